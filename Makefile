@@ -1,0 +1,33 @@
+# Tonewell: `make run` and `make test` do all the set-up on a fresh Debian machine.
+.PHONY: deps run test bench fuzz clean
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# ccache hits across clones in other folders need both of these.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
+deps:
+	@scripts/install-deps
+
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/tonewell
+
+test: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target tonewell_bench
+	./build/release/bench/tonewell_bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz/fuzz $(or $(FUZZ_SECONDS),60)
+
+clean:
+	rm -rf build

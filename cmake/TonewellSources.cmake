@@ -1,0 +1,41 @@
+# Sources are found by folder so that new classes need no edit here. The UI library
+# takes src/UI and every widgets/ folder; the core takes the rest, except main.cpp.
+
+function(_tonewell_all_sources out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.qrc)
+  list(REMOVE_ITEM all ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+function(_tonewell_is_ui path out)
+  if(path MATCHES "/src/UI/" OR path MATCHES "/widgets/")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(tonewell_collect_core_sources out)
+  _tonewell_all_sources(all)
+  set(result "")
+  foreach(f IN LISTS all)
+    _tonewell_is_ui(${f} ui)
+    if(NOT ui)
+      list(APPEND result ${f})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(tonewell_collect_ui_sources out)
+  _tonewell_all_sources(all)
+  set(result "")
+  foreach(f IN LISTS all)
+    _tonewell_is_ui(${f} ui)
+    if(ui)
+      list(APPEND result ${f})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class PlatformUtils {
+public:
+    // The one folder of every data file ("prefs.json", "presets.json", ...), created on
+    // first use. None when the platform gives no writable location.
+    static std::optional<QString> getAppDataDirectory();
+
+    // Tests point the data folder at a temporary one; an empty text means "no folder".
+    static void setAppDataDirectoryForTests(const std::optional<QString>& dir);
+    static void clearAppDataDirectoryOverride();
+
+    // The application's version string.
+    static QString appVersion();
+};

@@ -1,0 +1,128 @@
+#include "utilities/Json.h"
+
+#include <cmath>
+
+namespace json_util {
+
+namespace {
+
+// Replaces non-finite reals in place; they would otherwise dump as null silently
+// inside numbers a reader expects.
+bool hasNonFinite(const Json& v) {
+    if (v.is_number_float()) return !std::isfinite(v.get<double>());
+    if (v.is_structured()) {
+        for (const auto& e : v)
+            if (hasNonFinite(e)) return true;
+    }
+    return false;
+}
+
+void scrubNonFinite(Json& v) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) {
+        v = nullptr;
+    } else if (v.is_structured()) {
+        for (auto& e : v) scrubNonFinite(e);
+    }
+}
+
+}  // namespace
+
+std::optional<Json> parse(const std::string& text, QString* error) {
+    bool tooDeep = false;
+    auto limiter = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    try {
+        Json result = Json::parse(text, limiter, /*allow_exceptions=*/true);
+        if (tooDeep) {
+            if (error) *error = QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth);
+            return std::nullopt;
+        }
+        if (result.is_discarded()) {
+            if (error) *error = QStringLiteral("invalid JSON");
+            return std::nullopt;
+        }
+        return result;
+    } catch (const std::exception& e) {
+        if (error) *error = tooDeep ? QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)
+                                    : QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> parse(const QByteArray& bytes, QString* error) {
+    return parse(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+}
+
+std::string dump(const Json& value) {
+    if (hasNonFinite(value)) {
+        Json copy = value;
+        scrubNonFinite(copy);
+        return copy.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+QByteArray dumpBytes(const Json& value) {
+    const std::string s = dump(value);
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::optional<qint64> toInt(const Json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<quint64>();
+            if (u > static_cast<quint64>(std::numeric_limits<qint64>::max())) return std::nullopt;
+            return static_cast<qint64>(u);
+        }
+        return v.get<qint64>();
+    }
+    return std::nullopt;
+}
+
+std::optional<double> toNumber(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    return std::nullopt;
+}
+
+std::optional<QString> toString(const Json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<bool> toBool(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    return std::nullopt;
+}
+
+const Json* find(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+qint64 getInt(const Json& obj, const char* key, qint64 fallback) {
+    const Json* v = find(obj, key);
+    return v ? toInt(*v).value_or(fallback) : fallback;
+}
+
+double getNumber(const Json& obj, const char* key, double fallback) {
+    const Json* v = find(obj, key);
+    return v ? toNumber(*v).value_or(fallback) : fallback;
+}
+
+QString getString(const Json& obj, const char* key, const QString& fallback) {
+    const Json* v = find(obj, key);
+    return v ? toString(*v).value_or(fallback) : fallback;
+}
+
+bool getBool(const Json& obj, const char* key, bool fallback) {
+    const Json* v = find(obj, key);
+    return v ? toBool(*v).value_or(fallback) : fallback;
+}
+
+}  // namespace json_util

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+// Every data file and preset map is an ordered_json: the key order of a preset's slot
+// objects carries the effect chain order, so it must survive every read and write.
+using Json = nlohmann::ordered_json;
+
+namespace json_util {
+
+// Deepest nesting accepted from outside input; deeper trees crash nlohmann on copy.
+constexpr int kMaxDepth = 256;
+
+// Parses outside input (files, QR text, backups). Returns nothing on invalid JSON,
+// invalid UTF-8 or nesting deeper than kMaxDepth; error (when given) says why.
+std::optional<Json> parse(const QByteArray& bytes, QString* error = nullptr);
+std::optional<Json> parse(const std::string& text, QString* error = nullptr);
+
+// Compact UTF-8 text, invalid UTF-8 replaced, reals keep a fractional part (100.0).
+// Non-finite reals are written as null so they never reach a file as garbage.
+std::string dump(const Json& value);
+QByteArray dumpBytes(const Json& value);
+
+// A deep copy that shares nothing with the source and keeps the key order.
+inline Json deepCopy(const Json& value) { return value; }
+
+// Typed reads that never throw: the fallback for a missing key or a wrong type.
+// Integral reals are not integers here: the files keep the two apart.
+std::optional<qint64> toInt(const Json& v);
+std::optional<double> toNumber(const Json& v);  // integer or real
+std::optional<QString> toString(const Json& v);
+std::optional<bool> toBool(const Json& v);
+
+qint64 getInt(const Json& obj, const char* key, qint64 fallback);
+double getNumber(const Json& obj, const char* key, double fallback);
+QString getString(const Json& obj, const char* key, const QString& fallback);
+bool getBool(const Json& obj, const char* key, bool fallback);
+// The member, or nullptr when obj is not an object or has no such key.
+const Json* find(const Json& obj, const char* key);
+
+inline Json fromQString(const QString& s) { return Json(s.toStdString()); }
+
+}  // namespace json_util
