@@ -39,3 +39,21 @@ function(tonewell_collect_ui_sources out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# CMake 3.25 with Ninja reruns AUTOMOC only when a file it already knew changes, so a
+# new Q_OBJECT header picked up by the glob would never be moc'ed. When the source list
+# of a target changes, drop its autogen timestamp so the next build rescans.
+function(tonewell_rescan_automoc_on_new_files target sources)
+  list(SORT sources)
+  string(SHA1 hash "${sources}")
+  set(stamp ${CMAKE_BINARY_DIR}/CMakeFiles/${target}_sources.sha1)
+  set(old "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} old)
+  endif()
+  if(NOT old STREQUAL hash)
+    file(REMOVE ${CMAKE_BINARY_DIR}/${target}_autogen/timestamp
+                ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${stamp} ${hash})
+  endif()
+endfunction()

@@ -1,0 +1,168 @@
+#include "platform/SharedPrefs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include "platform/FileRewriter.h"
+#include "platform/KeepAwake.h"
+#include "platform/PlatformUtils.h"
+#include "utilities/DebugPrint.h"
+#include "utilities/Scheduler.h"
+
+namespace {
+
+SharedPrefs* g_instance = nullptr;
+
+constexpr int kWaitStepMs = 200;
+constexpr int kMaxWaits = 20;
+
+std::string key8(const QString& key) { return key.toStdString(); }
+
+// Reads and decodes the file; runs on a worker thread. A file that exists but does not
+// hold a JSON object is kept aside before anything can rewrite it.
+std::optional<Json> readPrefsFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return std::nullopt;
+    QFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        std::optional<Json> parsed = json_util::parse(bytes, &reason);
+        if (parsed && parsed->is_object()) return parsed;
+        if (parsed) reason = QStringLiteral("the top level is not an object");
+    }
+    FileRewriter::keepUnreadable(path, reason);
+    return std::nullopt;
+}
+
+}  // namespace
+
+SharedPrefs& SharedPrefs::instance() {
+    if (!g_instance) {
+        g_instance = new SharedPrefs();
+        g_instance->startLoading();
+    }
+    return *g_instance;
+}
+
+void SharedPrefs::resetForTests() {
+    if (!g_instance) return;
+    QThreadPool::globalInstance()->waitForDone();
+    FileRewriter::waitAllIdle();
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+SharedPrefs::SharedPrefs() : _alive(std::make_shared<int>(0)) {}
+
+SharedPrefs::~SharedPrefs() = default;
+
+void SharedPrefs::startLoading() {
+    const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
+    if (!dir) {
+        // No folder: the store lives in memory for the run and never counts as loaded.
+        debugPrint(QStringLiteral("No application data folder; preferences are kept in memory only"));
+        return;
+    }
+    _filePath = QDir(*dir).filePath(QStringLiteral("prefs.json"));
+    _rewriter = std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
+    std::weak_ptr<int> alive = _alive;
+    const QString path = _filePath;
+    QThreadPool::globalInstance()->start([this, alive, path]() {
+        auto result = std::make_shared<std::optional<Json>>(readPrefsFile(path));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, result]() {
+                if (alive.expired()) return;
+                finishLoading(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SharedPrefs::finishLoading(std::optional<Json> values) {
+    _values = values ? std::move(*values) : Json::object();
+    std::vector<std::function<void(Json&)>> changes;
+    changes.swap(_changesWhileLoading);
+    for (auto& c : changes) c(_values);
+    _loaded = true;
+    if (!changes.empty()) _rewriter->scheduleWrite();
+    KeepAwake::instance().setEnabled(getBool(QStringLiteral("screenAlwaysOn"), false));
+    Q_EMIT loadingFinished();
+}
+
+void SharedPrefs::change(std::function<void(Json&)> fn) {
+    fn(_values);
+    if (!_rewriter) return;  // no file: the change lives in memory for the run
+    if (!_loaded) {
+        _changesWhileLoading.push_back(std::move(fn));
+        return;
+    }
+    _rewriter->scheduleWrite();
+}
+
+Json SharedPrefs::getValue(const QString& key, const Json& defaultValue) const {
+    auto it = _values.find(key8(key));
+    return it == _values.end() ? defaultValue : *it;
+}
+
+qint64 SharedPrefs::getInt(const QString& key, qint64 defaultValue) const {
+    return json_util::getInt(_values, key8(key).c_str(), defaultValue);
+}
+
+double SharedPrefs::getDouble(const QString& key, double defaultValue) const {
+    return json_util::getNumber(_values, key8(key).c_str(), defaultValue);
+}
+
+bool SharedPrefs::getBool(const QString& key, bool defaultValue) const {
+    return json_util::getBool(_values, key8(key).c_str(), defaultValue);
+}
+
+QString SharedPrefs::getString(const QString& key, const QString& defaultValue) const {
+    return json_util::getString(_values, key8(key).c_str(), defaultValue);
+}
+
+void SharedPrefs::setValue(const QString& key, const Json& value) {
+    change([k = key8(key), value](Json& values) { values[k] = value; });
+}
+
+std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productId, int cabinetIndex) const {
+    const Json* cabinets = json_util::find(_values, "customCabinets");
+    if (!cabinets) return std::nullopt;
+    const Json* product = json_util::find(*cabinets, key8(productId).c_str());
+    if (!product) return std::nullopt;
+    const Json* name = json_util::find(*product, std::to_string(cabinetIndex).c_str());
+    if (!name) return std::nullopt;
+    return json_util::toString(*name);
+}
+
+void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetIndex, const QString& name) {
+    change([pid = key8(productId), index = std::to_string(cabinetIndex), n = name.toStdString()](Json& values) {
+        // A hand-edited file may hold something other than objects here; replace it
+        // rather than fail.
+        Json& cabinets = values["customCabinets"];
+        if (!cabinets.is_object()) cabinets = Json::object();
+        Json& product = cabinets[pid];
+        if (!product.is_object()) product = Json::object();
+        product[index] = n;
+    });
+}
+
+void SharedPrefs::waitLoading(std::function<void()> done) { waitStep(kMaxWaits, std::move(done)); }
+
+void SharedPrefs::waitStep(int waitsLeft, std::function<void()> done) {
+    if (_loaded || waitsLeft <= 0) {
+        if (done) done();
+        return;
+    }
+    std::weak_ptr<int> alive = _alive;
+    Scheduler::instance().singleShot(kWaitStepMs, [this, alive, waitsLeft, done = std::move(done)]() mutable {
+        if (alive.expired()) return;
+        waitStep(waitsLeft - 1, std::move(done));
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "utilities/Json.h"
+
+class FileRewriter;
+
+// The program's single preference store: one JSON object kept in "prefs.json" in the
+// application-support folder, rewritten whole after every set. Creating the store
+// starts loading the file on a worker thread; start-up waits a bounded time with
+// waitLoading().
+class SharedPrefs : public QObject {
+    Q_OBJECT
+public:
+    static SharedPrefs& instance();
+    // Drops the store (after its pending writes) so the next instance() builds a fresh
+    // one from the data folder in effect then. Tests only.
+    static void resetForTests();
+
+    // The stored value, even a stored null; otherwise defaultValue.
+    Json getValue(const QString& key, const Json& defaultValue = Json()) const;
+    // Typed reads: the stored value when it has the type, otherwise (absent, null, wrong
+    // type from a hand-edited file) defaultValue. getInt takes integers only, getDouble
+    // any number.
+    qint64 getInt(const QString& key, qint64 defaultValue) const;
+    double getDouble(const QString& key, double defaultValue) const;
+    bool getBool(const QString& key, bool defaultValue) const;
+    QString getString(const QString& key, const QString& defaultValue) const;
+
+    // Stores value under key (in place, or appended) and starts a rewrite; returns
+    // without waiting for it.
+    void setValue(const QString& key, const Json& value);
+    void setInt(const QString& key, qint64 value) { setValue(key, Json(value)); }
+    void setDouble(const QString& key, double value) { setValue(key, Json(value)); }
+    void setBool(const QString& key, bool value) { setValue(key, Json(value)); }
+    void setString(const QString& key, const QString& value) { setValue(key, json_util::fromQString(value)); }
+
+    // The user's name for a cabinet of an amplifier model; none when not renamed.
+    std::optional<QString> getCustomCabinetName(const QString& productId, int cabinetIndex) const;
+    void setCustomCabinetName(const QString& productId, int cabinetIndex, const QString& name);
+
+    // Calls done once the store has loaded, checking before each wait: at most 20 waits
+    // of 200 ms, then done is called anyway. Already loaded: done runs at once.
+    void waitLoading(std::function<void()> done);
+
+    bool isLoaded() const { return _loaded; }
+    // "prefs.json" in the data folder; empty when the platform gives no folder.
+    const QString& filePath() const { return _filePath; }
+    const Json& values() const { return _values; }
+
+Q_SIGNALS:
+    // Loading has ended (also after a failure).
+    void loadingFinished();
+
+private:
+    SharedPrefs();
+    ~SharedPrefs() override;
+    void startLoading();
+    void finishLoading(std::optional<Json> values);
+    // Applies change now and, when the file is still loading, again over its content.
+    void change(std::function<void(Json&)> change);
+    void waitStep(int waitsLeft, std::function<void()> done);
+
+    QString _filePath;
+    bool _loaded = false;
+    Json _values = Json::object();
+    // Changes made before loading ended, in order: replayed over the file's content so a
+    // set made during start-up neither wipes the user's other preferences nor is lost.
+    std::vector<std::function<void(Json&)>> _changesWhileLoading;
+    std::unique_ptr<FileRewriter> _rewriter;
+    std::shared_ptr<int> _alive;
+};

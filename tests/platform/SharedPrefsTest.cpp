@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/FileRewriter.h"
+#include "platform/SettingsEnums.h"
+#include "platform/SharedPrefs.h"
+#include "support/DataFiles.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeKeepAwake.h"
+#include "support/TempDataDir.h"
+#include "support/VirtualScheduler.h"
+
+namespace {
+
+class SharedPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SharedPrefs::resetForTests(); }
+    void TearDown() override { SharedPrefs::resetForTests(); }
+
+    QString prefsPath() const { return dir.file("prefs.json"); }
+    void writePrefs(const QByteArray& bytes) { writeFileBytes(prefsPath(), bytes); }
+
+    SharedPrefs& loaded() {
+        SharedPrefs& p = SharedPrefs::instance();
+        EXPECT_TRUE(spinUntil([&] { return p.isLoaded(); }));
+        return p;
+    }
+    QByteArray fileAfterWrites() {
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        return readFileBytes(prefsPath());
+    }
+
+    TempDataDir dir;
+    FakeKeepAwake keepAwake;
+};
+
+}  // namespace
+
+TEST_F(SharedPrefsTest, DamagedOrMissingFileGivesAnEmptyLoadedStoreAndIsKeptAside) {
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> content;
+        bool keptAside;
+    } rows[] = {
+        {"no file", std::nullopt, false},
+        {"a JSON list", "[1,2,3]", true},
+        {"invalid JSON", "{\"timeUnit\":1", true},
+        {"invalid UTF-8", "{\"device\":\"\xff\xfe\"}", true},
+        {"nested deeper than 256", QByteArray(300, '[') + QByteArray(300, ']'), true},
+        {"empty file", "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SharedPrefs::resetForTests();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.file(f));
+        if (r.content) writePrefs(*r.content);
+
+        SharedPrefs& p = loaded();
+        EXPECT_TRUE(p.values().empty());
+        EXPECT_EQ(p.getInt("timeUnit", 7), 7);
+        EXPECT_EQ(keptAside(dir.path(), "prefs.json").size(), r.keptAside ? 1 : 0);
+        if (r.content) EXPECT_EQ(readFileBytes(dir.file(keptAside(dir.path(), "prefs.json").value(0))), *r.content);
+
+        // The first set replaces the file with a valid object holding just that key.
+        p.setInt("timeUnit", 1);
+        EXPECT_EQ(fileAfterWrites(), "{\"timeUnit\":1}");
+    }
+}
+
+TEST_F(SharedPrefsTest, TypedReadsFallBackOnNullAndWrongTypesButGetValueKeepsNull) {
+    writePrefs(R"({"nothing":null,"text":"mighty_lite2","int":3,"real":5.0,"flag":true})");
+    SharedPrefs& p = loaded();
+
+    EXPECT_TRUE(p.getValue("nothing", 42).is_null());
+    EXPECT_EQ(p.getValue("absent", 42), Json(42));
+    EXPECT_EQ(p.getInt("nothing", 9), 9);
+    EXPECT_EQ(p.getInt("text", 9), 9);
+    EXPECT_EQ(p.getInt("real", 9), 9) << "a real is not an integer preference";
+    EXPECT_EQ(p.getInt("int", 9), 3);
+    EXPECT_DOUBLE_EQ(p.getDouble("real", 1.5), 5.0);
+    EXPECT_DOUBLE_EQ(p.getDouble("int", 1.5), 3.0);
+    EXPECT_DOUBLE_EQ(p.getDouble("text", 1.5), 1.5);
+    EXPECT_TRUE(p.getBool("flag", false));
+    EXPECT_FALSE(p.getBool("int", false));
+    EXPECT_EQ(p.getString("text", "x"), "mighty_lite2");
+    EXPECT_EQ(p.getString("nothing", "x"), "x");
+}
+
+TEST_F(SharedPrefsTest, RewritesKeepKeyOrderAndTheIntegerRealDistinction) {
+    writePrefs(R"({"device":"mighty_plug_pro","timeUnit":0})");
+    SharedPrefs& p = loaded();
+    p.setDouble("volume", 100.0);
+    p.setInt("timeUnit", 1);  // replaced in place
+    p.setBool("screenAlwaysOn", true);
+    p.setDouble("jamTracksGain", std::nan(""));
+    EXPECT_EQ(fileAfterWrites(),
+              R"({"device":"mighty_plug_pro","timeUnit":1,"volume":100.0,"screenAlwaysOn":true,"jamTracksGain":null})");
+
+    SharedPrefs::resetForTests();
+    SharedPrefs& again = loaded();
+    EXPECT_TRUE(again.getValue("volume").is_number_float());
+    EXPECT_EQ(again.getInt("timeUnit", 0), static_cast<int>(TimeUnit::Seconds));
+}
+
+TEST_F(SharedPrefsTest, ManyRapidSetsEndWithTheLatestMap) {
+    SharedPrefs& p = loaded();
+    for (int i = 0; i < 500; ++i) {
+        p.setInt("trainerStep", i);
+        p.setInt(QStringLiteral("k%1").arg(i % 7), i);
+    }
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(prefsPath()), p.values());
+    EXPECT_EQ(p.getInt("trainerStep", -1), 499);
+}
+
+TEST_F(SharedPrefsTest, SetsMadeWhileLoadingKeepTheFilesOtherPreferences) {
+    writePrefs(R"({"device":"mighty_space","audioLatency":40})");
+    SharedPrefs& p = SharedPrefs::instance();
+    ASSERT_FALSE(p.isLoaded());
+    p.setInt("audioLatency", 55);
+    EXPECT_EQ(p.getInt("audioLatency", 0), 55);
+    ASSERT_TRUE(spinUntil([&] { return p.isLoaded(); }));
+    EXPECT_EQ(fileAfterWrites(), R"({"device":"mighty_space","audioLatency":55})");
+}
+
+TEST_F(SharedPrefsTest, CustomCabinetNames) {
+    SharedPrefs& p = loaded();
+    p.setCustomCabinetName("mighty_plug_air", 3, "My Cab");
+    EXPECT_EQ(fileAfterWrites(), R"({"customCabinets":{"mighty_plug_air":{"3":"My Cab"}}})");
+    EXPECT_EQ(p.getCustomCabinetName("mighty_plug_air", 3), QString("My Cab"));
+    EXPECT_EQ(p.getCustomCabinetName("mighty_plug_air", 4), std::nullopt);
+    EXPECT_EQ(p.getCustomCabinetName("mighty_plug_pro", 3), std::nullopt);
+
+    p.setCustomCabinetName("mighty_plug_air", 4, "Other");
+    p.setCustomCabinetName("mighty_plug_air", 3, "Renamed");
+    EXPECT_EQ(fileAfterWrites(), R"({"customCabinets":{"mighty_plug_air":{"3":"Renamed","4":"Other"}}})");
+}
+
+TEST_F(SharedPrefsTest, HandEditedCabinetEntriesOfTheWrongKindAreReplaced) {
+    writePrefs(R"({"customCabinets":{"mighty_plug_air":[1],"x":{"2":7}}})");
+    SharedPrefs& p = loaded();
+    EXPECT_EQ(p.getCustomCabinetName("mighty_plug_air", 0), std::nullopt);
+    EXPECT_EQ(p.getCustomCabinetName("x", 2), std::nullopt);
+    p.setCustomCabinetName("mighty_plug_air", 0, "A");
+    EXPECT_EQ(p.getCustomCabinetName("mighty_plug_air", 0), QString("A"));
+}
+
+TEST_F(SharedPrefsTest, KeepAwakeFollowsScreenAlwaysOnOnceLoaded) {
+    writePrefs(R"({"screenAlwaysOn":true})");
+    loaded();
+    EXPECT_EQ(keepAwake.calls, std::vector<bool>{true});
+}
+
+TEST_F(SharedPrefsTest, WaitLoadingChecksBeforeEachWait) {
+    VirtualScheduler clock;
+    SharedPrefs& p = SharedPrefs::instance();
+    int done = 0;
+    p.waitLoading([&] { ++done; });
+    ASSERT_TRUE(spinUntil([&] { return p.isLoaded(); }));
+    EXPECT_EQ(done, 0) << "the flag is looked at only after each 200 ms wait";
+    clock.advance(200);
+    EXPECT_EQ(done, 1);
+
+    // Already loaded: completes without waiting.
+    p.waitLoading([&] { ++done; });
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST_F(SharedPrefsTest, WithoutADataFolderTheStoreLivesInMemoryAndWaitsTheFullFourSeconds) {
+    PlatformUtils::setAppDataDirectoryForTests(std::nullopt);
+    VirtualScheduler clock;
+    SharedPrefs& p = SharedPrefs::instance();
+    int done = 0;
+    p.waitLoading([&] { ++done; });
+    p.setInt("timeUnit", 1);
+    EXPECT_EQ(p.getInt("timeUnit", 0), 1);
+    clock.advance(3999);
+    EXPECT_EQ(done, 0);
+    clock.advance(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(p.isLoaded());
+    EXPECT_TRUE(p.filePath().isEmpty());
+    EXPECT_TRUE(keepAwake.calls.empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
