@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+
+// The hotkey targets of slots and parameters. The controller assignment file stores
+// the index, so every value keeps its number: add new values only at the end.
+enum class ControllerHandleId {
+    unknown = 0,
+    gateOff = 1,
+    gateOn = 2,
+    gateToggle = 3,
+    gatePrev = 4,
+    gateNext = 5,
+    compOff = 6,
+    compOn = 7,
+    compToggle = 8,
+    compPrev = 9,
+    compNext = 10,
+    modOff = 11,
+    modOn = 12,
+    modToggle = 13,
+    modPrev = 14,
+    modNext = 15,
+    efxOff = 16,
+    efxOn = 17,
+    efxToggle = 18,
+    efxPrev = 19,
+    efxNext = 20,
+    ampOff = 21,
+    ampOn = 22,
+    ampToggle = 23,
+    ampPrev = 24,
+    ampNext = 25,
+    cabOff = 26,
+    cabOn = 27,
+    cabToggle = 28,
+    cabPrev = 29,
+    cabNext = 30,
+    eqOff = 31,
+    eqOn = 32,
+    eqToggle = 33,
+    eqPrev = 34,
+    eqNext = 35,
+    reverbOff = 36,
+    reverbOn = 37,
+    reverbToggle = 38,
+    reverbPrev = 39,
+    reverbNext = 40,
+    delayOff = 41,
+    delayOn = 42,
+    delayToggle = 43,
+    delayPrev = 44,
+    delayNext = 45,
+    gateSense = 46,
+    gateDecay = 47,
+    compLevel = 48,
+    compSustain = 49,
+    compThreshold = 50,
+    compRatio = 51,
+    efxLevel = 52,
+    efxGain = 53,
+    efxTone = 54,
+    efxRate = 55,
+    efxDepth = 56,
+    efxBass = 57,
+    ampGain = 58,
+    ampVolume = 59,
+    ampBass = 60,
+    ampMiddle = 61,
+    ampTreble = 62,
+    ampTone = 63,
+    cabLevel = 64,
+    cabLoCut = 65,
+    cabHiCut = 66,
+    delayLevel = 67,
+    delayTime = 68,
+    delayRepeat = 69,
+    delayMod = 70,
+    reverbDecay = 71,
+    reverbMix = 72,
+    reverbTone = 73,
+    modRate = 74,
+    modDepth = 75,
+    modIntensity = 76
+};
+
+constexpr int kControllerHandleIdCount = 77;
+
+// The value with that stored index; none for an index that addresses nothing.
+inline std::optional<ControllerHandleId> controllerHandleIdFromIndex(long long index) {
+    if (index < 0 || index >= kControllerHandleIdCount) return std::nullopt;
+    return static_cast<ControllerHandleId>(index);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "bluetooth/devices/value_formatters/SwitchFormatter.h"
+
+class BoostModeFormatter : public SwitchFormatter {
+public:
+    QString labelTitle() const override { return QStringLiteral("Boost:"); }
+    QStringList labelValues() const override { return {QStringLiteral("Off"), QStringLiteral("On")}; }
+    std::vector<int> midiValues() const override { return {0, 127}; }
+};

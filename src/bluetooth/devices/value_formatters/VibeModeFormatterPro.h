@@ -1,0 +1,10 @@
+#pragma once
+
+#include "bluetooth/devices/value_formatters/SwitchFormatter.h"
+
+class VibeModeFormatterPro : public SwitchFormatter {
+public:
+    QString labelTitle() const override { return QStringLiteral("Mode:"); }
+    QStringList labelValues() const override { return {QStringLiteral("Chorus"), QStringLiteral("Vibrato")}; }
+    std::vector<int> midiValues() const override { return {0, 1}; }
+};
