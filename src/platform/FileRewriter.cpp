@@ -27,6 +27,14 @@ FileRewriter::FileRewriter(QString path, Encoder encoder, QObject* parent)
     allRewriters().insert(this);
 }
 
+FileRewriter::FileRewriter(Deferred, QString path, Snapshot snapshot, QObject* parent)
+    : QObject(parent),
+      _path(std::move(path)),
+      _snapshot(std::move(snapshot)),
+      _alive(std::make_shared<bool>(true)) {
+    allRewriters().insert(this);
+}
+
 FileRewriter::~FileRewriter() {
     *_alive = false;
     allRewriters().remove(this);
@@ -44,14 +52,20 @@ void FileRewriter::startIfReady() {
     if (!_scheduled || _inFlight) return;
     _scheduled = false;
     _inFlight = true;
-    QByteArray bytes = _encoder ? _encoder() : QByteArray();
+    std::function<QByteArray()> produce;
+    if (_snapshot) {
+        produce = _snapshot();
+    } else {
+        QByteArray bytes = _encoder ? _encoder() : QByteArray();
+        produce = [bytes = std::move(bytes)]() { return bytes; };
+    }
     std::vector<Done> callbacks;
     callbacks.swap(_pendingCallbacks);
     const QString path = _path;
     std::weak_ptr<bool> alive = _alive;
     auto shared = std::make_shared<std::vector<Done>>(std::move(callbacks));
-    QThreadPool::globalInstance()->start([this, alive, path, bytes = std::move(bytes), shared]() {
-        const QString error = writeAtomically(path, bytes);
+    QThreadPool::globalInstance()->start([this, alive, path, produce = std::move(produce), shared]() {
+        const QString error = writeAtomically(path, produce ? produce() : QByteArray());
         if (!error.isEmpty()) debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
         const bool ok = error.isEmpty();
         QMetaObject::invokeMethod(

@@ -20,10 +20,16 @@ class FileRewriter : public QObject {
     Q_OBJECT
 public:
     using Encoder = std::function<QByteArray()>;
+    // For large files: runs on the event loop and takes what the content needs from the
+    // state at that moment; the function it returns builds the bytes on the worker
+    // thread, so it must only use what the snapshot captured.
+    using Snapshot = std::function<std::function<QByteArray()>()>;
+    struct Deferred {};
     // ok is false when the write failed (the error has been printed).
     using Done = std::function<void(bool ok)>;
 
     FileRewriter(QString path, Encoder encoder, QObject* parent = nullptr);
+    FileRewriter(Deferred, QString path, Snapshot snapshot, QObject* parent = nullptr);
     ~FileRewriter() override;
 
     const QString& path() const { return _path; }
@@ -58,6 +64,7 @@ private:
 
     QString _path;
     Encoder _encoder;
+    Snapshot _snapshot;
     bool _scheduled = false;
     bool _inFlight = false;
     std::vector<Done> _pendingCallbacks;

@@ -1,5 +1,6 @@
 #include "utilities/DebugPrint.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 
@@ -10,7 +11,14 @@ constexpr qsizetype kMaxConsoleChars = 4 * 1024 * 1024;
 }  // namespace
 
 DebugConsole& DebugConsole::instance() {
-    static DebugConsole* console = new DebugConsole();
+    static DebugConsole* console = [] {
+        auto* c = new DebugConsole();
+        // The first line may come from a worker thread (a file read at start-up); the
+        // console must still live on the event loop's thread, or every later line
+        // would be queued to a thread that never delivers it.
+        if (QCoreApplication* app = QCoreApplication::instance()) c->moveToThread(app->thread());
+        return c;
+    }();
     return *console;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include "platform/FileRewriter.h"
 #include "support/TempDataDir.h"
@@ -58,4 +60,25 @@ TEST(FileRewriter, KeepsAnUnreadableFileAside) {
     EXPECT_TRUE(kept.startsWith(path + ".unreadable-"));
     EXPECT_EQ(readAll(kept), "{broken");
     EXPECT_TRUE(FileRewriter::keepUnreadable(dir.file("missing.json"), "x").isEmpty());
+}
+
+TEST(FileRewriter, DeferredContentIsTakenOnTheEventLoopAndBuiltOnTheWorker) {
+    TempDataDir dir;
+    int state = 0;
+    QThread* builtOn = nullptr;
+    FileRewriter rw(FileRewriter::Deferred{}, dir.file("big.json"), [&]() -> std::function<QByteArray()> {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        const int taken = state;  // the snapshot, not the live state, goes to the file
+        return [taken, &builtOn]() {
+            builtOn = QThread::currentThread();
+            return QByteArray::number(taken);
+        };
+    });
+    for (int i = 1; i <= 50; ++i) {
+        state = i;
+        rw.scheduleWrite();
+    }
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readAll(dir.file("big.json")), "50");
+    EXPECT_NE(builtOn, QCoreApplication::instance()->thread());
 }

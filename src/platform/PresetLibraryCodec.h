@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/PresetCategory.h"
+
+// What a "presets.json" held, after conversion of the old list format.
+struct DecodedLibrary {
+    // False when the file holds no library we can use (it is then kept aside).
+    bool readable = false;
+    QString error;
+    bool oldFormat = false;
+    // The file's "Version"; a file without one counts as version 1.
+    qint64 version = 2;
+    // Presets that lacked a uuid, or shared one with an earlier preset, got a fresh one.
+    bool repairedUuids = false;
+    std::vector<std::unique_ptr<PresetCategory>> categories;
+};
+
+// Reading and writing the preset library file {"Version": 2, "Categories": [...]}.
+class PresetLibraryCodec {
+public:
+    // Decodes a whole file. All or nothing: an element of the wrong kind anywhere makes
+    // the file unreadable rather than half loaded.
+    static DecodedLibrary decode(const QByteArray& bytes);
+
+    // Takes what the file needs from the categories as they are now (cheap: the
+    // presets' texts are shared, not copied) and returns the function that builds the
+    // bytes, which may run on another thread.
+    static std::function<QByteArray()> snapshot(const std::vector<std::unique_ptr<PresetCategory>>& categories);
+    static QByteArray encode(const std::vector<std::unique_ptr<PresetCategory>>& categories) {
+        return snapshot(categories)();
+    }
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/PresetCategory.h"
+#include "platform/StoredPreset.h"
+#include "utilities/Async.h"
+#include "utilities/Json.h"
+
+class FileRewriter;
+struct DecodedLibrary;
+
+// Direction of findAdjacentPreset.
+enum class PresetChangeDirection { previous, next };
+
+// The program's single preset library: ordered named categories of stored presets,
+// kept in "presets.json" in the application-support folder and rewritten whole after
+// every change; listeners hear changed() after each write.
+//
+// Stored presets are shared: a holder of one (a jam-track event, say) keeps a valid
+// object after the library let go of it. Operations that change a preset find it in
+// the library by its "uuid".
+class PresetsStorage : public QObject {
+    Q_OBJECT
+public:
+    using PresetPtr = std::shared_ptr<const StoredPreset>;
+
+    static PresetsStorage& instance();
+    // Drops the library (after its pending writes) so the next instance() is a fresh,
+    // empty, not loaded one. Tests only.
+    static void resetForTests();
+
+    // Finds the data folder and loads "presets.json" on a worker thread, converting an
+    // old-format file and upgrading a version-1 file (both written back at once).
+    // done runs on the event loop when loading has ended; it never fails. Called once.
+    void init(std::function<void()> done = {});
+    // Calls done once the library has loaded, checking before each wait: at most 20
+    // waits of 200 ms, then done runs anyway.
+    void waitLoading(std::function<void()> done);
+    bool isLoaded() const { return _loaded; }
+    const QString& filePath() const { return _filePath; }
+
+    // The categories in library order (read only: change them through the operations).
+    const std::vector<std::unique_ptr<PresetCategory>>& categories() const { return _categories; }
+    const QStringList& categoryNames() const { return _categoryNames; }
+
+    // Stores preset (a preset map) as name in category (created at the end when
+    // missing). A preset of that name there is overwritten in place and keeps its uuid;
+    // otherwise preset gets a fresh uuid and is appended. Returns the stored uuid at
+    // once; the write follows.
+    QString savePreset(Json preset, const QString& name, const QString& category);
+
+    bool presetExists(const QString& name, const QString& category) const;
+    PresetPtr findPreset(const QString& name, const QString& category) const;
+    PresetPtr findPresetInCategory(const QString& name, const PresetCategory* category) const;
+    PresetPtr findPresetByUuid(const QString& uuid) const;
+    // The first category holding a preset with the map's (or preset's) "uuid".
+    const PresetCategory* findCategoryOfPreset(const Json& presetMap) const;
+    const PresetCategory* findCategoryOfPreset(const StoredPreset& preset) const;
+    const PresetCategory* findCategoryByName(const QString& name) const;
+    // The previous or next preset in library order from the preset with that uuid (from
+    // before the first preset when no preset has it); across moves on to the
+    // neighbouring category that holds presets, otherwise the step wraps inside the
+    // category. None when there is nothing to step to.
+    PresetPtr findAdjacentPreset(const QString& uuid, bool across, PresetChangeDirection direction) const;
+
+    // Operations the screens wait on: done gets "Category not found", "Preset not found",
+    // "Can't clone preset", or "Error saving file" when the write failed (the change
+    // then stays in memory).
+    void renameCategory(const QString& oldName, const QString& newName, StatusCallback done = {});
+    // Completes with the uuids of the presets the category held, in order.
+    void deleteCategory(const QString& name, ResultCallback<QStringList> done = {});
+    void changePresetCategory(const QString& oldCategory, const QString& presetName, const QString& newCategory,
+                              StatusCallback done = {});
+    void duplicatePreset(const QString& category, const QString& presetName, StatusCallback done = {});
+    void changeChannel(const StoredPreset& preset, int channel, StatusCallback done = {});
+    void renamePreset(const StoredPreset& preset, const QString& newName, StatusCallback done = {});
+    void deletePreset(const StoredPreset& preset, StatusCallback done = {});
+    void deletePreset(const QString& uuid, StatusCallback done = {});
+
+    // Moves the category at oldIndex to newIndex (an index of the list after the
+    // removal). Returns false, changing nothing, for an index out of range.
+    bool reorderCategories(int oldIndex, int newIndex);
+    // Moves a preset, possibly into another category. False, changing nothing, for an
+    // index out of range or when another target category already holds its name.
+    bool reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex, int newCategoryIndex);
+    // Drops the import mark when the preset has it; the write follows.
+    void clearNewFlag(const StoredPreset& preset);
+
+    // Adds "product_id" "mighty_plug_air" and a fresh uuid where they are missing.
+    Json& fixPresetCompatibility(Json& presetMap) const;
+    // Below version 2: every category without a "uuid" gets one.
+    void upgradeDataVersion(qint64 fileVersion);
+
+    // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
+    std::optional<QString> findFreeName(const QString& name, const QString& category) const;
+
+Q_SIGNALS:
+    // After every write of the file (right away when there is no file).
+    void changed();
+
+private:
+    PresetsStorage();
+    ~PresetsStorage() override;
+
+    struct Location {
+        int category = -1;
+        int index = -1;
+        bool valid() const { return category >= 0; }
+    };
+    Location locateByUuid(const QString& uuid) const;
+    PresetCategory* categoryByName(const QString& name) const;
+    // A version-4 uuid that no stored preset has.
+    QString freshPresetUuid() const;
+    void rebuildCategoryNames();
+    // Rebuilds the names, starts a write and, when done is given, calls it with the
+    // write's outcome.
+    void commit(std::function<void(bool ok)> done = {});
+    void finishLoading(std::shared_ptr<DecodedLibrary> decoded, QString path,
+                       std::function<void()> done);
+    void waitStep(int waitsLeft, std::function<void()> done);
+    // Runs fn on a later turn of the event loop (unless the library is gone by then).
+    void later(std::function<void()> fn);
+
+    std::vector<std::unique_ptr<PresetCategory>> _categories;
+    QStringList _categoryNames;
+    QString _filePath;
+    bool _loaded = false;
+    std::unique_ptr<FileRewriter> _rewriter;
+    std::shared_ptr<int> _alive;
+};
