@@ -1,0 +1,11 @@
+#pragma once
+
+#include "bluetooth/devices/NuxDeviceConfiguration.h"
+
+// Radozi 8VE ZeVU: drum tone, looper and tuner, no USB, Bluetooth or microphone.
+class NuxMighty8BT2Configuration : public NuxDeviceConfiguration {
+public:
+    double drumsBass = 50.0;
+    double drumsMiddle = 50.0;
+    double drumsTreble = 50.0;
+};

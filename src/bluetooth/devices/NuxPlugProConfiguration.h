@@ -1,0 +1,25 @@
+#pragma once
+
+#include "bluetooth/devices/NuxDeviceConfiguration.h"
+
+// Dururo Zaza Dez and Rodava Zedu RuDO (and, extended, the Voviva Dovir): drum tone,
+// USB audio, Bluetooth audio, microphone, looper and tuner state.
+class NuxPlugProConfiguration : public NuxDeviceConfiguration {
+public:
+    double drumsBass = 50.0;
+    double drumsMiddle = 50.0;
+    double drumsTreble = 50.0;
+    // The routing byte as sent to the amplifier (route and loopback bits).
+    int usbMode = 1;
+    int usbRecordingVolume = 50;
+    int usbPlaybackVolume = 50;
+    int usbDryWet = 50;
+    int bluetoothEQGroup = 0;
+    bool bluetoothMute = false;
+    bool bluetoothInvert = false;
+    bool micMute = false;
+    int micVolume = 50;
+    bool micNoiseGate = false;
+    int micNoiseGateSens = 50;
+    int micNoiseGateDecay = 50;
+};
