@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// One undoable edit: a do action and an undo action, each carrying what it needs.
+struct PresetChange {
+    std::function<void()> execute;
+    std::function<void()> undo;
+};
+
+// The undo history of one channel preset: a list of steps and a redo list. A step is
+// one change or a group of changes that is undone and redone as a whole; a group runs
+// its changes' actions in the order they were added, both ways. No step limit.
+class ChangeStack {
+public:
+    // Runs the change, appends it as one step and empties the redo list.
+    void add(PresetChange change);
+    // Runs the changes in order and appends them as one step; empties the redo list.
+    void addGroup(std::vector<PresetChange> changes);
+    // Undoes the last step and puts it in front of the redo list. Returns false when
+    // there was nothing to undo.
+    bool undo();
+    // Redoes the first redo step and appends it to the history again.
+    bool redo();
+    void clear();
+
+    bool canUndo() const { return !_history.empty(); }
+    bool canRedo() const { return !_redo.empty(); }
+    size_t historySize() const { return _history.size(); }
+    size_t redoSize() const { return _redo.size(); }
+
+private:
+    using Step = std::vector<PresetChange>;
+    static void runExecute(const Step& step);
+    static void runUndo(const Step& step);
+
+    std::vector<Step> _history;
+    std::deque<Step> _redo;
+};

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "PayloadReaderFuzzBody.h"
+#include "QRImportFuzzBody.h"
+
+namespace {
+
+// Every seed of a fuzz target's corpus goes through the target's body, so what the
+// fuzzer once learnt stays checked by the ordinary test run (under the sanitizers).
+void replay(const char* target, bool (*body)(const std::uint8_t*, std::size_t)) {
+    const QDir dir(QStringLiteral(TONEWELL_SOURCE_DIR "/fuzz/corpus/") + target);
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no seeds for " << target;
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(body(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                         static_cast<std::size_t>(bytes.size())))
+            << target << "/" << name.toStdString();
+    }
+}
+
+TEST(FuzzCorpus, QRImport) { replay("QRImportFuzz", fuzzQRImport); }
+
+TEST(FuzzCorpus, PayloadReader) { replay("PayloadReaderFuzz", fuzzPayloadReader); }
+
+}  // namespace
