@@ -1,0 +1,28 @@
+#pragma once
+
+#include "bluetooth/devices/presets/FixedSlots.h"
+#include "bluetooth/devices/presets/Preset.h"
+
+// The channel preset of the Voveri Dedu ZU: gate, one amplifier that cannot be switched
+// off, modulation, and one ambience slot holding the delays and the reverbs. No channel
+// volume (the model emulates a master volume); the generic 40-byte payload.
+class MLitePreset : public Preset {
+public:
+    MLitePreset(NuxDevice* device, int channel, QString channelName);
+
+    const std::vector<Processor*>& getEffectsForSlot(int slot) const override;
+    int getSelectedEffectForSlot(int slot) const override;
+    bool slotEnabled(int slot) const override;
+    bool slotSwitchable(int slot) const override;
+    QColor effectColor(int slot) const override;
+    int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const override;
+    std::vector<Processor*> amplifierList() const override;
+    int qrDataLength() const override { return 40; }
+
+protected:
+    void storeSelectedEffectForSlot(int slot, int index) override;
+    void storeSlotEnabled(int slot, bool enabled) override;
+
+private:
+    FixedSlots _slots;
+};
