@@ -40,12 +40,15 @@ TEST(PlugProReplyParser, SplitsRepliesAtTheirSysExBoundaries) {
     } cases[] = {
         {"one reply", a, {a}},
         {"two replies in one notification", join({a, b}), {a, b}},
-        {"a payload byte 0x70 is data, not a boundary", reply(2, 0x10, {0x70, 0x70, 5}),
+        {"a payload byte 0x70 is data, not a boundary",
+         reply(2, 0x10, {0x70, 0x70, 5}),
          {reply(2, 0x10, {0x70, 0x70, 5})}},
-        {"an unterminated reply is kept", reply(3, 0x10, {9, 9}, false),
+        {"an unterminated reply is kept",
+         reply(3, 0x10, {9, 9}, false),
          {reply(3, 0x10, {9, 9}, false)}},
         {"two stray bytes are no reply", {11, 1}, {}},
-        {"junk after a reply is dropped", [&] {
+        {"junk after a reply is dropped",
+         [&] {
              Bytes j = a;
              j.insert(j.end(), {0x80, 0x12, 0x34});
              return j;
@@ -72,8 +75,8 @@ TEST(PlugProReplyParser, DecodesUserCabinetNames) {
     } cases[] = {
         {"two characters from three bytes", r(34, {0x01, 0x02, 0x41}, 1), 34, true, "AA"},
         {"name ends at two zero bytes", r(35, {0x01, 0x02, 0x42, 0, 0, 0x43}, 1), 35, true, "AB"},
-        {"no zero pair: name runs up to the active flag", r(36, {0x01, 0x06, 0x43, 0x01, 0x08}, 1), 36,
-         true, "CCD"},
+        {"no zero pair: name runs up to the active flag", r(36, {0x01, 0x06, 0x43, 0x01, 0x08}, 1),
+         36, true, "CCD"},
         {"inactive slot carries no name", r(37, {0x01, 0x02, 0x41}, 0), 37, false, ""},
         {"active but no name bytes", r(38, {}, 1), 38, true, ""},
     };
