@@ -1,0 +1,104 @@
+#include "UI/theme/GlyphIconEngine.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <memory>
+
+#include "UI/theme/AppColors.h"
+#include "UI/theme/AppTheme.h"
+#include "UI/theme/MaterialIcons.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+QSvgRenderer* svgRenderer(const QString& path) {
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        AppTheme::initResources();
+        auto renderer = std::make_shared<QSvgRenderer>(path);
+        if (!renderer->isValid()) {
+            debugPrint(QStringLiteral("Icon not found: ") + path);
+            renderer.reset();
+        }
+        it = cache.insert(path, renderer);
+    }
+    return it->get();
+}
+
+void paintFontGlyph(QPainter& painter, const QRectF& rect, qreal side, char32_t cp,
+                    const QColor& color) {
+    if (MaterialIcons::available()) {
+        painter.setFont(MaterialIcons::font(side));
+        painter.setPen(color);
+        painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+        return;
+    }
+    QColor faint = color;
+    faint.setAlphaF(faint.alphaF() * 0.6f);
+    painter.setPen(QPen(faint, qMax(1.0, side / 12)));
+    painter.setBrush(Qt::NoBrush);
+    const qreal r = side * 0.3;
+    painter.drawEllipse(rect.center(), r, r);
+}
+
+void paintSvgGlyph(QPainter& painter, const QRectF& square, const QString& path,
+                   const QColor& color) {
+    QSvgRenderer* renderer = svgRenderer(path);
+    if (!renderer) return;
+    // Render at device pixels, then tint: every drawn pixel takes the colour, its
+    // coverage kept as alpha.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (square.size() * dpr).toSize().expandedTo(QSize(1, 1));
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), color);
+    }
+    image.setDevicePixelRatio(dpr);
+    painter.drawImage(square, image);
+}
+
+}  // namespace
+
+GlyphIconEngine::GlyphIconEngine(Source source, QColor color)
+    : _source(std::move(source)), _color(color) {}
+
+void GlyphIconEngine::paintGlyph(QPainter& painter, const QRectF& rect, const Source& source,
+                                 const QColor& color) {
+    const qreal side = qMin(rect.width(), rect.height());
+    if (side <= 0) return;
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!source.svgPath.isEmpty())
+        paintSvgGlyph(painter, square, source.svgPath, color);
+    else if (source.codePoint != 0)  // 0: an unknown glyph of our own set, nothing to paint
+        paintFontGlyph(painter, square, side, source.codePoint, color);
+    painter.restore();
+}
+
+void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
+    paintGlyph(*painter, rect, _source, mode == QIcon::Disabled ? AppColors::disabled : _color);
+}
+
+QPixmap GlyphIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    QPixmap pm(size.expandedTo(QSize(1, 1)));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    return pm;
+}
+
+QIconEngine* GlyphIconEngine::clone() const {
+    return new GlyphIconEngine(_source, _color);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// Icons from the Material Design icon font. The font is found through the system's
+// font database or loaded from the usual font folders at run time. Without it every
+// icon still paints something (a faint ring), so the program stays usable.
+class MaterialIcons {
+public:
+    // Code points of the glyphs the program uses.
+    enum Glyph : char32_t {
+        add = 0xE145,
+        arrowBack = 0xE5C4,
+        arrowDropDown = 0xE5C5,
+        arrowForward = 0xE5C8,
+        batteryFull = 0xE1A4,
+        bluetooth = 0xE1A7,
+        bluetoothConnected = 0xE1A8,
+        bluetoothDisabled = 0xE1A9,
+        bluetoothSearching = 0xE1AA,
+        check = 0xE5CA,
+        chevronLeft = 0xE5CB,
+        chevronRight = 0xE5CC,
+        close = 0xE5CD,
+        deleteForever = 0xE872,
+        edit = 0xE3C9,
+        error = 0xE000,
+        info = 0xE88E,
+        keyboardArrowDown = 0xE313,
+        keyboardArrowLeft = 0xE314,
+        keyboardArrowRight = 0xE315,
+        keyboardArrowUp = 0xE316,
+        list = 0xE896,
+        moreVert = 0xE5D4,
+        musicNote = 0xE405,
+        pause = 0xE034,
+        playArrow = 0xE037,
+        qrCode = 0xEF6B,
+        queueMusic = 0xE03D,
+        redo = 0xE15A,
+        remove = 0xE15B,
+        save = 0xE161,
+        search = 0xE8B6,
+        settings = 0xE8B8,
+        stop = 0xE047,
+        undo = 0xE166,
+        volumeUp = 0xE050,
+        warning = 0xE002,
+    };
+
+    // True when the icon font could be found or loaded.
+    static bool available();
+    // The font's family, or empty when it is not available.
+    static QString family();
+    // The icon font at a pixel size.
+    static QFont font(qreal pixelSize);
+
+    // An icon that paints the glyph in the colour at any size (greyed when disabled).
+    static QIcon icon(char32_t glyph, const QColor& color = Qt::white);
+    // Paints a glyph centred in rect, as large as the rect's smaller side.
+    static void paint(QPainter& painter, const QRectF& rect, char32_t glyph, const QColor& color);
+};

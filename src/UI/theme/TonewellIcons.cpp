@@ -1,0 +1,28 @@
+#include "UI/theme/TonewellIcons.h"
+
+#include "UI/theme/GlyphIconEngine.h"
+
+QString TonewellIcons::resourcePath(char32_t glyph) {
+    switch (glyph) {
+        case changeCategory:
+            return QStringLiteral(":/tonewell/icons/change_category.svg");
+        case editor:
+            return QStringLiteral(":/tonewell/icons/editor.svg");
+        case tuner:
+            return QStringLiteral(":/tonewell/icons/tuner.svg");
+        case drums:
+            return QStringLiteral(":/tonewell/icons/drums.svg");
+        default:
+            return QString();
+    }
+}
+
+QIcon TonewellIcons::icon(char32_t glyph, const QColor& color) {
+    return QIcon(new GlyphIconEngine(GlyphIconEngine::svgGlyph(resourcePath(glyph)), color));
+}
+
+void TonewellIcons::paint(QPainter& painter, const QRectF& rect, char32_t glyph,
+                          const QColor& color) {
+    GlyphIconEngine::paintGlyph(painter, rect, GlyphIconEngine::svgGlyph(resourcePath(glyph)),
+                                color);
+}
