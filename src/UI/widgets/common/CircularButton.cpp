@@ -1,0 +1,59 @@
+#include "UI/widgets/common/CircularButton.h"
+
+#include <QPainter>
+
+CircularButton::CircularButton(const QIcon& icon, const QColor& fill, QWidget* parent, int iconSize,
+                               int inset)
+    : QAbstractButton(parent), _fill(fill), _iconSize(iconSize), _inset(inset) {
+    setIcon(icon);
+    setIconSize(QSize(iconSize, iconSize));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CircularButton::setFillColor(const QColor& color) {
+    _fill = color;
+    update();
+}
+
+QSize CircularButton::sizeHint() const {
+    const int side = _iconSize + 2 * _inset;
+    // Room for the shadow below the circle.
+    return {side + 2, side + 4};
+}
+
+void CircularButton::enterEvent(QEnterEvent* event) {
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CircularButton::leaveEvent(QEvent* event) {
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CircularButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width() - 2, height() - 4);
+    const QRectF circle((width() - side) / 2.0, 1, side, side);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, isDown() ? 60 : 100));
+    p.drawEllipse(circle.translated(0, isDown() ? 1 : 2.5));
+
+    QColor fill = isEnabled() ? _fill : QColor(0x61, 0x61, 0x61);
+    if (isDown())
+        fill = fill.darker(115);
+    else if (_hovered)
+        fill = fill.lighter(112);
+    p.setBrush(fill);
+    p.drawEllipse(circle);
+
+    const QRectF iconRect(circle.center().x() - _iconSize / 2.0,
+                          circle.center().y() - _iconSize / 2.0, _iconSize, _iconSize);
+    icon().paint(&p, iconRect.toRect(), Qt::AlignCenter,
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}

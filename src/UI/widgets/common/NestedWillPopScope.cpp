@@ -1,0 +1,112 @@
+#include "UI/widgets/common/NestedWillPopScope.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <memory>
+
+NestedWillPopScope::NestedWillPopScope(QWidget* host, Callback onWillPop)
+    : QObject(host), _callback(std::move(onWillPop)) {
+    host->installEventFilter(this);
+    registerWithEnclosing();
+    // Scopes made inside the host before this one existed belong to it too.
+    const auto inner = host->findChildren<NestedWillPopScope*>();
+    for (NestedWillPopScope* s : inner)
+        if (s != this && of(s->host()->parentWidget()) == this) _descendant = s;
+}
+
+QWidget* NestedWillPopScope::host() const {
+    return static_cast<QWidget*>(parent());
+}
+
+NestedWillPopScope* NestedWillPopScope::of(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* scope = w->findChild<NestedWillPopScope*>(QString(), Qt::FindDirectChildrenOnly))
+            return scope;
+    }
+    return nullptr;
+}
+
+void NestedWillPopScope::registerWithEnclosing() {
+    QWidget* h = host();
+    if (NestedWillPopScope* enclosing = of(h->parentWidget()); enclosing && enclosing != this)
+        enclosing->_descendant = this;
+}
+
+bool NestedWillPopScope::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::ParentChange) registerWithEnclosing();
+    return QObject::eventFilter(watched, event);
+}
+
+void NestedWillPopScope::onWillPop(Answer answer) {
+    NestedWillPopScope* inner = _descendant.data();
+    if (inner && inner != this && inner->host()->isVisibleTo(host())) {
+        QPointer<NestedWillPopScope> self(this);
+        inner->onWillPop([self, answer](bool mayLeave) {
+            if (!mayLeave) {
+                answer(false);
+                return;
+            }
+            // Gone while the inner scope decided: stay, the safe answer.
+            if (!self) {
+                answer(false);
+                return;
+            }
+            self->askOwn(answer);
+        });
+        return;
+    }
+    askOwn(std::move(answer));
+}
+
+void NestedWillPopScope::askOwn(Answer answer) {
+    if (!_callback) {
+        answer(true);
+        return;
+    }
+    _callback(std::move(answer));
+}
+
+namespace {
+
+// Asks scopes one after the other; the first refusal ends it. Kept alive by the
+// answer callbacks still pending.
+struct PopChain : std::enable_shared_from_this<PopChain> {
+    QList<QPointer<NestedWillPopScope>> scopes;
+    NestedWillPopScope::Answer answer;
+
+    void ask(int i) {
+        while (i < scopes.size() && !scopes.at(i)) ++i;
+        if (i >= scopes.size()) {
+            answer(true);
+            return;
+        }
+        auto self = shared_from_this();
+        scopes.at(i)->onWillPop([self, i](bool mayLeave) {
+            if (!mayLeave)
+                self->answer(false);
+            else
+                self->ask(i + 1);
+        });
+    }
+};
+
+}  // namespace
+
+void NestedWillPopScope::maybePop(QWidget* route, Answer answer) {
+    QList<QPointer<NestedWillPopScope>> outermost;
+    if (auto* own = route->findChild<NestedWillPopScope*>(QString(), Qt::FindDirectChildrenOnly)) {
+        outermost.append(own);
+    } else {
+        const auto all = route->findChildren<NestedWillPopScope*>();
+        for (NestedWillPopScope* s : all) {
+            NestedWillPopScope* enclosing = of(s->host()->parentWidget());
+            const bool enclosedInRoute =
+                enclosing && (enclosing->host() == route || route->isAncestorOf(enclosing->host()));
+            if (!enclosedInRoute) outermost.prepend(s);
+        }
+    }
+    auto chain = std::make_shared<PopChain>();
+    chain->scopes = outermost;
+    chain->answer = std::move(answer);
+    chain->ask(0);
+}

@@ -1,0 +1,282 @@
+#include "UI/widgets/common/ThickSlider.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "UI/popups/InputDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/common/SliderMath.h"
+
+namespace {
+
+// Movement below this (in pixels) is still a click or double click.
+constexpr double dragSlop = 3.0;
+constexpr double thumbWidth = 20.0;
+constexpr double textInset = 6.0;
+constexpr double fineThresholds[4] = {2.0, 3.0, 4.5, 6.0};
+
+// Announced as one slider: its label and value, not its inner texts.
+class ThickSliderAccessible : public QAccessibleWidget {
+public:
+    explicit ThickSliderAccessible(ThickSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider), _slider(slider) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return _slider->label();
+        if (t == QAccessible::Value) return _slider->valueText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.disabled = !_slider->isSliderEnabled();
+        return s;
+    }
+
+private:
+    ThickSlider* _slider;
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("ThickSlider") && object && object->isWidgetType())
+        return new ThickSliderAccessible(static_cast<ThickSlider*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+ThickSlider::ThickSlider(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setMaximumHeight(_maxHeight);
+    _formatter = [](double v) { return QString::number(v, 'f', 1); };
+}
+
+void ThickSlider::setLabel(const QString& label) {
+    _label = label;
+    setAccessibleName(label);
+    update();
+}
+
+void ThickSlider::setRange(double min, double max) {
+    _min = min;
+    _max = max;
+    _fraction = slider_math::unlerp(_min, _max, _value);
+    _position = _fraction * trackWidth();
+    update();
+}
+
+void ThickSlider::setValue(double value) {
+    _value = value;
+    if (!_holdPosition) {
+        _fraction = slider_math::unlerp(_min, _max, _value);
+        _position = _fraction * trackWidth();
+    }
+    _holdPosition = false;
+    update();
+}
+
+void ThickSlider::setActiveColor(const QColor& color) {
+    _activeColor = color;
+    update();
+}
+
+void ThickSlider::setLabelFormatter(std::function<QString(double)> formatter) {
+    if (formatter) _formatter = std::move(formatter);
+    update();
+}
+
+void ThickSlider::setSkipEmitCount(int count) {
+    Q_ASSERT_X(count >= 1, "ThickSlider", "skipEmitCount must be at least 1");
+    _skipEmitCount = std::max(1, count);
+}
+
+void ThickSlider::setSliderEnabled(bool enabled) {
+    _enabled = enabled;
+    update();
+}
+
+void ThickSlider::setMaximumSliderHeight(int height) {
+    _maxHeight = std::max(1, height);
+    setMaximumHeight(_maxHeight);
+    updateGeometry();
+}
+
+double ThickSlider::positionValue() const {
+    return slider_math::lerp(_min, _max, _fraction);
+}
+
+QString ThickSlider::valueText() const {
+    return _formatter(_value);
+}
+
+QSize ThickSlider::sizeHint() const {
+    return {240, _maxHeight};
+}
+
+QSize ThickSlider::minimumSizeHint() const {
+    return {80, std::min(_maxHeight, 30)};
+}
+
+void ThickSlider::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _position = _fraction * trackWidth();
+}
+
+void ThickSlider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = trackWidth();
+    const double h = height();
+    const double cy = h / 2.0;
+
+    // A faint groove so an empty slider still reads as one.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawRoundedRect(QRectF(0, cy - 0.375 * h, w, 0.75 * h), 4, 4);
+
+    const QColor fill = _enabled ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0, cy - 0.375 * h, std::max(_fraction * w, 0.0), 0.75 * h), 4, 4);
+
+    const QColor thumb = _enabled ? _activeColor : QColor(97, 97, 97);
+    p.setBrush(thumb);
+    p.drawRoundedRect(QRectF(_fraction * (w - thumbWidth), cy - 0.45 * h, thumbWidth, 0.9 * h), 4,
+                      4);
+
+    QFont f = font();
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(_enabled ? AppColors::white : QColor(117, 117, 117));
+    const QRectF textRect(textInset, 0, std::max(0.0, w - 2 * textInset), h);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, _label);
+    p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, valueText());
+    if (_fineFactor < 1.0)
+        p.drawText(textRect, Qt::AlignCenter, slider_math::fineFactorText(_fineFactor));
+}
+
+void ThickSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    _gesture = Gesture::pending;
+    _pressPosition = event->position();
+    event->accept();
+}
+
+void ThickSlider::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF pos = event->position();
+    switch (_gesture) {
+        case Gesture::idle:
+        case Gesture::passed:
+            event->ignore();
+            return;
+        case Gesture::pending: {
+            const QPointF d = pos - _pressPosition;
+            if (std::abs(d.x()) < dragSlop && std::abs(d.y()) < dragSlop) return;
+            if (std::abs(d.y()) > std::abs(d.x()) && !_handleVerticalDrag) {
+                _gesture = Gesture::passed;
+                event->ignore();
+                return;
+            }
+            _gesture = Gesture::dragging;
+            dragStart(_pressPosition);
+            dragUpdate(pos);
+            return;
+        }
+        case Gesture::dragging:
+            dragUpdate(pos);
+            return;
+    }
+}
+
+void ThickSlider::mouseReleaseEvent(QMouseEvent* event) {
+    const Gesture g = _gesture;
+    _gesture = Gesture::idle;
+    if (g == Gesture::dragging)
+        dragEnd();
+    else if (g == Gesture::passed)
+        event->ignore();
+}
+
+void ThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    _gesture = Gesture::idle;
+    openValueEntry();
+}
+
+void ThickSlider::dragStart(const QPointF& position) {
+    // A hidden slider gets no resize events; take the track as it is now.
+    _position = _fraction * trackWidth();
+    _lastPosition = position;
+    Q_EMIT dragStarted(_value);
+}
+
+void ThickSlider::dragUpdate(const QPointF& position) {
+    const QPointF delta = position - _lastPosition;
+    _lastPosition = position;
+    const double h = height();
+    _fineFactor = slider_math::fineFactor(std::abs(position.y() - h / 2.0), h, fineThresholds);
+    update();
+    if (!_enabled) return;
+    addPercentage(delta.x() * _fineFactor);
+    _moveCount += 1;
+    const bool skip = (_moveCount % _skipEmitCount) != 0;
+    // Set before the report: an owner hands its value back from inside it.
+    _holdPosition = true;
+    Q_EMIT changed(positionValue(), skip);
+}
+
+void ThickSlider::dragEnd() {
+    if (!_enabled) return;
+    _fineFactor = 1.0;
+    const double v = positionValue();
+    // Set before the reports: an owner hands its value back from inside them.
+    _holdPosition = true;
+    Q_EMIT changed(v, false);
+    Q_EMIT dragEnded(v);
+    update();
+    announce();
+}
+
+void ThickSlider::addPercentage(double dx) {
+    const double w = trackWidth();
+    if (w <= 0) return;
+    _position = std::clamp(_position + dx, 0.0, w);
+    _fraction = _position / w;
+}
+
+void ThickSlider::announce() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(this, _formatter(positionValue()));
+    QAccessible::updateAccessibility(&event);
+}
+
+InputDialog* ThickSlider::openValueEntry() {
+    double lo = _min;
+    double hi = _max;
+    double initial = _value;
+    if (_manualEntry) {
+        initial = _manualEntry->current();
+        lo = _manualEntry->toEntry(_min);
+        hi = _manualEntry->toEntry(_max);
+    }
+    return slider_math::openValueEntry(
+        this, _label, QString::number(initial, 'f', 2), lo, hi, AppColors::hint,
+        [this](double typed) {
+            const double x = _manualEntry ? _manualEntry->fromEntry(typed) : typed;
+            const double before = _value;
+            _fraction = slider_math::unlerp(_min, _max, x);
+            _position = _fraction * trackWidth();
+            Q_EMIT dragStarted(before);
+            _holdPosition = true;
+            Q_EMIT changed(x, false);
+            Q_EMIT dragEnded(x);
+            update();
+        });
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class InputDialog;
+
+// How a slider's typed value relates to a parameter's manual-entry units (a delay
+// typed in milliseconds while the slider runs 0..100, say).
+struct ManualEntryUnits {
+    // The parameter's own value, in entry units: the dialog's initial text.
+    std::function<double()> current;
+    // A value in slider units, in entry units: used for the ends of the range.
+    std::function<double(double)> toEntry;
+    // A typed value back in slider units; also stores it in the parameter.
+    std::function<double(double)> fromEntry;
+};
+
+// The program's own horizontal slider for dragged values: a wide bar with the label at
+// the left and the value at the right. Dragging moves the value by the pointer's
+// movement (no jump to the pointer), and the further the pointer strays above or below
+// the slider, the slower it moves: x0.5 beyond 2 slider heights from the middle line,
+// x0.25 beyond 3, x0.125 beyond 4.5 and x0.0625 beyond 6. A double click opens a dialog
+// for typing a value.
+//
+// Every movement is reported by changed(value, skip), skip being false for one movement
+// in skipEmitCount (counted over the slider's whole life); the end of a drag and a typed
+// value are reported with skip false, so owners send a value only when skip is false.
+//
+// setValue() is how the owner hands its value back. The first setValue() after a
+// movement keeps the slider's own position (the owner may echo an older or coarser
+// value); later ones move the thumb (a knob turned on the amplifier, say).
+class ThickSlider : public QWidget {
+    Q_OBJECT
+public:
+    explicit ThickSlider(QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    const QString& label() const { return _label; }
+    void setRange(double min, double max);
+    double minimum() const { return _min; }
+    double maximum() const { return _max; }
+    void setValue(double value);
+    double value() const { return _value; }
+    void setActiveColor(const QColor& color);
+    QColor activeColor() const { return _activeColor; }
+    void setLabelFormatter(std::function<QString(double)> formatter);
+    // One movement in count is reported with skip false; count must be at least 1.
+    void setSkipEmitCount(int count);
+    int skipEmitCount() const { return _skipEmitCount; }
+    // A disabled slider is greyed and drags move nothing, but a drag start is still
+    // reported and a typed value is still accepted, so QWidget's own enabled flag
+    // (which would block the double click) is left alone.
+    void setSliderEnabled(bool enabled);
+    bool isSliderEnabled() const { return _enabled; }
+    // When false (the default), a drag that begins vertically is left to the widgets
+    // around the slider: its mouse events are ignored and so reach the parents.
+    void setHandleVerticalDrag(bool handle) { _handleVerticalDrag = handle; }
+    bool handlesVerticalDrag() const { return _handleVerticalDrag; }
+    void setManualEntry(std::optional<ManualEntryUnits> units) { _manualEntry = std::move(units); }
+    void setMaximumSliderHeight(int height);
+
+    // The thumb position as a fraction of the track, and its value.
+    double fraction() const { return _fraction; }
+    double positionValue() const;
+    double fineFactor() const { return _fineFactor; }
+    int moveCount() const { return _moveCount; }
+    QString valueText() const;
+
+    // What a double click does: opens "Enter Value".
+    InputDialog* openValueEntry();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void dragStarted(double value);
+    void changed(double value, bool skip);
+    void dragEnded(double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    enum class Gesture { idle, pending, dragging, passed };
+
+    double trackWidth() const { return width() - 1.0; }
+    void dragStart(const QPointF& position);
+    void dragUpdate(const QPointF& position);
+    void dragEnd();
+    void addPercentage(double dx);
+    void announce();
+
+    QString _label;
+    double _min = 0.0;
+    double _max = 1.0;
+    double _value = 0.0;
+    QColor _activeColor;
+    std::function<QString(double)> _formatter;
+    int _skipEmitCount = 1;
+    bool _enabled = true;
+    bool _handleVerticalDrag = false;
+    std::optional<ManualEntryUnits> _manualEntry;
+    int _maxHeight = 50;
+
+    double _fraction = 0.5;
+    double _position = 0.0;
+    int _moveCount = 0;
+    double _fineFactor = 1.0;
+    QPointF _lastPosition;
+    bool _holdPosition = false;
+
+    Gesture _gesture = Gesture::idle;
+    QPointF _pressPosition;
+};

@@ -1,0 +1,202 @@
+#include "UI/widgets/common/VerticalThickSlider.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/common/SliderMath.h"
+
+namespace {
+constexpr double dragSlop = 3.0;
+constexpr double thumbHeight = 20.0;
+constexpr double textInset = 6.0;
+constexpr double fineThresholds[4] = {1.0, 2.5, 4.0, 5.5};
+}  // namespace
+
+VerticalThickSlider::VerticalThickSlider(QWidget* parent)
+    : QWidget(parent), _activeColor(AppColors::blue) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setMaximumWidth(_maxWidth);
+    _formatter = [](double v) { return QString::number(v, 'f', 1); };
+}
+
+void VerticalThickSlider::setLabel(const QString& label) {
+    _label = label;
+    setAccessibleName(label);
+    update();
+}
+
+void VerticalThickSlider::setRange(double min, double max) {
+    _min = min;
+    _max = max;
+    setValue(_value);
+}
+
+void VerticalThickSlider::setValue(double value) {
+    _value = value;
+    _fraction = slider_math::unlerp(_min, _max, _value);
+    _position = _fraction * trackHeight();
+    update();
+}
+
+void VerticalThickSlider::setActiveColor(const QColor& color) {
+    _activeColor = color;
+    update();
+}
+
+void VerticalThickSlider::setLabelFormatter(std::function<QString(double)> formatter) {
+    if (formatter) _formatter = std::move(formatter);
+    update();
+}
+
+void VerticalThickSlider::setSkipEmitCount(int count) {
+    Q_ASSERT_X(count >= 1, "VerticalThickSlider", "skipEmitCount must be at least 1");
+    _skipEmitCount = std::max(1, count);
+}
+
+void VerticalThickSlider::setMaximumSliderWidth(int width) {
+    _maxWidth = std::max(1, width);
+    setMaximumWidth(_maxWidth);
+    updateGeometry();
+}
+
+double VerticalThickSlider::positionValue() const {
+    return slider_math::lerp(_min, _max, _fraction);
+}
+
+QSize VerticalThickSlider::sizeHint() const {
+    return {_maxWidth, 260};
+}
+
+QSize VerticalThickSlider::minimumSizeHint() const {
+    return {std::min(_maxWidth, 30), 120};
+}
+
+void VerticalThickSlider::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _position = _fraction * trackHeight();
+}
+
+void VerticalThickSlider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double wv = trackWidth();
+    const double hv = trackHeight();
+    const double cx = wv / 2.0;
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawRoundedRect(QRectF(cx - 0.25 * wv, 0, 0.5 * wv, hv), 4, 4);
+
+    p.setBrush(slider_math::darken(_activeColor));
+    const double fillHeight = std::max(_fraction * hv, 0.0);
+    p.drawRoundedRect(QRectF(cx - 0.25 * wv, hv - fillHeight, 0.5 * wv, fillHeight), 4, 4);
+
+    p.setBrush(_activeColor);
+    const double thumbBottom = hv - _fraction * (hv - thumbHeight);
+    p.drawRoundedRect(QRectF(cx - 0.45 * wv, thumbBottom - thumbHeight, 0.9 * wv, thumbHeight), 4,
+                      4);
+
+    QFont f = font();
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(AppColors::white);
+    const QRectF textRect(0, textInset, wv, std::max(0.0, hv - 2 * textInset));
+    p.drawText(textRect, Qt::AlignTop | Qt::AlignHCenter, valueText());
+    p.drawText(textRect, Qt::AlignBottom | Qt::AlignHCenter, _label);
+    if (_fineFactor < 1.0)
+        p.drawText(textRect, Qt::AlignCenter, slider_math::fineFactorText(_fineFactor));
+}
+
+void VerticalThickSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    _gesture = Gesture::pending;
+    _pressPosition = event->position();
+    event->accept();
+}
+
+void VerticalThickSlider::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF pos = event->position();
+    switch (_gesture) {
+        case Gesture::idle:
+        case Gesture::passed:
+            event->ignore();
+            return;
+        case Gesture::pending: {
+            const QPointF d = pos - _pressPosition;
+            if (std::abs(d.x()) < dragSlop && std::abs(d.y()) < dragSlop) return;
+            if (std::abs(d.x()) > std::abs(d.y())) {
+                _gesture = Gesture::passed;
+                event->ignore();
+                return;
+            }
+            _gesture = Gesture::dragging;
+            _lastPosition = _pressPosition;
+            // A hidden slider gets no resize events; take the track as it is now.
+            _position = _fraction * trackHeight();
+            Q_EMIT dragStarted(_value);
+            dragUpdate(pos);
+            return;
+        }
+        case Gesture::dragging:
+            dragUpdate(pos);
+            return;
+    }
+}
+
+void VerticalThickSlider::mouseReleaseEvent(QMouseEvent* event) {
+    const Gesture g = _gesture;
+    _gesture = Gesture::idle;
+    if (g == Gesture::dragging)
+        dragEnd();
+    else if (g == Gesture::passed)
+        event->ignore();
+}
+
+void VerticalThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    _gesture = Gesture::idle;
+    openValueEntry();
+}
+
+void VerticalThickSlider::dragUpdate(const QPointF& position) {
+    const QPointF delta = position - _lastPosition;
+    _lastPosition = position;
+    const double wv = trackWidth();
+    const double hv = trackHeight();
+    _fineFactor = slider_math::fineFactor(std::abs(position.x() - wv / 2.0), wv, fineThresholds);
+    if (hv > 0) {
+        _position = std::clamp(_position - delta.y() * _fineFactor, 0.0, hv);
+        _fraction = _position / hv;
+    }
+    _moveCount += 1;
+    const bool skip = (_moveCount % _skipEmitCount) != 0;
+    update();
+    Q_EMIT changed(positionValue(), skip);
+}
+
+void VerticalThickSlider::dragEnd() {
+    _fineFactor = 1.0;
+    const double v = positionValue();
+    update();
+    Q_EMIT changed(v, false);
+    Q_EMIT dragEnded(v);
+}
+
+InputDialog* VerticalThickSlider::openValueEntry() {
+    return slider_math::openValueEntry(this, _label, QString::number(positionValue(), 'f', 2), _min,
+                                       _max, AppColors::blue, [this](double x) {
+                                           const double before = _value;
+                                           _fraction = slider_math::unlerp(_min, _max, x);
+                                           _position = _fraction * trackHeight();
+                                           Q_EMIT dragStarted(before);
+                                           Q_EMIT changed(x, false);
+                                           Q_EMIT dragEnded(x);
+                                           update();
+                                       });
+}

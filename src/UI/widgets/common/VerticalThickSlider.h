@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class InputDialog;
+
+// The vertical twin of ThickSlider, for the bands of an equalizer: dragging up raises
+// the value, and straying sideways slows it (x0.5 beyond one slider width from the
+// middle line, x0.25 beyond 2.5, x0.125 beyond 4 and x0.0625 beyond 5.5). The thumb
+// always follows the owner's value (no hold), and a drag that begins horizontally is
+// left to the widgets around it.
+class VerticalThickSlider : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerticalThickSlider(QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    const QString& label() const { return _label; }
+    void setRange(double min, double max);
+    double minimum() const { return _min; }
+    double maximum() const { return _max; }
+    void setValue(double value);
+    double value() const { return _value; }
+    void setActiveColor(const QColor& color);
+    void setLabelFormatter(std::function<QString(double)> formatter);
+    void setSkipEmitCount(int count);
+    void setMaximumSliderWidth(int width);
+
+    double fraction() const { return _fraction; }
+    double positionValue() const;
+    double fineFactor() const { return _fineFactor; }
+    int moveCount() const { return _moveCount; }
+    QString valueText() const { return _formatter(_value); }
+
+    InputDialog* openValueEntry();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void dragStarted(double value);
+    void changed(double value, bool skip);
+    void dragEnded(double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    enum class Gesture { idle, pending, dragging, passed };
+
+    double trackWidth() const { return width() - 1.0; }
+    double trackHeight() const { return height(); }
+    void dragUpdate(const QPointF& position);
+    void dragEnd();
+
+    QString _label;
+    double _min = 0.0;
+    double _max = 1.0;
+    double _value = 0.0;
+    QColor _activeColor;
+    std::function<QString(double)> _formatter;
+    int _skipEmitCount = 3;
+    int _maxWidth = 47;
+
+    double _fraction = 0.5;
+    double _position = 0.0;
+    int _moveCount = 0;
+    double _fineFactor = 1.0;
+    QPointF _lastPosition;
+
+    Gesture _gesture = Gesture::idle;
+    QPointF _pressPosition;
+};
