@@ -1,25 +1,18 @@
 #include "platform/KeepAwake.h"
 
+#include <QDBusConnection>
+
+#include "platform/DBusKeepAwake.h"
+
 namespace {
-
-// Placeholder until the desktop switch is wired: remembers the state only.
-class NullKeepAwake final : public KeepAwake {
-public:
-    void setEnabled(bool on) override { _on = on; }
-    bool isEnabled() const override { return _on; }
-
-private:
-    bool _on = false;
-};
-
 KeepAwake* g_override = nullptr;
-
 }  // namespace
 
 KeepAwake& KeepAwake::instance() {
     if (g_override) return *g_override;
-    static NullKeepAwake* fallback = new NullKeepAwake();
-    return *fallback;
+    // The desktop's switch on the session bus; with no session bus it only remembers.
+    static DBusKeepAwake* desktop = new DBusKeepAwake(QDBusConnection::sessionBus());
+    return *desktop;
 }
 
 void KeepAwake::setInstance(KeepAwake* k) { g_override = k; }

@@ -26,6 +26,8 @@ const QString kErrorSaving = QStringLiteral("Error saving file");
 const QString kCategoryNotFound = QStringLiteral("Category not found");
 const QString kPresetNotFound = QStringLiteral("Preset not found");
 const QString kCantClone = QStringLiteral("Can't clone preset");
+const QString kWrongFile = QStringLiteral("Wrong File");
+const QString kInvalidData = QStringLiteral("Invalid preset data");
 
 Status statusOf(bool ok) { return ok ? Status::success() : Status::failure(kErrorSaving); }
 
@@ -487,4 +489,156 @@ void PresetsStorage::clearNewFlag(const StoredPreset& preset) {
     if (!p.hasNewFlag()) return;
     p.edit([](Json& m) { m.erase("new"); });
     commit();
+}
+
+// ---- backup texts ----
+
+namespace {
+
+bool valuesEqual(const Json& a, const Json& b);
+
+// Every key of e, except "uuid" and "inactiveEffects", is in x with a matching value;
+// keys only x has and the key order do not matter.
+bool equivalent(const Json& e, const Json& x) {
+    for (const auto& [key, value] : e.items()) {
+        if (key == "uuid" || key == "inactiveEffects") continue;
+        auto it = x.find(key);
+        if (it == x.end()) return false;
+        if (value.is_object() && it->is_object()) {
+            if (!equivalent(value, *it)) return false;
+        } else if (!valuesEqual(value, *it)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Equality with numbers by value (1 equals 1.0) and objects regardless of key order.
+bool valuesEqual(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) return a == b;
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (const auto& [key, value] : a.items()) {
+            auto it = b.find(key);
+            if (it == b.end() || !valuesEqual(value, *it)) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!valuesEqual(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+Json backupEntry(const StoredPreset& preset, const QString& category) {
+    Json copy = preset.copyMap();
+    copy["category"] = category.toStdString();
+    return copy;
+}
+
+QString backupText(const char* type, Json data) {
+    Json out = Json::object();
+    out["type"] = type;
+    out["data"] = std::move(data);
+    return QString::fromStdString(json_util::dump(out));
+}
+
+bool isEntry(const Json& e) {
+    if (!e.is_object()) return false;
+    const Json* c = json_util::find(e, "category");
+    const Json* n = json_util::find(e, "name");
+    return c && c->is_string() && n && n->is_string();
+}
+
+}  // namespace
+
+std::optional<QString> PresetsStorage::presetToJson(const QString& category, const QString& presetName) const {
+    const PresetPtr p = findPreset(presetName, category);
+    if (!p) return std::nullopt;
+    return backupText("preset-single", backupEntry(*p, category));
+}
+
+std::optional<QString> PresetsStorage::presetsToJson(const QString& category) const {
+    Json data = Json::array();
+    for (const auto& c : _categories) {
+        if (!category.isEmpty() && c->name() != category) continue;
+        for (const auto& p : c->presets()) data.push_back(backupEntry(*p, c->name()));
+        if (!category.isEmpty()) break;  // the first category of that name, as every lookup
+    }
+    if (data.empty()) return std::nullopt;
+    return backupText("preset-multiple", std::move(data));
+}
+
+void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<int> done) {
+    auto fail = [this, done](const QString& error) {
+        later([done, error]() {
+            if (done) done(Result<int>::failure(error));
+        });
+    };
+    if (text.size() > kMaxBackupBytes) return fail(kWrongFile);
+    QString why;
+    std::optional<Json> doc = json_util::parse(text, &why);
+    if (!doc) {
+        debugPrint(QStringLiteral("Preset import: %1").arg(why));
+        return fail(kWrongFile);
+    }
+    if (!doc->is_object()) return fail(kInvalidData);
+    const Json* type = json_util::find(*doc, "type");
+    if (!type) return fail(kWrongFile);
+
+    // Check the whole file before storing anything, so a bad entry stores nothing.
+    std::vector<Json> entries;
+    const Json* data = json_util::find(*doc, "data");
+    if (*type == "preset-single") {
+        if (!data || !isEntry(*data)) return fail(kInvalidData);
+        entries.push_back(std::move((*doc)["data"]));
+    } else if (*type == "preset-multiple") {
+        if (!data || !data->is_array()) return fail(kInvalidData);
+        for (const Json& e : *data)
+            if (!isEntry(e)) return fail(kInvalidData);
+        for (Json& e : (*doc)["data"]) entries.push_back(std::move(e));
+    } else {
+        later([done]() {
+            if (done) done(Result<int>::success(0));
+        });
+        return;
+    }
+
+    int stored = 0;
+    for (Json& e : entries) {
+        const QString category = QString::fromStdString(e["category"].get<std::string>());
+        QString name = QString::fromStdString(e["name"].get<std::string>());
+        const PresetPtr existing = findPreset(name, category);
+        fixPresetCompatibility(e);
+        e.erase("category");
+        if (existing) {
+            if (equivalent(e, existing->map())) continue;
+            const std::optional<QString> freeName = findFreeName(name, category);
+            if (!freeName) continue;
+            name = *freeName;
+        }
+        e["new"] = true;
+        savePreset(std::move(e), name, category);
+        ++stored;
+    }
+    if (stored == 0) {
+        later([done]() {
+            if (done) done(Result<int>::success(0));
+        });
+        return;
+    }
+    // savePreset has started the write; the import completes when it has finished.
+    if (!_rewriter) {
+        later([done, stored]() {
+            if (done) done(Result<int>::success(stored));
+        });
+        return;
+    }
+    _rewriter->scheduleWrite([done, stored](bool ok) {
+        if (done) done(ok ? Result<int>::success(stored) : Result<int>::failure(kErrorSaving));
+    });
 }

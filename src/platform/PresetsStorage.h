@@ -98,6 +98,20 @@ public:
     // Below version 2: every category without a "uuid" gets one.
     void upgradeDataVersion(qint64 fileVersion);
 
+    // Backup texts. presetToJson: the "preset-single" text of one preset; none when the
+    // category or the preset is missing. presetsToJson: the "preset-multiple" text of a
+    // category, or of the whole library for the empty name; none when that gives no
+    // preset or the category is missing.
+    std::optional<QString> presetToJson(const QString& category, const QString& presetName) const;
+    std::optional<QString> presetsToJson(const QString& category) const;
+    // Imports a backup text (UTF-8) and completes with the number of presets stored.
+    // The whole text is checked before anything is stored: "Wrong File" for text that
+    // is not JSON (or not UTF-8, or over 16 MiB) or an object without "type",
+    // "Invalid preset data" for other malformed content; an unknown "type" gives 0.
+    void presetsFromJson(const QByteArray& text, ResultCallback<int> done);
+    // Largest backup file an import accepts.
+    static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
+
     // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
     std::optional<QString> findFreeName(const QString& name, const QString& category) const;
 

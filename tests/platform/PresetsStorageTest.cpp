@@ -516,7 +516,8 @@ TEST_F(PresetsStorageTest, ReloadGivesBackWhatWasWritten) {
     s.clearNewFlag(*s.findPreset("Clean", "A"));
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     const QByteArray written = readFileBytes(libraryPath());
-    PresetsStorage& again = load();
+    PresetsStorage& again = reload();
     EXPECT_EQ(PresetLibraryCodec::encode(again.categories()), written);
+    ASSERT_TRUE(again.findPreset("Ünïcode ✓", "Ω"));
     EXPECT_EQ(again.findPreset("Ünïcode ✓", "Ω")->map()["amp"]["gain"], 12.25);
 }

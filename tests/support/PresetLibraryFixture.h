@@ -20,9 +20,10 @@ protected:
 
     QString libraryPath() const { return dir.file("presets.json"); }
 
-    // Writes content (when given) as "presets.json" and loads a fresh library from it.
+    // Writes content as "presets.json" (no content: no file) and loads a fresh library.
     PresetsStorage& loadBytes(const std::optional<QByteArray>& content) {
         PresetsStorage::resetForTests();
+        QFile::remove(libraryPath());
         if (content) writeFileBytes(libraryPath(), *content);
         PresetsStorage& s = PresetsStorage::instance();
         bool done = false;
@@ -32,6 +33,15 @@ protected:
     }
     PresetsStorage& load(const Json& content) { return loadBytes(json_util::dumpBytes(content)); }
     PresetsStorage& load() { return loadBytes(std::nullopt); }
+    // A fresh library from the file as it is now.
+    PresetsStorage& reload() {
+        PresetsStorage::resetForTests();
+        PresetsStorage& s = PresetsStorage::instance();
+        bool done = false;
+        s.init([&] { done = true; });
+        EXPECT_TRUE(spinUntil([&] { return done; }));
+        return s;
+    }
 
     Json fileAfterWrites() {
         EXPECT_TRUE(FileRewriter::waitAllIdle());

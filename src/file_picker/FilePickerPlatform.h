@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+
+#include "platform/ChannelReply.h"
+
+// The platform's open-file dialog: lets the user choose a file and answers with its
+// bytes, or with none when the user chose nothing.
+class FilePickerPlatform {
+public:
+    using Reply = ChannelReply<QByteArray>;
+    // Reading stops after this many bytes, so a huge file never fills memory; readers
+    // refuse a file that reaches it.
+    static constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024 + 1;
+
+    virtual ~FilePickerPlatform() = default;
+    virtual void readFile(std::function<void(const Reply&)> done) = 0;
+
+    // The dialog in use; without one installed every read fails as a platform error.
+    static FilePickerPlatform& instance();
+    // Installs p (not owned); nullptr removes it.
+    static void setInstance(FilePickerPlatform* p);
+};

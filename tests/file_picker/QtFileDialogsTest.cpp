@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "file_picker/FilePicker.h"
+#include "file_picker/widgets/QtFileDialogs.h"
+#include "platform/FileSaver.h"
+#include "support/DataFiles.h"
+#include "support/EventLoopWait.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+QFileDialog* openDialog() {
+    QFileDialog* found = nullptr;
+    spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+class QtFileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { QtFileDialogs::install(); }
+    void TearDown() override {
+        FileSaveChannel::setInstance(nullptr);
+        FilePickerPlatform::setInstance(nullptr);
+    }
+    TempDataDir dir;
+};
+
+}  // namespace
+
+TEST_F(QtFileDialogsTest, SaveWritesTheTextWhereTheUserChose) {
+    std::optional<Result<QString>> r;
+    FileSaver::saveFileString("Clean.nuxpreset", "{\"a\":1}", [&](const Result<QString>& res) { r = res; });
+    QFileDialog* d = openDialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+    const QString target = dir.file("chosen.nuxpreset");
+    d->selectFile(target);
+    static_cast<QDialog*>(d)->accept();
+    ASSERT_TRUE(spinUntil([&] { return r.has_value(); }));
+    EXPECT_TRUE(r->ok());
+    EXPECT_EQ(readFileBytes(target), "{\"a\":1}");
+}
+
+TEST_F(QtFileDialogsTest, CancelledDialogsAnswerNothing) {
+    std::optional<Result<QString>> saved;
+    FileSaver::saveFile("QR", "png", [&](const Result<QString>& res) { saved = res; });
+    QFileDialog* d = openDialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->defaultSuffix(), "png");
+    d->reject();
+    ASSERT_TRUE(spinUntil([&] { return saved.has_value(); }));
+    EXPECT_TRUE(saved->ok());
+
+    std::optional<Result<std::optional<QByteArray>>> read;
+    FilePicker().readFile([&](const Result<std::optional<QByteArray>>& res) { read = res; });
+    QFileDialog* o = openDialog();
+    ASSERT_TRUE(o);
+    o->reject();
+    ASSERT_TRUE(spinUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(*read->value, std::nullopt);
+}
+
+TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileButNeverMoreThanTheLimit) {
+    const QString small = dir.file("small.nuxpreset");
+    writeFileBytes(small, "{\"type\":\"preset-single\"}");
+    const QString huge = dir.file("huge.nuxpreset");
+    writeFileBytes(huge, QByteArray(FilePickerPlatform::kMaxReadBytes + 1000, 'x'));
+    for (const auto& [path, size] : {std::pair{small, qint64(24)}, std::pair{huge, FilePickerPlatform::kMaxReadBytes}}) {
+        std::optional<Result<std::optional<QByteArray>>> read;
+        FilePicker().readFile([&](const Result<std::optional<QByteArray>>& res) { read = res; });
+        QFileDialog* d = openDialog();
+        ASSERT_TRUE(d);
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+        ASSERT_TRUE(spinUntil([&] { return read.has_value(); }));
+        ASSERT_TRUE(read->ok());
+        EXPECT_EQ((*read->value)->size(), size);
+    }
+}

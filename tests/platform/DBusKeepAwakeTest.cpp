@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/DBusKeepAwake.h"
+#include "support/EventLoopWait.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+// A stand-in for the desktop's screen saver service on a private bus.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    std::vector<QString> calls;
+    uint nextCookie = 41;
+
+public Q_SLOTS:
+    uint Inhibit(const QString& app, const QString& reason) {
+        calls.push_back(QStringLiteral("Inhibit %1").arg(app));
+        Q_UNUSED(reason);
+        return ++nextCookie;
+    }
+    void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit %1").arg(cookie)); }
+};
+
+class PrivateBus {
+public:
+    PrivateBus() {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
+        _daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!_daemon.waitForStarted(5000) || !_daemon.waitForReadyRead(5000)) return;
+        address = QString::fromUtf8(_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus("keepawake-service");
+        QDBusConnection::disconnectFromBus("keepawake-client");
+        _daemon.kill();
+        _daemon.waitForFinished(5000);
+    }
+    QString address;
+
+private:
+    QProcess _daemon;
+};
+
+}  // namespace
+
+TEST(DBusKeepAwake, InhibitsWhileEnabledAndReleasesItsCookie) {
+    PrivateBus bus;
+    if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address, "keepawake-service");
+    ASSERT_TRUE(service.isConnected());
+    FakeScreenSaver saver;
+    ASSERT_TRUE(service.registerObject("/org/freedesktop/ScreenSaver", &saver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
+
+    DBusKeepAwake keepAwake(QDBusConnection::connectToBus(bus.address, "keepawake-client"));
+    keepAwake.setEnabled(true);
+    keepAwake.setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] { return keepAwake.isInhibiting(); }));
+    keepAwake.setEnabled(false);
+    ASSERT_TRUE(spinUntil([&] { return saver.calls.size() == 2; }));
+    EXPECT_EQ(saver.calls, (std::vector<QString>{"Inhibit Tonewell", "UnInhibit 42"}));
+
+    // Switched off again before the service answered: the inhibition is released at once.
+    keepAwake.setEnabled(true);
+    keepAwake.setEnabled(false);
+    ASSERT_TRUE(spinUntil([&] { return saver.calls.size() == 4; }));
+    EXPECT_EQ(saver.calls[3], "UnInhibit 43");
+    EXPECT_FALSE(keepAwake.isInhibiting());
+}
+
+TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
+    DBusKeepAwake noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "keepawake-none"));
+    noBus.setEnabled(true);
+    EXPECT_TRUE(noBus.isEnabled());
+    EXPECT_FALSE(noBus.isInhibiting());
+    QDBusConnection::disconnectFromBus("keepawake-none");
+
+    PrivateBus bus;
+    if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+    DBusKeepAwake noService(QDBusConnection::connectToBus(bus.address, "keepawake-client"));
+    noService.setEnabled(true);
+    // The failed call comes back as an error and leaves the switch off.
+    EXPECT_TRUE(spinUntil([] { return DebugConsole::instance().text().contains("Keep screen awake is not available"); }));
+    EXPECT_FALSE(noService.isInhibiting());
+}
+
+#include "DBusKeepAwakeTest.moc"

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "platform/PresetLibraryCodec.h"
+#include "support/PresetLibraryFixture.h"
+
+namespace {
+
+class PresetBackupTest : public PresetLibraryFixture {
+protected:
+    // A (Clean, Crunch), Empty (), B (Lead).
+    PresetsStorage& loadSample() {
+        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+        auto add = [&](const char* cat, std::vector<const char*> names) {
+            Json c = {{"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
+            for (const char* n : names) {
+                Json p = presetMap();
+                p["name"] = n;
+                p["uuid"] = std::string("u-") + n;
+                c["presets"].push_back(p);
+            }
+            lib["Categories"].push_back(c);
+        };
+        add("A", {"Clean", "Crunch"});
+        add("Empty", {});
+        add("B", {"Lead"});
+        return load(lib);
+    }
+
+    Result<int> import(PresetsStorage& s, const QByteArray& text) {
+        std::optional<Result<int>> result;
+        s.presetsFromJson(text, [&](const Result<int>& r) { result = r; });
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+        return result.value_or(Result<int>::failure("no completion"));
+    }
+    Result<int> import(PresetsStorage& s, const Json& doc) { return import(s, json_util::dumpBytes(doc)); }
+};
+
+std::vector<std::string> keysOf(const Json& obj) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : obj.items()) keys.push_back(k);
+    return keys;
+}
+
+Json parsed(const std::optional<QString>& text) {
+    return text ? json_util::parse(text->toStdString()).value_or(Json()) : Json();
+}
+
+}  // namespace
+
+TEST_F(PresetBackupTest, SinglePresetTextIsACopyWithItsCategoryLast) {
+    PresetsStorage& s = loadSample();
+    const Json doc = parsed(s.presetToJson("A", "Crunch"));
+    EXPECT_EQ(keysOf(doc), (std::vector<std::string>{"type", "data"}));
+    EXPECT_EQ(doc["type"], "preset-single");
+    Json expected = s.findPreset("Crunch", "A")->map();
+    expected["category"] = "A";
+    EXPECT_EQ(json_util::dump(doc["data"]), json_util::dump(expected)) << "stored key order, category appended";
+    EXPECT_FALSE(s.findPreset("Crunch", "A")->map().contains("category")) << "the library is not changed";
+    EXPECT_EQ(s.presetToJson("A", "Lead"), std::nullopt);
+    EXPECT_EQ(s.presetToJson("Nope", "Clean"), std::nullopt);
+}
+
+TEST_F(PresetBackupTest, MultipleTextInLibraryOrder) {
+    PresetsStorage& s = loadSample();
+    const Json all = parsed(s.presetsToJson(""));
+    EXPECT_EQ(all["type"], "preset-multiple");
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const Json& e : all["data"]) entries.emplace_back(e["category"], e["name"]);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"A", "Clean"}, {"A", "Crunch"}, {"B", "Lead"}}));
+
+    EXPECT_EQ(parsed(s.presetsToJson("B"))["data"].size(), 1u);
+    EXPECT_EQ(s.presetsToJson("Empty"), std::nullopt);
+    EXPECT_EQ(s.presetsToJson("Nope"), std::nullopt);
+    PresetsStorage& empty = load();
+    EXPECT_EQ(empty.presetsToJson(""), std::nullopt);
+}
+
+TEST_F(PresetBackupTest, AStoredCategoryKeyKeepsItsPlace) {
+    PresetsStorage& s = loadSample();
+    Json p = {{"category", "stale"}, {"channel", 1}};
+    s.savePreset(p, "Odd", "B");
+    const Json data = parsed(s.presetToJson("B", "Odd"))["data"];
+    EXPECT_EQ(keysOf(data), (std::vector<std::string>{"category", "channel", "name", "uuid"}));
+    EXPECT_EQ(data["category"], "B");
+}
+
+TEST_F(PresetBackupTest, ImportingAnUnchangedExportStoresNothing) {
+    PresetsStorage& s = loadSample();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    const QByteArray before = PresetLibraryCodec::encode(s.categories());
+    const Result<int> single = import(s, s.presetToJson("A", "Clean")->toUtf8());
+    const Result<int> all = import(s, s.presetsToJson("")->toUtf8());
+    EXPECT_EQ(single.value, 0);
+    EXPECT_EQ(all.value, 0);
+    EXPECT_EQ(PresetLibraryCodec::encode(s.categories()), before);
+}
+
+TEST_F(PresetBackupTest, AnEditedPresetIsStoredUnderAFreeNameMarkedNew) {
+    PresetsStorage& s = loadSample();
+    const QString text = *s.presetToJson("A", "Clean");
+    Json edited = s.findPreset("Clean", "A")->copyMap();
+    edited["amp"]["gain"] = 77.0;
+    s.savePreset(edited, "Clean", "A");
+
+    EXPECT_EQ(import(s, text.toUtf8()).value, 1);
+    const auto copy = s.findPreset("Clean (1)", "A");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->uuid(), "u-Clean");
+    EXPECT_TRUE(copy->hasNewFlag());
+    EXPECT_EQ(copy->map()["new"], true);
+    EXPECT_FALSE(copy->map().contains("category"));
+    EXPECT_EQ(copy->map()["amp"]["gain"], 50.0);
+    EXPECT_EQ(s.categories()[0]->presets().back()->name(), "Clean (1)");
+    EXPECT_EQ(fileAfterWrites()["Categories"][0]["presets"].size(), 3u);
+}
+
+TEST_F(PresetBackupTest, TheNewMarkMakesAPresetDifferent) {
+    PresetsStorage& s = loadSample();
+    Json marked = presetMap();
+    marked["new"] = true;
+    s.savePreset(marked, "Fresh", "B");
+    const QString text = *s.presetToJson("B", "Fresh");
+    s.clearNewFlag(*s.findPreset("Fresh", "B"));
+    EXPECT_EQ(import(s, text.toUtf8()).value, 1);
+    EXPECT_TRUE(s.presetExists("Fresh (1)", "B"));
+}
+
+TEST_F(PresetBackupTest, EquivalenceRule) {
+    // The stored preset is presetMap() named Clean in A.
+    struct Row {
+        const char* name;
+        std::function<void(Json&)> change;
+        bool equivalent;
+    } rows[] = {
+        {"integer equals real", [](Json& e) { e["amp"]["level"] = 50; }, true},
+        {"key order does not matter", [](Json& e) {
+             Json amp = Json::object();
+             amp["gain"] = e["amp"]["gain"], amp["level"] = e["amp"]["level"];
+             amp["enabled"] = e["amp"]["enabled"], amp["fx_type"] = e["amp"]["fx_type"];
+             e["amp"] = amp;
+         }, true},
+        {"keys only the stored preset has are not looked at", [](Json& e) { e.erase("delay"); }, true},
+        {"inactive effects are not compared", [](Json& e) { e["inactiveEffects"] = Json::object(); }, true},
+        {"uuid is not compared", [](Json& e) { e["uuid"] = "other"; }, true},
+        {"a nested value differs", [](Json& e) { e["delay"]["time"] = 36.0; }, false},
+        {"a key the stored preset lacks", [](Json& e) { e["reverb"] = {{"fx_type", 1}}; }, false},
+        {"a text against a number", [](Json& e) { e["channel"] = "0"; }, false},
+        {"object against a number", [](Json& e) { e["volume"] = Json::object(); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadSample();
+        Json entry = s.findPreset("Clean", "A")->copyMap();
+        entry["category"] = "A";
+        r.change(entry);
+        const Json doc = {{"type", "preset-single"}, {"data", entry}};
+        EXPECT_EQ(import(s, doc).value, r.equivalent ? 0 : 1);
+    }
+}
+
+TEST_F(PresetBackupTest, MultipleImportCreatesMissingCategoriesAndFillsDefaults) {
+    PresetsStorage& s = loadSample();
+    Json bare = {{"name", "Old"}, {"category", "Imported"}, {"channel", 2}};
+    Json dup = bare;
+    const Json doc = {{"type", "preset-multiple"}, {"data", {bare, dup, {{"name", "Lead"}, {"category", "B"}}}}};
+    EXPECT_EQ(import(s, doc).value, 2) << "the repeated entry meets the first one and is skipped";
+    EXPECT_EQ(s.categoryNames(), (QStringList{"A", "Empty", "B", "Imported"}));
+    EXPECT_FALSE(s.categories().back()->uuid().isEmpty());
+    const auto old = s.findPreset("Old", "Imported");
+    EXPECT_EQ(old->productId(), "mighty_plug_air");
+    EXPECT_EQ(old->channel(), 2);
+    EXPECT_TRUE(s.presetExists("Lead (1)", "B"));
+}
+
+TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
+    const Json good = {{"name", "G"}, {"category", "A"}};
+    struct Row {
+        const char* name;
+        QByteArray text;
+        const char* error;
+    } rows[] = {
+        {"not JSON", "hello", "Wrong File"},
+        {"invalid UTF-8", "{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\",\"category\":\"A\"}}", "Wrong File"},
+        {"over 16 MiB", "{\"type\":\"x\",\"pad\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}", "Wrong File"},
+        {"object without type", R"({"data":[]})", "Wrong File"},
+        {"nested deeper than 256", "{\"type\":\"preset-single\",\"data\":" + QByteArray(300, '[') +
+                                       QByteArray(300, ']') + "}",
+         "Wrong File"},
+        {"top level is a list", "[]", "Invalid preset data"},
+        {"single data is a list", R"({"type":"preset-single","data":[]})", "Invalid preset data"},
+        {"single entry without category", R"({"type":"preset-single","data":{"name":"x"}})", "Invalid preset data"},
+        {"multiple data is an object", R"({"type":"preset-multiple","data":{}})", "Invalid preset data"},
+        {"a bad entry after good ones",
+         json_util::dumpBytes({{"type", "preset-multiple"}, {"data", {good, good, {{"name", 3}, {"category", "A"}}}}}),
+         "Invalid preset data"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadSample();
+        const QByteArray before = PresetLibraryCodec::encode(s.categories());
+        EXPECT_EQ(import(s, r.text).error, r.error);
+        EXPECT_EQ(PresetLibraryCodec::encode(s.categories()), before);
+    }
+}
+
+TEST_F(PresetBackupTest, AnUnknownTypeStoresNothing) {
+    PresetsStorage& s = loadSample();
+    const Result<int> r = import(s, QByteArray(R"({"type":"preset-everything","data":42})"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value, 0);
+}
+
+TEST_F(PresetBackupTest, AFailedWriteFailsTheImport) {
+    PresetsStorage& s = loadSample();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    QFile::remove(libraryPath());
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    const Json doc = {{"type", "preset-single"}, {"data", {{"name", "X"}, {"category", "A"}}}};
+    EXPECT_EQ(import(s, doc).error, "Error saving file");
+    EXPECT_TRUE(s.presetExists("X", "A")) << "the import stays in memory";
+}
+
+TEST_F(PresetBackupTest, RoundTripIntoAnotherLibrary) {
+    PresetsStorage& s = loadSample();
+    const QString backup = *s.presetsToJson("");
+    std::vector<Json> originals;
+    for (const auto& c : s.categories())
+        for (const auto& p : c->presets()) originals.push_back(p->copyMap());
+
+    PresetsStorage& other = load();
+    EXPECT_EQ(import(other, backup.toUtf8()).value, 3);
+    EXPECT_EQ(other.categoryNames(), (QStringList{"A", "B"}));
+    size_t i = 0;
+    for (const auto& c : other.categories()) {
+        for (const auto& p : c->presets()) {
+            Json got = p->copyMap(), want = originals[i++];
+            EXPECT_EQ(got["new"], true);
+            EXPECT_NE(got["uuid"], want["uuid"]) << "stored under a fresh uuid";
+            got.erase("new"), got.erase("uuid"), want.erase("uuid");
+            EXPECT_EQ(json_util::dump(got), json_util::dump(want));
+        }
+    }
+    // Importing it again finds every preset there: the mark "new" only the stored
+    // copies carry is not looked at.
+    EXPECT_EQ(import(other, backup.toUtf8()).value, 0);
+}
