@@ -1,0 +1,85 @@
+#include "bluetooth/BLEMidiHandler.h"
+
+#include "bluetooth/ble_controllers/QtBLEController.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+// Never destroyed in a run: the handler lives as long as the program.
+BLEMidiHandler* g_handler = nullptr;
+}  // namespace
+
+BLEMidiHandler& BLEMidiHandler::instance() {
+    if (!g_handler) g_handler = new BLEMidiHandler(std::make_unique<QtBLEController>());
+    return *g_handler;
+}
+
+void BLEMidiHandler::resetInstance(std::unique_ptr<BLEController> controller) {
+    delete g_handler;
+    g_handler = controller ? new BLEMidiHandler(std::move(controller)) : nullptr;
+}
+
+BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
+    : _controller(std::move(controller)) {
+    connect(_controller.get(), &BLEController::statusChanged, this, &BLEMidiHandler::statusChanged);
+    connect(_controller.get(), &BLEController::scanningChanged, this, &BLEMidiHandler::scanningChanged);
+}
+
+BLEMidiHandler::~BLEMidiHandler() {
+    // The controller goes first, while the handler it reports to is still whole.
+    disconnect(_controller.get(), nullptr, this, nullptr);
+    _controller.reset();
+}
+
+void BLEMidiHandler::initBle(std::function<void()> done) {
+    debugPrint(QStringLiteral("BLE permissions granted!"));
+    _permissionGranted = true;
+    _controller->init([this](const QList<BLEScanResult>& amplifiers, const QList<BLEScanResult>& footControllers) {
+        onScanResults(amplifiers, footControllers);
+    });
+    _controller->isAvailable();
+    debugPrint(QStringLiteral("BLEMidiHandler:Init() controller=") + _controller->controllerName());
+    if (done) done();
+}
+
+void BLEMidiHandler::onScanResults(const QList<BLEScanResult>& amplifiers,
+                                   const QList<BLEScanResult>& footControllers) {
+    _nuxDevices = amplifiers;
+    _controllerDevices = footControllers;
+}
+
+void BLEMidiHandler::startScanning() {
+    if (!_permissionGranted) return;
+    _manualScan = true;
+    _controller->startScanning();
+}
+
+void BLEMidiHandler::stopScanning() {
+    if (_permissionGranted) _controller->stopScanning();
+}
+
+void BLEMidiHandler::connectToDevice(const BLEDevice& device, BLEController::ConnectCallback done) {
+    if (!_permissionGranted) {
+        if (done) done(Result<std::shared_ptr<BLEConnection>>::success(nullptr));
+        return;
+    }
+    _controller->connectToDevice(device, std::move(done));
+}
+
+void BLEMidiHandler::disconnectDevice(std::function<void()> done) {
+    if (_permissionGranted) _controller->disconnectDevice();
+    if (done) done();
+}
+
+void BLEMidiHandler::sendData(const BlePacket& packet) {
+    if (_permissionGranted) _controller->sendData(packet);
+}
+
+void BLEMidiHandler::clearDataQueue() { _controller->clearDataQueue(); }
+
+QMetaObject::Connection BLEMidiHandler::registerDataListener(BLEController::PacketCallback callback) {
+    return _controller->registerDataListener(std::move(callback));
+}
+
+void BLEMidiHandler::setAmpDeviceIdProvider(BLEController::NameFragmentProvider provider) {
+    _controller->setDeviceListProvider(std::move(provider));
+}

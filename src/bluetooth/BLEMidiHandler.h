@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "bluetooth/ble_controllers/BLEController.h"
+
+// The one way to Bluetooth LE MIDI: forwards scan, connect, disconnect, send and receive
+// to the BLE controller it owns, keeps the latest scan hits sorted into amplifiers and
+// foot controllers, and republishes the controller's setup status and scanning flag.
+//
+// Before initBle() every request is ignored (connectToDevice yields none).
+class BLEMidiHandler : public QObject {
+    Q_OBJECT
+public:
+    // The single handler, created on first use with a QtBLEController unless one was
+    // handed over with resetInstance().
+    static BLEMidiHandler& instance();
+    // Replaces the handler (the old one and its controller are destroyed) by a fresh one
+    // over the given controller; nullptr leaves no handler until the next instance().
+    // For tests, and for a start-up that must choose the controller itself.
+    static void resetInstance(std::unique_ptr<BLEController> controller);
+
+    ~BLEMidiHandler() override;
+
+    // Marks the handler initialised, subscribes the controller to the central and
+    // completes when it has answered whether Bluetooth LE is available.
+    void initBle(std::function<void()> done = {});
+    // A scan started by hand ends automatic amplifier connection for the rest of the run.
+    void startScanning();
+    void stopScanning();
+    void connectToDevice(const BLEDevice& device, BLEController::ConnectCallback done);
+    // Starts dropping the amplifier link and completes at once.
+    void disconnectDevice(std::function<void()> done = {});
+    void sendData(const BlePacket& packet);
+    void clearDataQueue();
+    QMetaObject::Connection registerDataListener(BLEController::PacketCallback callback);
+    void setAmpDeviceIdProvider(BLEController::NameFragmentProvider provider);
+
+    bool permissionGranted() const { return _permissionGranted; }
+    bool manualScan() const { return _manualScan; }
+    const QList<BLEScanResult>& nuxDevices() const { return _nuxDevices; }
+    const QList<BLEScanResult>& controllerDevices() const { return _controllerDevices; }
+
+    BLEController& bleController() { return *_controller; }
+    MidiSetupStatus currentStatus() const { return _controller->currentStatus(); }
+    bool isScanning() const { return _controller->isScanning(); }
+    BleState bleState() const { return _controller->bleState(); }
+    bool bluetoothPermissionDenied() const { return _controller->bluetoothPermissionDenied(); }
+    std::optional<BLEDevice> connectedDevice() const { return _controller->connectedDevice(); }
+
+Q_SIGNALS:
+    // The controller's status stream: every status set, also a repeated one.
+    void statusChanged(MidiSetupStatus status);
+    void scanningChanged(bool scanning);
+
+private:
+    explicit BLEMidiHandler(std::unique_ptr<BLEController> controller);
+    void onScanResults(const QList<BLEScanResult>& amplifiers, const QList<BLEScanResult>& footControllers);
+
+    std::unique_ptr<BLEController> _controller;
+    bool _permissionGranted = false;
+    bool _manualScan = false;
+    QList<BLEScanResult> _nuxDevices;
+    QList<BLEScanResult> _controllerDevices;
+};

@@ -1,0 +1,179 @@
+#include "bluetooth/ble/BLETestSupport.h"
+
+using namespace ble_test;
+using S = MidiSetupStatus;
+using Packets = std::vector<BlePacket>;
+
+namespace {
+
+// An amplifier linked and ready, the handler initialised.
+class WriteQueue : public BleFixture {
+protected:
+    void SetUp() override {
+        BleFixture::SetUp();
+        startWithAdapterOn();
+        connectAmp();
+        ctl->clearRecords();
+    }
+    // Releases held writes one by one until the queue is empty.
+    void releaseAll() {
+        for (int guard = 0; ctl->heldWriteCount() > 0 && guard < 1000; ++guard) ctl->releaseHeldWrite();
+    }
+};
+
+const BlePacket kSysEx7 = bytes({0x80, 0x80, 0xF0, 7, 0x43, 0x58, 0x80, 0xF7});
+const BlePacket kProgram7 = bytes({0x80, 0x80, 0xC0, 7});
+BlePacket ccOnChannel2(int n, int v) { return bytes({0x80, 0x80, 0xB1, n, v}); }
+
+struct CoalesceRow {
+    const char* name;
+    BlePacket inFlight;  // written first and held
+    Packets queued;      // sent while it is held
+    Packets written;     // what reaches the amplifier, in order
+};
+void PrintTo(const CoalesceRow& row, std::ostream* os) { *os << row.name; }
+
+
+class Coalescing : public WriteQueue, public ::testing::WithParamInterface<CoalesceRow> {};
+
+TEST_P(Coalescing, WaitingControlChangesOfTheSameNumberAreReplaced) {
+    const CoalesceRow& row = GetParam();
+    ctl->holdWrites(true);
+    handler().sendData(row.inFlight);
+    for (const BlePacket& p : row.queued) handler().sendData(p);
+    releaseAll();
+    EXPECT_EQ(ctl->writtenPackets(), row.written);
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ble, Coalescing,
+    ::testing::Values(
+        CoalesceRow{"SameNumberAsThePacketInFlight", cc(7, 1), {cc(7, 10), cc(7, 20), cc(7, 30)}, {cc(7, 1), cc(7, 30)}},
+        CoalesceRow{"OnlyWaitingPacketsOfThatNumber", cc(8, 1), {cc(7, 10), cc(9, 5), cc(7, 20)},
+                    {cc(8, 1), cc(9, 5), cc(7, 20)}},
+        CoalesceRow{"InterleavedNumbersKeepTheirNewestInArrivalOrder", kSysEx7,
+                    {cc(7, 1), cc(8, 1), cc(7, 2), cc(8, 2), cc(7, 3)}, {kSysEx7, cc(8, 2), cc(7, 3)}},
+        CoalesceRow{"SysExAndProgramChangeWithThatByteStay", cc(1, 1), {kSysEx7, kProgram7, cc(7, 9)},
+                    {cc(1, 1), kSysEx7, kProgram7, cc(7, 9)}},
+        CoalesceRow{"OtherChannelsAreNotCoalesced", cc(1, 1), {ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)},
+                    {cc(1, 1), ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)}},
+        // Looper and store/reset commands each mean something: none may be lost.
+        CoalesceRow{"LooperCommandsAreNeverCoalesced", cc(1, 1), {cc(81, 1), cc(81, 2), cc(81, 1)},
+                    {cc(1, 1), cc(81, 1), cc(81, 2), cc(81, 1)}},
+        CoalesceRow{"StoreAndResetAreNeverCoalesced", cc(1, 1), {cc(127, 126), cc(127, 127)},
+                    {cc(1, 1), cc(127, 126), cc(127, 127)}},
+        CoalesceRow{"ShortPacketsAreKept", cc(1, 1), {bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})},
+                    {cc(1, 1), bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriteQueue, OneSenderWritesWithoutResponseOneAtATime) {
+    ctl->setWriteDurationMs(8);
+    for (int i = 0; i < 5; ++i) handler().sendData(bytes({0x80, 0x80, 0xF0, i, 0xF7}));
+    clock.advance(100);
+    const auto writes = ctl->writes();
+    ASSERT_EQ(writes.size(), 5u);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_TRUE(writes[i].withoutResponse);
+        EXPECT_TRUE(writes[i].ok);
+        EXPECT_EQ(writes[i].startedMs, static_cast<qint64>(8 * i)) << "write " << i;
+        if (i > 0) EXPECT_GE(writes[i].startedMs, writes[i - 1].doneMs);
+    }
+    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] write characteristic bytes=5 withoutResponse=true")), 5);
+}
+
+TEST_F(WriteQueue, ClearingDuringAWriteKeepsThePacketInFlightAndTheSameSender) {
+    ctl->holdWrites(true);
+    handler().sendData(cc(1, 1));
+    handler().sendData(cc(2, 2));
+    handler().sendData(cc(3, 3));
+    handler().clearDataQueue();
+    EXPECT_EQ(ctl->queuedPacketCount(), 1);
+    handler().sendData(cc(4, 4));
+    EXPECT_EQ(ctl->writes().size(), 1u);  // no second sender started
+    releaseAll();
+    EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(1, 1), cc(4, 4)}));
+}
+
+TEST_F(WriteQueue, AFailedWriteIsRetriedABoundedNumberOfTimesThenDropped) {
+    ctl->failNextWrites(BLEController::kMaxWriteAttempts, QStringLiteral("GATT write not permitted"));
+    handler().sendData(cc(1, 1));
+    handler().sendData(cc(2, 2));
+    const auto writes = ctl->writes();
+    ASSERT_EQ(writes.size(), static_cast<size_t>(BLEController::kMaxWriteAttempts) + 1);
+    for (int i = 0; i < BLEController::kMaxWriteAttempts; ++i) EXPECT_EQ(writes[i].bytes, cc(1, 1));
+    EXPECT_EQ(ctl->writtenPackets(), Packets{cc(2, 2)});
+    EXPECT_EQ(linesContaining(QStringLiteral("GATT write not permitted")), BLEController::kMaxWriteAttempts);
+    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] write failed 4 times; packet dropped")));
+}
+
+TEST_F(WriteQueue, AWriteThatFailsOnceIsWrittenOnTheRetry) {
+    ctl->failNextWrites(1);
+    handler().sendData(cc(1, 1));
+    EXPECT_EQ(ctl->writes().size(), 2u);
+    EXPECT_EQ(ctl->writtenPackets(), Packets{cc(1, 1)});
+}
+
+TEST_F(WriteQueue, ARetriedPacketIsStillInFlightForCoalescing) {
+    ctl->setWriteDurationMs(10);
+    ctl->failNextWrites(1);
+    handler().sendData(cc(7, 1));
+    clock.advance(10);  // failed once, written again
+    handler().sendData(cc(7, 2));
+    clock.advance(100);
+    EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(7, 1), cc(7, 2)}));
+}
+
+TEST_F(WriteQueue, LinkLossDropsTheWaitingPacketsAndAReconnectStartsANewSender) {
+    ctl->holdWrites(true);
+    handler().sendData(cc(1, 1));
+    handler().sendData(cc(2, 2));
+    handler().sendData(cc(3, 3));
+    ctl->dropLink(kAmpId);  // the held write fails with the link
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
+    EXPECT_FALSE(ctl->isWriting());
+
+    ctl->holdWrites(false);
+    connectAmp();
+    ctl->clearRecords();
+    handler().sendData(cc(4, 4));
+    EXPECT_EQ(ctl->writtenPackets(), Packets{cc(4, 4)});
+}
+
+TEST_F(WriteQueue, ThePacketInFlightSurvivesTheLinkLossUntilItsWriteEnds) {
+    ctl->holdWrites(true);
+    handler().sendData(cc(1, 1));
+    handler().sendData(cc(2, 2));
+    handler().disconnectDevice();  // the scripted link fails the held write itself
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
+    EXPECT_EQ(ctl->writes().size(), 1u);
+}
+
+TEST_F(WriteQueue, WithoutAnAmplifierPacketsAreDroppedSilently) {
+    handler().disconnectDevice();
+    ctl->clearRecords();
+    DebugConsole::instance().clear();
+    handler().sendData(cc(1, 1));
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
+    EXPECT_TRUE(ctl->writes().empty());
+    EXPECT_TRUE(DebugConsole::instance().text().isEmpty());
+}
+
+TEST_F(WriteQueue, AtMostTheValueInFlightAndTheNewestWaitPerNumber) {
+    ctl->setWriteDurationMs(8);
+    for (int v = 0; v < 100; ++v) {
+        handler().sendData(cc(7, v));
+        handler().sendData(cc(8, v));
+        EXPECT_LE(ctl->queuedPacketCount(), 3);
+        clock.advance(1);
+    }
+    clock.advance(100);
+    const Packets written = ctl->writtenPackets();
+    ASSERT_FALSE(written.empty());
+    EXPECT_LE(written.size(), 100 / 8 + 3u);
+    // The last values always arrive.
+    EXPECT_EQ(written[written.size() - 2], cc(7, 99));
+    EXPECT_EQ(written.back(), cc(8, 99));
+}
+
+}  // namespace
