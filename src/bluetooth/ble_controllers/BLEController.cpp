@@ -456,6 +456,7 @@ void BLEController::reportLinkState(const QString& rawId, BleDeviceState state) 
     const QString id = rawId.toLower();
     if (state == BleDeviceState::disconnected) {
         if (!_watchedAmpId.isEmpty() && id == _watchedAmpId) {
+            bleLog(QStringLiteral("link lost id=") + id);
             _watchedAmpId.clear();
             if (_device && _device->id == id) forgetAmplifier();
             dropWaitingPackets();
