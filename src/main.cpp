@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <memory>
 
 #include "UI/RootWindow.h"
+#include "file_picker/widgets/QtFileDialogs.h"
+#include "platform/StartUp.h"
 #include "utilities/DebugPrint.h"
 
 int main(int argc, char** argv) {
@@ -10,8 +13,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
+    QtFileDialogs::install();
 
-    RootWindow window;
-    window.show();
+    std::unique_ptr<RootWindow> window;
+    StartUp::loadStores([&window]() {
+        window = std::make_unique<RootWindow>();
+        window->show();
+    });
     return app.exec();
 }
