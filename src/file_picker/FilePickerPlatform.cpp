@@ -27,4 +27,6 @@ FilePickerPlatform& FilePickerPlatform::instance() {
     return none;
 }
 
-void FilePickerPlatform::setInstance(FilePickerPlatform* p) { g_platform = p; }
+void FilePickerPlatform::setInstance(FilePickerPlatform* p) {
+    g_platform = p;
+}

@@ -15,6 +15,8 @@ struct ChannelReply {
 
     bool ok() const { return error == Error::none; }
     static ChannelReply success(std::optional<T> v) { return {std::move(v), Error::none, {}}; }
-    static ChannelReply platformError(QString m) { return {std::nullopt, Error::platform, std::move(m)}; }
+    static ChannelReply platformError(QString m) {
+        return {std::nullopt, Error::platform, std::move(m)};
+    }
     static ChannelReply otherError(QString m) { return {std::nullopt, Error::other, std::move(m)}; }
 };

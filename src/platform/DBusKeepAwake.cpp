@@ -12,7 +12,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 }  // namespace
 
-DBusKeepAwake::DBusKeepAwake(const QDBusConnection& bus, QObject* parent) : QObject(parent), _bus(bus) {}
+DBusKeepAwake::DBusKeepAwake(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), _bus(bus) {}
 
 void DBusKeepAwake::setEnabled(bool on) {
     _wanted = on;
@@ -22,23 +23,27 @@ void DBusKeepAwake::setEnabled(bool on) {
 void DBusKeepAwake::apply() {
     if (_pending || !_bus.isConnected()) return;
     if (_wanted && !_cookie) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
         call << QStringLiteral("Tonewell") << QStringLiteral("Keeping the screen on");
         _pending = true;
         auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            _pending = false;
-            QDBusPendingReply<uint> reply = *w;
-            if (reply.isError()) {
-                debugPrint(QStringLiteral("Keep screen awake is not available: %1").arg(reply.error().message()));
-                return;  // tried again only when asked again
-            }
-            _cookie = reply.value();
-            apply();  // the wanted state may have changed meanwhile
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    _pending = false;
+                    QDBusPendingReply<uint> reply = *w;
+                    if (reply.isError()) {
+                        debugPrint(QStringLiteral("Keep screen awake is not available: %1")
+                                       .arg(reply.error().message()));
+                        return;  // tried again only when asked again
+                    }
+                    _cookie = reply.value();
+                    apply();  // the wanted state may have changed meanwhile
+                });
     } else if (!_wanted && _cookie) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("UnInhibit"));
         call << *_cookie;
         _cookie.reset();
         _bus.asyncCall(call);

@@ -27,4 +27,6 @@ FileSaveChannel& FileSaveChannel::instance() {
     return none;
 }
 
-void FileSaveChannel::setInstance(FileSaveChannel* c) { g_channel = c; }
+void FileSaveChannel::setInstance(FileSaveChannel* c) {
+    g_channel = c;
+}

@@ -9,10 +9,10 @@
 // One request of the save-file dialog, with the fields in the order the dialog takes
 // them.
 struct SaveFileRequest {
-    QString mime;       // "application/octet-stream" for text, "image/png" for images
-    QString name;       // the file name proposed to the user
-    QByteArray data;    // the content (UTF-8 for text)
-    bool byteArray;     // true when data is bytes rather than text
+    QString mime;     // "application/octet-stream" for text, "image/png" for images
+    QString name;     // the file name proposed to the user
+    QByteArray data;  // the content (UTF-8 for text)
+    bool byteArray;   // true when data is bytes rather than text
 };
 
 // The platform's save-file dialog: asks the user where to save, proposing the name, and
@@ -22,7 +22,8 @@ class FileSaveChannel {
 public:
     using Reply = ChannelReply<QString>;
     virtual ~FileSaveChannel() = default;
-    virtual void saveFile(const SaveFileRequest& request, std::function<void(const Reply&)> done) = 0;
+    virtual void saveFile(const SaveFileRequest& request,
+                          std::function<void(const Reply&)> done) = 0;
 
     // The dialog in use; without one installed every save fails as a platform error.
     static FileSaveChannel& instance();

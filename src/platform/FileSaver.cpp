@@ -13,7 +13,9 @@ void send(SaveFileRequest request, ResultCallback<QString> done) {
             return;
         }
         if (!reply.ok()) {
-            if (done) done(Result<QString>::failure(reply.message.isEmpty() ? QStringLiteral("Unknown error") : reply.message));
+            if (done)
+                done(Result<QString>::failure(
+                    reply.message.isEmpty() ? QStringLiteral("Unknown error") : reply.message));
             return;
         }
         if (done) done(Result<QString>::success(reply.value.value_or(QString())));
@@ -22,10 +24,13 @@ void send(SaveFileRequest request, ResultCallback<QString> done) {
 
 }  // namespace
 
-void FileSaver::saveFileString(const QString& fileName, const QString& text, ResultCallback<QString> done) {
-    send({QStringLiteral("application/octet-stream"), fileName, text.toUtf8(), false}, std::move(done));
+void FileSaver::saveFileString(const QString& fileName, const QString& text,
+                               ResultCallback<QString> done) {
+    send({QStringLiteral("application/octet-stream"), fileName, text.toUtf8(), false},
+         std::move(done));
 }
 
-void FileSaver::saveFile(const QString& name, const QByteArray& bytes, ResultCallback<QString> done) {
+void FileSaver::saveFile(const QString& name, const QByteArray& bytes,
+                         ResultCallback<QString> done) {
     send({QStringLiteral("image/png"), name, bytes, true}, std::move(done));
 }

@@ -10,6 +10,8 @@
 // "Error saving file", any other error passes through as it is.
 class FileSaver {
 public:
-    static void saveFileString(const QString& fileName, const QString& text, ResultCallback<QString> done = {});
-    static void saveFile(const QString& name, const QByteArray& bytes, ResultCallback<QString> done = {});
+    static void saveFileString(const QString& fileName, const QString& text,
+                               ResultCallback<QString> done = {});
+    static void saveFile(const QString& name, const QByteArray& bytes,
+                         ResultCallback<QString> done = {});
 };

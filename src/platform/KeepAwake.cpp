@@ -15,4 +15,6 @@ KeepAwake& KeepAwake::instance() {
     return *desktop;
 }
 
-void KeepAwake::setInstance(KeepAwake* k) { g_override = k; }
+void KeepAwake::setInstance(KeepAwake* k) {
+    g_override = k;
+}

@@ -15,8 +15,8 @@ std::unique_ptr<PresetCategory> PresetCategory::create(const QString& name, cons
     return c;
 }
 
-std::unique_ptr<PresetCategory> PresetCategory::fromHeader(Json header,
-                                                           std::vector<std::shared_ptr<StoredPreset>> presets) {
+std::unique_ptr<PresetCategory> PresetCategory::fromHeader(
+    Json header, std::vector<std::shared_ptr<StoredPreset>> presets) {
     std::unique_ptr<PresetCategory> c(new PresetCategory());
     c->_header = std::move(header);
     c->_header["presets"] = nullptr;
@@ -30,4 +30,6 @@ void PresetCategory::setName(const QString& name) {
     _name = name;
 }
 
-void PresetCategory::setUuid(const QString& uuid) { _header["uuid"] = uuid.toStdString(); }
+void PresetCategory::setUuid(const QString& uuid) {
+    _header["uuid"] = uuid.toStdString();
+}

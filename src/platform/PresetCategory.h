@@ -29,7 +29,8 @@ public:
     // A category made by the library: {"name", "uuid", "presets"}.
     static std::unique_ptr<PresetCategory> create(const QString& name, const QString& uuid);
     // A category read from a file: header holds its keys ("presets" included, any value).
-    static std::unique_ptr<PresetCategory> fromHeader(Json header, std::vector<std::shared_ptr<StoredPreset>> presets);
+    static std::unique_ptr<PresetCategory> fromHeader(
+        Json header, std::vector<std::shared_ptr<StoredPreset>> presets);
 
 private:
     friend class PresetsStorage;

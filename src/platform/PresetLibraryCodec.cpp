@@ -48,11 +48,14 @@ DecodedLibrary decodeOldFormat(Json& list) {
     UuidRegistry uuids;
     // Check everything first: a half-converted library must never replace the file.
     for (const Json& p : list) {
-        if (!p.is_object()) return unreadable(QStringLiteral("an old-format entry is not an object"));
+        if (!p.is_object())
+            return unreadable(QStringLiteral("an old-format entry is not an object"));
         const Json* cat = json_util::find(p, "category");
-        if (!cat || !cat->is_string()) return unreadable(QStringLiteral("an old-format entry has no text \"category\""));
+        if (!cat || !cat->is_string())
+            return unreadable(QStringLiteral("an old-format entry has no text \"category\""));
         const Json* name = json_util::find(p, "name");
-        if (!name || !name->is_string()) return unreadable(QStringLiteral("an old-format entry has no text \"name\""));
+        if (!name || !name->is_string())
+            return unreadable(QStringLiteral("an old-format entry has no text \"name\""));
     }
     std::vector<std::string> order;
     std::vector<std::vector<std::shared_ptr<StoredPreset>>> groups;
@@ -84,18 +87,22 @@ DecodedLibrary decodeObject(Json& doc) {
     const Json* version = json_util::find(doc, "Version");
     d.version = version ? json_util::toInt(*version).value_or(1) : 1;
     auto catsIt = doc.find("Categories");
-    if (catsIt == doc.end() || !catsIt->is_array()) return unreadable(QStringLiteral("no \"Categories\" list"));
+    if (catsIt == doc.end() || !catsIt->is_array())
+        return unreadable(QStringLiteral("no \"Categories\" list"));
     Json& cats = *catsIt;
     for (const Json& c : cats) {
         if (!c.is_object()) return unreadable(QStringLiteral("a category is not an object"));
         const Json* name = json_util::find(c, "name");
-        if (!name || !name->is_string()) return unreadable(QStringLiteral("a category has no text \"name\""));
+        if (!name || !name->is_string())
+            return unreadable(QStringLiteral("a category has no text \"name\""));
         const Json* presets = json_util::find(c, "presets");
-        if (!presets || !presets->is_array()) return unreadable(QStringLiteral("a category has no \"presets\" list"));
+        if (!presets || !presets->is_array())
+            return unreadable(QStringLiteral("a category has no \"presets\" list"));
         for (const Json& p : *presets) {
             if (!p.is_object()) return unreadable(QStringLiteral("a preset is not an object"));
             const Json* pname = json_util::find(p, "name");
-            if (!pname || !pname->is_string()) return unreadable(QStringLiteral("a preset has no text \"name\""));
+            if (!pname || !pname->is_string())
+                return unreadable(QStringLiteral("a preset has no text \"name\""));
         }
     }
     UuidRegistry uuids;
@@ -125,7 +132,8 @@ DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes) {
     return unreadable(QStringLiteral("the top level is neither a list nor an object"));
 }
 
-std::function<QByteArray()> PresetLibraryCodec::snapshot(const std::vector<std::unique_ptr<PresetCategory>>& categories) {
+std::function<QByteArray()> PresetLibraryCodec::snapshot(
+    const std::vector<std::unique_ptr<PresetCategory>>& categories) {
     // Pieces in file order: small glue texts between the shared preset texts.
     auto pieces = std::make_shared<std::vector<std::shared_ptr<const std::string>>>();
     std::string glue = R"({"Version":2,"Categories":[)";

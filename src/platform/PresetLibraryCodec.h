@@ -31,7 +31,8 @@ public:
     // Takes what the file needs from the categories as they are now (cheap: the
     // presets' texts are shared, not copied) and returns the function that builds the
     // bytes, which may run on another thread.
-    static std::function<QByteArray()> snapshot(const std::vector<std::unique_ptr<PresetCategory>>& categories);
+    static std::function<QByteArray()> snapshot(
+        const std::vector<std::unique_ptr<PresetCategory>>& categories);
     static QByteArray encode(const std::vector<std::unique_ptr<PresetCategory>>& categories) {
         return snapshot(categories)();
     }

@@ -29,7 +29,9 @@ const QString kCantClone = QStringLiteral("Can't clone preset");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
 
-Status statusOf(bool ok) { return ok ? Status::success() : Status::failure(kErrorSaving); }
+Status statusOf(bool ok) {
+    return ok ? Status::success() : Status::failure(kErrorSaving);
+}
 
 std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     auto d = std::make_shared<DecodedLibrary>();
@@ -85,7 +87,8 @@ void PresetsStorage::init(std::function<void()> done) {
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir) {
         // No folder: the library works in memory for the run and never counts as loaded.
-        debugPrint(QStringLiteral("No application data folder; the preset library is kept in memory only"));
+        debugPrint(QStringLiteral(
+            "No application data folder; the preset library is kept in memory only"));
         rebuildCategoryNames();
         later(std::move(done));
         return;
@@ -108,8 +111,9 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
                                    std::function<void()> done) {
     // The file becomes known only now, so nothing done before can overwrite it unread.
     _filePath = std::move(path);
-    _rewriter = std::make_unique<FileRewriter>(FileRewriter::Deferred{}, _filePath,
-                                               [this] { return PresetLibraryCodec::snapshot(_categories); });
+    _rewriter = std::make_unique<FileRewriter>(FileRewriter::Deferred{}, _filePath, [this] {
+        return PresetLibraryCodec::snapshot(_categories);
+    });
     connect(_rewriter.get(), &FileRewriter::written, this, [this](bool) { Q_EMIT changed(); });
 
     _categories.clear();
@@ -134,7 +138,9 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     if (done) done();
 }
 
-void PresetsStorage::waitLoading(std::function<void()> done) { waitStep(kMaxWaits, std::move(done)); }
+void PresetsStorage::waitLoading(std::function<void()> done) {
+    waitStep(kMaxWaits, std::move(done));
+}
 
 void PresetsStorage::waitStep(int waitsLeft, std::function<void()> done) {
     if (_loaded || waitsLeft <= 0) {
@@ -142,10 +148,11 @@ void PresetsStorage::waitStep(int waitsLeft, std::function<void()> done) {
         return;
     }
     std::weak_ptr<int> alive = _alive;
-    Scheduler::instance().singleShot(kWaitStepMs, [this, alive, waitsLeft, done = std::move(done)]() mutable {
-        if (alive.expired()) return;
-        waitStep(waitsLeft - 1, std::move(done));
-    });
+    Scheduler::instance().singleShot(kWaitStepMs,
+                                     [this, alive, waitsLeft, done = std::move(done)]() mutable {
+                                         if (alive.expired()) return;
+                                         waitStep(waitsLeft - 1, std::move(done));
+                                     });
 }
 
 void PresetsStorage::upgradeDataVersion(qint64 fileVersion) {
@@ -182,7 +189,9 @@ PresetCategory* PresetsStorage::categoryByName(const QString& name) const {
     return nullptr;
 }
 
-const PresetCategory* PresetsStorage::findCategoryByName(const QString& name) const { return categoryByName(name); }
+const PresetCategory* PresetsStorage::findCategoryByName(const QString& name) const {
+    return categoryByName(name);
+}
 
 PresetsStorage::Location PresetsStorage::locateByUuid(const QString& uuid) const {
     if (uuid.isEmpty()) return {};
@@ -206,12 +215,13 @@ bool PresetsStorage::presetExists(const QString& name, const QString& category) 
     return findPreset(name, category) != nullptr;
 }
 
-PresetsStorage::PresetPtr PresetsStorage::findPreset(const QString& name, const QString& category) const {
+PresetsStorage::PresetPtr PresetsStorage::findPreset(const QString& name,
+                                                     const QString& category) const {
     return findPresetInCategory(name, categoryByName(category));
 }
 
-PresetsStorage::PresetPtr PresetsStorage::findPresetInCategory(const QString& name,
-                                                               const PresetCategory* category) const {
+PresetsStorage::PresetPtr PresetsStorage::findPresetInCategory(
+    const QString& name, const PresetCategory* category) const {
     if (!category) return nullptr;
     const int i = category->indexOf(name);
     return i < 0 ? nullptr : category->presets()[static_cast<size_t>(i)];
@@ -220,7 +230,8 @@ PresetsStorage::PresetPtr PresetsStorage::findPresetInCategory(const QString& na
 PresetsStorage::PresetPtr PresetsStorage::findPresetByUuid(const QString& uuid) const {
     const Location loc = locateByUuid(uuid);
     if (!loc.valid()) return nullptr;
-    return _categories[static_cast<size_t>(loc.category)]->presets()[static_cast<size_t>(loc.index)];
+    return _categories[static_cast<size_t>(loc.category)]
+        ->presets()[static_cast<size_t>(loc.index)];
 }
 
 const PresetCategory* PresetsStorage::findCategoryOfPreset(const Json& presetMap) const {
@@ -236,8 +247,8 @@ const PresetCategory* PresetsStorage::findCategoryOfPreset(const StoredPreset& p
     return loc.valid() ? _categories[static_cast<size_t>(loc.category)].get() : nullptr;
 }
 
-PresetsStorage::PresetPtr PresetsStorage::findAdjacentPreset(const QString& uuid, bool across,
-                                                             PresetChangeDirection direction) const {
+PresetsStorage::PresetPtr PresetsStorage::findAdjacentPreset(
+    const QString& uuid, bool across, PresetChangeDirection direction) const {
     int c = 0;
     int p = -1;
     const Location loc = locateByUuid(uuid);
@@ -272,7 +283,8 @@ PresetsStorage::PresetPtr PresetsStorage::findAdjacentPreset(const QString& uuid
     return _categories[static_cast<size_t>(c)]->presets()[static_cast<size_t>(p)];
 }
 
-std::optional<QString> PresetsStorage::findFreeName(const QString& name, const QString& category) const {
+std::optional<QString> PresetsStorage::findFreeName(const QString& name,
+                                                    const QString& category) const {
     static const QRegularExpression trailingNumber(QStringLiteral("\\(([0-9]+)\\)$"));
     const PresetCategory* cat = categoryByName(category);
     QString n = name;
@@ -283,7 +295,8 @@ std::optional<QString> PresetsStorage::findFreeName(const QString& name, const Q
         const qint64 k = m.hasMatch() ? m.captured(1).toLongLong(&fits) : 0;
         // A number too big to raise is treated as plain text, so it never wraps around.
         if (fits && k < std::numeric_limits<qint64>::max()) {
-            n = n.left(m.capturedStart(0)) + QLatin1Char('(') + QString::number(k + 1) + QLatin1Char(')');
+            n = n.left(m.capturedStart(0)) + QLatin1Char('(') + QString::number(k + 1) +
+                QLatin1Char(')');
             candidate = n;
         } else {
             candidate = n + QStringLiteral(" (%1)").arg(i);
@@ -332,7 +345,8 @@ QString PresetsStorage::savePreset(Json preset, const QString& name, const QStri
     return result;
 }
 
-void PresetsStorage::renameCategory(const QString& oldName, const QString& newName, StatusCallback done) {
+void PresetsStorage::renameCategory(const QString& oldName, const QString& newName,
+                                    StatusCallback done) {
     PresetCategory* cat = categoryByName(oldName);
     if (!cat) {
         later([done]() {
@@ -347,7 +361,8 @@ void PresetsStorage::renameCategory(const QString& oldName, const QString& newNa
 }
 
 void PresetsStorage::deleteCategory(const QString& name, ResultCallback<QStringList> done) {
-    auto it = std::find_if(_categories.begin(), _categories.end(), [&](const auto& c) { return c->name() == name; });
+    auto it = std::find_if(_categories.begin(), _categories.end(),
+                           [&](const auto& c) { return c->name() == name; });
     if (it == _categories.end()) {
         later([done]() {
             if (done) done(Result<QStringList>::failure(kCategoryNotFound));
@@ -382,7 +397,8 @@ void PresetsStorage::changePresetCategory(const QString& oldCategory, const QStr
     });
 }
 
-void PresetsStorage::duplicatePreset(const QString& category, const QString& presetName, StatusCallback done) {
+void PresetsStorage::duplicatePreset(const QString& category, const QString& presetName,
+                                     StatusCallback done) {
     PresetCategory* cat = categoryByName(category);
     if (cat) {
         for (size_t i = 0; i < cat->_presets.size(); ++i) {
@@ -420,7 +436,8 @@ void PresetsStorage::changeChannel(const StoredPreset& preset, int channel, Stat
     });
 }
 
-void PresetsStorage::renamePreset(const StoredPreset& preset, const QString& newName, StatusCallback done) {
+void PresetsStorage::renamePreset(const StoredPreset& preset, const QString& newName,
+                                  StatusCallback done) {
     const Location loc = locateByUuid(preset.uuid());
     if (!loc.valid()) {
         later([done]() {
@@ -464,9 +481,11 @@ bool PresetsStorage::reorderCategories(int oldIndex, int newIndex) {
     return true;
 }
 
-bool PresetsStorage::reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex, int newCategoryIndex) {
+bool PresetsStorage::reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex,
+                                    int newCategoryIndex) {
     const int count = static_cast<int>(_categories.size());
-    if (oldCategoryIndex < 0 || oldCategoryIndex >= count || newCategoryIndex < 0 || newCategoryIndex >= count)
+    if (oldCategoryIndex < 0 || oldCategoryIndex >= count || newCategoryIndex < 0 ||
+        newCategoryIndex >= count)
         return false;
     PresetCategory& from = *_categories[static_cast<size_t>(oldCategoryIndex)];
     PresetCategory& to = *_categories[static_cast<size_t>(newCategoryIndex)];
@@ -485,7 +504,8 @@ bool PresetsStorage::reorderPresets(int oldItemIndex, int oldCategoryIndex, int 
 void PresetsStorage::clearNewFlag(const StoredPreset& preset) {
     const Location loc = locateByUuid(preset.uuid());
     if (!loc.valid()) return;
-    StoredPreset& p = *_categories[static_cast<size_t>(loc.category)]->_presets[static_cast<size_t>(loc.index)];
+    StoredPreset& p =
+        *_categories[static_cast<size_t>(loc.category)]->_presets[static_cast<size_t>(loc.index)];
     if (!p.hasNewFlag()) return;
     p.edit([](Json& m) { m.erase("new"); });
     commit();
@@ -556,7 +576,8 @@ bool isEntry(const Json& e) {
 
 }  // namespace
 
-std::optional<QString> PresetsStorage::presetToJson(const QString& category, const QString& presetName) const {
+std::optional<QString> PresetsStorage::presetToJson(const QString& category,
+                                                    const QString& presetName) const {
     const PresetPtr p = findPreset(presetName, category);
     if (!p) return std::nullopt;
     return backupText("preset-single", backupEntry(*p, category));

@@ -68,7 +68,8 @@ public:
     // before the first preset when no preset has it); across moves on to the
     // neighbouring category that holds presets, otherwise the step wraps inside the
     // category. None when there is nothing to step to.
-    PresetPtr findAdjacentPreset(const QString& uuid, bool across, PresetChangeDirection direction) const;
+    PresetPtr findAdjacentPreset(const QString& uuid, bool across,
+                                 PresetChangeDirection direction) const;
 
     // Operations the screens wait on: done gets "Category not found", "Preset not found",
     // "Can't clone preset", or "Error saving file" when the write failed (the change
@@ -76,9 +77,10 @@ public:
     void renameCategory(const QString& oldName, const QString& newName, StatusCallback done = {});
     // Completes with the uuids of the presets the category held, in order.
     void deleteCategory(const QString& name, ResultCallback<QStringList> done = {});
-    void changePresetCategory(const QString& oldCategory, const QString& presetName, const QString& newCategory,
-                              StatusCallback done = {});
-    void duplicatePreset(const QString& category, const QString& presetName, StatusCallback done = {});
+    void changePresetCategory(const QString& oldCategory, const QString& presetName,
+                              const QString& newCategory, StatusCallback done = {});
+    void duplicatePreset(const QString& category, const QString& presetName,
+                         StatusCallback done = {});
     void changeChannel(const StoredPreset& preset, int channel, StatusCallback done = {});
     void renamePreset(const StoredPreset& preset, const QString& newName, StatusCallback done = {});
     void deletePreset(const StoredPreset& preset, StatusCallback done = {});
@@ -89,7 +91,8 @@ public:
     bool reorderCategories(int oldIndex, int newIndex);
     // Moves a preset, possibly into another category. False, changing nothing, for an
     // index out of range or when another target category already holds its name.
-    bool reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex, int newCategoryIndex);
+    bool reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex,
+                        int newCategoryIndex);
     // Drops the import mark when the preset has it; the write follows.
     void clearNewFlag(const StoredPreset& preset);
 

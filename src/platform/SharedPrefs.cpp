@@ -19,7 +19,9 @@ SharedPrefs* g_instance = nullptr;
 constexpr int kWaitStepMs = 200;
 constexpr int kMaxWaits = 20;
 
-std::string key8(const QString& key) { return key.toStdString(); }
+std::string key8(const QString& key) {
+    return key.toStdString();
+}
 
 // Reads and decodes the file; runs on a worker thread. A file that exists but does not
 // hold a JSON object is kept aside before anything can rewrite it.
@@ -66,11 +68,13 @@ void SharedPrefs::startLoading() {
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir) {
         // No folder: the store lives in memory for the run and never counts as loaded.
-        debugPrint(QStringLiteral("No application data folder; preferences are kept in memory only"));
+        debugPrint(
+            QStringLiteral("No application data folder; preferences are kept in memory only"));
         return;
     }
     _filePath = QDir(*dir).filePath(QStringLiteral("prefs.json"));
-    _rewriter = std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
+    _rewriter =
+        std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
     std::weak_ptr<int> alive = _alive;
     const QString path = _filePath;
     QThreadPool::globalInstance()->start([this, alive, path]() {
@@ -131,7 +135,8 @@ void SharedPrefs::setValue(const QString& key, const Json& value) {
     change([k = key8(key), value](Json& values) { values[k] = value; });
 }
 
-std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productId, int cabinetIndex) const {
+std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productId,
+                                                         int cabinetIndex) const {
     const Json* cabinets = json_util::find(_values, "customCabinets");
     if (!cabinets) return std::nullopt;
     const Json* product = json_util::find(*cabinets, key8(productId).c_str());
@@ -141,8 +146,10 @@ std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productI
     return json_util::toString(*name);
 }
 
-void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetIndex, const QString& name) {
-    change([pid = key8(productId), index = std::to_string(cabinetIndex), n = name.toStdString()](Json& values) {
+void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetIndex,
+                                       const QString& name) {
+    change([pid = key8(productId), index = std::to_string(cabinetIndex),
+            n = name.toStdString()](Json& values) {
         // A hand-edited file may hold something other than objects here; replace it
         // rather than fail.
         Json& cabinets = values["customCabinets"];
@@ -153,7 +160,9 @@ void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetInde
     });
 }
 
-void SharedPrefs::waitLoading(std::function<void()> done) { waitStep(kMaxWaits, std::move(done)); }
+void SharedPrefs::waitLoading(std::function<void()> done) {
+    waitStep(kMaxWaits, std::move(done));
+}
 
 void SharedPrefs::waitStep(int waitsLeft, std::function<void()> done) {
     if (_loaded || waitsLeft <= 0) {
@@ -161,8 +170,9 @@ void SharedPrefs::waitStep(int waitsLeft, std::function<void()> done) {
         return;
     }
     std::weak_ptr<int> alive = _alive;
-    Scheduler::instance().singleShot(kWaitStepMs, [this, alive, waitsLeft, done = std::move(done)]() mutable {
-        if (alive.expired()) return;
-        waitStep(waitsLeft - 1, std::move(done));
-    });
+    Scheduler::instance().singleShot(kWaitStepMs,
+                                     [this, alive, waitsLeft, done = std::move(done)]() mutable {
+                                         if (alive.expired()) return;
+                                         waitStep(waitsLeft - 1, std::move(done));
+                                     });
 }

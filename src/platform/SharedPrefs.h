@@ -39,7 +39,9 @@ public:
     void setInt(const QString& key, qint64 value) { setValue(key, Json(value)); }
     void setDouble(const QString& key, double value) { setValue(key, Json(value)); }
     void setBool(const QString& key, bool value) { setValue(key, Json(value)); }
-    void setString(const QString& key, const QString& value) { setValue(key, json_util::fromQString(value)); }
+    void setString(const QString& key, const QString& value) {
+        setValue(key, json_util::fromQString(value));
+    }
 
     // The user's name for a cabinet of an amplifier model; none when not renamed.
     std::optional<QString> getCustomCabinetName(const QString& productId, int cabinetIndex) const;

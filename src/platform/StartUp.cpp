@@ -4,7 +4,6 @@
 #include "platform/SharedPrefs.h"
 
 void StartUp::loadStores(std::function<void()> then) {
-    SharedPrefs::instance().waitLoading([then = std::move(then)]() mutable {
-        PresetsStorage::instance().init(std::move(then));
-    });
+    SharedPrefs::instance().waitLoading(
+        [then = std::move(then)]() mutable { PresetsStorage::instance().init(std::move(then)); });
 }

@@ -60,6 +60,8 @@ void StoredPreset::refreshFields(const Json& map) {
     _uuid = json_util::getString(map, "uuid", QString());
     _productId = json_util::getString(map, "product_id", QString());
     const qint64 ch = json_util::getInt(map, "channel", 0);
-    _channel = (ch < std::numeric_limits<int>::min() || ch > std::numeric_limits<int>::max()) ? 0 : static_cast<int>(ch);
+    _channel = (ch < std::numeric_limits<int>::min() || ch > std::numeric_limits<int>::max())
+                   ? 0
+                   : static_cast<int>(ch);
     _hasNew = json_util::find(map, "new") != nullptr;
 }

@@ -36,7 +36,8 @@ protected:
 
 TEST_F(QtFileDialogsTest, SaveWritesTheTextWhereTheUserChose) {
     std::optional<Result<QString>> r;
-    FileSaver::saveFileString("Clean.nuxpreset", "{\"a\":1}", [&](const Result<QString>& res) { r = res; });
+    FileSaver::saveFileString("Clean.nuxpreset", "{\"a\":1}",
+                              [&](const Result<QString>& res) { r = res; });
     QFileDialog* d = openDialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
@@ -72,7 +73,8 @@ TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileButNeverMoreThanTheLimit) {
     writeFileBytes(small, "{\"type\":\"preset-single\"}");
     const QString huge = dir.file("huge.nuxpreset");
     writeFileBytes(huge, QByteArray(FilePickerPlatform::kMaxReadBytes + 1000, 'x'));
-    for (const auto& [path, size] : {std::pair{small, qint64(24)}, std::pair{huge, FilePickerPlatform::kMaxReadBytes}}) {
+    for (const auto& [path, size] :
+         {std::pair{small, qint64(24)}, std::pair{huge, FilePickerPlatform::kMaxReadBytes}}) {
         std::optional<Result<std::optional<QByteArray>>> read;
         FilePicker().readFile([&](const Result<std::optional<QByteArray>>& res) { read = res; });
         QFileDialog* d = openDialog();

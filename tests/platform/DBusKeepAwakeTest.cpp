@@ -56,7 +56,8 @@ TEST(DBusKeepAwake, InhibitsWhileEnabledAndReleasesItsCookie) {
     QDBusConnection service = QDBusConnection::connectToBus(bus.address, "keepawake-service");
     ASSERT_TRUE(service.isConnected());
     FakeScreenSaver saver;
-    ASSERT_TRUE(service.registerObject("/org/freedesktop/ScreenSaver", &saver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerObject("/org/freedesktop/ScreenSaver", &saver,
+                                       QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
 
     DBusKeepAwake keepAwake(QDBusConnection::connectToBus(bus.address, "keepawake-client"));
@@ -76,7 +77,8 @@ TEST(DBusKeepAwake, InhibitsWhileEnabledAndReleasesItsCookie) {
 }
 
 TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
-    DBusKeepAwake noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "keepawake-none"));
+    DBusKeepAwake noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                      "keepawake-none"));
     noBus.setEnabled(true);
     EXPECT_TRUE(noBus.isEnabled());
     EXPECT_FALSE(noBus.isInhibiting());
@@ -87,7 +89,9 @@ TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
     DBusKeepAwake noService(QDBusConnection::connectToBus(bus.address, "keepawake-client"));
     noService.setEnabled(true);
     // The failed call comes back as an error and leaves the switch off.
-    EXPECT_TRUE(spinUntil([] { return DebugConsole::instance().text().contains("Keep screen awake is not available"); }));
+    EXPECT_TRUE(spinUntil([] {
+        return DebugConsole::instance().text().contains("Keep screen awake is not available");
+    }));
     EXPECT_FALSE(noService.isInhibiting());
 }
 

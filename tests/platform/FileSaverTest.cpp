@@ -7,8 +7,10 @@
 TEST(FileSaver, SendsTheRequestFieldsForTextAndBytes) {
     FakeFileDialogs dialogs;
     std::optional<Result<QString>> a, b;
-    FileSaver::saveFileString("Clean.nuxpreset", QStringLiteral("{\"type\":\"ü\"}"), [&](const Result<QString>& r) { a = r; });
-    FileSaver::saveFile("Clean", QByteArray("\x89PNG", 4), [&](const Result<QString>& r) { b = r; });
+    FileSaver::saveFileString("Clean.nuxpreset", QStringLiteral("{\"type\":\"ü\"}"),
+                              [&](const Result<QString>& r) { a = r; });
+    FileSaver::saveFile("Clean", QByteArray("\x89PNG", 4),
+                        [&](const Result<QString>& r) { b = r; });
     ASSERT_EQ(dialogs.saved.size(), 2u);
     const SaveFileRequest& text = dialogs.saved[0];
     EXPECT_EQ(text.mime, "application/octet-stream");

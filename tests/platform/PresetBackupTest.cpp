@@ -11,7 +11,8 @@ protected:
     PresetsStorage& loadSample() {
         Json lib = {{"Version", 2}, {"Categories", Json::array()}};
         auto add = [&](const char* cat, std::vector<const char*> names) {
-            Json c = {{"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
+            Json c = {
+                {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
             for (const char* n : names) {
                 Json p = presetMap();
                 p["name"] = n;
@@ -32,7 +33,9 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
         return result.value_or(Result<int>::failure("no completion"));
     }
-    Result<int> import(PresetsStorage& s, const Json& doc) { return import(s, json_util::dumpBytes(doc)); }
+    Result<int> import(PresetsStorage& s, const Json& doc) {
+        return import(s, json_util::dumpBytes(doc));
+    }
 };
 
 std::vector<std::string> keysOf(const Json& obj) {
@@ -54,8 +57,10 @@ TEST_F(PresetBackupTest, SinglePresetTextIsACopyWithItsCategoryLast) {
     EXPECT_EQ(doc["type"], "preset-single");
     Json expected = s.findPreset("Crunch", "A")->map();
     expected["category"] = "A";
-    EXPECT_EQ(json_util::dump(doc["data"]), json_util::dump(expected)) << "stored key order, category appended";
-    EXPECT_FALSE(s.findPreset("Crunch", "A")->map().contains("category")) << "the library is not changed";
+    EXPECT_EQ(json_util::dump(doc["data"]), json_util::dump(expected))
+        << "stored key order, category appended";
+    EXPECT_FALSE(s.findPreset("Crunch", "A")->map().contains("category"))
+        << "the library is not changed";
     EXPECT_EQ(s.presetToJson("A", "Lead"), std::nullopt);
     EXPECT_EQ(s.presetToJson("Nope", "Clean"), std::nullopt);
 }
@@ -66,7 +71,8 @@ TEST_F(PresetBackupTest, MultipleTextInLibraryOrder) {
     EXPECT_EQ(all["type"], "preset-multiple");
     std::vector<std::pair<std::string, std::string>> entries;
     for (const Json& e : all["data"]) entries.emplace_back(e["category"], e["name"]);
-    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"A", "Clean"}, {"A", "Crunch"}, {"B", "Lead"}}));
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{
+                           {"A", "Clean"}, {"A", "Crunch"}, {"B", "Lead"}}));
 
     EXPECT_EQ(parsed(s.presetsToJson("B"))["data"].size(), 1u);
     EXPECT_EQ(s.presetsToJson("Empty"), std::nullopt);
@@ -133,17 +139,25 @@ TEST_F(PresetBackupTest, EquivalenceRule) {
         bool equivalent;
     } rows[] = {
         {"integer equals real", [](Json& e) { e["amp"]["level"] = 50; }, true},
-        {"key order does not matter", [](Json& e) {
+        {"key order does not matter",
+         [](Json& e) {
              Json amp = Json::object();
              amp["gain"] = e["amp"]["gain"], amp["level"] = e["amp"]["level"];
              amp["enabled"] = e["amp"]["enabled"], amp["fx_type"] = e["amp"]["fx_type"];
              e["amp"] = amp;
-         }, true},
-        {"keys only the stored preset has are not looked at", [](Json& e) { e.erase("delay"); }, true},
-        {"inactive effects are not compared", [](Json& e) { e["inactiveEffects"] = Json::object(); }, true},
+         },
+         true},
+        {"keys only the stored preset has are not looked at", [](Json& e) { e.erase("delay"); },
+         true},
+        {"inactive effects are not compared",
+         [](Json& e) { e["inactiveEffects"] = Json::object(); }, true},
         {"uuid is not compared", [](Json& e) { e["uuid"] = "other"; }, true},
         {"a nested value differs", [](Json& e) { e["delay"]["time"] = 36.0; }, false},
-        {"a key the stored preset lacks", [](Json& e) { e["reverb"] = {{"fx_type", 1}}; }, false},
+        {"a key the stored preset lacks",
+         [](Json& e) {
+             e["reverb"] = {{"fx_type", 1}};
+         },
+         false},
         {"a text against a number", [](Json& e) { e["channel"] = "0"; }, false},
         {"object against a number", [](Json& e) { e["volume"] = Json::object(); }, false},
     };
@@ -162,7 +176,8 @@ TEST_F(PresetBackupTest, MultipleImportCreatesMissingCategoriesAndFillsDefaults)
     PresetsStorage& s = loadSample();
     Json bare = {{"name", "Old"}, {"category", "Imported"}, {"channel", 2}};
     Json dup = bare;
-    const Json doc = {{"type", "preset-multiple"}, {"data", {bare, dup, {{"name", "Lead"}, {"category", "B"}}}}};
+    const Json doc = {{"type", "preset-multiple"},
+                      {"data", {bare, dup, {{"name", "Lead"}, {"category", "B"}}}}};
     EXPECT_EQ(import(s, doc).value, 2) << "the repeated entry meets the first one and is skipped";
     EXPECT_EQ(s.categoryNames(), (QStringList{"A", "Empty", "B", "Imported"}));
     EXPECT_FALSE(s.categories().back()->uuid().isEmpty());
@@ -180,18 +195,25 @@ TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
         const char* error;
     } rows[] = {
         {"not JSON", "hello", "Wrong File"},
-        {"invalid UTF-8", "{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\",\"category\":\"A\"}}", "Wrong File"},
-        {"over 16 MiB", "{\"type\":\"x\",\"pad\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}", "Wrong File"},
+        {"invalid UTF-8",
+         "{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\",\"category\":\"A\"}}",
+         "Wrong File"},
+        {"over 16 MiB", "{\"type\":\"x\",\"pad\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}",
+         "Wrong File"},
         {"object without type", R"({"data":[]})", "Wrong File"},
-        {"nested deeper than 256", "{\"type\":\"preset-single\",\"data\":" + QByteArray(300, '[') +
-                                       QByteArray(300, ']') + "}",
+        {"nested deeper than 256",
+         "{\"type\":\"preset-single\",\"data\":" + QByteArray(300, '[') + QByteArray(300, ']') +
+             "}",
          "Wrong File"},
         {"top level is a list", "[]", "Invalid preset data"},
         {"single data is a list", R"({"type":"preset-single","data":[]})", "Invalid preset data"},
-        {"single entry without category", R"({"type":"preset-single","data":{"name":"x"}})", "Invalid preset data"},
-        {"multiple data is an object", R"({"type":"preset-multiple","data":{}})", "Invalid preset data"},
+        {"single entry without category", R"({"type":"preset-single","data":{"name":"x"}})",
+         "Invalid preset data"},
+        {"multiple data is an object", R"({"type":"preset-multiple","data":{}})",
+         "Invalid preset data"},
         {"a bad entry after good ones",
-         json_util::dumpBytes({{"type", "preset-multiple"}, {"data", {good, good, {{"name", 3}, {"category", "A"}}}}}),
+         json_util::dumpBytes({{"type", "preset-multiple"},
+                               {"data", {good, good, {{"name", 3}, {"category", "A"}}}}}),
          "Invalid preset data"},
     };
     for (const Row& r : rows) {

@@ -19,7 +19,8 @@ protected:
     PresetsStorage& loadSample() {
         Json lib = {{"Version", 2}, {"Categories", Json::array()}};
         auto add = [&](const char* cat, std::vector<const char*> names) {
-            Json c = {{"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
+            Json c = {
+                {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
             for (const char* n : names) {
                 Json p = presetMap();
                 p["name"] = n;
@@ -63,14 +64,19 @@ TEST_F(PresetsStorageTest, DamagedFilesAreKeptAsideAndGiveAnEmptyLibrary) {
         QByteArray content;
     } rows[] = {
         {"invalid JSON", R"({"Version":2,"Categories":[)"},
-        {"invalid UTF-8", "{\"Version\":2,\"Categories\":[{\"name\":\"\xc3\x28\",\"presets\":[]}]}"},
-        {"nested deeper than 256", "{\"Version\":2,\"Categories\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}"},
+        {"invalid UTF-8",
+         "{\"Version\":2,\"Categories\":[{\"name\":\"\xc3\x28\",\"presets\":[]}]}"},
+        {"nested deeper than 256",
+         "{\"Version\":2,\"Categories\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}"},
         {"a number at the top", "42"},
         {"no Categories list", R"({"Version":2})"},
-        {"a category that is not an object", R"({"Version":2,"Categories":[{"name":"A","presets":[]},7]})"},
+        {"a category that is not an object",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[]},7]})"},
         {"a category without presets", R"({"Version":2,"Categories":[{"name":"A"}]})"},
-        {"a preset that is not an object", R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x"},[]]}]})"},
-        {"a preset without a name", R"({"Version":2,"Categories":[{"name":"A","presets":[{"uuid":"u"}]}]})"},
+        {"a preset that is not an object",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x"},[]]}]})"},
+        {"a preset without a name",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"uuid":"u"}]}]})"},
         {"old format entry without category", R"([{"name":"x","category":"A"},{"name":"y"}])"},
     };
     for (const Row& r : rows) {
@@ -94,7 +100,8 @@ TEST_F(PresetsStorageTest, DamagedFilesAreKeptAsideAndGiveAnEmptyLibrary) {
 TEST_F(PresetsStorageTest, OldFormatBecomesCategoriesInOrderOfFirstAppearanceAndIsRewrittenAtOnce) {
     DebugConsole::instance().clear();
     Json first = {{"name", "One"}, {"category", "A"}, {"channel", 1}};
-    Json second = {{"name", "Two"}, {"category", "B"}, {"product_id", "mighty_lite"}, {"uuid", "kept-uuid"}};
+    Json second = {
+        {"name", "Two"}, {"category", "B"}, {"product_id", "mighty_lite"}, {"uuid", "kept-uuid"}};
     Json third = {{"name", "Three"}, {"category", "A"}};
     PresetsStorage& s = load(Json::array({first, second, third}));
 
@@ -104,7 +111,8 @@ TEST_F(PresetsStorageTest, OldFormatBecomesCategoriesInOrderOfFirstAppearanceAnd
     EXPECT_EQ(file["Version"], 2);
     ASSERT_EQ(file["Categories"].size(), 2u);
     for (const Json& c : file["Categories"]) {
-        EXPECT_EQ(keysOf(c), (std::vector<std::string>{"name", "presets"})) << "old categories get no uuid";
+        EXPECT_EQ(keysOf(c), (std::vector<std::string>{"name", "presets"}))
+            << "old categories get no uuid";
         for (const Json& p : c["presets"]) {
             EXPECT_FALSE(p.contains("category"));
             EXPECT_TRUE(p.contains("uuid"));
@@ -128,15 +136,18 @@ TEST_F(PresetsStorageTest, VersionOneGetsCategoryUuidsAndIsRewrittenAsVersionTwo
     const Json file = fileAfterWrites();
     EXPECT_EQ(file["Version"], 2);
     const Json& a = file["Categories"][0];
-    EXPECT_EQ(keysOf(a), (std::vector<std::string>{"name", "presets", "uuid"})) << "the uuid is appended last";
+    EXPECT_EQ(keysOf(a), (std::vector<std::string>{"name", "presets", "uuid"}))
+        << "the uuid is appended last";
     EXPECT_TRUE(isUuidV4(QString::fromStdString(a["uuid"].get<std::string>())));
     EXPECT_EQ(file["Categories"][1]["uuid"], "already");
     EXPECT_EQ(s.categories()[0]->uuid().toStdString(), a["uuid"].get<std::string>());
 }
 
 TEST_F(PresetsStorageTest, VersionThreeIsReadAsItIsAndWrittenAsVersionTwoAtTheNextChange) {
-    Json lib = {{"Version", 3},
-                {"Categories", {{{"name", "A"}, {"presets", {{{"name", "x"}, {"uuid", "u1"}}}}, {"colour", "red"}}}}};
+    Json lib = {
+        {"Version", 3},
+        {"Categories",
+         {{{"name", "A"}, {"presets", {{{"name", "x"}, {"uuid", "u1"}}}}, {"colour", "red"}}}}};
     const QByteArray original = json_util::dumpBytes(lib);
     PresetsStorage& s = loadBytes(original);
     ASSERT_TRUE(FileRewriter::waitAllIdle());
@@ -144,7 +155,8 @@ TEST_F(PresetsStorageTest, VersionThreeIsReadAsItIsAndWrittenAsVersionTwoAtTheNe
     s.savePreset(presetMap(), "y", "A");
     const Json file = fileAfterWrites();
     EXPECT_EQ(file["Version"], 2);
-    EXPECT_EQ(keysOf(file["Categories"][0]), (std::vector<std::string>{"name", "presets", "colour"}));
+    EXPECT_EQ(keysOf(file["Categories"][0]),
+              (std::vector<std::string>{"name", "presets", "colour"}));
     EXPECT_EQ(file["Categories"][0]["presets"].size(), 2u);
 }
 
@@ -153,10 +165,14 @@ TEST_F(PresetsStorageTest, PresetsWithoutAUniqueUuidGetAFreshOne) {
                 {"Categories",
                  {{{"name", "A"},
                    {"uuid", "c"},
-                   {"presets", {{{"name", "x"}, {"uuid", "same"}}, {{"name", "y"}, {"uuid", "same"}}, {{"name", "z"}}}}}}}};
+                   {"presets",
+                    {{{"name", "x"}, {"uuid", "same"}},
+                     {{"name", "y"}, {"uuid", "same"}},
+                     {{"name", "z"}}}}}}}};
     PresetsStorage& s = load(lib);
     const auto& presets = s.categories()[0]->presets();
-    EXPECT_EQ(presets[0]->uuid(), "same") << "the first holder keeps it, so references to it stay right";
+    EXPECT_EQ(presets[0]->uuid(), "same")
+        << "the first holder keeps it, so references to it stay right";
     EXPECT_TRUE(isUuidV4(presets[1]->uuid()));
     EXPECT_TRUE(isUuidV4(presets[2]->uuid()));
     EXPECT_NE(presets[1]->uuid(), presets[2]->uuid());
@@ -193,7 +209,8 @@ TEST_F(PresetsStorageTest, SavePresetOverAnExistingNameOverwritesInPlace) {
     const auto after = s.findPreset("Clean", "A");
     EXPECT_EQ(after.get(), before.get()) << "same object";
     EXPECT_EQ(s.categories()[0]->indexOf("Clean"), 0) << "same place";
-    EXPECT_EQ(keysOf(after->map()), (std::vector<std::string>{"volume", "channel", "amp", "name", "uuid"}));
+    EXPECT_EQ(keysOf(after->map()),
+              (std::vector<std::string>{"volume", "channel", "amp", "name", "uuid"}));
     EXPECT_EQ(heldMap["channel"], 5) << "holders of the map see the new content";
     EXPECT_EQ(after->channel(), 5);
 }
@@ -279,7 +296,8 @@ TEST_F(PresetsStorageTest, FindAdjacentPreset) {
 }
 
 TEST_F(PresetsStorageTest, FindAdjacentPresetInALibraryWithoutPresets) {
-    PresetsStorage& s = load(Json{{"Version", 2}, {"Categories", {{{"name", "E"}, {"presets", Json::array()}}}}});
+    PresetsStorage& s =
+        load(Json{{"Version", 2}, {"Categories", {{{"name", "E"}, {"presets", Json::array()}}}}});
     EXPECT_EQ(s.findAdjacentPreset("", true, PresetChangeDirection::next), nullptr);
     EXPECT_EQ(s.findAdjacentPreset("", true, PresetChangeDirection::previous), nullptr);
     PresetsStorage& empty = load(Json{{"Version", 2}, {"Categories", Json::array()}});
@@ -297,27 +315,32 @@ TEST_F(PresetsStorageTest, FailingOperationsReportTheirTextAndChangeNothing) {
         std::function<void(StatusCallback)> op;
         const char* error;
     } rows[] = {
-        {"rename missing category", [&](StatusCallback cb) { s.renameCategory("Nope", "X", cb); }, "Category not found"},
+        {"rename missing category", [&](StatusCallback cb) { s.renameCategory("Nope", "X", cb); },
+         "Category not found"},
         {"delete missing category",
          [&](StatusCallback cb) {
              s.deleteCategory("Nope", [cb](const Result<QStringList>& r) { cb(Status{r.error}); });
          },
          "Category not found"},
-        {"move from missing category", [&](StatusCallback cb) { s.changePresetCategory("Nope", "Clean", "C", cb); },
+        {"move from missing category",
+         [&](StatusCallback cb) { s.changePresetCategory("Nope", "Clean", "C", cb); },
          "Preset not found"},
-        {"move into missing category", [&](StatusCallback cb) { s.changePresetCategory("A", "Clean", "Nope", cb); },
+        {"move into missing category",
+         [&](StatusCallback cb) { s.changePresetCategory("A", "Clean", "Nope", cb); },
          "Preset not found"},
-        {"move missing preset", [&](StatusCallback cb) { s.changePresetCategory("A", "Lead", "C", cb); },
+        {"move missing preset",
+         [&](StatusCallback cb) { s.changePresetCategory("A", "Lead", "C", cb); },
          "Preset not found"},
         {"duplicate missing preset", [&](StatusCallback cb) { s.duplicatePreset("A", "Lead", cb); },
          "Can't clone preset"},
-        {"duplicate in missing category", [&](StatusCallback cb) { s.duplicatePreset("Nope", "Clean", cb); },
-         "Can't clone preset"},
-        {"delete preset no category holds", [&](StatusCallback cb) { s.deletePreset(*ghost, cb); }, "Preset not found"},
-        {"rename preset no category holds", [&](StatusCallback cb) { s.renamePreset(*ghost, "X", cb); },
+        {"duplicate in missing category",
+         [&](StatusCallback cb) { s.duplicatePreset("Nope", "Clean", cb); }, "Can't clone preset"},
+        {"delete preset no category holds", [&](StatusCallback cb) { s.deletePreset(*ghost, cb); },
          "Preset not found"},
-        {"channel of preset no category holds", [&](StatusCallback cb) { s.changeChannel(*ghost, 2, cb); },
-         "Preset not found"},
+        {"rename preset no category holds",
+         [&](StatusCallback cb) { s.renamePreset(*ghost, "X", cb); }, "Preset not found"},
+        {"channel of preset no category holds",
+         [&](StatusCallback cb) { s.changeChannel(*ghost, 2, cb); }, "Preset not found"},
     };
     QSignalSpy changed(&s, &PresetsStorage::changed);
     for (const Row& r : rows) EXPECT_EQ(await(r.op).error, r.error) << r.name;
@@ -334,11 +357,15 @@ TEST_F(PresetsStorageTest, RenameMoveChannelAndDeleteKeepKeyOrderAndWrite) {
     Json expected = presetMap(3);
     expected["name"] = "Sparkle";
     expected["uuid"] = "u-Clean";
-    EXPECT_EQ(json_util::dump(clean->map()), json_util::dump(expected)) << "values set in place, key order kept";
+    EXPECT_EQ(json_util::dump(clean->map()), json_util::dump(expected))
+        << "values set in place, key order kept";
 
-    EXPECT_TRUE(await([&](StatusCallback cb) { s.changePresetCategory("A", "Sparkle", "A", cb); }).ok());
-    EXPECT_EQ(layout(s), (Layout{{"Crunch", "Sparkle"}, {}, {"Lead"}})) << "same category: moved to its end";
-    EXPECT_TRUE(await([&](StatusCallback cb) { s.changePresetCategory("A", "Crunch", "B", cb); }).ok());
+    EXPECT_TRUE(
+        await([&](StatusCallback cb) { s.changePresetCategory("A", "Sparkle", "A", cb); }).ok());
+    EXPECT_EQ(layout(s), (Layout{{"Crunch", "Sparkle"}, {}, {"Lead"}}))
+        << "same category: moved to its end";
+    EXPECT_TRUE(
+        await([&](StatusCallback cb) { s.changePresetCategory("A", "Crunch", "B", cb); }).ok());
     EXPECT_EQ(layout(s), (Layout{{"Sparkle"}, {"Crunch"}, {"Lead"}}));
 
     const auto held = s.findPreset("Lead", "C");
@@ -430,18 +457,23 @@ TEST_F(PresetsStorageTest, FreeNames) {
         {"number raised", "Clean (4)", "A", "Clean (6)"},
         {"no blank before the bracket", "Mix(9)", "A", "Mix(10)"},
         {"missing category", "Clean", "Nope", "Clean (1)"},
-        {"number too big for 64 bits", "X (99999999999999999999)", "A", "X (99999999999999999999) (1)"},
-        {"largest 64-bit number is not raised", "X (9223372036854775807)", "A", "X (9223372036854775807) (1)"},
-        {"just below the largest is raised", "X (9223372036854775806)", "A", "X (9223372036854775807)"},
+        {"number too big for 64 bits", "X (99999999999999999999)", "A",
+         "X (99999999999999999999) (1)"},
+        {"largest 64-bit number is not raised", "X (9223372036854775807)", "A",
+         "X (9223372036854775807) (1)"},
+        {"just below the largest is raised", "X (9223372036854775806)", "A",
+         "X (9223372036854775807)"},
     };
     for (const Row& r : rows) EXPECT_EQ(s.findFreeName(r.in, r.category), r.expected) << r.name;
 }
 
 TEST_F(PresetsStorageTest, DuplicateFailsWhenEveryCandidateNameIsTaken) {
     PresetsStorage& s = loadSample();
-    for (int i = 1; i <= 999; ++i) s.savePreset(presetMap(), QStringLiteral("Lead (%1)").arg(i), "C");
+    for (int i = 1; i <= 999; ++i)
+        s.savePreset(presetMap(), QStringLiteral("Lead (%1)").arg(i), "C");
     EXPECT_EQ(s.findFreeName("Lead", "C"), std::nullopt);
-    EXPECT_EQ(await([&](StatusCallback cb) { s.duplicatePreset("C", "Lead", cb); }).error, "Can't clone preset");
+    EXPECT_EQ(await([&](StatusCallback cb) { s.duplicatePreset("C", "Lead", cb); }).error,
+              "Can't clone preset");
 }
 
 TEST_F(PresetsStorageTest, ClearNewFlagWritesOnlyWhenThereIsAMark) {
@@ -478,7 +510,8 @@ TEST_F(PresetsStorageTest, AFailedWriteIsReportedToWaitingCallersAndTheChangeSta
     ASSERT_TRUE(QFile::remove(libraryPath()) || !QFile::exists(libraryPath()));
     ASSERT_TRUE(QDir().mkpath(libraryPath()));  // a folder in the way makes every write fail
     QSignalSpy changed(&s, &PresetsStorage::changed);
-    EXPECT_EQ(await([&](StatusCallback cb) { s.renameCategory("A", "Z", cb); }).error, "Error saving file");
+    EXPECT_EQ(await([&](StatusCallback cb) { s.renameCategory("A", "Z", cb); }).error,
+              "Error saving file");
     std::optional<Result<QStringList>> deleted;
     s.deleteCategory("B", [&](const Result<QStringList>& r) { deleted = r; });
     ASSERT_TRUE(spinUntil([&] { return deleted.has_value(); }));

@@ -60,7 +60,9 @@ TEST_F(SharedPrefsTest, DamagedOrMissingFileGivesAnEmptyLoadedStoreAndIsKeptAsid
         EXPECT_TRUE(p.values().empty());
         EXPECT_EQ(p.getInt("timeUnit", 7), 7);
         EXPECT_EQ(keptAside(dir.path(), "prefs.json").size(), r.keptAside ? 1 : 0);
-        if (r.content) EXPECT_EQ(readFileBytes(dir.file(keptAside(dir.path(), "prefs.json").value(0))), *r.content);
+        if (r.content)
+            EXPECT_EQ(readFileBytes(dir.file(keptAside(dir.path(), "prefs.json").value(0))),
+                      *r.content);
 
         // The first set replaces the file with a valid object holding just that key.
         p.setInt("timeUnit", 1);
@@ -94,8 +96,9 @@ TEST_F(SharedPrefsTest, RewritesKeepKeyOrderAndTheIntegerRealDistinction) {
     p.setInt("timeUnit", 1);  // replaced in place
     p.setBool("screenAlwaysOn", true);
     p.setDouble("jamTracksGain", std::nan(""));
-    EXPECT_EQ(fileAfterWrites(),
-              R"({"device":"mighty_plug_pro","timeUnit":1,"volume":100.0,"screenAlwaysOn":true,"jamTracksGain":null})");
+    EXPECT_EQ(
+        fileAfterWrites(),
+        R"({"device":"mighty_plug_pro","timeUnit":1,"volume":100.0,"screenAlwaysOn":true,"jamTracksGain":null})");
 
     SharedPrefs::resetForTests();
     SharedPrefs& again = loaded();
@@ -134,7 +137,8 @@ TEST_F(SharedPrefsTest, CustomCabinetNames) {
 
     p.setCustomCabinetName("mighty_plug_air", 4, "Other");
     p.setCustomCabinetName("mighty_plug_air", 3, "Renamed");
-    EXPECT_EQ(fileAfterWrites(), R"({"customCabinets":{"mighty_plug_air":{"3":"Renamed","4":"Other"}}})");
+    EXPECT_EQ(fileAfterWrites(),
+              R"({"customCabinets":{"mighty_plug_air":{"3":"Renamed","4":"Other"}}})");
 }
 
 TEST_F(SharedPrefsTest, HandEditedCabinetEntriesOfTheWrongKindAreReplaced) {

@@ -19,7 +19,8 @@ public:
         FilePickerPlatform::setInstance(nullptr);
     }
 
-    void saveFile(const SaveFileRequest& request, std::function<void(const FileSaveChannel::Reply&)> done) override {
+    void saveFile(const SaveFileRequest& request,
+                  std::function<void(const FileSaveChannel::Reply&)> done) override {
         saved.push_back(request);
         done(saveReply);
     }

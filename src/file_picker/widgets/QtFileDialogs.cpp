@@ -23,7 +23,8 @@ void offThread(std::function<R()> work, std::function<void(R)> then) {
     QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then)]() {
         auto result = std::make_shared<R>(work());
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [then, result]() { then(std::move(*result)); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [then, result]() { then(std::move(*result)); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -41,7 +42,8 @@ void QtFileDialogs::install() {
     FilePickerPlatform::setInstance(dialogs);
 }
 
-void QtFileDialogs::saveFile(const SaveFileRequest& request, std::function<void(const FileSaveChannel::Reply&)> done) {
+void QtFileDialogs::saveFile(const SaveFileRequest& request,
+                             std::function<void(const FileSaveChannel::Reply&)> done) {
     QFileDialog* dialog = makeDialog(QStringLiteral("Save File"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -49,21 +51,24 @@ void QtFileDialogs::saveFile(const SaveFileRequest& request, std::function<void(
         dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
         dialog->setDefaultSuffix(QStringLiteral("png"));
     } else {
-        dialog->setNameFilters({QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
+        dialog->setNameFilters(
+            {QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
     }
     dialog->selectFile(request.name);
     // One answer per dialog, whichever way it closes.
     auto answered = std::make_shared<bool>(false);
     const QByteArray data = request.data;
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answered, data, done](const QString& path) {
-        *answered = true;
-        offThread<QString>([path, data]() { return FileRewriter::writeAtomically(path, data); },
-                           [path, done](QString error) {
-                               if (!done) return;
-                               done(error.isEmpty() ? FileSaveChannel::Reply::success(path)
-                                                    : FileSaveChannel::Reply::platformError(error));
-                           });
-    });
+    QObject::connect(
+        dialog, &QFileDialog::fileSelected, dialog, [answered, data, done](const QString& path) {
+            *answered = true;
+            offThread<QString>([path, data]() { return FileRewriter::writeAtomically(path, data); },
+                               [path, done](QString error) {
+                                   if (!done) return;
+                                   done(error.isEmpty()
+                                            ? FileSaveChannel::Reply::success(path)
+                                            : FileSaveChannel::Reply::platformError(error));
+                               });
+        });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [answered, done](int) {
         if (*answered) return;
         *answered = true;
@@ -76,20 +81,24 @@ void QtFileDialogs::readFile(std::function<void(const FilePickerPlatform::Reply&
     QFileDialog* dialog = makeDialog(QStringLiteral("Open File"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters(
+        {QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answered, done](const QString& path) {
-        *answered = true;
-        offThread<FilePickerPlatform::Reply>(
-            [path]() {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly)) return FilePickerPlatform::Reply::platformError(file.errorString());
-                return FilePickerPlatform::Reply::success(file.read(FilePickerPlatform::kMaxReadBytes));
-            },
-            [done](FilePickerPlatform::Reply reply) {
-                if (done) done(reply);
-            });
-    });
+    QObject::connect(
+        dialog, &QFileDialog::fileSelected, dialog, [answered, done](const QString& path) {
+            *answered = true;
+            offThread<FilePickerPlatform::Reply>(
+                [path]() {
+                    QFile file(path);
+                    if (!file.open(QIODevice::ReadOnly))
+                        return FilePickerPlatform::Reply::platformError(file.errorString());
+                    return FilePickerPlatform::Reply::success(
+                        file.read(FilePickerPlatform::kMaxReadBytes));
+                },
+                [done](FilePickerPlatform::Reply reply) {
+                    if (done) done(reply);
+                });
+        });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [answered, done](int) {
         if (*answered) return;
         *answered = true;

@@ -13,7 +13,8 @@ public:
     // Makes the one instance and installs it as both dialogs.
     static void install();
 
-    void saveFile(const SaveFileRequest& request, std::function<void(const FileSaveChannel::Reply&)> done) override;
+    void saveFile(const SaveFileRequest& request,
+                  std::function<void(const FileSaveChannel::Reply&)> done) override;
     void readFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
 
 private:
