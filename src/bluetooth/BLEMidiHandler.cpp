@@ -21,7 +21,8 @@ void BLEMidiHandler::resetInstance(std::unique_ptr<BLEController> controller) {
 BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
     : _controller(std::move(controller)) {
     connect(_controller.get(), &BLEController::statusChanged, this, &BLEMidiHandler::statusChanged);
-    connect(_controller.get(), &BLEController::scanningChanged, this, &BLEMidiHandler::scanningChanged);
+    connect(_controller.get(), &BLEController::scanningChanged, this,
+            &BLEMidiHandler::scanningChanged);
 }
 
 BLEMidiHandler::~BLEMidiHandler() {
@@ -33,7 +34,8 @@ BLEMidiHandler::~BLEMidiHandler() {
 void BLEMidiHandler::initBle(std::function<void()> done) {
     debugPrint(QStringLiteral("BLE permissions granted!"));
     _permissionGranted = true;
-    _controller->init([this](const QList<BLEScanResult>& amplifiers, const QList<BLEScanResult>& footControllers) {
+    _controller->init([this](const QList<BLEScanResult>& amplifiers,
+                             const QList<BLEScanResult>& footControllers) {
         onScanResults(amplifiers, footControllers);
     });
     _controller->isAvailable();
@@ -74,9 +76,12 @@ void BLEMidiHandler::sendData(const BlePacket& packet) {
     if (_permissionGranted) _controller->sendData(packet);
 }
 
-void BLEMidiHandler::clearDataQueue() { _controller->clearDataQueue(); }
+void BLEMidiHandler::clearDataQueue() {
+    _controller->clearDataQueue();
+}
 
-QMetaObject::Connection BLEMidiHandler::registerDataListener(BLEController::PacketCallback callback) {
+QMetaObject::Connection BLEMidiHandler::registerDataListener(
+    BLEController::PacketCallback callback) {
     return _controller->registerDataListener(std::move(callback));
 }
 

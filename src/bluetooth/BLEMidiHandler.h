@@ -59,7 +59,8 @@ Q_SIGNALS:
 
 private:
     explicit BLEMidiHandler(std::unique_ptr<BLEController> controller);
-    void onScanResults(const QList<BLEScanResult>& amplifiers, const QList<BLEScanResult>& footControllers);
+    void onScanResults(const QList<BLEScanResult>& amplifiers,
+                       const QList<BLEScanResult>& footControllers);
 
     std::unique_ptr<BLEController> _controller;
     bool _permissionGranted = false;

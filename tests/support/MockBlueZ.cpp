@@ -10,7 +10,9 @@
 
 namespace {
 
-QString templatePath() { return QStringLiteral(TONEWELL_SOURCE_DIR "/tests/support/mock_bluez_midi.py"); }
+QString templatePath() {
+    return QStringLiteral(TONEWELL_SOURCE_DIR "/tests/support/mock_bluez_midi.py");
+}
 
 void stop(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
@@ -34,9 +36,12 @@ QString MockBlueZ::unavailableReason() {
     if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable())
         return QStringLiteral("%1 is missing").arg(QString::fromLatin1(kPython));
     QProcess probe;
-    probe.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("python3-dbusmock is not installed for %1").arg(QString::fromLatin1(kPython));
+    probe.start(QString::fromLatin1(kPython),
+                {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return QStringLiteral("python3-dbusmock is not installed for %1")
+            .arg(QString::fromLatin1(kPython));
     if (!QFileInfo::exists(templatePath())) return QStringLiteral("the mock template is missing");
     return {};
 }
@@ -49,30 +54,34 @@ bool MockBlueZ::start(bool withBlueZ, QString* error) {
     if (!_dir.isValid()) return fail(QStringLiteral("no temporary folder"));
     const QString socket = _dir.filePath(QStringLiteral("bus"));
     _bus.setProcessChannelMode(QProcess::SeparateChannels);
-    _bus.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + socket});
+    _bus.start(
+        QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+         QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:path=") + socket});
     if (!_bus.waitForStarted(5000)) return fail(QStringLiteral("dbus-daemon did not start"));
     QDeadlineTimer deadline(10000);
     QByteArray line;
     while (!line.contains('\n') && !deadline.hasExpired()) {
-        if (!_bus.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) break;
+        if (!_bus.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
         line += _bus.readAllStandardOutput();
     }
     _address = QString::fromUtf8(line).trimmed();
-    if (_address.isEmpty()) return fail(QStringLiteral("dbus-daemon gave no address: ") +
-                                        QString::fromUtf8(_bus.readAllStandardError()));
+    if (_address.isEmpty())
+        return fail(QStringLiteral("dbus-daemon gave no address: ") +
+                    QString::fromUtf8(_bus.readAllStandardError()));
     if (!withBlueZ) return true;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), _address);
     _mock.setProcessEnvironment(env);
     _mock.setProcessChannelMode(QProcess::MergedChannels);
-    _mock.start(QString::fromLatin1(kPython),
-                {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), templatePath()});
+    _mock.start(QString::fromLatin1(kPython), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                                               QStringLiteral("--template"), templatePath()});
     if (!_mock.waitForStarted(5000)) return fail(QStringLiteral("dbusmock did not start"));
 
-    const QString probeName = QStringLiteral("tonewell-mock-bluez-probe-%1").arg(reinterpret_cast<quintptr>(this));
+    const QString probeName =
+        QStringLiteral("tonewell-mock-bluez-probe-%1").arg(reinterpret_cast<quintptr>(this));
     bool registered = false;
     {
         QDBusConnection probe = QDBusConnection::connectToBus(_address, probeName);
@@ -87,7 +96,8 @@ bool MockBlueZ::start(bool withBlueZ, QString* error) {
     }
     QDBusConnection::disconnectFromBus(probeName);
     if (!registered)
-        return fail(QStringLiteral("the mock BlueZ did not come up: ") + QString::fromUtf8(_mock.readAll()));
+        return fail(QStringLiteral("the mock BlueZ did not come up: ") +
+                    QString::fromUtf8(_mock.readAll()));
     return true;
 }
 
@@ -106,12 +116,14 @@ QString MockBlueZ::call(const QString& method, const QVariantList& args) {
 }
 
 QStringList MockBlueZ::callList(const QString& method, const QVariantList& args) {
-    QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"),
-                        QDBusConnection::systemBus());
+    QDBusInterface mock(QStringLiteral("org.bluez"), QStringLiteral("/"),
+                        QStringLiteral("org.bluez.Mock"), QDBusConnection::systemBus());
     const QDBusMessage reply = mock.callWithArgumentList(QDBus::Block, method, args);
-    if (reply.type() == QDBusMessage::ErrorMessage) return {QStringLiteral("error: ") + reply.errorMessage()};
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return {QStringLiteral("error: ") + reply.errorMessage()};
     if (reply.arguments().isEmpty()) return {};
     const QVariant first = reply.arguments().constFirst();
-    if (first.canConvert<QStringList>() && first.typeId() != QMetaType::QString) return first.toStringList();
+    if (first.canConvert<QStringList>() && first.typeId() != QMetaType::QString)
+        return first.toStringList();
     return {first.toString()};
 }

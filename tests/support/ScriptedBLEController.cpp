@@ -167,8 +167,9 @@ void ScriptedBLEController::failNextWrites(int count, const QString& text) {
     _failText = text;
 }
 
-void ScriptedBLEController::centralWrite(const QString& deviceId, const QString&, const BlePacket& packet,
-                                         bool withoutResponse, StatusCallback done) {
+void ScriptedBLEController::centralWrite(const QString& deviceId, const QString&,
+                                         const BlePacket& packet, bool withoutResponse,
+                                         StatusCallback done) {
     Write w;
     w.startedMs = Scheduler::instance().nowMs();
     w.deviceId = deviceId;
@@ -191,7 +192,8 @@ void ScriptedBLEController::centralWrite(const QString& deviceId, const QString&
     later(_writeDurationMs, [this, index, fail, text, done = std::move(done)]() mutable {
         // A link lost meanwhile fails the write.
         const bool linked = isLinked(_writes[index].deviceId);
-        finishWrite(index, !fail && linked, fail ? text : QStringLiteral("link lost"), std::move(done));
+        finishWrite(index, !fail && linked, fail ? text : QStringLiteral("link lost"),
+                    std::move(done));
     });
 }
 
@@ -202,7 +204,8 @@ void ScriptedBLEController::releaseHeldWrite(bool success) {
     finishWrite(p.index, success, QStringLiteral("write failed"), std::move(p.done));
 }
 
-void ScriptedBLEController::finishWrite(size_t index, bool ok, const QString& error, StatusCallback done) {
+void ScriptedBLEController::finishWrite(size_t index, bool ok, const QString& error,
+                                        StatusCallback done) {
     _writes[index].doneMs = Scheduler::instance().nowMs();
     _writes[index].ok = ok;
     if (done) done(ok ? Status::success() : Status::failure(error));

@@ -20,7 +20,9 @@ QString bytesText(const BlePacket& packet) {
     return text + QLatin1Char(']');
 }
 
-QString seconds(qint64 ms) { return QString::number(static_cast<double>(ms) / 1000.0); }
+QString seconds(qint64 ms) {
+    return QString::number(static_cast<double>(ms) / 1000.0);
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ BLEController::~BLEController() {
     for (auto& [id, attempt] : _attempts) attempt.timeout.cancel();
 }
 
-void BLEController::bleLog(const QString& text) { debugPrint(QStringLiteral("[TonewellBLE] ") + text); }
+void BLEController::bleLog(const QString& text) {
+    debugPrint(QStringLiteral("[TonewellBLE] ") + text);
+}
 
 // ---------------------------------------------------------------- status and adapter
 
@@ -72,7 +76,9 @@ void BLEController::init(ScanResultsCallback onScanResults) {
     centralInit();
 }
 
-bool BLEController::isAvailable() const { return centralIsAvailable(); }
+bool BLEController::isAvailable() const {
+    return centralIsAvailable();
+}
 
 void BLEController::reportAdapterState(BleAdapterState state) {
     const QString text = toString(state);
@@ -112,7 +118,8 @@ void BLEController::reportAdapterState(BleAdapterState state) {
             forgetAmplifier();
             std::vector<quint64> ids;
             for (const auto& [id, attempt] : _attempts) ids.push_back(id);
-            for (quint64 id : ids) finishAttempt(id, Result<std::shared_ptr<BLEConnection>>::success(nullptr), false);
+            for (quint64 id : ids)
+                finishAttempt(id, Result<std::shared_ptr<BLEConnection>>::success(nullptr), false);
             if (_scanActive) {
                 _scanActive = false;
                 _scanTimer.cancel();
@@ -204,8 +211,7 @@ bool BLEController::isAmplifierName(const QString& name, const QStringList& frag
     return false;
 }
 
-void BLEController::sortScanHits(const QList<BLEScanResult>& hits,
-                                 QList<BLEScanResult>& amplifiers,
+void BLEController::sortScanHits(const QList<BLEScanResult>& hits, QList<BLEScanResult>& amplifiers,
                                  QList<BLEScanResult>& footControllers) const {
     const QStringList fragments = ampNameFragments();
     const QStringList& footNames = footControllerNames();
@@ -214,9 +220,9 @@ void BLEController::sortScanHits(const QList<BLEScanResult>& hits,
             amplifiers.append(hit);
             continue;
         }
-        const bool advertisesMidi =
-            std::any_of(hit.serviceUuids.begin(), hit.serviceUuids.end(),
-                        [](const QString& uuid) { return uuid.toLower() == ble_midi::kServiceUuid; });
+        const bool advertisesMidi = std::any_of(
+            hit.serviceUuids.begin(), hit.serviceUuids.end(),
+            [](const QString& uuid) { return uuid.toLower() == ble_midi::kServiceUuid; });
         if (advertisesMidi || footNames.contains(hit.localName, Qt::CaseSensitive) ||
             footNames.contains(hit.device.name, Qt::CaseSensitive)) {
             footControllers.append(hit);
@@ -264,15 +270,17 @@ void BLEController::connectToDevice(const BLEDevice& requested, ConnectCallback 
 
     stopScanning();
     setMidiSetupStatus(MidiSetupStatus::deviceConnecting);
-    bleLog(QStringLiteral("connectToDevice name=") + device.name + QStringLiteral(" id=") + device.id +
-           QStringLiteral(" amp=") + (amplifier ? QStringLiteral("true") : QStringLiteral("false")));
+    bleLog(QStringLiteral("connectToDevice name=") + device.name + QStringLiteral(" id=") +
+           device.id + QStringLiteral(" amp=") +
+           (amplifier ? QStringLiteral("true") : QStringLiteral("false")));
     // Listeners of the status may have ended the attempt (adapter off, disconnect).
     if (!_attempts.count(attemptId)) return;
 
     QPointer<BLEController> self(this);
-    _attempts[attemptId].timeout = Scheduler::instance().singleShot(_connectTimeoutMs, [self, attemptId]() {
-        if (self) self->onConnectTimeout(attemptId);
-    });
+    _attempts[attemptId].timeout =
+        Scheduler::instance().singleShot(_connectTimeoutMs, [self, attemptId]() {
+            if (self) self->onConnectTimeout(attemptId);
+        });
     centralConnect(device, [self, attemptId, id = device.id](const Status& status) {
         if (self) self->onConnectDone(attemptId, id, status);
     });
@@ -286,14 +294,16 @@ void BLEController::onConnectTimeout(quint64 attemptId) {
     finishAttempt(attemptId, Result<std::shared_ptr<BLEConnection>>::success(nullptr), true);
 }
 
-void BLEController::onConnectDone(quint64 attemptId, const QString& deviceId, const Status& status) {
+void BLEController::onConnectDone(quint64 attemptId, const QString& deviceId,
+                                  const Status& status) {
     using ConnResult = Result<std::shared_ptr<BLEConnection>>;
     auto it = _attempts.find(attemptId);
     if (it == _attempts.end()) {
         // The attempt ended meanwhile (time-out, adapter off): a late link is not used.
         const bool inUse = (_device && _device->id == deviceId) ||
-                           std::any_of(_attempts.begin(), _attempts.end(),
-                                       [&](const auto& a) { return a.second.device.id == deviceId; });
+                           std::any_of(_attempts.begin(), _attempts.end(), [&](const auto& a) {
+                               return a.second.device.id == deviceId;
+                           });
         if (status.ok() && !inUse) centralDisconnect(deviceId, {});
         return;
     }
@@ -302,9 +312,10 @@ void BLEController::onConnectDone(quint64 attemptId, const QString& deviceId, co
         debugPrint(QStringLiteral("Connect error ") + status.error);
         // "already_connected" is someone else's live link: it must stay up.
         const bool alreadyConnected = status.error == QStringLiteral("already_connected");
-        finishAttempt(attemptId,
-                      alreadyConnected ? ConnResult::success(nullptr) : ConnResult::failure(status.error),
-                      true, !alreadyConnected);
+        finishAttempt(
+            attemptId,
+            alreadyConnected ? ConnResult::success(nullptr) : ConnResult::failure(status.error),
+            true, !alreadyConnected);
         return;
     }
     attempt.linked = true;
@@ -326,7 +337,8 @@ void BLEController::onConnectDone(quint64 attemptId, const QString& deviceId, co
                             });
 }
 
-void BLEController::onServicesDiscovered(quint64 attemptId, const Result<QList<BLEServiceInfo>>& result) {
+void BLEController::onServicesDiscovered(quint64 attemptId,
+                                         const Result<QList<BLEServiceInfo>>& result) {
     using ConnResult = Result<std::shared_ptr<BLEConnection>>;
     auto it = _attempts.find(attemptId);
     if (it == _attempts.end()) return;
@@ -358,7 +370,8 @@ void BLEController::onServicesDiscovered(quint64 attemptId, const Result<QList<B
     for (const QString& uuid : midiService->characteristicUuids) {
         bleLog(QStringLiteral("midiService characteristic=") + uuid);
         if (uuid.toLower() != ble_midi::kCharacteristicUuid) continue;
-        bleLog(QStringLiteral("midiCharacteristic ") + ble_midi::kCharacteristicUuid + QStringLiteral(" found"));
+        bleLog(QStringLiteral("midiCharacteristic ") + ble_midi::kCharacteristicUuid +
+               QStringLiteral(" found"));
         if (setUp) continue;  // one setup per link, however many characteristics match
         setUp = true;
         if (!amplifier) {
@@ -432,7 +445,8 @@ void BLEController::disconnectDevice(std::function<void()> done) {
             Attempt attempt = std::move(it->second);
             it = _attempts.erase(it);
             attempt.timeout.cancel();
-            if (attempt.done) attempt.done(Result<std::shared_ptr<BLEConnection>>::success(nullptr));
+            if (attempt.done)
+                attempt.done(Result<std::shared_ptr<BLEConnection>>::success(nullptr));
         } else {
             ++it;
         }
@@ -445,7 +459,8 @@ void BLEController::disconnectDevice(std::function<void()> done) {
                 self->reportLinkState(id, BleDeviceState::disconnected);
             } else if (self->_device && self->_device->id == id) {
                 self->forgetAmplifier();
-                if (self->_bleState == BleState::on) self->setMidiSetupStatus(MidiSetupStatus::deviceIdle);
+                if (self->_bleState == BleState::on)
+                    self->setMidiSetupStatus(MidiSetupStatus::deviceIdle);
             }
         }
         if (done) done();
@@ -466,7 +481,8 @@ void BLEController::reportLinkState(const QString& rawId, BleDeviceState state) 
         for (auto& [attemptId, attempt] : _attempts) {
             if (attempt.device.id == id && attempt.linked) {
                 bleLog(QStringLiteral("link lost during setup id=") + id);
-                finishAttempt(attemptId, Result<std::shared_ptr<BLEConnection>>::success(nullptr), true);
+                finishAttempt(attemptId, Result<std::shared_ptr<BLEConnection>>::success(nullptr),
+                              true);
                 return;
             }
         }
@@ -484,15 +500,17 @@ void BLEController::reportNotification(const QString& rawId, const QString& char
     if (characteristicUuid.toLower() != ble_midi::kCharacteristicUuid) return;
     if (_device && _device->id == id && _hasMidiCharacteristic) {
         if (!packet.isEmpty())
-            bleLog(QStringLiteral("rx ") + QString::number(packet.size()) + QStringLiteral(" bytes ") +
-                   bytesText(packet));
+            bleLog(QStringLiteral("rx ") + QString::number(packet.size()) +
+                   QStringLiteral(" bytes ") + bytesText(packet));
         Q_EMIT ampNotification(packet);
         return;
     }
     auto foot = _footLinks.find(id);
     if (foot == _footLinks.end()) return;
-    if (std::shared_ptr<BLEConnection> connection = foot->second.lock()) connection->deliverData(packet);
-    else _footLinks.erase(foot);
+    if (std::shared_ptr<BLEConnection> connection = foot->second.lock())
+        connection->deliverData(packet);
+    else
+        _footLinks.erase(foot);
 }
 
 QMetaObject::Connection BLEController::registerDataListener(PacketCallback callback) {
@@ -508,12 +526,14 @@ QMetaObject::Connection BLEController::registerDataListener(PacketCallback callb
 void BLEController::writeToCharacteristic(const BlePacket& packet, bool withoutResponse,
                                           StatusCallback done) {
     bleLog(QStringLiteral("write characteristic bytes=") + QString::number(packet.size()) +
-           QStringLiteral(" withoutResponse=") + (withoutResponse ? QStringLiteral("true") : QStringLiteral("false")));
+           QStringLiteral(" withoutResponse=") +
+           (withoutResponse ? QStringLiteral("true") : QStringLiteral("false")));
     if (!_device || !_hasMidiCharacteristic) {
         if (done) done(Status::failure(QStringLiteral("No BLE-MIDI characteristic to write to")));
         return;
     }
-    centralWrite(_device->id, ble_midi::kCharacteristicUuid, packet, withoutResponse, std::move(done));
+    centralWrite(_device->id, ble_midi::kCharacteristicUuid, packet, withoutResponse,
+                 std::move(done));
 }
 
 int BLEController::coalescingNumber(const BlePacket& packet) {
@@ -529,7 +549,9 @@ void BLEController::sendData(const BlePacket& packet) {
     if (number >= 0 && !wasEmpty && _waitingPerNumber[number] > 0) {
         auto first = _queue.begin() + (_headTaken ? 1 : 0);
         _queue.erase(std::remove_if(first, _queue.end(),
-                                    [number](const QueuedPacket& p) { return coalescingNumber(p.bytes) == number; }),
+                                    [number](const QueuedPacket& p) {
+                                        return coalescingNumber(p.bytes) == number;
+                                    }),
                      _queue.end());
         _waitingPerNumber[number] = 0;
     }
@@ -538,7 +560,9 @@ void BLEController::sendData(const BlePacket& packet) {
     if (wasEmpty) runSender();
 }
 
-void BLEController::clearDataQueue() { dropWaitingPackets(); }
+void BLEController::clearDataQueue() {
+    dropWaitingPackets();
+}
 
 void BLEController::dropWaitingPackets() {
     if (_queue.empty()) return;

@@ -8,8 +8,8 @@
 struct BLEScanResult {
     BLEDevice device;
     int rssi = 0;
-    QString localName;          // advertised local name, may be empty
-    QStringList serviceUuids;   // advertised service UUIDs
+    QString localName;         // advertised local name, may be empty
+    QStringList serviceUuids;  // advertised service UUIDs
 
     const QString& id() const { return device.id; }
 };

@@ -14,7 +14,9 @@ namespace {
 // waiting for it is never stuck.
 constexpr qint64 kDisconnectGuardMs = 3000;
 
-QString uuidText(const QBluetoothUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toLower(); }
+QString uuidText(const QBluetoothUuid& uuid) {
+    return uuid.toString(QUuid::WithoutBraces).toLower();
+}
 
 }  // namespace
 
@@ -50,10 +52,12 @@ QtBLEController::Link* QtBLEController::link(const QString& id) {
 
 void QtBLEController::centralInit() {
     _local = new QBluetoothLocalDevice(this);
-    connect(_local, &QBluetoothLocalDevice::hostModeStateChanged, this, [this]() { reportHostMode(); });
-    connect(_local, &QBluetoothLocalDevice::errorOccurred, this, [](QBluetoothLocalDevice::Error error) {
-        bleLog(QStringLiteral("adapter error ") + QString::number(static_cast<int>(error)));
-    });
+    connect(_local, &QBluetoothLocalDevice::hostModeStateChanged, this,
+            [this]() { reportHostMode(); });
+    connect(_local, &QBluetoothLocalDevice::errorOccurred, this,
+            [](QBluetoothLocalDevice::Error error) {
+                bleLog(QStringLiteral("adapter error ") + QString::number(static_cast<int>(error)));
+            });
     reportHostMode();
 }
 
@@ -68,7 +72,9 @@ void QtBLEController::reportHostMode() {
     reportAdapterState(state);
 }
 
-bool QtBLEController::centralIsAvailable() const { return _local && _local->isValid(); }
+bool QtBLEController::centralIsAvailable() const {
+    return _local && _local->isValid();
+}
 
 // ---------------------------------------------------------------- scanning
 
@@ -81,9 +87,13 @@ bool QtBLEController::centralStartScan() {
         connect(_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
                 [this](const QBluetoothDeviceInfo& info) { onDeviceSeen(info); });
         connect(_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { onDeviceSeen(info); });
-        connect(_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [this]() { onScanStopped(); });
-        connect(_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [this]() { onScanStopped(); });
+                [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) {
+                    onDeviceSeen(info);
+                });
+        connect(_agent, &QBluetoothDeviceDiscoveryAgent::finished, this,
+                [this]() { onScanStopped(); });
+        connect(_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this,
+                [this]() { onScanStopped(); });
         connect(_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
                 [this](QBluetoothDeviceDiscoveryAgent::Error) {
                     bleLog(QStringLiteral("scan error: ") + _agent->errorString());
@@ -184,7 +194,8 @@ void QtBLEController::centralConnect(const BLEDevice& device, StatusCallback don
                     cb(Result<QList<BLEServiceInfo>>::failure(text));
                 }
             });
-    connect(controller, &QLowEnergyController::discoveryFinished, this, [this, id]() { onServicesListed(id); });
+    connect(controller, &QLowEnergyController::discoveryFinished, this,
+            [this, id]() { onServicesListed(id); });
     controller->connectToDevice();
 }
 
@@ -197,7 +208,8 @@ void QtBLEController::onLinkGone(const QString& id, const QString& reason) {
     if (l->midiService) QObject::disconnect(l->midiService, nullptr, this, nullptr);
     l->controller->deleteLater();
     if (auto cb = std::exchange(l->connectDone, {})) cb(Status::failure(reason));
-    if (auto cb = std::exchange(l->discoverDone, {})) cb(Result<QList<BLEServiceInfo>>::failure(reason));
+    if (auto cb = std::exchange(l->discoverDone, {}))
+        cb(Result<QList<BLEServiceInfo>>::failure(reason));
     // The link loss first: writes that fail after it are then not tried again.
     if (l->up) reportLinkState(id, BleDeviceState::disconnected);
     failPendingWrites(*l, reason);
@@ -221,11 +233,12 @@ void QtBLEController::centralDisconnect(const QString& deviceId, std::function<v
     Scheduler::instance().singleShot(kDisconnectGuardMs, [self, deviceId, controller]() {
         if (!self) return;
         Link* l = self->link(deviceId);
-        if (l && l->controller == controller) self->onLinkGone(deviceId, QStringLiteral("disconnected"));
+        if (l && l->controller == controller)
+            self->onLinkGone(deviceId, QStringLiteral("disconnected"));
     });
     controller->disconnectFromDevice();
     if (Link* after = link(deviceId); after && after->controller == controller &&
-                                       controller->state() == QLowEnergyController::UnconnectedState)
+                                      controller->state() == QLowEnergyController::UnconnectedState)
         onLinkGone(deviceId, QStringLiteral("disconnected"));
 }
 
@@ -248,15 +261,16 @@ void QtBLEController::onServicesListed(const QString& id) {
     const QBluetoothUuid midiUuid(ble_midi::kServiceUuid);
     if (!l->controller->services().contains(midiUuid)) {
         QList<BLEServiceInfo> services;
-        for (const QBluetoothUuid& uuid : l->controller->services()) services.append({uuidText(uuid), {}});
+        for (const QBluetoothUuid& uuid : l->controller->services())
+            services.append({uuidText(uuid), {}});
         std::exchange(l->discoverDone, {})(Result<QList<BLEServiceInfo>>::success(services));
         return;
     }
     // Only the BLE-MIDI service is looked into; its values are not read, only listed.
     QLowEnergyService* service = l->controller->createServiceObject(midiUuid, l->controller);
     if (!service) {
-        std::exchange(l->discoverDone, {})(
-            Result<QList<BLEServiceInfo>>::failure(QStringLiteral("BLE-MIDI service not accessible")));
+        std::exchange(l->discoverDone, {})(Result<QList<BLEServiceInfo>>::failure(
+            QStringLiteral("BLE-MIDI service not accessible")));
         return;
     }
     l->midiService = service;
@@ -283,7 +297,8 @@ void QtBLEController::onServicesListed(const QString& id) {
                 Link* l = link(id);
                 if (!l) return;
                 if (error == QLowEnergyService::CharacteristicWriteError) {
-                    completeWrite(id, Status::failure(QStringLiteral("BLE-MIDI characteristic write failed")));
+                    completeWrite(id, Status::failure(
+                                          QStringLiteral("BLE-MIDI characteristic write failed")));
                 } else if (error == QLowEnergyService::DescriptorWriteError) {
                     bleLog(QStringLiteral("enabling notifications failed id=") + id);
                 } else if (auto cb = std::exchange(l->discoverDone, {})) {
@@ -313,7 +328,8 @@ void QtBLEController::centralEnableNotifications(const QString& deviceId,
                                                  const QString& characteristicUuid) {
     Link* l = link(deviceId);
     if (!l || !l->midiService) return;
-    const QLowEnergyCharacteristic c = l->midiService->characteristic(QBluetoothUuid(characteristicUuid));
+    const QLowEnergyCharacteristic c =
+        l->midiService->characteristic(QBluetoothUuid(characteristicUuid));
     const QLowEnergyDescriptor cccd =
         c.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
     if (!cccd.isValid()) {
@@ -327,7 +343,8 @@ void QtBLEController::centralEnableNotifications(const QString& deviceId,
 // ---------------------------------------------------------------- writes
 
 void QtBLEController::centralWrite(const QString& deviceId, const QString& characteristicUuid,
-                                   const BlePacket& packet, bool withoutResponse, StatusCallback done) {
+                                   const BlePacket& packet, bool withoutResponse,
+                                   StatusCallback done) {
     Link* l = link(deviceId);
     const QLowEnergyCharacteristic c =
         (l && l->midiService) ? l->midiService->characteristic(QBluetoothUuid(characteristicUuid))

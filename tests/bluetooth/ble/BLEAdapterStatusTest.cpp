@@ -13,8 +13,9 @@ struct AdapterRow {
     MidiSetupStatus status;
     bool scans;
 };
-void PrintTo(const AdapterRow& row, std::ostream* os) { *os << row.name; }
-
+void PrintTo(const AdapterRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class AdapterStateTable : public BleFixture, public ::testing::WithParamInterface<AdapterRow> {};
 
@@ -34,10 +35,14 @@ INSTANTIATE_TEST_SUITE_P(
     Ble, AdapterStateTable,
     ::testing::Values(
         // A scan start delivers its (empty) hit list: deviceFound follows deviceSearching.
-        AdapterRow{"unknown", BleAdapterState::unknown, BleState::unknown, false, S::unknown, false},
-        AdapterRow{"unavailable", BleAdapterState::unavailable, BleState::off, false, S::bluetoothOff, false},
-        AdapterRow{"unauthorized", BleAdapterState::unauthorized, BleState::off, true, S::bluetoothOff, false},
-        AdapterRow{"turningOn", BleAdapterState::turningOn, BleState::on, false, S::deviceFound, true},
+        AdapterRow{"unknown", BleAdapterState::unknown, BleState::unknown, false, S::unknown,
+                   false},
+        AdapterRow{"unavailable", BleAdapterState::unavailable, BleState::off, false,
+                   S::bluetoothOff, false},
+        AdapterRow{"unauthorized", BleAdapterState::unauthorized, BleState::off, true,
+                   S::bluetoothOff, false},
+        AdapterRow{"turningOn", BleAdapterState::turningOn, BleState::on, false, S::deviceFound,
+                   true},
         AdapterRow{"on", BleAdapterState::on, BleState::on, false, S::deviceFound, true},
         AdapterRow{"off", BleAdapterState::off, BleState::off, false, S::bluetoothOff, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -67,8 +72,10 @@ TEST_F(BleFixture, InitPrintsItsLinesInOrder) {
     handler().initBle();
     const QString text = DebugConsole::instance().text();
     const qsizetype granted = text.indexOf(QStringLiteral("BLE permissions granted!"));
-    const qsizetype init = text.indexOf(QStringLiteral("[TonewellBLE] ScriptedBLEController.init()"));
-    const qsizetype done = text.indexOf(QStringLiteral("BLEMidiHandler:Init() controller=ScriptedBLEController"));
+    const qsizetype init =
+        text.indexOf(QStringLiteral("[TonewellBLE] ScriptedBLEController.init()"));
+    const qsizetype done =
+        text.indexOf(QStringLiteral("BLEMidiHandler:Init() controller=ScriptedBLEController"));
     ASSERT_GE(granted, 0);
     EXPECT_LT(granted, init);
     EXPECT_LT(init, done);

@@ -12,10 +12,12 @@ const QString kAmpName = QStringLiteral("VOVIVA DOVIR");
 // What the device control does with every delivery of hits while connecting
 // automatically: ask to connect each amplifier hit, in list order.
 void connectEveryAmplifierOnFound(BLEMidiHandler& handler) {
-    QObject::connect(&handler, &BLEMidiHandler::statusChanged, &handler, [&handler](MidiSetupStatus s) {
-        if (s != MidiSetupStatus::deviceFound || handler.manualScan()) return;
-        for (const BLEScanResult& r : handler.nuxDevices()) handler.connectToDevice(r.device, {});
-    });
+    QObject::connect(&handler, &BLEMidiHandler::statusChanged, &handler,
+                     [&handler](MidiSetupStatus s) {
+                         if (s != MidiSetupStatus::deviceFound || handler.manualScan()) return;
+                         for (const BLEScanResult& r : handler.nuxDevices())
+                             handler.connectToDevice(r.device, {});
+                     });
 }
 
 // Records how an attempt ended.
@@ -55,9 +57,10 @@ TEST_P(AutomaticConnection, TakesTheFirstAmplifierAndDeniesTheNext) {
     EXPECT_EQ(handler().currentStatus(), S::deviceConnected);
     EXPECT_FALSE(handler().isScanning());
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), S::deviceConnected), 1);
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] connectToDevice name=VOVIVA DOVIR id=") + kAmpId +
-                        QStringLiteral(" amp=true")));
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] setNotifyValue(true) on MIDI characteristic")));
+    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] connectToDevice name=VOVIVA DOVIR id=") +
+                        kAmpId + QStringLiteral(" amp=true")));
+    EXPECT_TRUE(
+        printed(QStringLiteral("[TonewellBLE] setNotifyValue(true) on MIDI characteristic")));
     EXPECT_EQ(ctl->notificationsEnabled(), QStringList{kAmpId});
     // The scan was stopped (its end reported) before the attempt said deviceConnecting.
     const auto idle = std::find(statuses.begin(), statuses.end(), S::deviceIdle);
@@ -121,8 +124,9 @@ struct FailedSetupRow {
     const char* line;  // printed for this failure
     bool failure;      // the caller gets a failure (else none)
 };
-void PrintTo(const FailedSetupRow& row, std::ostream* os) { *os << row.name; }
-
+void PrintTo(const FailedSetupRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class FailedSetup : public BleFixture, public ::testing::WithParamInterface<FailedSetupRow> {};
 
@@ -136,7 +140,8 @@ TEST_P(FailedSetup, DisconnectsForgetsTheDeviceAndReturnsToIdle) {
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.failed, row.failure);
     EXPECT_EQ(outcome.connection, nullptr);
-    EXPECT_TRUE(printed(QString::fromUtf8(row.line))) << DebugConsole::instance().text().toStdString();
+    EXPECT_TRUE(printed(QString::fromUtf8(row.line)))
+        << DebugConsole::instance().text().toStdString();
     EXPECT_EQ(handler().currentStatus(), S::deviceIdle);
     EXPECT_FALSE(handler().connectedDevice().has_value());
     EXPECT_FALSE(ctl->connectInProgress());
@@ -157,14 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                            s.failText = "le-connection-abort-by-local";
                        },
                        "Connect error le-connection-abort-by-local", true},
-        FailedSetupRow{"NoMidiService",
-                       [](auto& s) { s.services = QList<BLEServiceInfo>{{"0000180f-0000-1000-8000-00805f9b34fb", {}}}; },
-                       "[TonewellBLE] MIDI service missing; cannot complete BLE-MIDI setup", false},
+        FailedSetupRow{
+            "NoMidiService",
+            [](auto& s) {
+                s.services = QList<BLEServiceInfo>{{"0000180f-0000-1000-8000-00805f9b34fb", {}}};
+            },
+            "[TonewellBLE] MIDI service missing; cannot complete BLE-MIDI setup", false},
         FailedSetupRow{"NoDataCharacteristic",
                        [](auto& s) {
-                           s.services = QList<BLEServiceInfo>{{ble_midi::kServiceUuid, {"00002a00-0000-1000-8000-00805f9b34fb"}}};
+                           s.services = QList<BLEServiceInfo>{
+                               {ble_midi::kServiceUuid, {"00002a00-0000-1000-8000-00805f9b34fb"}}};
                        },
-                       "[TonewellBLE] MIDI characteristic missing; cannot complete BLE-MIDI setup", false},
+                       "[TonewellBLE] MIDI characteristic missing; cannot complete BLE-MIDI setup",
+                       false},
         FailedSetupRow{"DiscoveryError", [](auto& s) { s.discoveryError = "GATT error"; },
                        "[TonewellBLE] discoverServices failed: GATT error", true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -182,23 +192,26 @@ TEST_F(BleFixture, AlreadyConnectedEndsQuietlyAndLeavesThatLinkAlone) {
 
 TEST_F(BleFixture, SetupRunsOncePerLinkEvenIfSeveralCharacteristicsMatch) {
     startWithAdapterOn();
-    ctl->script(kAmpId).services =
-        QList<BLEServiceInfo>{{ble_midi::kServiceUuid, {ble_midi::kCharacteristicUuid, ble_midi::kCharacteristicUuid}}};
+    ctl->script(kAmpId).services = QList<BLEServiceInfo>{
+        {ble_midi::kServiceUuid, {ble_midi::kCharacteristicUuid, ble_midi::kCharacteristicUuid}}};
     connectAmp();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), S::deviceConnected), 1);
     EXPECT_EQ(ctl->notificationsEnabled().size(), 1);
-    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] midiCharacteristic ") + ble_midi::kCharacteristicUuid +
-                              QStringLiteral(" found")),
+    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] midiCharacteristic ") +
+                              ble_midi::kCharacteristicUuid + QStringLiteral(" found")),
               2);
 }
 
 TEST_F(BleFixture, DiscoveryIsPrinted) {
     startWithAdapterOn();
     connectAmp();
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] discoverServices count=2 uuids=[00001800-0000-1000-8000-"
-                                       "00805f9b34fb, 03b80e5a-ede8-4b33-a751-6ce34ec4c700]")));
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] midiService 03b80e5a-ede8-4b33-a751-6ce34ec4c700 found=true")));
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] midiService characteristic=7772e5db-3868-4112-a1a9-f2669d106bf3")));
+    EXPECT_TRUE(printed(
+        QStringLiteral("[TonewellBLE] discoverServices count=2 uuids=[00001800-0000-1000-8000-"
+                       "00805f9b34fb, 03b80e5a-ede8-4b33-a751-6ce34ec4c700]")));
+    EXPECT_TRUE(printed(QStringLiteral(
+        "[TonewellBLE] midiService 03b80e5a-ede8-4b33-a751-6ce34ec4c700 found=true")));
+    EXPECT_TRUE(printed(QStringLiteral(
+        "[TonewellBLE] midiService characteristic=7772e5db-3868-4112-a1a9-f2669d106bf3")));
 }
 
 // ---------------------------------------------------------------- setup interrupted
@@ -271,7 +284,8 @@ TEST_F(BleFixture, NotificationsArePrintedUnlessEmptyAndAllReachTheListener) {
     startWithAdapterOn();
     connectAmp();
     std::vector<BlePacket> rx;
-    const auto subscription = handler().registerDataListener([&](const BlePacket& p) { rx.push_back(p); });
+    const auto subscription =
+        handler().registerDataListener([&](const BlePacket& p) { rx.push_back(p); });
     ctl->notify(kAmpId, cc(11, 34));
     ctl->notify(kAmpId, BlePacket());
     EXPECT_EQ(rx, (std::vector<BlePacket>{cc(11, 34), BlePacket()}));
@@ -311,13 +325,15 @@ TEST_F(BleFixture, AFootControllerLinkCarriesItsNotificationsAndItsLinkState) {
     handler().connectToDevice(BLEDevice{kFootId, QStringLiteral("FootCtrl")}, outcome.callback());
     ASSERT_NE(outcome.connection, nullptr);
     EXPECT_FALSE(handler().connectedDevice().has_value());  // not an amplifier
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] connectToDevice name=FootCtrl id=") + kFootId +
-                        QStringLiteral(" amp=false")));
+    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] connectToDevice name=FootCtrl id=") +
+                        kFootId + QStringLiteral(" amp=false")));
 
     std::vector<BlePacket> rx;
     std::vector<BleDeviceState> states;
-    QObject::connect(outcome.connection.get(), &BLEConnection::dataReceived, [&](const BlePacket& p) { rx.push_back(p); });
-    QObject::connect(outcome.connection.get(), &BLEConnection::stateChanged, [&](BleDeviceState s) { states.push_back(s); });
+    QObject::connect(outcome.connection.get(), &BLEConnection::dataReceived,
+                     [&](const BlePacket& p) { rx.push_back(p); });
+    QObject::connect(outcome.connection.get(), &BLEConnection::stateChanged,
+                     [&](BleDeviceState s) { states.push_back(s); });
     ctl->notify(kFootId, bytes({0x80, 0x80, 0x90, 60, 100}));
     EXPECT_EQ(rx, std::vector<BlePacket>{bytes({0x80, 0x80, 0x90, 60, 100})});
 

@@ -12,8 +12,9 @@ struct SortRow {
     BLEScanResult hit;
     Sorted expected;
 };
-void PrintTo(const SortRow& row, std::ostream* os) { *os << row.name; }
-
+void PrintTo(const SortRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ScanSorting : public BleFixture, public ::testing::WithParamInterface<SortRow> {};
 
@@ -24,9 +25,12 @@ TEST_P(ScanSorting, HitIsSortedByNameFragmentThenMidiServiceThenFootControllerNa
     const bool foot = handler().controllerDevices().size() == 1;
     EXPECT_EQ(amp, GetParam().expected == Sorted::amplifier);
     EXPECT_EQ(foot, GetParam().expected == Sorted::footController);
-    EXPECT_EQ(handler().nuxDevices().size() + handler().controllerDevices().size(), (amp || foot) ? 1u : 0u);
+    EXPECT_EQ(handler().nuxDevices().size() + handler().controllerDevices().size(),
+              (amp || foot) ? 1u : 0u);
     // Every hit is printed, sorted or not.
-    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] scan hit name=\"") + GetParam().hit.device.name + "\""), 1);
+    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] scan hit name=\"") +
+                              GetParam().hit.device.name + "\""),
+              1);
 }
 
 const QString kMidi = ble_midi::kServiceUuid;
@@ -35,14 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
     Ble, ScanSorting,
     ::testing::Values(
         SortRow{"AmpFragmentInsideTheName", hit(kAmpId, "My NUX MIGHTY40BT 2"), Sorted::amplifier},
-        SortRow{"AmpThatAlsoAdvertisesMidi", hit(kAmpId, "RADOZI 8VE ZEVU", {kMidi}), Sorted::amplifier},
+        SortRow{"AmpThatAlsoAdvertisesMidi", hit(kAmpId, "RADOZI 8VE ZEVU", {kMidi}),
+                Sorted::amplifier},
         SortRow{"FragmentsAreCaseSensitive", hit(kAmpId, "voviva dovir"), Sorted::ignored},
-        SortRow{"MidiServiceInUpperCase", hit(kFootId, "Pedal", {kMidi.toUpper()}), Sorted::footController},
+        SortRow{"MidiServiceInUpperCase", hit(kFootId, "Pedal", {kMidi.toUpper()}),
+                Sorted::footController},
         SortRow{"FootCtrlLocalName", hit(kFootId, "", {}, "FootCtrlPlus"), Sorted::footController},
-        SortRow{"FootCtrlDeviceNameWithoutService", hit(kFootId, "FootCtrl"), Sorted::footController},
+        SortRow{"FootCtrlDeviceNameWithoutService", hit(kFootId, "FootCtrl"),
+                Sorted::footController},
         SortRow{"FootCtrlInOtherLetterCase", hit(kFootId, "footctrl"), Sorted::ignored},
         SortRow{"FootCtrlOnlyAsPartOfTheName", hit(kFootId, "FootCtrl 2"), Sorted::ignored},
-        SortRow{"UnrelatedDevice", hit(kFootId, "Headphones", {"0000180f-0000-1000-8000-00805f9b34fb"}),
+        SortRow{"UnrelatedDevice",
+                hit(kFootId, "Headphones", {"0000180f-0000-1000-8000-00805f9b34fb"}),
                 Sorted::ignored}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -95,10 +103,11 @@ TEST_F(BleFixture, TheInstalledFragmentProviderDecidesWhatIsAnAmplifier) {
 
 TEST_F(BleFixture, DefaultFragmentsCoverEveryModelName) {
     const QStringList& f = BLEController::defaultAmpNameFragments();
-    for (const char* name : {"NUX VOROVE DADU", "NUX RODUZE VUZ", "NUX NGA-10W", "DURURO ZAZA DEZ",
-                             "VOVIVA DOVIR", "NUX NGA-30W", "NUX MIGHTY8BT", "NUX MIGHTY20BT",
-                             "NUX MIGHTY40BT", "NUX MIGHTY LITE", "AirBorne GO", "GUO AN", "NUX NGA-3BT",
-                             "VOVERI DEDU ZU MKII", "NUX NGA-8BT", "RADOZI 8VE ZEVU"})
+    for (const char* name :
+         {"NUX VOROVE DADU", "NUX RODUZE VUZ", "NUX NGA-10W", "DURURO ZAZA DEZ", "VOVIVA DOVIR",
+          "NUX NGA-30W", "NUX MIGHTY8BT", "NUX MIGHTY20BT", "NUX MIGHTY40BT", "NUX MIGHTY LITE",
+          "AirBorne GO", "GUO AN", "NUX NGA-3BT", "VOVERI DEDU ZU MKII", "NUX NGA-8BT",
+          "RADOZI 8VE ZEVU"})
         EXPECT_TRUE(f.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(f.size(), 16);
 }
@@ -107,8 +116,9 @@ TEST_F(BleFixture, HitsArePrintedWithNameRssiAndServices) {
     startWithAdapterOn();
     ctl->advertise(hit(kFootId, "FootCtrl", {ble_midi::kServiceUuid}, {}, -71));
     EXPECT_TRUE(printed(QStringLiteral("FootCtrl found! rssi: -71")));
-    EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] scan hit name=\"FootCtrl\" id=fc:00:00:00:00:01 rssi=-71 "
-                                       "services=[03b80e5a-ede8-4b33-a751-6ce34ec4c700]")));
+    EXPECT_TRUE(printed(
+        QStringLiteral("[TonewellBLE] scan hit name=\"FootCtrl\" id=fc:00:00:00:00:01 rssi=-71 "
+                       "services=[03b80e5a-ede8-4b33-a751-6ce34ec4c700]")));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 #include <initializer_list>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "bluetooth/BLEMidiHandler.h"
@@ -13,8 +13,12 @@
 #include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
 
-inline void PrintTo(MidiSetupStatus s, std::ostream* os) { *os << toString(s).toStdString(); }
-inline void PrintTo(BleState s, std::ostream* os) { *os << toString(s).toStdString(); }
+inline void PrintTo(MidiSetupStatus s, std::ostream* os) {
+    *os << toString(s).toStdString();
+}
+inline void PrintTo(BleState s, std::ostream* os) {
+    *os << toString(s).toStdString();
+}
 
 namespace ble_test {
 
@@ -39,7 +43,9 @@ inline BlePacket bytes(std::initializer_list<int> values) {
 }
 
 // A BLE-MIDI control change on channel 1.
-inline BlePacket cc(int number, int value) { return bytes({0x80, 0x80, 0xB0, number, value}); }
+inline BlePacket cc(int number, int value) {
+    return bytes({0x80, 0x80, 0xB0, number, value});
+}
 
 inline QStringList names(const QList<BLEScanResult>& results) {
     QStringList out;
@@ -70,7 +76,8 @@ protected:
     }
 
     // The amplifier is linked and set up (status deviceConnected).
-    void connectAmp(const QString& id = kAmpId, const QString& name = QStringLiteral("VOVIVA DOVIR")) {
+    void connectAmp(const QString& id = kAmpId,
+                    const QString& name = QStringLiteral("VOVIVA DOVIR")) {
         handler().connectToDevice(BLEDevice{id, name}, {});
         ASSERT_EQ(handler().currentStatus(), MidiSetupStatus::deviceConnected);
     }

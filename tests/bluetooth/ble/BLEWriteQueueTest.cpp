@@ -17,13 +17,16 @@ protected:
     }
     // Releases held writes one by one until the queue is empty.
     void releaseAll() {
-        for (int guard = 0; ctl->heldWriteCount() > 0 && guard < 1000; ++guard) ctl->releaseHeldWrite();
+        for (int guard = 0; ctl->heldWriteCount() > 0 && guard < 1000; ++guard)
+            ctl->releaseHeldWrite();
     }
 };
 
 const BlePacket kSysEx7 = bytes({0x80, 0x80, 0xF0, 7, 0x43, 0x58, 0x80, 0xF7});
 const BlePacket kProgram7 = bytes({0x80, 0x80, 0xC0, 7});
-BlePacket ccOnChannel2(int n, int v) { return bytes({0x80, 0x80, 0xB1, n, v}); }
+BlePacket ccOnChannel2(int n, int v) {
+    return bytes({0x80, 0x80, 0xB1, n, v});
+}
 
 struct CoalesceRow {
     const char* name;
@@ -31,8 +34,9 @@ struct CoalesceRow {
     Packets queued;      // sent while it is held
     Packets written;     // what reaches the amplifier, in order
 };
-void PrintTo(const CoalesceRow& row, std::ostream* os) { *os << row.name; }
-
+void PrintTo(const CoalesceRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Coalescing : public WriteQueue, public ::testing::WithParamInterface<CoalesceRow> {};
 
@@ -48,23 +52,40 @@ TEST_P(Coalescing, WaitingControlChangesOfTheSameNumberAreReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ble, Coalescing,
-    ::testing::Values(
-        CoalesceRow{"SameNumberAsThePacketInFlight", cc(7, 1), {cc(7, 10), cc(7, 20), cc(7, 30)}, {cc(7, 1), cc(7, 30)}},
-        CoalesceRow{"OnlyWaitingPacketsOfThatNumber", cc(8, 1), {cc(7, 10), cc(9, 5), cc(7, 20)},
-                    {cc(8, 1), cc(9, 5), cc(7, 20)}},
-        CoalesceRow{"InterleavedNumbersKeepTheirNewestInArrivalOrder", kSysEx7,
-                    {cc(7, 1), cc(8, 1), cc(7, 2), cc(8, 2), cc(7, 3)}, {kSysEx7, cc(8, 2), cc(7, 3)}},
-        CoalesceRow{"SysExAndProgramChangeWithThatByteStay", cc(1, 1), {kSysEx7, kProgram7, cc(7, 9)},
-                    {cc(1, 1), kSysEx7, kProgram7, cc(7, 9)}},
-        CoalesceRow{"OtherChannelsAreNotCoalesced", cc(1, 1), {ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)},
-                    {cc(1, 1), ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)}},
-        // Looper and store/reset commands each mean something: none may be lost.
-        CoalesceRow{"LooperCommandsAreNeverCoalesced", cc(1, 1), {cc(81, 1), cc(81, 2), cc(81, 1)},
-                    {cc(1, 1), cc(81, 1), cc(81, 2), cc(81, 1)}},
-        CoalesceRow{"StoreAndResetAreNeverCoalesced", cc(1, 1), {cc(127, 126), cc(127, 127)},
-                    {cc(1, 1), cc(127, 126), cc(127, 127)}},
-        CoalesceRow{"ShortPacketsAreKept", cc(1, 1), {bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})},
-                    {cc(1, 1), bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})}}),
+    ::testing::Values(CoalesceRow{"SameNumberAsThePacketInFlight",
+                                  cc(7, 1),
+                                  {cc(7, 10), cc(7, 20), cc(7, 30)},
+                                  {cc(7, 1), cc(7, 30)}},
+                      CoalesceRow{"OnlyWaitingPacketsOfThatNumber",
+                                  cc(8, 1),
+                                  {cc(7, 10), cc(9, 5), cc(7, 20)},
+                                  {cc(8, 1), cc(9, 5), cc(7, 20)}},
+                      CoalesceRow{"InterleavedNumbersKeepTheirNewestInArrivalOrder",
+                                  kSysEx7,
+                                  {cc(7, 1), cc(8, 1), cc(7, 2), cc(8, 2), cc(7, 3)},
+                                  {kSysEx7, cc(8, 2), cc(7, 3)}},
+                      CoalesceRow{"SysExAndProgramChangeWithThatByteStay",
+                                  cc(1, 1),
+                                  {kSysEx7, kProgram7, cc(7, 9)},
+                                  {cc(1, 1), kSysEx7, kProgram7, cc(7, 9)}},
+                      CoalesceRow{"OtherChannelsAreNotCoalesced",
+                                  cc(1, 1),
+                                  {ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)},
+                                  {cc(1, 1), ccOnChannel2(7, 1), ccOnChannel2(7, 2), cc(7, 3)}},
+                      // Looper and store/reset commands each mean something: none may be lost.
+                      CoalesceRow{"LooperCommandsAreNeverCoalesced",
+                                  cc(1, 1),
+                                  {cc(81, 1), cc(81, 2), cc(81, 1)},
+                                  {cc(1, 1), cc(81, 1), cc(81, 2), cc(81, 1)}},
+                      CoalesceRow{"StoreAndResetAreNeverCoalesced",
+                                  cc(1, 1),
+                                  {cc(127, 126), cc(127, 127)},
+                                  {cc(1, 1), cc(127, 126), cc(127, 127)}},
+                      CoalesceRow{
+                          "ShortPacketsAreKept",
+                          cc(1, 1),
+                          {bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})},
+                          {cc(1, 1), bytes({0x80, 0x80, 0xB0}), bytes({0x80, 0x80, 0xB0})}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriteQueue, OneSenderWritesWithoutResponseOneAtATime) {
@@ -79,7 +100,9 @@ TEST_F(WriteQueue, OneSenderWritesWithoutResponseOneAtATime) {
         EXPECT_EQ(writes[i].startedMs, static_cast<qint64>(8 * i)) << "write " << i;
         if (i > 0) EXPECT_GE(writes[i].startedMs, writes[i - 1].doneMs);
     }
-    EXPECT_EQ(linesContaining(QStringLiteral("[TonewellBLE] write characteristic bytes=5 withoutResponse=true")), 5);
+    EXPECT_EQ(linesContaining(QStringLiteral(
+                  "[TonewellBLE] write characteristic bytes=5 withoutResponse=true")),
+              5);
 }
 
 TEST_F(WriteQueue, ClearingDuringAWriteKeepsThePacketInFlightAndTheSameSender) {
@@ -96,14 +119,16 @@ TEST_F(WriteQueue, ClearingDuringAWriteKeepsThePacketInFlightAndTheSameSender) {
 }
 
 TEST_F(WriteQueue, AFailedWriteIsRetriedABoundedNumberOfTimesThenDropped) {
-    ctl->failNextWrites(BLEController::kMaxWriteAttempts, QStringLiteral("GATT write not permitted"));
+    ctl->failNextWrites(BLEController::kMaxWriteAttempts,
+                        QStringLiteral("GATT write not permitted"));
     handler().sendData(cc(1, 1));
     handler().sendData(cc(2, 2));
     const auto writes = ctl->writes();
     ASSERT_EQ(writes.size(), static_cast<size_t>(BLEController::kMaxWriteAttempts) + 1);
     for (int i = 0; i < BLEController::kMaxWriteAttempts; ++i) EXPECT_EQ(writes[i].bytes, cc(1, 1));
     EXPECT_EQ(ctl->writtenPackets(), Packets{cc(2, 2)});
-    EXPECT_EQ(linesContaining(QStringLiteral("GATT write not permitted")), BLEController::kMaxWriteAttempts);
+    EXPECT_EQ(linesContaining(QStringLiteral("GATT write not permitted")),
+              BLEController::kMaxWriteAttempts);
     EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] write failed 4 times; packet dropped")));
 }
 

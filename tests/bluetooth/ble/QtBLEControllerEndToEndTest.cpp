@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusInterface>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -36,14 +38,16 @@ void runChild(const char* caseName, QProcessEnvironment env) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=QtBLEControllerChild.") + QString::fromLatin1(caseName)});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=QtBLEControllerChild.") + QString::fromLatin1(caseName)});
     ASSERT_TRUE(child.waitForStarted(5000));
     // Bounded: a child that blocks fails the test instead of hanging it.
     const bool finished = child.waitForFinished(30000);
     if (!finished) child.kill();
     const QString output = QString::fromUtf8(child.readAll());
-    if (qEnvironmentVariableIsSet("TONEWELL_TEST_VERBOSE")) std::printf("%s\n", output.toUtf8().constData());
+    if (qEnvironmentVariableIsSet("TONEWELL_TEST_VERBOSE"))
+        std::printf("%s\n", output.toUtf8().constData());
     ASSERT_TRUE(finished) << "the child did not finish:\n" << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
@@ -71,7 +75,8 @@ TEST(QtBLEControllerEndToEnd, WithoutASystemBusNothingBlocks) {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // A bus address where no bus listens, as on a machine without D-Bus.
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath("no-bus"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + dir.filePath("no-bus"));
     env.remove(QStringLiteral("BLUETOOTH_FORCE_DBUS_LE_VERSION"));
     runChild("NoBus", env);
 }
@@ -82,7 +87,8 @@ class QtBLEControllerChild : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!qEnvironmentVariableIsSet(kChildFlag))
-            GTEST_SKIP() << "runs only as a child of QtBLEControllerEndToEnd, which provides its bus";
+            GTEST_SKIP()
+                << "runs only as a child of QtBLEControllerEndToEnd, which provides its bus";
         BLEMidiHandler::resetInstance(std::make_unique<QtBLEController>());
         QObject::connect(&handler(), &BLEMidiHandler::statusChanged,
                          [this](MidiSetupStatus s) { statuses.push_back(s); });
@@ -94,16 +100,18 @@ protected:
     void expectOffAndInert() {
         handler().initBle();
         const MidiSetupStatus s = handler().currentStatus();
-        EXPECT_TRUE(s == MidiSetupStatus::bluetoothOff || s == MidiSetupStatus::unknown) << toString(s).toStdString();
+        EXPECT_TRUE(s == MidiSetupStatus::bluetoothOff || s == MidiSetupStatus::unknown)
+            << toString(s).toStdString();
         EXPECT_NE(handler().bleState(), BleState::on);
         handler().startScanning();
         EXPECT_FALSE(handler().isScanning());
         int completions = 0;
-        handler().connectToDevice(BLEDevice{QStringLiteral("aa:bb:cc:dd:ee:01"), QStringLiteral("VOVIVA DOVIR")},
-                                  [&](const auto& r) {
-                                      ++completions;
-                                      EXPECT_FALSE(r.value.value_or(nullptr));
-                                  });
+        handler().connectToDevice(
+            BLEDevice{QStringLiteral("aa:bb:cc:dd:ee:01"), QStringLiteral("VOVIVA DOVIR")},
+            [&](const auto& r) {
+                ++completions;
+                EXPECT_FALSE(r.value.value_or(nullptr));
+            });
         EXPECT_EQ(completions, 1);
         handler().sendData(QByteArray::fromHex("8080b0070a"));
         EXPECT_EQ(handler().bleController().queuedPacketCount(), 0);
@@ -113,29 +121,36 @@ protected:
     std::vector<MidiSetupStatus> statuses;
 };
 
-QString lower(const QString& address) { return address.toLower(); }
+QString lower(const QString& address) {
+    return address.toLower();
+}
 
 TEST_F(QtBLEControllerChild, MockBlueZ) {
     ASSERT_EQ(MockBlueZ::call(QStringLiteral("AddMidiAdapter"), {QStringLiteral("hci0")}),
               QStringLiteral("/org/bluez/hci0"));
     const QString midi = ble_midi::kServiceUuid;
-    MockBlueZ::call(QStringLiteral("AddPeripheral"), {QStringLiteral("hci0"), kAmpAddress, QStringLiteral("VOVIVA DOVIR"),
-                                                      QString(), QStringLiteral("midi")});
-    MockBlueZ::call(QStringLiteral("AddPeripheral"), {QStringLiteral("hci0"), kFootAddress, QStringLiteral("Pedal"),
-                                                      midi, QStringLiteral("midi")});
-    MockBlueZ::call(QStringLiteral("AddPeripheral"), {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:03"),
-                                                      QStringLiteral("Headphones"), QString(), QStringLiteral("midi")});
-    MockBlueZ::call(QStringLiteral("AddPeripheral"), {QStringLiteral("hci0"), kBareAmpAddress,
-                                                      QStringLiteral("NUX MIGHTY LITE"), QString(),
-                                                      QStringLiteral("no-service")});
+    MockBlueZ::call(QStringLiteral("AddPeripheral"),
+                    {QStringLiteral("hci0"), kAmpAddress, QStringLiteral("VOVIVA DOVIR"), QString(),
+                     QStringLiteral("midi")});
+    MockBlueZ::call(QStringLiteral("AddPeripheral"),
+                    {QStringLiteral("hci0"), kFootAddress, QStringLiteral("Pedal"), midi,
+                     QStringLiteral("midi")});
+    MockBlueZ::call(QStringLiteral("AddPeripheral"),
+                    {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:03"),
+                     QStringLiteral("Headphones"), QString(), QStringLiteral("midi")});
+    MockBlueZ::call(QStringLiteral("AddPeripheral"),
+                    {QStringLiteral("hci0"), kBareAmpAddress, QStringLiteral("NUX MIGHTY LITE"),
+                     QString(), QStringLiteral("no-service")});
 
     // Adapter on: a scan starts by itself and sorts what it sees.
     handler().bleController().setScanDurationMs(1000);
     handler().initBle();
     EXPECT_EQ(handler().bleState(), BleState::on);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return handler().nuxDevices().size() == 2 && handler().controllerDevices().size() == 1;
-    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return handler().nuxDevices().size() == 2 && handler().controllerDevices().size() == 1;
+        },
+        kWaitMs));
     EXPECT_EQ(handler().nuxDevices()[0].id(), lower(kAmpAddress));
     EXPECT_EQ(handler().nuxDevices()[0].device.name, QStringLiteral("VOVIVA DOVIR"));
     EXPECT_EQ(handler().controllerDevices()[0].id(), lower(kFootAddress));
@@ -145,12 +160,15 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
 
     // The amplifier: connect, discovery, notifications on through the CCCD.
     handler().connectToDevice(handler().nuxDevices()[0].device, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handler().currentStatus() == MidiSetupStatus::deviceConnected; },
-                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handler().currentStatus() == MidiSetupStatus::deviceConnected; }, kWaitMs));
     ASSERT_TRUE(handler().connectedDevice().has_value());
     EXPECT_EQ(handler().connectedDevice()->id, lower(kAmpAddress));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return MockBlueZ::call(QStringLiteral("NotifyingState"), {kAmpAddress}) == QStringLiteral("true"); },
+        [&] {
+            return MockBlueZ::call(QStringLiteral("NotifyingState"), {kAmpAddress}) ==
+                   QStringLiteral("true");
+        },
         kWaitMs));
 
     std::vector<QByteArray> rx;
@@ -163,10 +181,12 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
     handler().sendData(QByteArray::fromHex("8080b0070a"));
     handler().sendData(QByteArray::fromHex("8080c003"));
     handler().sendData(QByteArray::fromHex("8080f04358700280f7"));
-    const QStringList expected{QStringLiteral("80 80 b0 07 0a|command"), QStringLiteral("80 80 c0 03|command"),
+    const QStringList expected{QStringLiteral("80 80 b0 07 0a|command"),
+                               QStringLiteral("80 80 c0 03|command"),
                                QStringLiteral("80 80 f0 43 58 70 02 80 f7|command")};
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return MockBlueZ::callList(QStringLiteral("Writes"), {kAmpAddress}).size() >= 3; }, kWaitMs));
+        [&] { return MockBlueZ::callList(QStringLiteral("Writes"), {kAmpAddress}).size() >= 3; },
+        kWaitMs));
     EXPECT_EQ(MockBlueZ::callList(QStringLiteral("Writes"), {kAmpAddress}), expected);
 
     // A foot controller next to the amplifier: its own link and notifications.
@@ -176,10 +196,15 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return foot != nullptr; }, kWaitMs));
     std::vector<QByteArray> footRx;
     std::vector<BleDeviceState> footStates;
-    QObject::connect(foot.get(), &BLEConnection::dataReceived, [&](const QByteArray& p) { footRx.push_back(p); });
-    QObject::connect(foot.get(), &BLEConnection::stateChanged, [&](BleDeviceState s) { footStates.push_back(s); });
+    QObject::connect(foot.get(), &BLEConnection::dataReceived,
+                     [&](const QByteArray& p) { footRx.push_back(p); });
+    QObject::connect(foot.get(), &BLEConnection::stateChanged,
+                     [&](BleDeviceState s) { footStates.push_back(s); });
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return MockBlueZ::call(QStringLiteral("NotifyingState"), {kFootAddress}) == QStringLiteral("true"); },
+        [&] {
+            return MockBlueZ::call(QStringLiteral("NotifyingState"), {kFootAddress}) ==
+                   QStringLiteral("true");
+        },
         kWaitMs));
     MockBlueZ::call(QStringLiteral("Notify"), {kFootAddress, QStringLiteral("8080903c64")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !footRx.empty(); }, kWaitMs));
@@ -187,8 +212,8 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
 
     // Link loss of the amplifier.
     MockBlueZ::call(QStringLiteral("DropLink"), {kAmpAddress});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handler().currentStatus() == MidiSetupStatus::deviceDisconnected; },
-                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handler().currentStatus() == MidiSetupStatus::deviceDisconnected; }, kWaitMs));
     EXPECT_FALSE(handler().connectedDevice().has_value());
     EXPECT_FALSE(handler().bleController().hasMidiCharacteristic());
 
@@ -206,10 +231,24 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
     EXPECT_EQ(handler().currentStatus(), MidiSetupStatus::deviceIdle);
     EXPECT_FALSE(handler().connectedDevice().has_value());
+
+    // The adapter powered off.
+    QDBusInterface adapter(QStringLiteral("org.bluez"), QStringLiteral("/org/bluez/hci0"),
+                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QDBusConnection::systemBus());
+    adapter.call(QStringLiteral("Set"), QStringLiteral("org.bluez.Adapter1"),
+                 QStringLiteral("Powered"), QVariant::fromValue(QDBusVariant(false)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handler().currentStatus() == MidiSetupStatus::bluetoothOff; }, kWaitMs));
+    EXPECT_EQ(handler().bleState(), BleState::off);
 }
 
-TEST_F(QtBLEControllerChild, NoAdapter) { expectOffAndInert(); }
+TEST_F(QtBLEControllerChild, NoAdapter) {
+    expectOffAndInert();
+}
 
-TEST_F(QtBLEControllerChild, NoBus) { expectOffAndInert(); }
+TEST_F(QtBLEControllerChild, NoBus) {
+    expectOffAndInert();
+}
 
 }  // namespace
