@@ -177,7 +177,7 @@ void ScriptedBLEController::centralWrite(const QString& deviceId, const QString&
     w.withoutResponse = withoutResponse;
     _writes.push_back(w);
     const size_t index = _writes.size() - 1;
-    if (_writeObserver) _writeObserver(deviceId, packet);
+    if (_writeObserver) _writeObserver(deviceId, w.bytes);
     if (!isLinked(deviceId)) {
         finishWrite(index, false, QStringLiteral("not connected"), std::move(done));
         return;

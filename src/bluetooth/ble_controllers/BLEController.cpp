@@ -593,7 +593,10 @@ void BLEController::runSender() {
         _writing = true;
         const quint64 writeId = ++_writeId;
         QPointer<BLEController> self(this);
-        writeToCharacteristic(_queue.front().bytes, true, [self, writeId](const Status& status) {
+        // A copy: listeners reached during the write may queue packets, which moves the
+        // waiting ones around.
+        const BlePacket head = _queue.front().bytes;
+        writeToCharacteristic(head, true, [self, writeId](const Status& status) {
             if (self) self->onWriteDone(writeId, status);
         });
     }

@@ -169,8 +169,19 @@ TEST_F(WriteQueue, ThePacketInFlightSurvivesTheLinkLossUntilItsWriteEnds) {
     ctl->holdWrites(true);
     handler().sendData(cc(1, 1));
     handler().sendData(cc(2, 2));
-    handler().disconnectDevice();  // the scripted link fails the held write itself
+    handler().sendData(cc(3, 3));
+    int queuedAtLoss = -1;
+    bool writingAtLoss = false;
+    QObject::connect(&handler(), &BLEMidiHandler::statusChanged, [&](MidiSetupStatus s) {
+        if (s != MidiSetupStatus::deviceDisconnected) return;
+        queuedAtLoss = ctl->queuedPacketCount();
+        writingAtLoss = ctl->isWriting();
+    });
+    handler().disconnectDevice();  // the link goes first, then its write fails
+    EXPECT_EQ(queuedAtLoss, 1);
+    EXPECT_TRUE(writingAtLoss);
     EXPECT_EQ(ctl->queuedPacketCount(), 0);
+    // The failed write is not tried again on a link that is gone.
     EXPECT_EQ(ctl->writes().size(), 1u);
 }
 
@@ -199,6 +210,29 @@ TEST_F(WriteQueue, AtMostTheValueInFlightAndTheNewestWaitPerNumber) {
     // The last values always arrive.
     EXPECT_EQ(written[written.size() - 2], cc(7, 99));
     EXPECT_EQ(written.back(), cc(8, 99));
+}
+
+}  // namespace
+
+namespace {
+
+// An amplifier that answers inside the write call, and a listener that queues more
+// packets on each answer: the queue changes while its head is being written.
+TEST_F(WriteQueue, PacketsQueuedByAListenerDuringAWriteAreHandledInOrder) {
+    ctl->setWriteObserver([this](const QString& id, const BlePacket& p) {
+        if (static_cast<quint8>(p[3]) == 1) ctl->notify(id, cc(100, 0));
+    });
+    int answers = 0;
+    handler().registerDataListener([&](const BlePacket&) {
+        ++answers;
+        handler().sendData(cc(7, 1));
+        handler().sendData(cc(8, 1));
+        handler().sendData(cc(7, 2));
+    });
+    handler().sendData(cc(1, 1));
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(1, 1), cc(8, 1), cc(7, 2)}));
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
 }
 
 }  // namespace
