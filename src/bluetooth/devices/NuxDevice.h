@@ -1,20 +1,52 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
-#include "bluetooth/devices/NuxFXID.h"
-#include "bluetooth/devices/ProcessorInfo.h"
 #include "bluetooth/devices/effects/Parameter.h"
 
-// An amplifier model as its channel presets see it: the per-model values a preset
-// reads, the two sends a preset triggers, and the four change streams into which a
-// preset pushes its announced edits (the device control is their one listener).
+#include "bluetooth/devices/DrumStyles.h"
+#include "bluetooth/devices/NuxDeviceConfiguration.h"
+#include "bluetooth/devices/LiteFXID.h"
+#include "bluetooth/devices/NuxFXID.h"
+#include "bluetooth/devices/PlugAirFXID.h"
+#include "bluetooth/devices/PlugBTFXID.h"
+#include "bluetooth/devices/PlugProFXID.h"
+#include "bluetooth/devices/ProcessorInfo.h"
+#include "bluetooth/devices/SlotGlyphs.h"
+
+class DeviceCommunication;
+class NuxDeviceControl;
+class Preset;
+class ValueFormatter;
+
+// The settings block a model hands to the Settings tab. The core links no widgets, so a
+// model names its block and the UI builds it.
+enum class NuxSettingsBlock { None, PlugAir, PlugPro, PlugProSpace, LiteMk2 };
+
+// The abstract model of one kind of amplifier. One instance per model exists for the
+// whole run; it owns one preset per channel, its configuration record and its protocol
+// object, and turns what the amplifier reports into changes of its presets.
+//
+// Constant per-model data is expressed as overridden getters. The presets need only the
+// first block below (chain length, amplifier slot, QR header, slot descriptors, the two
+// sends and the four streams); a small stand-in model for preset tests can be made with
+// the default constructor and those members alone.
 class NuxDevice : public QObject {
     Q_OBJECT
 public:
-    explicit NuxDevice(QObject* parent = nullptr) : QObject(parent) {}
+    // A model without a device control, for preset tests.
+    explicit NuxDevice(QObject* parent = nullptr);
+    ~NuxDevice() override;
 
-    // Number of effect slots of a channel preset.
+    // ---- what the presets need ---------------------------------------------------------
     virtual int effectsChainLength() const = 0;
     virtual int amplifierSlotIndex() const = 0;
     // The two header bytes of the model's QR texts, and which headers it can load.
@@ -22,21 +54,151 @@ public:
     virtual int deviceQRVersion() const = 0;
     virtual bool checkQRValid(int deviceId, int version) const = 0;
     // The slot descriptor of an identifier; nullptr when the model has none.
-    virtual const ProcessorInfo* getProcessorInfoByFXID(NuxFXID id) const = 0;
+    virtual const ProcessorInfo* getProcessorInfoByFXID(NuxFXID id) const;
+    // The whole preset of the current channel (nothing while no amplifier is connected).
+    virtual void sendFullPresetSettings();
+    // The current channel's volume, 0..100 as the amplifier takes it (Rodu Vod kind).
+    virtual void sendChannelVolume(int value);
 
-    // Sends the whole preset of the current channel (nothing while no amplifier is
-    // connected).
-    virtual void sendFullPresetSettings() = 0;
-    // Sends the current channel's volume, 0..100 as the amplifier takes it.
-    virtual void sendChannelVolume(int value) = 0;
+    NuxDeviceControl* deviceControl() const { return _deviceControl; }
+
+    // ---- identity and constants ----------------------------------------------------
+    // Every concrete model answers all of these; the defaults serve the stand-in models.
+    virtual QString productName() const { return {}; }
+    virtual QString productNameShort() const { return {}; }
+    virtual QString productNameForQR() const { return productNameShort(); }
+    virtual QString productIconLabel() const { return {}; }
+    virtual QString productStringId() const { return {}; }
+    virtual QString presetClass() const { return {}; }
+    virtual QStringList productBLENames() const { return {}; }
+    virtual int productVID() const { return 0; }
+    virtual int productVersion() const { return 0; }
+    virtual int firmwareVersionCount() const { return 1; }
+    // -1: the channel is switched by a program change.
+    virtual int channelChangeCC() const { return -1; }
+    virtual int channelCount() const { return int(_presets.size()); }
+    virtual int cabinetSlotIndex() const { return 0; }
+    virtual const std::vector<ProcessorInfo>& processorList() const;
+    virtual double drumsMaxTempo() const { return 240.0; }
+    // Labels and scales the master volume on models without an emulated one.
+    virtual const ValueFormatter* decibelFormatter() const { return nullptr; }
+    const QStringList& channelNames() const { return _channelNames; }
+
+    // ---- flags -----------------------------------------------------------------------
+    virtual bool masterVolumeEmulated() const { return false; }
+    virtual bool batterySupported() const { return false; }
+    virtual bool cabinetSupported() const { return false; }
+    virtual bool cabinetRenameSupported() const { return false; }
+    virtual bool effectsReorderable() const { return false; }
+    virtual bool reportsCurrentChannel() const { return true; }
+    virtual bool activeChannelsOnDevice() const { return false; }
+    virtual bool channelsNamedByDevice() const { return false; }
+    virtual bool presetBoundToChannel() const { return false; }
+
+    NuxDeviceConfiguration& config() { return *_config; }
+    const NuxDeviceConfiguration& config() const { return *_config; }
+    // The protocol object, created on first use and kept. Only the concrete models have one.
+    DeviceCommunication& communication();
+    bool hasCommunication();
+
+    // ---- operations with per-model answers -------------------------------------------
+    virtual DrumStyles getDrumStyles() const { return {}; }
+    // Computed on the first request and kept for the rest of the run.
+    int getDrumStylesCount();
+    // A new free-standing preset of the model's kind for that channel, with an empty
+    // channel name.
+    virtual std::unique_ptr<Preset> getCustomPreset(int channel);
+    virtual NuxSettingsBlock getSettingsWidget() const { return NuxSettingsBlock::None; }
+    virtual QString getProductNameVersion(int /*index*/) const { return productNameShort(); }
+    // The firmware number reported by the amplifier.
+    virtual void setFirmwareVersion(int /*number*/) {}
+    // A firmware generation chosen in the settings or restored from the preferences.
+    virtual void setFirmwareVersionByIndex(int /*index*/) {}
+    virtual void onConnect();
+    virtual void onDisconnect();
+    QString getProductNameForQR() const { return productNameForQR(); }
+
+    // ---- slots -------------------------------------------------------------------------
+    const ProcessorInfo* getProcessorInfoByKey(const QString& key) const;
+    virtual std::optional<int> getSlotByEffectKeyName(const QString& key) const;
+
+    // ---- channels ------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<Preset>>& presets() const { return _presets; }
+    Preset* getPreset(int channel) const;
+    Preset* currentPreset() const { return getPreset(_selectedChannel); }
+    int selectedChannel() const { return _selectedChannel; }
+    int selectedSlot() const { return _selectedSlot; }
+    void setSelectedSlot(int slot) { _selectedSlot = slot; }
+    bool presetsReady() const { return _presetsReady; }
+    void setPresetsReady(bool ready) { _presetsReady = ready; }
+
+    bool getChannelActive(int channel) const;
+    void toggleChannelActive(int channel);
+    void setSelectedChannel(int channel, bool notifyDevice, bool notifyUI, bool sendFullPreset);
+
+    // ---- what the protocol object passes on ----------------------------------------------
+    // One MIDI message without the two BLE-MIDI header bytes.
+    void onDataReceived(const QByteArray& bytes);
+    // The last channel preset has been read from the amplifier.
+    void onPresetsReady();
+
+    // ---- drum machine ----------------------------------------------------------------------
+    bool drumsEnabled() const { return _config->drumsEnabled; }
+    int selectedDrumStyle() const { return _config->selectedDrumStyle; }
+    double drumsVolume() const { return _config->drumsVolume; }
+    double drumsTempo() const { return _config->drumsTempo; }
+    void setDrumsEnabled(bool on);
+    void setDrumsStyle(int style);
+    void setDrumsLevel(double level, bool send);
+    void setDrumsTempo(double tempo, bool send);
+    void resetDrumSettings();
+
+    // ---- levels and device presets ----------------------------------------------------------
+    // Sends the master-volume-scaled parameters of the current amplifier effect.
+    void sendAmpLevel();
+    void resetNuxPresets();
+    void saveNuxPreset();
+
+    // ---- cabinet names ----------------------------------------------------------------------
+    void renameCabinet(int cabinetNumber, const QString& name);
 
 Q_SIGNALS:
-    // A parameter whose value was changed by an edit.
+    // The four change streams; the presets announce their edits here and the device
+    // control is the only listener.
     void parameterChanged(Parameter* parameter);
-    // A slot whose selected effect was changed by an edit.
     void effectChanged(int slot);
-    // A slot switched on or off by an edit.
     void effectSwitched(int slot);
-    // A slot move on the effect chain (the target position).
     void slotSwapped(int position);
+    // The model's own state changed (listeners redraw).
+    void modelChanged();
+
+protected:
+    NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config);
+
+    // Run by each concrete constructor once its own fields are set: creates one preset
+    // per channel with the given names, fills channelNames and the active-channel flags.
+    using PresetFactory = std::function<std::unique_ptr<Preset>(int channel, const QString& name)>;
+    void createPresets(const QStringList& presetChannelNames, const QStringList& channelNamesList,
+                       const PresetFactory& factory);
+
+    virtual std::unique_ptr<DeviceCommunication> createCommunication();
+    // A slot descriptor of a model's constant list; stockIcon names a standard icon
+    // when glyph is 0.
+    static ProcessorInfo slotInfo(const char* shortName, const char* longName, const char* keyName, NuxFXID id,
+                                  QRgb argb, char32_t glyph, const char* stockIcon = "");
+    bool isConnected() const;
+
+private:
+    void onKnobChange(int cc, int value);
+    void onChannelChangeReported(int channel);
+
+    NuxDeviceControl* _deviceControl;
+    QStringList _channelNames;
+    std::vector<std::unique_ptr<Preset>> _presets;
+    bool _presetsReady = false;
+    int _selectedChannel = 0;
+    int _selectedSlot = 0;
+    std::unique_ptr<NuxDeviceConfiguration> _config;
+    std::unique_ptr<DeviceCommunication> _communication;
+    std::optional<int> _drumStylesCount;
 };

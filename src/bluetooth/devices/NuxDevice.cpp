@@ -1,0 +1,337 @@
+#include "bluetooth/devices/NuxDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/communication/NuxMessages.h"
+#include "bluetooth/devices/communication/PlugProCommunication.h"
+#include "bluetooth/devices/effects/Parameter.h"
+#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/presets/Preset.h"
+#include "platform/SharedPrefs.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+int at(const QByteArray& b, int i) { return quint8(b[i]); }
+}  // namespace
+
+NuxDevice::NuxDevice(QObject* parent)
+    : QObject(parent), _deviceControl(nullptr), _config(std::make_unique<NuxDeviceConfiguration>()) {}
+
+NuxDevice::NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config)
+    : _deviceControl(control), _config(std::move(config)) {}
+
+const std::vector<ProcessorInfo>& NuxDevice::processorList() const {
+    static const std::vector<ProcessorInfo> none;
+    return none;
+}
+
+std::unique_ptr<Preset> NuxDevice::getCustomPreset(int) { return nullptr; }
+
+std::unique_ptr<DeviceCommunication> NuxDevice::createCommunication() { return nullptr; }
+
+bool NuxDevice::hasCommunication() {
+    if (!_communication) _communication = createCommunication();
+    return _communication != nullptr;
+}
+
+NuxDevice::~NuxDevice() = default;
+
+void NuxDevice::createPresets(const QStringList& presetChannelNames, const QStringList& channelNamesList,
+                              const PresetFactory& factory) {
+    const int count = channelCount();
+    _config->activeChannels.assign(size_t(count), true);
+    _presets.clear();
+    _presets.reserve(size_t(count));
+    for (int ch = 0; ch < count; ++ch)
+        _presets.push_back(factory(ch, ch < presetChannelNames.size() ? presetChannelNames[ch] : QString()));
+    _channelNames = channelNamesList;
+}
+
+DeviceCommunication& NuxDevice::communication() {
+    const bool present = hasCommunication();
+    Q_ASSERT_X(present, "NuxDevice::communication", "a model without a protocol object");
+    Q_UNUSED(present);
+    return *_communication;
+}
+
+ProcessorInfo NuxDevice::slotInfo(const char* shortName, const char* longName, const char* keyName, NuxFXID id,
+                                  QRgb argb, char32_t glyph, const char* stockIcon) {
+    ProcessorInfo info;
+    info.shortName = QString::fromLatin1(shortName);
+    info.longName = QString::fromLatin1(longName);
+    info.keyName = QString::fromLatin1(keyName);
+    info.nuxFXID = id;
+    info.color = QColor::fromRgba(argb);
+    info.iconCodePoint = glyph;
+    info.standardIcon = QString::fromLatin1(stockIcon);
+    return info;
+}
+
+void NuxDevice::sendFullPresetSettings() {
+    if (_deviceControl) _deviceControl->sendFullPresetSettings();
+}
+
+void NuxDevice::sendChannelVolume(int value) {
+    if (!hasCommunication()) return;
+    if (auto* pro = dynamic_cast<PlugProCommunication*>(&communication())) pro->sendChannelVolume(value);
+}
+
+bool NuxDevice::isConnected() const { return _deviceControl && _deviceControl->isConnected(); }
+
+int NuxDevice::getDrumStylesCount() {
+    if (!_drumStylesCount) _drumStylesCount = getDrumStyles().count();
+    return *_drumStylesCount;
+}
+
+// ---- slots ------------------------------------------------------------------------------
+
+const ProcessorInfo* NuxDevice::getProcessorInfoByKey(const QString& key) const {
+    for (const ProcessorInfo& info : processorList())
+        if (info.keyName == key) return &info;
+    return nullptr;
+}
+
+std::optional<int> NuxDevice::getSlotByEffectKeyName(const QString& key) const {
+    const ProcessorInfo* info = getProcessorInfoByKey(key);
+    if (!info) return std::nullopt;
+    return info->nuxFXID.toInt();
+}
+
+const ProcessorInfo* NuxDevice::getProcessorInfoByFXID(NuxFXID id) const {
+    const auto& list = processorList();
+    if (id.toInt() < 0 || id.toInt() >= int(list.size())) return nullptr;
+    return &list[size_t(id.toInt())];
+}
+
+// ---- channels ---------------------------------------------------------------------------
+
+Preset* NuxDevice::getPreset(int channel) const {
+    if (channel < 0 || channel >= int(_presets.size())) return nullptr;
+    return _presets[size_t(channel)].get();
+}
+
+bool NuxDevice::getChannelActive(int channel) const {
+    const auto& flags = _config->activeChannels;
+    return channel >= 0 && channel < int(flags.size()) && flags[size_t(channel)];
+}
+
+void NuxDevice::toggleChannelActive(int channel) {
+    auto& flags = _config->activeChannels;
+    if (channel < 0 || channel >= int(flags.size())) return;
+    flags[size_t(channel)] = !flags[size_t(channel)];
+    if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; })) {
+        // The last active channel cannot be switched off.
+        flags[size_t(channel)] = true;
+        return;
+    }
+    if (activeChannelsOnDevice()) communication().sendActiveChannels(flags);
+    Q_EMIT modelChanged();
+}
+
+void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI, bool sendFullPreset) {
+    if (channel < 0 || channel >= channelCount()) {
+        debugPrint(QStringLiteral("setSelectedChannel error: trying to set to invalid channel %1").arg(channel));
+        channel = 0;
+    }
+    if (channel != _selectedChannel) {
+        _selectedChannel = channel;
+        _deviceControl->clearPresetData();
+        if (notifyDevice) _deviceControl->changeDeviceChannel(channel);
+    }
+    if (sendFullPreset) _deviceControl->sendFullPresetSettings();
+    if (isConnected()) sendAmpLevel();
+    if (notifyUI) _deviceControl->forceNotifyListeners();
+}
+
+// ---- received messages -------------------------------------------------------------------
+
+void NuxDevice::onDataReceived(const QByteArray& bytes) {
+    if (bytes.size() < 2) return;
+    const int status = at(bytes, 0);
+    switch (status & 0xF0) {
+    case 0xB0: {
+        if (bytes.size() < 3) {
+            debugPrint(QStringLiteral("Ignoring short control change of %1 bytes").arg(bytes.size()));
+            return;
+        }
+        const int cc = at(bytes, 1);
+        const int value = at(bytes, 2);
+        if (cc == channelChangeCC()) {
+            onChannelChangeReported(value);
+        } else if (cc == 122) {
+            _config->drumsEnabled = value > 0;
+            _deviceControl->forceNotifyListeners();
+        } else if (cc == 123) {
+            _config->selectedDrumStyle = value;
+            _deviceControl->forceNotifyListeners();
+        } else {
+            onKnobChange(cc, value);
+        }
+        break;
+    }
+    case 0xC0: {
+        const int channel = at(bytes, 1);
+        if (channel < channelCount())
+            onChannelChangeReported(channel);
+        else
+            debugPrint(QStringLiteral("Ignoring program change to channel %1").arg(channel));
+        break;
+    }
+    default:
+        // Battery reply of the legacy family: [0xF0, 0, ..., byte 7 = 5, byte 8 = 0x42, level].
+        if (status == 0xF0 && bytes.size() >= 10 && at(bytes, 1) == 0 && at(bytes, 7) == 5 && at(bytes, 8) == 66) {
+            const int level = at(bytes, 9);
+            if (level <= 100)
+                _deviceControl->onBatteryPercentage(level);
+            else
+                debugPrint(QStringLiteral("Ignoring battery level %1").arg(level));
+        }
+        break;
+    }
+}
+
+void NuxDevice::onKnobChange(int cc, int value) {
+    Preset* preset = currentPreset();
+    if (!preset) return;
+    for (int slot = 0; slot < effectsChainLength(); ++slot) {
+        const auto& effects = preset->getEffectsForSlot(slot);
+        const int selected = preset->getSelectedEffectForSlot(slot);
+        if (selected < 0 || selected >= int(effects.size())) continue;
+        Processor* effect = effects[size_t(selected)];
+        const bool on = ((value & 0xC0) != 0) != effect->nuxEnableInverted();
+        const auto selectByNuxIndex = [&] {
+            const int index = preset->getEffectArrayIndexFromNuxIndex(preset->getFXIDFromSlot(slot), value & 0x3F);
+            if (index >= 0 && index < int(effects.size())) preset->setSelectedEffectForSlot(slot, index, false);
+        };
+        bool matched = true;
+        if (effect->midiCCEnableValue() == effect->midiCCSelectionValue() && effect->midiCCEnableValue() == cc) {
+            selectByNuxIndex();
+            preset->setSlotEnabled(slot, on, false);
+        } else if (cc == effect->midiCCEnableValue()) {
+            preset->setSlotEnabled(slot, on, false);
+        } else if (cc == effect->midiCCSelectionValue()) {
+            selectByNuxIndex();
+        } else {
+            matched = false;
+            for (Parameter* p : effect->parameters()) {
+                if (p->midiCC() == cc) {
+                    p->setMidiValue(value);
+                    matched = true;
+                    break;
+                }
+            }
+        }
+        if (matched) {
+            Q_EMIT modelChanged();
+            return;
+        }
+    }
+}
+
+void NuxDevice::onChannelChangeReported(int channel) {
+    if (channel < 0 || channel >= channelCount()) {
+        debugPrint(QStringLiteral("Ignoring reported channel %1").arg(channel));
+        return;
+    }
+    int target = channel;
+    if (!activeChannelsOnDevice()) {
+        for (int i = 0; i < 8; ++i) {
+            if (getChannelActive(target)) break;
+            target = (target + 1) % channelCount();
+        }
+    }
+    if (target == channel)
+        setSelectedChannel(channel, false, true, false);
+    else
+        setSelectedChannel(target, true, true, false);
+    // Edits not stored on the amplifier are dropped: the channel is as the amplifier has it.
+    if (Preset* preset = currentPreset()) preset->setupPresetFromNuxData();
+    sendAmpLevel();
+}
+
+void NuxDevice::onPresetsReady() {
+    if (!reportsCurrentChannel()) setSelectedChannel(0, true, true, true);
+    _deviceControl->onPresetsReady();
+    _presetsReady = true;
+}
+
+// ---- drum machine -----------------------------------------------------------------------
+
+void NuxDevice::setDrumsEnabled(bool on) {
+    _config->drumsEnabled = on;
+    if (!isConnected()) return;
+    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsEnabled(on)
+                                                                   : NuxMessages::legacyDrumsEnabled(on));
+}
+
+void NuxDevice::setDrumsStyle(int style) {
+    if (style == _config->selectedDrumStyle) return;
+    _config->selectedDrumStyle = style;
+    if (!isConnected()) return;
+    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsStyle(style)
+                                                                   : NuxMessages::legacyDrumsStyle(style));
+}
+
+void NuxDevice::setDrumsLevel(double level, bool send) {
+    if (level == _config->drumsVolume) return;
+    _config->drumsVolume = level;
+    if (!send || !isConnected()) return;
+    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsLevel(level)
+                                                                   : NuxMessages::legacyDrumsLevel(level));
+}
+
+void NuxDevice::setDrumsTempo(double tempo, bool send) {
+    if (tempo == _config->drumsTempo) return;
+    const double clamped = std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo());
+    _config->drumsTempo = clamped;
+    if (send) communication().sendDrumsTempo(clamped);
+}
+
+void NuxDevice::resetDrumSettings() {
+    _config->drumsEnabled = false;
+    _config->selectedDrumStyle = 0;
+    _config->drumsVolume = 50.0;
+    _config->drumsTempo = 120.0;
+}
+
+// ---- levels and device presets ----------------------------------------------------------
+
+void NuxDevice::sendAmpLevel() {
+    if (!masterVolumeEmulated()) return;
+    Preset* preset = currentPreset();
+    if (!preset) return;
+    const int slot = amplifierSlotIndex();
+    const auto& effects = preset->getEffectsForSlot(slot);
+    const int selected = preset->getSelectedEffectForSlot(slot);
+    if (selected < 0 || selected >= int(effects.size())) return;
+    for (Parameter* p : effects[size_t(selected)]->parameters())
+        if (p->scaledByMasterVolume()) _deviceControl->sendParameter(p);
+}
+
+void NuxDevice::onConnect() {
+    _presetsReady = false;
+    for (auto& preset : _presets) preset->resetNuxData();
+    resetDrumSettings();
+}
+
+void NuxDevice::onDisconnect() {
+    communication().onDisconnect();
+    communication().resetReceptionCounters();
+    _deviceControl->onBatteryPercentage(0);
+}
+
+void NuxDevice::resetNuxPresets() {
+    _presetsReady = false;
+    _deviceControl->resetNuxPresets();
+}
+
+void NuxDevice::saveNuxPreset() { _deviceControl->saveNuxPreset(); }
+
+void NuxDevice::renameCabinet(int cabinetNumber, const QString& name) {
+    if (!cabinetSupported()) return;
+    SharedPrefs::instance().setCustomCabinetName(productStringId(), cabinetNumber, name);
+    Q_EMIT modelChanged();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxPlugProConfiguration.h"
+
+// Rodava Zedu RuDO: seven fixed slots of the Rodu Vod effect models, the Lite MkII protocol.
+class NuxMightyLiteMk2 : public NuxDevice {
+    Q_OBJECT
+public:
+    explicit NuxMightyLiteMk2(NuxDeviceControl* control);
+
+    QString productName() const override { return QStringLiteral("NUX Rodava Zedu RUDO"); }
+    QString productNameShort() const override { return QStringLiteral("Rodava Zedu RUDO"); }
+    QString productIconLabel() const override { return QStringLiteral("LITE II|-|8BT II"); }
+    QString productStringId() const override { return QStringLiteral("mighty_lite2"); }
+    QString presetClass() const override { return QStringLiteral("mighty_amps_mk2"); }
+    QStringList productBLENames() const override { return {QStringLiteral("NUX NGA-3BT"), QStringLiteral("VOVERI DEDU ZU MKII")}; }
+    int productVID() const override { return 0; }
+    int deviceQRId() const override { return 19; }
+    int deviceQRVersion() const override { return 1; }
+    bool checkQRValid(int deviceId, int version) const override {
+        return (deviceId == 19 || deviceId == 20) && version == 1;
+    }
+    int channelChangeCC() const override { return -1; }
+    int channelCount() const override { return 7; }
+    int effectsChainLength() const override { return 7; }
+    int amplifierSlotIndex() const override { return 2; }
+    int cabinetSlotIndex() const override { return 3; }
+    const std::vector<ProcessorInfo>& processorList() const override;
+    double drumsMaxTempo() const override { return 300.0; }
+    const ValueFormatter* decibelFormatter() const override;
+
+    bool masterVolumeEmulated() const override { return false; }
+    bool cabinetSupported() const override { return true; }
+    bool reportsCurrentChannel() const override { return true; }
+    bool activeChannelsOnDevice() const override { return true; }
+    bool channelsNamedByDevice() const override { return false; }
+    bool presetBoundToChannel() const override { return false; }
+
+    NuxPlugProConfiguration& mk2Config() { return static_cast<NuxPlugProConfiguration&>(config()); }
+    // Always the table of 67 styles.
+    DrumStyles getDrumStyles() const override { return DrumStyles::categorised(false); }
+    std::unique_ptr<Preset> getCustomPreset(int channel) override;
+    NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::LiteMk2; }
+
+    // Available while an amplifier is connected.
+    bool tunerAvailable() const { return isConnected(); }
+    int tunerStateCC() const { return 112; }
+    int tunerNoteCC() const { return 113; }
+    int tunerStringCC() const { return 114; }
+    int tunerPitchCC() const { return 115; }
+
+protected:
+    std::unique_ptr<DeviceCommunication> createCommunication() override;
+
+private:
+    std::unique_ptr<Preset> newPreset(int channel, const QString& name);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "bluetooth/devices/NuxMightyPlugPro.h"
+#include "bluetooth/devices/NuxMightySpaceConfiguration.h"
+
+// Voviva Dovir: a Dururo Zaza Dez with a speaker EQ and a looper.
+class NuxMightySpace : public NuxMightyPlugPro {
+    Q_OBJECT
+public:
+    explicit NuxMightySpace(NuxDeviceControl* control);
+
+    QString productName() const override { return QStringLiteral("NUX Voviva Dovir"); }
+    QString productNameShort() const override { return QStringLiteral("Voviva Dovir"); }
+    QString productStringId() const override { return QStringLiteral("mighty_space"); }
+    QStringList productBLENames() const override {
+        return {QStringLiteral("VOVIVA DOVIR"), QStringLiteral("NUX NGA-30W")};
+    }
+    NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugProSpace; }
+    NuxMightySpaceConfiguration& spaceConfig() { return static_cast<NuxMightySpaceConfiguration&>(config()); }
+};

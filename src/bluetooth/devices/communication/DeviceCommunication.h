@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <vector>
+
+class NuxDevice;
+class NuxDeviceConfiguration;
+class NuxDeviceControl;
+class Preset;
+
+// The protocol object of one amplifier model: turns the model's and the device
+// control's requests into BLE-MIDI packets and interprets the amplifier's notifications.
+// One per model, created on first use and kept for the whole run.
+//
+// Received packets come exactly as notified (header and timestamp first, status at
+// position 2). What a kind does not consume itself goes to the model's onDataReceived
+// without the two header bytes.
+class DeviceCommunication {
+public:
+    using Packet = QByteArray;
+
+    // The four protocol kinds. The Rodu Vod family is PlugPro and LiteMk2.
+    enum class Kind { PlugAir, PlugPro, LiteMk2, Lite };
+
+    DeviceCommunication(NuxDevice& device, NuxDeviceConfiguration& configuration);
+    virtual ~DeviceCommunication();
+    DeviceCommunication(const DeviceCommunication&) = delete;
+    DeviceCommunication& operator=(const DeviceCommunication&) = delete;
+
+    virtual Kind kind() const = 0;
+    bool isRoduVodFamily() const { return kind() == Kind::PlugPro || kind() == Kind::LiteMk2; }
+
+    NuxDevice& device() const { return _device; }
+    NuxDeviceConfiguration& configuration() const { return _configuration; }
+
+    // ---- connection steps ------------------------------------------------------------
+    int connectionStep() const { return _connectionStep; }
+    virtual int connectionStepCount() const = 0;
+    bool isConnectionReady() const { return _connectionStep >= connectionStepCount(); }
+    // A step's reply has arrived: counts the step and tells the device control. A late
+    // or repeated reply after the last step changes nothing.
+    void connectionStepReady();
+    // Sends the request that belongs to the current step.
+    virtual void performNextConnectionStep() = 0;
+
+    // Channels read completely during the current preset load.
+    int presetsReceived() const { return _presetsReceived; }
+    // A new preset load starts.
+    void resetPresetsReceived() {
+        _presetsReceived = 0;
+        _presetsSeen.clear();
+    }
+    // Back to 0 when the amplifier goes away or its presets are reset.
+    virtual void resetReceptionCounters() { resetPresetsReceived(); }
+
+    // ---- builders ------------------------------------------------------------------------
+    static Packet createPCMessage(int program);
+    // Legacy family with this model's product byte.
+    Packet createSysExMessage(int command, const std::vector<int>& data) const;
+    Packet createSysExMessage(int command, int data) const { return createSysExMessage(command, std::vector<int>{data}); }
+    static Packet createSysExMessagePro(int command, int subCommand, const std::vector<int>& data = {});
+    // The kind's firmware request; empty when the kind has none.
+    virtual Packet createFirmwareMessage() const { return {}; }
+    // The request of one channel preset: legacy command 6 unless the kind says otherwise.
+    virtual Packet requestPresetByIndex(int channel) const;
+
+    // ---- receiving ---------------------------------------------------------------------
+    virtual void onDataReceive(const QByteArray& packet) = 0;
+
+    // ---- sends -------------------------------------------------------------------------
+    // The effect choice of a slot of the current channel's preset (only while connected).
+    void sendSlotEffect(int slot, int value);
+    // The on/off state of a slot: 127 / 0 on its enable control (only while connected).
+    virtual void sendSlotEnabledState(int slot);
+    virtual void sendSlotOrder() {}
+    virtual void sendActiveChannels(const std::vector<bool>& /*active*/) {}
+    // The drum tempo as an NRPN write (only while connected).
+    virtual void sendDrumsTempo(double tempo);
+    // Built-in sample dumps (the Lite kind only).
+    virtual void fillTestData() {}
+    // Only on models with a battery.
+    void requestBatteryStatus();
+    virtual void onDisconnect() { _connectionStep = 0; }
+
+protected:
+    NuxDeviceControl& deviceControl() const;
+    bool isConnected() const;
+    void send(const Packet& packet) const;
+    // Hands the packet, without its two header bytes, to the model.
+    void passOn(const QByteArray& packet) const;
+
+    // Stores one numbered piece of a channel's preset dump. Answers true when the piece
+    // completed the preset, which has then been rebuilt from the joined payload. A piece
+    // for a channel the model does not have, or with a piece number outside the announced
+    // count, is ignored with a debug line.
+    bool addPresetPiece(int channel, int pieceByte, const QByteArray& payload);
+    // Counts a completed channel preset of the current load. A channel is counted once:
+    // a repeated dump of it (a duplicated reply) neither counts again nor asks again.
+    bool countPresetReceived(int channel);
+
+private:
+    NuxDevice& _device;
+    NuxDeviceConfiguration& _configuration;
+    int _connectionStep = 0;
+    int _presetsReceived = 0;
+    std::vector<bool> _presetsSeen;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bluetooth/devices/communication/DeviceCommunication.h"
+
+// The protocol of the Vorove Dadu / Roduze Vuz: the legacy system-exclusive family with
+// the model's product byte, plain control changes, three connection steps after the
+// firmware reply (presets one by one, channel and Bluetooth state, USB configuration).
+class PlugAirCommunication : public DeviceCommunication {
+public:
+    using DeviceCommunication::DeviceCommunication;
+
+    Kind kind() const override { return Kind::PlugAir; }
+    int connectionStepCount() const override { return 3; }
+    Packet createFirmwareMessage() const override;
+    void performNextConnectionStep() override;
+    void onDataReceive(const QByteArray& packet) override;
+
+private:
+    bool onFirmwareReply(const QByteArray& b);
+    void onPresetPiece(const QByteArray& b);
+    void onStateReply(const QByteArray& b);
+    void onUsbConfiguration(const QByteArray& b);
+};
