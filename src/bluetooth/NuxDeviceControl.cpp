@@ -51,7 +51,8 @@ NuxDeviceControl::NuxDeviceControl() {
     _devices.push_back(std::make_unique<NuxMighty8BTMk2>(this));
 
     SharedPrefs& prefs = SharedPrefs::instance();
-    const QString id = prefs.getString(QStringLiteral("device"), _devices.front()->productStringId());
+    const QString id =
+        prefs.getString(QStringLiteral("device"), _devices.front()->productStringId());
     _device = getDeviceFromId(id);
     if (!_device) _device = _devices.front().get();
 
@@ -60,12 +61,15 @@ NuxDeviceControl::NuxDeviceControl() {
     if (version < 0 || version > newest) version = newest;
     _device->setFirmwareVersionByIndex(int(version));
 
-    if (_device->masterVolumeEmulated()) setMasterVolume(prefs.getDouble(QStringLiteral("volume"), 100.0));
+    if (_device->masterVolumeEmulated())
+        setMasterVolume(prefs.getDouble(QStringLiteral("volume"), 100.0));
 
     for (const auto& d : _devices) {
-        connect(d.get(), &NuxDevice::parameterChanged, this, &NuxDeviceControl::parameterChangedListener);
+        connect(d.get(), &NuxDevice::parameterChanged, this,
+                &NuxDeviceControl::parameterChangedListener);
         connect(d.get(), &NuxDevice::effectChanged, this, &NuxDeviceControl::effectChangedListener);
-        connect(d.get(), &NuxDevice::effectSwitched, this, &NuxDeviceControl::effectSwitchedListener);
+        connect(d.get(), &NuxDevice::effectSwitched, this,
+                &NuxDeviceControl::effectSwitchedListener);
         connect(d.get(), &NuxDevice::slotSwapped, this, &NuxDeviceControl::slotSwappedListener);
     }
 }
@@ -96,7 +100,9 @@ void NuxDeviceControl::setDeviceIndex(int index) {
     Q_EMIT changed();
 }
 
-int NuxDeviceControl::deviceFirmwareVersion() const { return _device->productVersion(); }
+int NuxDeviceControl::deviceFirmwareVersion() const {
+    return _device->productVersion();
+}
 
 void NuxDeviceControl::setDeviceFirmwareVersion(int version) {
     clearDeviceStack();
@@ -113,7 +119,8 @@ QStringList NuxDeviceControl::deviceNameList() const {
 
 QStringList NuxDeviceControl::deviceVersionsList() const {
     QStringList names;
-    for (int i = 0; i < _device->firmwareVersionCount(); ++i) names << _device->getProductNameVersion(i);
+    for (int i = 0; i < _device->firmwareVersionCount(); ++i)
+        names << _device->getProductNameVersion(i);
     return names;
 }
 
@@ -144,9 +151,13 @@ QStringList NuxDeviceControl::deviceBLEName() const {
 
 // ---- connection -------------------------------------------------------------------------
 
-bool NuxDeviceControl::isConnected() const { return BLEMidiHandler::instance().connectedDevice().has_value(); }
+bool NuxDeviceControl::isConnected() const {
+    return BLEMidiHandler::instance().connectedDevice().has_value();
+}
 
-bool NuxDeviceControl::isConnectionComplete() const { return _device->communication().isConnectionReady(); }
+bool NuxDeviceControl::isConnectionComplete() const {
+    return _device->communication().isConnectionReady();
+}
 
 QString NuxDeviceControl::connectedDeviceName() const {
     const auto device = BLEMidiHandler::instance().connectedDevice();
@@ -156,32 +167,34 @@ QString NuxDeviceControl::connectedDeviceName() const {
 void NuxDeviceControl::statusListener(MidiSetupStatus status) {
     BLEMidiHandler& handler = BLEMidiHandler::instance();
     switch (status) {
-    case MidiSetupStatus::deviceFound: {
-        QStringList found;
-        for (const auto& hit : handler.nuxDevices()) found << hit.device.name;
-        debugPrint(QStringLiteral("Devices found [") + found.join(QStringLiteral(", ")) + QLatin1Char(']'));
-        if (!handler.manualScan())
-            for (const auto& hit : handler.nuxDevices()) handler.connectToDevice(hit.device, [](const auto&) {});
-        break;
-    }
-    case MidiSetupStatus::deviceConnected: {
-        clearDeviceStack();
-        const auto connected = handler.connectedDevice();
-        if (!connected) break;
-        debugPrint(connected->name + QStringLiteral(" connected"));
-        _device = &deviceFromBLEId(connected->name);
-        SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
-        Q_EMIT changed();
-        onConnect();
-        break;
-    }
-    case MidiSetupStatus::deviceDisconnected:
-        clearDeviceStack();
-        Q_EMIT changed();
-        onDisconnect();
-        break;
-    default:
-        break;
+        case MidiSetupStatus::deviceFound: {
+            QStringList found;
+            for (const auto& hit : handler.nuxDevices()) found << hit.device.name;
+            debugPrint(QStringLiteral("Devices found [") + found.join(QStringLiteral(", ")) +
+                       QLatin1Char(']'));
+            if (!handler.manualScan())
+                for (const auto& hit : handler.nuxDevices())
+                    handler.connectToDevice(hit.device, [](const auto&) {});
+            break;
+        }
+        case MidiSetupStatus::deviceConnected: {
+            clearDeviceStack();
+            const auto connected = handler.connectedDevice();
+            if (!connected) break;
+            debugPrint(connected->name + QStringLiteral(" connected"));
+            _device = &deviceFromBLEId(connected->name);
+            SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
+            Q_EMIT changed();
+            onConnect();
+            break;
+        }
+        case MidiSetupStatus::deviceDisconnected:
+            clearDeviceStack();
+            Q_EMIT changed();
+            onDisconnect();
+            break;
+        default:
+            break;
     }
 }
 
@@ -204,7 +217,8 @@ void NuxDeviceControl::onConnect() {
     clearPresetData();
     _device->onConnect();
     Q_EMIT connectStatus(DeviceConnectionState::connectionBegin);
-    _rxSubscription = BLEMidiHandler::instance().registerDataListener([this](const Packet& p) { onDataReceive(p); });
+    _rxSubscription = BLEMidiHandler::instance().registerDataListener(
+        [this](const Packet& p) { onDataReceive(p); });
     requestFirmwareVersion();
 }
 
@@ -236,7 +250,8 @@ void NuxDeviceControl::onConnectionStepReady() {
         return;
     }
     if (_device->batterySupported()) {
-        _batteryTimer = Scheduler::instance().periodic(batteryPeriodMs, [this] { onBatteryTimer(); });
+        _batteryTimer =
+            Scheduler::instance().periodic(batteryPeriodMs, [this] { onBatteryTimer(); });
         onBatteryTimer();
     }
     _device->sendAmpLevel();
@@ -245,11 +260,17 @@ void NuxDeviceControl::onConnectionStepReady() {
     Q_EMIT changed();
 }
 
-void NuxDeviceControl::onPresetsReady() { Q_EMIT connectStatus(DeviceConnectionState::presetsLoaded); }
+void NuxDeviceControl::onPresetsReady() {
+    Q_EMIT connectStatus(DeviceConnectionState::presetsLoaded);
+}
 
-void NuxDeviceControl::onBatteryPercentage(int percent) { Q_EMIT batteryPercentage(percent); }
+void NuxDeviceControl::onBatteryPercentage(int percent) {
+    Q_EMIT batteryPercentage(percent);
+}
 
-void NuxDeviceControl::onBatteryTimer() { _device->communication().requestBatteryStatus(); }
+void NuxDeviceControl::onBatteryTimer() {
+    _device->communication().requestBatteryStatus();
+}
 
 void NuxDeviceControl::onDataReceive(const Packet& packet) {
     if (_developerMode && _developerDataCallback) _developerDataCallback(packet);
@@ -310,7 +331,9 @@ NuxDeviceControl::Packet NuxDeviceControl::createCCMessage(int cc, int value) {
     return NuxMessages::controlChange(cc, value);
 }
 
-void NuxDeviceControl::sendBLEData(const Packet& packet) { BLEMidiHandler::instance().sendData(packet); }
+void NuxDeviceControl::sendBLEData(const Packet& packet) {
+    BLEMidiHandler::instance().sendData(packet);
+}
 
 int NuxDeviceControl::parameterMidiValue(const Parameter* parameter) const {
     if (_device->masterVolumeEmulated() && parameter->scaledByMasterVolume())
@@ -328,9 +351,13 @@ void NuxDeviceControl::parameterChangedListener(Parameter* parameter) {
     if (isConnected()) sendParameter(parameter);
 }
 
-void NuxDeviceControl::effectChangedListener(int slot) { sendFullEffectSettings(slot); }
+void NuxDeviceControl::effectChangedListener(int slot) {
+    sendFullEffectSettings(slot);
+}
 
-void NuxDeviceControl::effectSwitchedListener(int slot) { _device->communication().sendSlotEnabledState(slot); }
+void NuxDeviceControl::effectSwitchedListener(int slot) {
+    _device->communication().sendSlotEnabledState(slot);
+}
 
 void NuxDeviceControl::slotSwappedListener(int) {
     if (_device->communication().isRoduVodFamily()) _device->communication().sendSlotOrder();
@@ -353,10 +380,12 @@ void NuxDeviceControl::sendFullEffectSettings(int slot) {
             comm.sendSlotEnabledState(slot);
         } else {
             const Preset* first = _device->getPreset(0);
-            if (first && first->getEffectsForSlot(slot).size() > 1) comm.sendSlotEffect(slot, effect->nuxIndex());
+            if (first && first->getEffectsForSlot(slot).size() > 1)
+                comm.sendSlotEffect(slot, effect->nuxIndex());
         }
     }
-    for (const Parameter* p : effect->parameters()) sendBLEData(createCCMessage(p->midiCC(), parameterMidiValue(p)));
+    for (const Parameter* p : effect->parameters())
+        sendBLEData(createCCMessage(p->midiCC(), parameterMidiValue(p)));
     if (preset->slotSwitchable(slot) && !shared) comm.sendSlotEnabledState(slot);
 }
 
@@ -366,7 +395,8 @@ void NuxDeviceControl::sendFullPresetSettings() {
     Preset* preset = _device->currentPreset();
     if (!preset) return;
     if (!_device->masterVolumeEmulated()) preset->sendVolume();
-    for (int slot = 0; slot < int(_device->processorList().size()); ++slot) sendFullEffectSettings(slot);
+    for (int slot = 0; slot < int(_device->processorList().size()); ++slot)
+        sendFullEffectSettings(slot);
     if (_device->effectsReorderable() && _device->communication().isRoduVodFamily())
         _device->communication().sendSlotOrder();
 }

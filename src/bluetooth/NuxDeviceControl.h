@@ -18,7 +18,12 @@ class Parameter;
 class UndoStack;
 
 // Progress of an amplifier connection, in the order it is reported.
-enum class DeviceConnectionState { connectionBegin, presetsLoaded, connectionComplete, disconnected };
+enum class DeviceConnectionState {
+    connectionBegin,
+    presetsLoaded,
+    connectionComplete,
+    disconnected
+};
 
 // The single device-control object: owns the eight amplifier models and the reference to
 // the current one, runs the connection sequence when an amplifier links up, turns every

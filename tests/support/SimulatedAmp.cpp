@@ -8,26 +8,29 @@
 #include "support/ScriptedBLEController.h"
 
 namespace {
-int at(const QByteArray& b, int i) { return i < b.size() ? quint8(b[i]) : -1; }
+int at(const QByteArray& b, int i) {
+    return i < b.size() ? quint8(b[i]) : -1;
+}
 }  // namespace
 
-SimulatedAmp::Config SimulatedAmp::Config::forModel(NuxDevice& model, const QString& advertisedName) {
+SimulatedAmp::Config SimulatedAmp::Config::forModel(NuxDevice& model,
+                                                    const QString& advertisedName) {
     Config c;
     c.name = advertisedName.isEmpty() ? model.productBLENames().value(0) : advertisedName;
     c.deviceId = QStringLiteral("sim:") + model.productStringId();
     switch (model.communication().kind()) {
-    case DeviceCommunication::Kind::PlugAir:
-        c.kind = Kind::PlugAir;
-        break;
-    case DeviceCommunication::Kind::PlugPro:
-        c.kind = Kind::PlugPro;
-        break;
-    case DeviceCommunication::Kind::LiteMk2:
-        c.kind = Kind::LiteMk2;
-        break;
-    case DeviceCommunication::Kind::Lite:
-        c.kind = Kind::Lite;
-        break;
+        case DeviceCommunication::Kind::PlugAir:
+            c.kind = Kind::PlugAir;
+            break;
+        case DeviceCommunication::Kind::PlugPro:
+            c.kind = Kind::PlugPro;
+            break;
+        case DeviceCommunication::Kind::LiteMk2:
+            c.kind = Kind::LiteMk2;
+            break;
+        case DeviceCommunication::Kind::Lite:
+            c.kind = Kind::Lite;
+            break;
     }
     c.productVID = model.productVID();
     c.channelCount = model.channelCount();
@@ -37,7 +40,8 @@ SimulatedAmp::Config SimulatedAmp::Config::forModel(NuxDevice& model, const QStr
     return c;
 }
 
-SimulatedAmp::SimulatedAmp(ScriptedBLEController& ble, Config config) : _ble(ble), _config(std::move(config)) {
+SimulatedAmp::SimulatedAmp(ScriptedBLEController& ble, Config config)
+    : _ble(ble), _config(std::move(config)) {
     _payloads.assign(size_t(_config.channelCount), NuxData(size_t(_config.payloadLength), 0));
     _factory = _payloads;
 }
@@ -83,7 +87,9 @@ QByteArray SimulatedAmp::withHeader(const std::vector<int>& message) {
 }
 
 QByteArray SimulatedAmp::legacyReply(int command, const std::vector<int>& data) const {
-    std::vector<int> m{0xF0, 0x00, 0x11, 0x22, _config.productVID & 0xFF, (_config.productVID >> 8) & 0xFF, 0x70, command};
+    std::vector<int> m{
+        0xF0, 0x00,   0x11, 0x22, _config.productVID & 0xFF, (_config.productVID >> 8) & 0xFF,
+        0x70, command};
     m.insert(m.end(), data.begin(), data.end());
     m.push_back(0x80);
     m.push_back(0xF7);
@@ -99,17 +105,18 @@ QByteArray SimulatedAmp::proReply(int command, int subCommand, const std::vector
 }
 
 bool SimulatedAmp::isLegacyCommand(const QByteArray& p, int command) {
-    return p.size() >= 12 && at(p, 2) == 0xF0 && at(p, 3) == 0x00 && at(p, 4) == 0x11 && at(p, 8) == 0x70 &&
-           at(p, 9) == command;
+    return p.size() >= 12 && at(p, 2) == 0xF0 && at(p, 3) == 0x00 && at(p, 4) == 0x11 &&
+           at(p, 8) == 0x70 && at(p, 9) == command;
 }
 
 bool SimulatedAmp::isLegacyFirmwareRequest(const QByteArray& p) {
-    return p.size() == 11 && at(p, 2) == 0xF0 && at(p, 3) == 0x00 && at(p, 4) == 0x11 && at(p, 8) == 0x00;
+    return p.size() == 11 && at(p, 2) == 0xF0 && at(p, 3) == 0x00 && at(p, 4) == 0x11 &&
+           at(p, 8) == 0x00;
 }
 
 bool SimulatedAmp::isProCommand(const QByteArray& p, int command, int subCommand) {
-    return p.size() >= 10 && at(p, 2) == 0xF0 && at(p, 3) == 0x43 && at(p, 5) == 0x70 && at(p, 6) == command &&
-           (subCommand < 0 || at(p, 7) == subCommand);
+    return p.size() >= 10 && at(p, 2) == 0xF0 && at(p, 3) == 0x43 && at(p, 5) == 0x70 &&
+           at(p, 6) == command && (subCommand < 0 || at(p, 7) == subCommand);
 }
 
 bool SimulatedAmp::isProFirmwareRequest(const QByteArray& p) {
@@ -120,17 +127,22 @@ bool SimulatedAmp::isControlChange(const QByteArray& p, int cc) {
     return p.size() == 5 && at(p, 2) == 0xB0 && (cc < 0 || at(p, 3) == cc);
 }
 
-bool SimulatedAmp::isProgramChange(const QByteArray& p) { return p.size() == 4 && at(p, 2) == 0xC0; }
+bool SimulatedAmp::isProgramChange(const QByteArray& p) {
+    return p.size() == 4 && at(p, 2) == 0xC0;
+}
 
 // ---- sending -------------------------------------------------------------------------------
 
 void SimulatedAmp::deliver(const QByteArray& p, qint64 delayMs) {
     const QString id = _config.deviceId;
     ScriptedBLEController* ble = &_ble;
-    _timers.push_back(Scheduler::instance().singleShot(delayMs, [ble, id, p] { ble->notify(id, p); }));
+    _timers.push_back(
+        Scheduler::instance().singleShot(delayMs, [ble, id, p] { ble->notify(id, p); }));
 }
 
-void SimulatedAmp::sendRaw(const QByteArray& p) { deliver(p, 0); }
+void SimulatedAmp::sendRaw(const QByteArray& p) {
+    deliver(p, 0);
+}
 
 void SimulatedAmp::reply(const QByteArray& request, const QByteArray& p) {
     for (auto it = _faults.begin(); it != _faults.end(); ++it) {
@@ -138,27 +150,30 @@ void SimulatedAmp::reply(const QByteArray& request, const QByteArray& p) {
         const Misbehaviour m = *it;
         if (it->times > 0 && --it->times == 0) _faults.erase(it);
         switch (m.what) {
-        case Misbehaviour::What::Late:
-            deliver(p, _config.replyDelayMs + m.delayMs);
-            return;
-        case Misbehaviour::What::Missing:
-            return;
-        case Misbehaviour::What::Duplicated:
-            deliver(p, _config.replyDelayMs);
-            deliver(p, _config.replyDelayMs);
-            return;
-        case Misbehaviour::What::Truncated:
-            deliver(p.left(m.keepBytes), _config.replyDelayMs);
-            return;
-        case Misbehaviour::What::Foreign:
-            deliver(m.foreign.isEmpty() ? proReply(99, 2, {1, 2, 3}) : m.foreign, _config.replyDelayMs);
-            return;
+            case Misbehaviour::What::Late:
+                deliver(p, _config.replyDelayMs + m.delayMs);
+                return;
+            case Misbehaviour::What::Missing:
+                return;
+            case Misbehaviour::What::Duplicated:
+                deliver(p, _config.replyDelayMs);
+                deliver(p, _config.replyDelayMs);
+                return;
+            case Misbehaviour::What::Truncated:
+                deliver(p.left(m.keepBytes), _config.replyDelayMs);
+                return;
+            case Misbehaviour::What::Foreign:
+                deliver(m.foreign.isEmpty() ? proReply(99, 2, {1, 2, 3}) : m.foreign,
+                        _config.replyDelayMs);
+                return;
         }
     }
     deliver(p, _config.replyDelayMs);
 }
 
-void SimulatedAmp::turnKnob(int cc, int value) { sendRaw(withHeader({0xB0, cc, value})); }
+void SimulatedAmp::turnKnob(int cc, int value) {
+    sendRaw(withHeader({0xB0, cc, value}));
+}
 
 void SimulatedAmp::changeChannel(int channel) {
     _currentChannel = channel;
@@ -177,7 +192,8 @@ std::vector<QByteArray> SimulatedAmp::presetReplies(int channel) const {
     std::vector<QByteArray> out;
     for (int piece = 0; piece < pieces; ++piece) {
         std::vector<int> bytes;
-        for (int i = piece * _config.pieceSize; i < std::min(length, (piece + 1) * _config.pieceSize); ++i)
+        for (int i = piece * _config.pieceSize;
+             i < std::min(length, (piece + 1) * _config.pieceSize); ++i)
             bytes.push_back(i < int(data.size()) ? data[size_t(i)] : 0);
         const int n = (pieces << 4) | piece;
         if (legacy) {
@@ -207,16 +223,16 @@ void SimulatedAmp::onWrite(const QByteArray& p) {
     if (handleCommon(p)) return;
     bool handled = false;
     switch (_config.kind) {
-    case Kind::PlugAir:
-        handled = handlePlugAir(p);
-        break;
-    case Kind::PlugPro:
-    case Kind::LiteMk2:
-        handled = handlePlugPro(p);
-        break;
-    case Kind::Lite:
-        handled = handleLite(p);
-        break;
+        case Kind::PlugAir:
+            handled = handlePlugAir(p);
+            break;
+        case Kind::PlugPro:
+        case Kind::LiteMk2:
+            handled = handlePlugPro(p);
+            break;
+        case Kind::Lite:
+            handled = handleLite(p);
+            break;
     }
     if (!handled) _unanswered.push_back(p);
 }
@@ -249,7 +265,8 @@ bool SimulatedAmp::handleCommon(const QByteArray& p) {
 
 bool SimulatedAmp::handlePlugAir(const QByteArray& p) {
     if (isLegacyFirmwareRequest(p)) {
-        reply(p, withHeader({0xF0, 0x00, 0x11, 0x22, _config.productVID, 0x00, 0x10, _config.firmwareNumber, 0x80, 0xF7}));
+        reply(p, withHeader({0xF0, 0x00, 0x11, 0x22, _config.productVID, 0x00, 0x10,
+                             _config.firmwareNumber, 0x80, 0xF7}));
         return true;
     }
     if (isLegacyCommand(p, 6)) {
@@ -267,20 +284,21 @@ bool SimulatedAmp::handlePlugAir(const QByteArray& p) {
     }
     if (isLegacyCommand(p, 5)) {
         switch (at(p, 10)) {
-        case 0x40:
-            _settings.btEq = at(p, 12);
-            return true;
-        case 0x41:
-            _settings.ecoMode = at(p, 11) != 0;
-            return true;
-        case 0x42:
-            reply(p, legacyReply(5, {0x42, _config.batteryLevel, 0, 0, 0}));
-            return true;
-        case 0x43:
-            reply(p, legacyReply(5, {0x43, _settings.usbMode, _settings.usbInput, _settings.usbOutput}));
-            return true;
-        default:
-            return false;
+            case 0x40:
+                _settings.btEq = at(p, 12);
+                return true;
+            case 0x41:
+                _settings.ecoMode = at(p, 11) != 0;
+                return true;
+            case 0x42:
+                reply(p, legacyReply(5, {0x42, _config.batteryLevel, 0, 0, 0}));
+                return true;
+            case 0x43:
+                reply(p, legacyReply(5, {0x43, _settings.usbMode, _settings.usbInput,
+                                         _settings.usbOutput}));
+                return true;
+            default:
+                return false;
         }
     }
     return false;
@@ -335,9 +353,10 @@ bool SimulatedAmp::handlePlugPro(const QByteArray& p) {
         return true;
     }
     if (isProCommand(p, 25, 2)) {
-        reply(p, proReply(25, 2, {_settings.drumsOn ? 1 : 0, _settings.drumStyle, _settings.drumLevel,
-                                  _settings.drumBass, _settings.drumMiddle, _settings.drumTreble,
-                                  _settings.drumTempo >> 7, _settings.drumTempo & 0x7F}));
+        reply(p, proReply(25, 2,
+                          {_settings.drumsOn ? 1 : 0, _settings.drumStyle, _settings.drumLevel,
+                           _settings.drumBass, _settings.drumMiddle, _settings.drumTreble,
+                           _settings.drumTempo >> 7, _settings.drumTempo & 0x7F}));
         return true;
     }
     if (isProCommand(p, 25, 1)) {
@@ -347,8 +366,9 @@ bool SimulatedAmp::handlePlugPro(const QByteArray& p) {
         return true;
     }
     if (isProCommand(p, 21, 2)) {
-        reply(p, proReply(21, 2, {0, _settings.btEqGroup, _settings.micNoiseGate, _settings.micSens,
-                                  _settings.micDecay, _settings.speakerEqGroup}));
+        reply(p, proReply(21, 2,
+                          {0, _settings.btEqGroup, _settings.micNoiseGate, _settings.micSens,
+                           _settings.micDecay, _settings.speakerEqGroup}));
         return true;
     }
     if (isProCommand(p, 117, 1)) {

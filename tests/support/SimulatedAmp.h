@@ -28,15 +28,15 @@ public:
     enum class Kind { PlugAir, PlugPro, LiteMk2, Lite };
 
     struct Config {
-        QString name;                 // advertised name
-        QString deviceId;             // the central's id, lower case
+        QString name;      // advertised name
+        QString deviceId;  // the central's id, lower case
         Kind kind = Kind::PlugAir;
         int productVID = 0x30;
         int channelCount = 7;
-        int channelChangeCC = 49;     // legacy kinds; -1 for program change
+        int channelChangeCC = 49;  // legacy kinds; -1 for program change
         int payloadLength = 40;
-        int pieceSize = 12;           // payload bytes per preset piece
-        int firmwareNumber = 21;      // Plug/Air firmware reply
+        int pieceSize = 12;                                 // payload bytes per preset piece
+        int firmwareNumber = 21;                            // Plug/Air firmware reply
         QString firmwareDate = QStringLiteral("20240315");  // Rodu Vod firmware reply
         int batteryLevel = 80;
         qint64 replyDelayMs = 5;
@@ -63,10 +63,10 @@ public:
         What what = What::Missing;
         // Which requests it hits; every request when not set.
         std::function<bool(const QByteArray& request)> matches;
-        int times = 1;            // replies it affects, -1 for all
-        qint64 delayMs = 0;       // Late: on top of the usual delay
-        int keepBytes = 4;        // Truncated: bytes left of the reply
-        QByteArray foreign;       // Foreign: sent in place of the reply (a default when empty)
+        int times = 1;       // replies it affects, -1 for all
+        qint64 delayMs = 0;  // Late: on top of the usual delay
+        int keepBytes = 4;   // Truncated: bytes left of the reply
+        QByteArray foreign;  // Foreign: sent in place of the reply (a default when empty)
     };
 
     SimulatedAmp(ScriptedBLEController& ble, Config config);
@@ -106,7 +106,9 @@ public:
     const std::vector<QByteArray>& unanswered() const { return _unanswered; }
     // Every packet received, in arrival order.
     const std::vector<QByteArray>& received() const { return _received; }
-    void setExtraHandler(std::function<bool(SimulatedAmp&, const QByteArray&)> f) { _extra = std::move(f); }
+    void setExtraHandler(std::function<bool(SimulatedAmp&, const QByteArray&)> f) {
+        _extra = std::move(f);
+    }
 
     // ---- framing helpers (also for tests building their own replies) ------------------------
     static QByteArray packet(std::initializer_list<int> bytes);

@@ -11,8 +11,8 @@ struct DrumStyles {
     using Style = std::pair<QString, int>;
     using Category = std::pair<QString, std::vector<Style>>;
 
-    QStringList names;                // flat models
-    std::vector<Category> categories; // categorised models
+    QStringList names;                 // flat models
+    std::vector<Category> categories;  // categorised models
 
     bool isCategorised() const { return !categories.empty(); }
     // Number of styles: the list length, or the sum of the category sizes.

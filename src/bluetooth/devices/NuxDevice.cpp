@@ -14,11 +14,15 @@
 #include "utilities/DebugPrint.h"
 
 namespace {
-int at(const QByteArray& b, int i) { return quint8(b[i]); }
+int at(const QByteArray& b, int i) {
+    return quint8(b[i]);
+}
 }  // namespace
 
 NuxDevice::NuxDevice(QObject* parent)
-    : QObject(parent), _deviceControl(nullptr), _config(std::make_unique<NuxDeviceConfiguration>()) {}
+    : QObject(parent),
+      _deviceControl(nullptr),
+      _config(std::make_unique<NuxDeviceConfiguration>()) {}
 
 NuxDevice::NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config)
     : _deviceControl(control), _config(std::move(config)) {}
@@ -28,9 +32,13 @@ const std::vector<ProcessorInfo>& NuxDevice::processorList() const {
     return none;
 }
 
-std::unique_ptr<Preset> NuxDevice::getCustomPreset(int) { return nullptr; }
+std::unique_ptr<Preset> NuxDevice::getCustomPreset(int) {
+    return nullptr;
+}
 
-std::unique_ptr<DeviceCommunication> NuxDevice::createCommunication() { return nullptr; }
+std::unique_ptr<DeviceCommunication> NuxDevice::createCommunication() {
+    return nullptr;
+}
 
 bool NuxDevice::hasCommunication() {
     if (!_communication) _communication = createCommunication();
@@ -39,14 +47,15 @@ bool NuxDevice::hasCommunication() {
 
 NuxDevice::~NuxDevice() = default;
 
-void NuxDevice::createPresets(const QStringList& presetChannelNames, const QStringList& channelNamesList,
-                              const PresetFactory& factory) {
+void NuxDevice::createPresets(const QStringList& presetChannelNames,
+                              const QStringList& channelNamesList, const PresetFactory& factory) {
     const int count = channelCount();
     _config->activeChannels.assign(size_t(count), true);
     _presets.clear();
     _presets.reserve(size_t(count));
     for (int ch = 0; ch < count; ++ch)
-        _presets.push_back(factory(ch, ch < presetChannelNames.size() ? presetChannelNames[ch] : QString()));
+        _presets.push_back(
+            factory(ch, ch < presetChannelNames.size() ? presetChannelNames[ch] : QString()));
     _channelNames = channelNamesList;
 }
 
@@ -57,8 +66,8 @@ DeviceCommunication& NuxDevice::communication() {
     return *_communication;
 }
 
-ProcessorInfo NuxDevice::slotInfo(const char* shortName, const char* longName, const char* keyName, NuxFXID id,
-                                  QRgb argb, char32_t glyph, const char* stockIcon) {
+ProcessorInfo NuxDevice::slotInfo(const char* shortName, const char* longName, const char* keyName,
+                                  NuxFXID id, QRgb argb, char32_t glyph, const char* stockIcon) {
     ProcessorInfo info;
     info.shortName = QString::fromLatin1(shortName);
     info.longName = QString::fromLatin1(longName);
@@ -76,10 +85,13 @@ void NuxDevice::sendFullPresetSettings() {
 
 void NuxDevice::sendChannelVolume(int value) {
     if (!hasCommunication()) return;
-    if (auto* pro = dynamic_cast<PlugProCommunication*>(&communication())) pro->sendChannelVolume(value);
+    if (auto* pro = dynamic_cast<PlugProCommunication*>(&communication()))
+        pro->sendChannelVolume(value);
 }
 
-bool NuxDevice::isConnected() const { return _deviceControl && _deviceControl->isConnected(); }
+bool NuxDevice::isConnected() const {
+    return _deviceControl && _deviceControl->isConnected();
+}
 
 int NuxDevice::getDrumStylesCount() {
     if (!_drumStylesCount) _drumStylesCount = getDrumStyles().count();
@@ -131,9 +143,11 @@ void NuxDevice::toggleChannelActive(int channel) {
     Q_EMIT modelChanged();
 }
 
-void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI, bool sendFullPreset) {
+void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI,
+                                   bool sendFullPreset) {
     if (channel < 0 || channel >= channelCount()) {
-        debugPrint(QStringLiteral("setSelectedChannel error: trying to set to invalid channel %1").arg(channel));
+        debugPrint(QStringLiteral("setSelectedChannel error: trying to set to invalid channel %1")
+                       .arg(channel));
         channel = 0;
     }
     if (channel != _selectedChannel) {
@@ -152,44 +166,46 @@ void NuxDevice::onDataReceived(const QByteArray& bytes) {
     if (bytes.size() < 2) return;
     const int status = at(bytes, 0);
     switch (status & 0xF0) {
-    case 0xB0: {
-        if (bytes.size() < 3) {
-            debugPrint(QStringLiteral("Ignoring short control change of %1 bytes").arg(bytes.size()));
-            return;
+        case 0xB0: {
+            if (bytes.size() < 3) {
+                debugPrint(
+                    QStringLiteral("Ignoring short control change of %1 bytes").arg(bytes.size()));
+                return;
+            }
+            const int cc = at(bytes, 1);
+            const int value = at(bytes, 2);
+            if (cc == channelChangeCC()) {
+                onChannelChangeReported(value);
+            } else if (cc == 122) {
+                _config->drumsEnabled = value > 0;
+                _deviceControl->forceNotifyListeners();
+            } else if (cc == 123) {
+                _config->selectedDrumStyle = value;
+                _deviceControl->forceNotifyListeners();
+            } else {
+                onKnobChange(cc, value);
+            }
+            break;
         }
-        const int cc = at(bytes, 1);
-        const int value = at(bytes, 2);
-        if (cc == channelChangeCC()) {
-            onChannelChangeReported(value);
-        } else if (cc == 122) {
-            _config->drumsEnabled = value > 0;
-            _deviceControl->forceNotifyListeners();
-        } else if (cc == 123) {
-            _config->selectedDrumStyle = value;
-            _deviceControl->forceNotifyListeners();
-        } else {
-            onKnobChange(cc, value);
-        }
-        break;
-    }
-    case 0xC0: {
-        const int channel = at(bytes, 1);
-        if (channel < channelCount())
-            onChannelChangeReported(channel);
-        else
-            debugPrint(QStringLiteral("Ignoring program change to channel %1").arg(channel));
-        break;
-    }
-    default:
-        // Battery reply of the legacy family: [0xF0, 0, ..., byte 7 = 5, byte 8 = 0x42, level].
-        if (status == 0xF0 && bytes.size() >= 10 && at(bytes, 1) == 0 && at(bytes, 7) == 5 && at(bytes, 8) == 66) {
-            const int level = at(bytes, 9);
-            if (level <= 100)
-                _deviceControl->onBatteryPercentage(level);
+        case 0xC0: {
+            const int channel = at(bytes, 1);
+            if (channel < channelCount())
+                onChannelChangeReported(channel);
             else
-                debugPrint(QStringLiteral("Ignoring battery level %1").arg(level));
+                debugPrint(QStringLiteral("Ignoring program change to channel %1").arg(channel));
+            break;
         }
-        break;
+        default:
+            // Battery reply of the legacy family: [0xF0, 0, ..., byte 7 = 5, byte 8 = 0x42, level].
+            if (status == 0xF0 && bytes.size() >= 10 && at(bytes, 1) == 0 && at(bytes, 7) == 5 &&
+                at(bytes, 8) == 66) {
+                const int level = at(bytes, 9);
+                if (level <= 100)
+                    _deviceControl->onBatteryPercentage(level);
+                else
+                    debugPrint(QStringLiteral("Ignoring battery level %1").arg(level));
+            }
+            break;
     }
 }
 
@@ -203,11 +219,14 @@ void NuxDevice::onKnobChange(int cc, int value) {
         Processor* effect = effects[size_t(selected)];
         const bool on = ((value & 0xC0) != 0) != effect->nuxEnableInverted();
         const auto selectByNuxIndex = [&] {
-            const int index = preset->getEffectArrayIndexFromNuxIndex(preset->getFXIDFromSlot(slot), value & 0x3F);
-            if (index >= 0 && index < int(effects.size())) preset->setSelectedEffectForSlot(slot, index, false);
+            const int index = preset->getEffectArrayIndexFromNuxIndex(preset->getFXIDFromSlot(slot),
+                                                                      value & 0x3F);
+            if (index >= 0 && index < int(effects.size()))
+                preset->setSelectedEffectForSlot(slot, index, false);
         };
         bool matched = true;
-        if (effect->midiCCEnableValue() == effect->midiCCSelectionValue() && effect->midiCCEnableValue() == cc) {
+        if (effect->midiCCEnableValue() == effect->midiCCSelectionValue() &&
+            effect->midiCCEnableValue() == cc) {
             selectByNuxIndex();
             preset->setSlotEnabled(slot, on, false);
         } else if (cc == effect->midiCCEnableValue()) {
@@ -263,24 +282,27 @@ void NuxDevice::onPresetsReady() {
 void NuxDevice::setDrumsEnabled(bool on) {
     _config->drumsEnabled = on;
     if (!isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsEnabled(on)
-                                                                   : NuxMessages::legacyDrumsEnabled(on));
+    _deviceControl->sendBLEData(communication().isRoduVodFamily()
+                                    ? NuxMessages::proDrumsEnabled(on)
+                                    : NuxMessages::legacyDrumsEnabled(on));
 }
 
 void NuxDevice::setDrumsStyle(int style) {
     if (style == _config->selectedDrumStyle) return;
     _config->selectedDrumStyle = style;
     if (!isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsStyle(style)
-                                                                   : NuxMessages::legacyDrumsStyle(style));
+    _deviceControl->sendBLEData(communication().isRoduVodFamily()
+                                    ? NuxMessages::proDrumsStyle(style)
+                                    : NuxMessages::legacyDrumsStyle(style));
 }
 
 void NuxDevice::setDrumsLevel(double level, bool send) {
     if (level == _config->drumsVolume) return;
     _config->drumsVolume = level;
     if (!send || !isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily() ? NuxMessages::proDrumsLevel(level)
-                                                                   : NuxMessages::legacyDrumsLevel(level));
+    _deviceControl->sendBLEData(communication().isRoduVodFamily()
+                                    ? NuxMessages::proDrumsLevel(level)
+                                    : NuxMessages::legacyDrumsLevel(level));
 }
 
 void NuxDevice::setDrumsTempo(double tempo, bool send) {
@@ -328,7 +350,9 @@ void NuxDevice::resetNuxPresets() {
     _deviceControl->resetNuxPresets();
 }
 
-void NuxDevice::saveNuxPreset() { _deviceControl->saveNuxPreset(); }
+void NuxDevice::saveNuxPreset() {
+    _deviceControl->saveNuxPreset();
+}
 
 void NuxDevice::renameCabinet(int cabinetNumber, const QString& name) {
     if (!cabinetSupported()) return;

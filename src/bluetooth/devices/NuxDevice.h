@@ -10,17 +10,16 @@
 #include <optional>
 #include <vector>
 
-#include "bluetooth/devices/effects/Parameter.h"
-
 #include "bluetooth/devices/DrumStyles.h"
-#include "bluetooth/devices/NuxDeviceConfiguration.h"
 #include "bluetooth/devices/LiteFXID.h"
+#include "bluetooth/devices/NuxDeviceConfiguration.h"
 #include "bluetooth/devices/NuxFXID.h"
 #include "bluetooth/devices/PlugAirFXID.h"
 #include "bluetooth/devices/PlugBTFXID.h"
 #include "bluetooth/devices/PlugProFXID.h"
 #include "bluetooth/devices/ProcessorInfo.h"
 #include "bluetooth/devices/SlotGlyphs.h"
+#include "bluetooth/devices/effects/Parameter.h"
 
 class DeviceCommunication;
 class NuxDeviceControl;
@@ -184,8 +183,9 @@ protected:
     virtual std::unique_ptr<DeviceCommunication> createCommunication();
     // A slot descriptor of a model's constant list; stockIcon names a standard icon
     // when glyph is 0.
-    static ProcessorInfo slotInfo(const char* shortName, const char* longName, const char* keyName, NuxFXID id,
-                                  QRgb argb, char32_t glyph, const char* stockIcon = "");
+    static ProcessorInfo slotInfo(const char* shortName, const char* longName, const char* keyName,
+                                  NuxFXID id, QRgb argb, char32_t glyph,
+                                  const char* stockIcon = "");
     bool isConnected() const;
 
 private:

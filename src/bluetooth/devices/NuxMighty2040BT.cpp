@@ -3,8 +3,12 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/presets/MXXBTPreset.h"
 
-NuxMighty2040BT::NuxMighty2040BT(NuxDeviceControl* control) : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {
-    createPresets({"Clean 1", "Drive 1", "Metal 1", "Lead 1", "Clean 2", "Drive 2", "Metal 2", "Lead 2"}, {"Clean1", "Overdrive1", "Metal1", "Lead1", "Clean2", "Overdrive2", "Metal2", "Lead2"}, [this](int ch, const QString& name) { return newPreset(ch, name); });
+NuxMighty2040BT::NuxMighty2040BT(NuxDeviceControl* control)
+    : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {
+    createPresets(
+        {"Clean 1", "Drive 1", "Metal 1", "Lead 1", "Clean 2", "Drive 2", "Metal 2", "Lead 2"},
+        {"Clean1", "Overdrive1", "Metal1", "Lead1", "Clean2", "Overdrive2", "Metal2", "Lead2"},
+        [this](int ch, const QString& name) { return newPreset(ch, name); });
 }
 
 const std::vector<ProcessorInfo>& NuxMighty2040BT::processorList() const {
@@ -18,7 +22,9 @@ const std::vector<ProcessorInfo>& NuxMighty2040BT::processorList() const {
     return list;
 }
 
-std::unique_ptr<Preset> NuxMighty2040BT::getCustomPreset(int channel) { return newPreset(channel, QString()); }
+std::unique_ptr<Preset> NuxMighty2040BT::getCustomPreset(int channel) {
+    return newPreset(channel, QString());
+}
 
 std::unique_ptr<Preset> NuxMighty2040BT::newPreset(int channel, const QString& name) {
     return std::make_unique<MXXBTPreset>(this, channel, name);

@@ -16,7 +16,9 @@ public:
     QString productIconLabel() const override { return QStringLiteral("20/40|BT"); }
     QString productStringId() const override { return QStringLiteral("mighty_20_40bt"); }
     QString presetClass() const override { return QStringLiteral("mighty_20_40bt"); }
-    QStringList productBLENames() const override { return {QStringLiteral("NUX MIGHTY20BT"), QStringLiteral("NUX MIGHTY40BT")}; }
+    QStringList productBLENames() const override {
+        return {QStringLiteral("NUX MIGHTY20BT"), QStringLiteral("NUX MIGHTY40BT")};
+    }
     int productVID() const override { return 0x30; }
     int deviceQRId() const override { return 7; }
     int deviceQRVersion() const override { return 1; }

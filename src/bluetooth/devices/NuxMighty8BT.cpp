@@ -3,8 +3,10 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/presets/M8BTPreset.h"
 
-NuxMighty8BT::NuxMighty8BT(NuxDeviceControl* control) : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {
-    createPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"}, [this](int ch, const QString& name) { return newPreset(ch, name); });
+NuxMighty8BT::NuxMighty8BT(NuxDeviceControl* control)
+    : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {
+    createPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"},
+                  [this](int ch, const QString& name) { return newPreset(ch, name); });
 }
 
 const std::vector<ProcessorInfo>& NuxMighty8BT::processorList() const {
@@ -18,7 +20,9 @@ const std::vector<ProcessorInfo>& NuxMighty8BT::processorList() const {
     return list;
 }
 
-std::unique_ptr<Preset> NuxMighty8BT::getCustomPreset(int channel) { return newPreset(channel, QString()); }
+std::unique_ptr<Preset> NuxMighty8BT::getCustomPreset(int channel) {
+    return newPreset(channel, QString());
+}
 
 std::unique_ptr<Preset> NuxMighty8BT::newPreset(int channel, const QString& name) {
     return std::make_unique<M8BTPreset>(this, channel, name);

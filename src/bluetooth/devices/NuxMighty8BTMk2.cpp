@@ -4,9 +4,11 @@
 #include "bluetooth/devices/presets/MightyMk2Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 
-NuxMighty8BTMk2::NuxMighty8BTMk2(NuxDeviceControl* control) : NuxDevice(control, std::make_unique<NuxMighty8BT2Configuration>()) {
+NuxMighty8BTMk2::NuxMighty8BTMk2(NuxDeviceControl* control)
+    : NuxDevice(control, std::make_unique<NuxMighty8BT2Configuration>()) {
     const QStringList names = {"1", "2", "3", "4", "5", "6", "7"};
-    createPresets(names, names, [this](int ch, const QString& name) { return newPreset(ch, name); });
+    createPresets(names, names,
+                  [this](int ch, const QString& name) { return newPreset(ch, name); });
 }
 
 const std::vector<ProcessorInfo>& NuxMighty8BTMk2::processorList() const {
@@ -22,9 +24,13 @@ const std::vector<ProcessorInfo>& NuxMighty8BTMk2::processorList() const {
     return list;
 }
 
-const ValueFormatter* NuxMighty8BTMk2::decibelFormatter() const { return ValueFormatters::decibelMPPro(); }
+const ValueFormatter* NuxMighty8BTMk2::decibelFormatter() const {
+    return ValueFormatters::decibelMPPro();
+}
 
-std::unique_ptr<Preset> NuxMighty8BTMk2::getCustomPreset(int channel) { return newPreset(channel, QString()); }
+std::unique_ptr<Preset> NuxMighty8BTMk2::getCustomPreset(int channel) {
+    return newPreset(channel, QString());
+}
 
 std::unique_ptr<Preset> NuxMighty8BTMk2::newPreset(int channel, const QString& name) {
     return std::make_unique<MightyMk2Preset>(this, channel, name);

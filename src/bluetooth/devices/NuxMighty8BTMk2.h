@@ -3,7 +3,8 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxMighty8BT2Configuration.h"
 
-// Radozi 8VE ZeVU: the Rodava Zedu RuDO's presets and protocol with a looper and a record of its own.
+// Radozi 8VE ZeVU: the Rodava Zedu RuDO's presets and protocol with a looper and a record of its
+// own.
 class NuxMighty8BTMk2 : public NuxDevice {
     Q_OBJECT
 public:
@@ -14,7 +15,9 @@ public:
     QString productIconLabel() const override { return QStringLiteral("LITE II|-|8BT II"); }
     QString productStringId() const override { return QStringLiteral("mighty_lite2"); }
     QString presetClass() const override { return QStringLiteral("mighty_amps_mk2"); }
-    QStringList productBLENames() const override { return {QStringLiteral("NUX NGA-8BT"), QStringLiteral("RADOZI 8VE ZEVU")}; }
+    QStringList productBLENames() const override {
+        return {QStringLiteral("NUX NGA-8BT"), QStringLiteral("RADOZI 8VE ZEVU")};
+    }
     int productVID() const override { return 0; }
     int deviceQRId() const override { return 20; }
     int deviceQRVersion() const override { return 1; }
@@ -37,7 +40,9 @@ public:
     bool channelsNamedByDevice() const override { return false; }
     bool presetBoundToChannel() const override { return false; }
 
-    NuxMighty8BT2Configuration& mk2Config() { return static_cast<NuxMighty8BT2Configuration&>(config()); }
+    NuxMighty8BT2Configuration& mk2Config() {
+        return static_cast<NuxMighty8BT2Configuration&>(config());
+    }
     // Always the table of 67 styles.
     DrumStyles getDrumStyles() const override { return DrumStyles::categorised(false); }
     std::unique_ptr<Preset> getCustomPreset(int channel) override;

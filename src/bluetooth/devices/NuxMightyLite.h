@@ -16,7 +16,10 @@ public:
     QString productIconLabel() const override { return QStringLiteral("LITE"); }
     QString productStringId() const override { return QStringLiteral("mighty_lite"); }
     QString presetClass() const override { return QStringLiteral("mighty_lite"); }
-    QStringList productBLENames() const override { return {QStringLiteral("NUX MIGHTY LITE"), QStringLiteral("AirBorne GO"), QStringLiteral("GUO AN")}; }
+    QStringList productBLENames() const override {
+        return {QStringLiteral("NUX MIGHTY LITE"), QStringLiteral("AirBorne GO"),
+                QStringLiteral("GUO AN")};
+    }
     int productVID() const override { return 0x40; }
     int deviceQRId() const override { return 9; }
     int deviceQRVersion() const override { return 1; }

@@ -4,9 +4,11 @@
 #include "bluetooth/devices/presets/MightyMk2Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 
-NuxMightyLiteMk2::NuxMightyLiteMk2(NuxDeviceControl* control) : NuxDevice(control, std::make_unique<NuxPlugProConfiguration>()) {
+NuxMightyLiteMk2::NuxMightyLiteMk2(NuxDeviceControl* control)
+    : NuxDevice(control, std::make_unique<NuxPlugProConfiguration>()) {
     const QStringList names = {"1", "2", "3", "4", "5", "6", "7"};
-    createPresets(names, names, [this](int ch, const QString& name) { return newPreset(ch, name); });
+    createPresets(names, names,
+                  [this](int ch, const QString& name) { return newPreset(ch, name); });
 }
 
 const std::vector<ProcessorInfo>& NuxMightyLiteMk2::processorList() const {
@@ -22,9 +24,13 @@ const std::vector<ProcessorInfo>& NuxMightyLiteMk2::processorList() const {
     return list;
 }
 
-const ValueFormatter* NuxMightyLiteMk2::decibelFormatter() const { return ValueFormatters::decibelMPPro(); }
+const ValueFormatter* NuxMightyLiteMk2::decibelFormatter() const {
+    return ValueFormatters::decibelMPPro();
+}
 
-std::unique_ptr<Preset> NuxMightyLiteMk2::getCustomPreset(int channel) { return newPreset(channel, QString()); }
+std::unique_ptr<Preset> NuxMightyLiteMk2::getCustomPreset(int channel) {
+    return newPreset(channel, QString());
+}
 
 std::unique_ptr<Preset> NuxMightyLiteMk2::newPreset(int channel, const QString& name) {
     return std::make_unique<MightyMk2Preset>(this, channel, name);

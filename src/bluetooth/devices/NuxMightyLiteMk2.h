@@ -14,7 +14,9 @@ public:
     QString productIconLabel() const override { return QStringLiteral("LITE II|-|8BT II"); }
     QString productStringId() const override { return QStringLiteral("mighty_lite2"); }
     QString presetClass() const override { return QStringLiteral("mighty_amps_mk2"); }
-    QStringList productBLENames() const override { return {QStringLiteral("NUX NGA-3BT"), QStringLiteral("VOVERI DEDU ZU MKII")}; }
+    QStringList productBLENames() const override {
+        return {QStringLiteral("NUX NGA-3BT"), QStringLiteral("VOVERI DEDU ZU MKII")};
+    }
     int productVID() const override { return 0; }
     int deviceQRId() const override { return 19; }
     int deviceQRVersion() const override { return 1; }

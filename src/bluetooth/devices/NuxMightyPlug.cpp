@@ -12,16 +12,19 @@ NuxMightyPlug::NuxMightyPlug(NuxDeviceControl* control)
         presetNames << QString::number(i);
         channelNamesList << QStringLiteral("Channel %1").arg(i);
     }
-    createPresets(presetNames, channelNamesList, [this](int ch, const QString& name) { return newPreset(ch, name); });
+    createPresets(presetNames, channelNamesList,
+                  [this](int ch, const QString& name) { return newPreset(ch, name); });
     applyVersion(_version);
 }
 
 QStringList NuxMightyPlug::productBLENames() const {
-    return {QStringLiteral("NUX VOROVE DADU"), QStringLiteral("NUX RODUZE VUZ"), QStringLiteral("NUX NGA-10W")};
+    return {QStringLiteral("NUX VOROVE DADU"), QStringLiteral("NUX RODUZE VUZ"),
+            QStringLiteral("NUX NGA-10W")};
 }
 
 QString NuxMightyPlug::getProductNameVersion(int index) const {
-    return index == 0 ? QStringLiteral("Vorove Dadu/Air v1.x") : QStringLiteral("Vorove Dadu/Air v2.x");
+    return index == 0 ? QStringLiteral("Vorove Dadu/Air v1.x")
+                      : QStringLiteral("Vorove Dadu/Air v2.x");
 }
 
 bool NuxMightyPlug::checkQRValid(int deviceId, int version) const {
@@ -42,7 +45,9 @@ const std::vector<ProcessorInfo>& NuxMightyPlug::processorList() const {
     return list;
 }
 
-const ValueFormatter* NuxMightyPlug::decibelFormatter() const { return ValueFormatters::decibelMP2(); }
+const ValueFormatter* NuxMightyPlug::decibelFormatter() const {
+    return ValueFormatters::decibelMP2();
+}
 
 void NuxMightyPlug::applyVersion(PlugAirVersion version) {
     _version = version;
@@ -59,8 +64,9 @@ void NuxMightyPlug::setFirmwareVersionByIndex(int index) {
 
 void NuxMightyPlug::onConnect() {
     const QString name = deviceControl() ? deviceControl()->connectedDeviceName() : QString();
-    _variant = !name.isEmpty() && name.contains(productBLENames().at(1)) ? PlugAirVariant::MightyAir
-                                                                          : PlugAirVariant::MightyPlug;
+    _variant = !name.isEmpty() && name.contains(productBLENames().at(1))
+                   ? PlugAirVariant::MightyAir
+                   : PlugAirVariant::MightyPlug;
     NuxDevice::onConnect();
 }
 

@@ -46,7 +46,9 @@ public:
     bool channelsNamedByDevice() const override { return false; }
     bool presetBoundToChannel() const override { return false; }
 
-    NuxMightyPlugConfiguration& plugConfig() { return static_cast<NuxMightyPlugConfiguration&>(config()); }
+    NuxMightyPlugConfiguration& plugConfig() {
+        return static_cast<NuxMightyPlugConfiguration&>(config());
+    }
     DrumStyles getDrumStyles() const override { return DrumStyles::plugAir(); }
     std::unique_ptr<Preset> getCustomPreset(int channel) override;
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugAir; }

@@ -7,14 +7,16 @@
 NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control)
     : NuxMightyPlugPro(control, std::make_unique<NuxPlugProConfiguration>()) {}
 
-NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control, std::unique_ptr<NuxPlugProConfiguration> config)
+NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control,
+                                   std::unique_ptr<NuxPlugProConfiguration> config)
     : NuxReorderableDevice(control, std::move(config)) {
     QStringList presetNames, channelNamesList;
     for (int i = 1; i <= 7; ++i) {
         presetNames << QString::number(i);
         channelNamesList << QStringLiteral("Channel %1").arg(i);
     }
-    createPresets(presetNames, channelNamesList, [this](int ch, const QString& name) { return newPreset(ch, name); });
+    createPresets(presetNames, channelNamesList,
+                  [this](int ch, const QString& name) { return newPreset(ch, name); });
 }
 
 const std::vector<ProcessorInfo>& NuxMightyPlugPro::processorList() const {
@@ -33,7 +35,9 @@ const std::vector<ProcessorInfo>& NuxMightyPlugPro::processorList() const {
     return list;
 }
 
-const ValueFormatter* NuxMightyPlugPro::decibelFormatter() const { return ValueFormatters::decibelMPPro(); }
+const ValueFormatter* NuxMightyPlugPro::decibelFormatter() const {
+    return ValueFormatters::decibelMPPro();
+}
 
 void NuxMightyPlugPro::setVersionDate(const QString& date) {
     _versionDate = date;

@@ -22,7 +22,9 @@ public:
     int productVID() const override { return 0x30; }
     int deviceQRId() const override { return 15; }
     int deviceQRVersion() const override { return 1; }
-    bool checkQRValid(int deviceId, int version) const override { return deviceId == 15 && version == 1; }
+    bool checkQRValid(int deviceId, int version) const override {
+        return deviceId == 15 && version == 1;
+    }
     int channelChangeCC() const override { return -1; }
     int channelCount() const override { return 7; }
     int effectsChainLength() const override { return 9; }
@@ -39,7 +41,9 @@ public:
 
     NuxPlugProConfiguration& proConfig() { return static_cast<NuxPlugProConfiguration&>(config()); }
     // The table of 75 styles while metronomeDrumStyles is set, else the 67.
-    DrumStyles getDrumStyles() const override { return DrumStyles::categorised(_metronomeDrumStyles); }
+    DrumStyles getDrumStyles() const override {
+        return DrumStyles::categorised(_metronomeDrumStyles);
+    }
     std::unique_ptr<Preset> getCustomPreset(int channel) override;
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugPro; }
 

@@ -16,5 +16,7 @@ public:
         return {QStringLiteral("VOVIVA DOVIR"), QStringLiteral("NUX NGA-30W")};
     }
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugProSpace; }
-    NuxMightySpaceConfiguration& spaceConfig() { return static_cast<NuxMightySpaceConfiguration&>(config()); }
+    NuxMightySpaceConfiguration& spaceConfig() {
+        return static_cast<NuxMightySpaceConfiguration&>(config());
+    }
 };

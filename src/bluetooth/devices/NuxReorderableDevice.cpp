@@ -23,6 +23,10 @@ int NuxReorderableDevice::chainPositionOf(int fxid, int fallback) const {
     return fallback;
 }
 
-int NuxReorderableDevice::amplifierSlotIndex() const { return chainPositionOf(3, 3); }
+int NuxReorderableDevice::amplifierSlotIndex() const {
+    return chainPositionOf(3, 3);
+}
 
-int NuxReorderableDevice::cabinetSlotIndex() const { return chainPositionOf(9, 9); }
+int NuxReorderableDevice::cabinetSlotIndex() const {
+    return chainPositionOf(9, 9);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
@@ -7,7 +8,6 @@
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
-#include "bluetooth/device_control/PacketText.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -15,7 +15,16 @@ namespace {
 using State = DeviceConnectionState;
 using Fault = SimulatedAmp::Misbehaviour::What;
 
-enum Model { PlugAir = 0, PlugPro = 1, Space = 2, M8BT = 3, M2040 = 4, Lite = 5, LiteMk2 = 6, M8BTMk2 = 7 };
+enum Model {
+    PlugAir = 0,
+    PlugPro = 1,
+    Space = 2,
+    M8BT = 3,
+    M2040 = 4,
+    Lite = 5,
+    LiteMk2 = 6,
+    M8BTMk2 = 7
+};
 
 // Records the connection-state stream.
 struct StateLog {
@@ -35,17 +44,20 @@ QStringList repeat(const QString& pattern, int from, int to) {
 
 // The requests of a whole connection, in order, for each protocol kind.
 QStringList plugAirSequence() {
-    return QStringList{"fw"} + repeat("L6 [%1]", 0, 6) + QStringList{"L22 [0]", "L5 [67, 0, 0, 0, 0]", "L5 [66, 0, 0, 0, 0]"};
+    return QStringList{"fw"} + repeat("L6 [%1]", 0, 6) +
+           QStringList{"L22 [0]", "L5 [67, 0, 0, 0, 0]", "L5 [66, 0, 0, 0, 0]"};
 }
 QStringList plugProSequence() {
-    return QStringList{"fw"} + repeat("P11/2 [%1]", 0, 6) + QStringList{"P12/2 []"} + repeat("P9/2 [%1]", 34, 53) +
-           QStringList{"P20/2 []", "P25/2 []", "P21/2 []"};
+    return QStringList{"fw"} + repeat("P11/2 [%1]", 0, 6) + QStringList{"P12/2 []"} +
+           repeat("P9/2 [%1]", 34, 53) + QStringList{"P20/2 []", "P25/2 []", "P21/2 []"};
 }
 QStringList liteMk2Sequence() {
     return repeat("P11/2 [%1]", 0, 6) + QStringList{"P12/2 []"} + repeat("P9/2 [%1]", 34, 53);
 }
 
-bool containsLine(const QString& text) { return DebugConsole::instance().text().contains(text); }
+bool containsLine(const QString& text) {
+    return DebugConsole::instance().text().contains(text);
+}
 
 }  // namespace
 
@@ -83,7 +95,8 @@ TEST(ConnectionSequence, FirstPacketsGoOutAfterTheOneSecondWait) {
     SimulatedAmpWorld world;
     world.addAmpFor(PlugAir);
     world.connectAndSettle(1001);
-    EXPECT_EQ(world.written().front(), SimulatedAmp::packet({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22, 0x30, 0x00, 0x00, 0x80, 0xF7}));
+    EXPECT_EQ(world.written().front(), SimulatedAmp::packet({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22,
+                                                             0x30, 0x00, 0x00, 0x80, 0xF7}));
 }
 
 TEST(ConnectionSequence, EachKindRunsItsStepsAndReportsItsStatesInOrder) {
@@ -93,15 +106,31 @@ TEST(ConnectionSequence, EachKindRunsItsStepsAndReportsItsStatesInOrder) {
         std::vector<State> states;
     };
     const std::vector<Case> cases = {
-        {PlugAir, plugAirSequence(), {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
-        {PlugPro, plugProSequence(), {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
-        {Space, plugProSequence(), {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
-        {LiteMk2, liteMk2Sequence(), {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
-        {M8BTMk2, liteMk2Sequence(), {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
+        {PlugAir,
+         plugAirSequence(),
+         {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
+        {PlugPro,
+         plugProSequence(),
+         {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
+        {Space,
+         plugProSequence(),
+         {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
+        {LiteMk2,
+         liteMk2Sequence(),
+         {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
+        {M8BTMk2,
+         liteMk2Sequence(),
+         {State::connectionBegin, State::presetsLoaded, State::connectionComplete}},
         // The Lite kind is complete while its preset requests are still going out.
-        {Lite, repeat("L6 [%1]", 0, 2), {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
-        {M8BT, repeat("L6 [%1]", 0, 2), {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
-        {M2040, repeat("L6 [%1]", 0, 7), {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
+        {Lite,
+         repeat("L6 [%1]", 0, 2),
+         {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
+        {M8BT,
+         repeat("L6 [%1]", 0, 2),
+         {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
+        {M2040,
+         repeat("L6 [%1]", 0, 7),
+         {State::connectionBegin, State::connectionComplete, State::presetsLoaded}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.model));
@@ -130,8 +159,10 @@ TEST(ConnectionSequence, ChannelPresetsAreReadFromTheAmplifier) {
         for (int ch = 0; ch < model.channelCount(); ++ch) {
             auto preset = model.getCustomPreset(ch);
             const int slot = model.amplifierSlotIndex();
-            preset->setSelectedEffectForSlot(slot, preset->getEffectsForSlot(slot).size() - 1, false);
-            preset->setParameterValue(preset->selectedEffect(slot)->parameters()[0], 10 * ch, false);
+            preset->setSelectedEffectForSlot(slot, preset->getEffectsForSlot(slot).size() - 1,
+                                             false);
+            preset->setParameterValue(preset->selectedEffect(slot)->parameters()[0], 10 * ch,
+                                      false);
             NuxData payload = preset->createNuxDataFromPreset();
             payload.erase(payload.begin(), payload.begin() + 2);
             amp.setPayload(ch, payload);
@@ -142,7 +173,9 @@ TEST(ConnectionSequence, ChannelPresetsAreReadFromTheAmplifier) {
             NuxData got = model.getPreset(ch)->createNuxDataFromPreset();
             // The legacy amplifiers send 36 of the 40 payload bytes.
             const size_t compared = model.getPreset(ch)->qrDataLength() == 40 ? 38 : got.size();
-            EXPECT_TRUE(std::equal(got.begin(), got.begin() + compared, expected[size_t(ch)].begin())) << ch;
+            EXPECT_TRUE(
+                std::equal(got.begin(), got.begin() + compared, expected[size_t(ch)].begin()))
+                << ch;
         }
     }
 }
@@ -155,7 +188,9 @@ TEST(ConnectionSequence, RepeatedRepliesDoNotAdvanceOrRestartTheSteps) {
         SimulatedAmp& amp = world.addAmpFor(m);
         amp.misbehave({Fault::Duplicated, {}, -1});
         world.connectAndSettle(8000);
-        const QStringList expected = m == PlugAir ? plugAirSequence() : m == PlugPro ? plugProSequence() : liteMk2Sequence();
+        const QStringList expected = m == PlugAir   ? plugAirSequence()
+                                     : m == PlugPro ? plugProSequence()
+                                                    : liteMk2Sequence();
         // Every preset piece arrives twice, so each completed preset is read twice, and
         // every duplicate of a step's last reply finds the step already done.
         QStringList requests = requestTexts(world.written());
@@ -163,7 +198,8 @@ TEST(ConnectionSequence, RepeatedRepliesDoNotAdvanceOrRestartTheSteps) {
         EXPECT_EQ(requests, expected);
         EXPECT_EQ(log.states.front(), State::connectionBegin);
         EXPECT_EQ(std::count(log.states.begin(), log.states.end(), State::connectionComplete), 1);
-        EXPECT_EQ(world.model(m).communication().connectionStep(), world.model(m).communication().connectionStepCount());
+        EXPECT_EQ(world.model(m).communication().connectionStep(),
+                  world.model(m).communication().connectionStepCount());
     }
 }
 
@@ -171,7 +207,8 @@ TEST(ConnectionSequence, AReplyOfAnotherStepDoesNotEndTheRunningStep) {
     SimulatedAmpWorld world;
     SimulatedAmp& amp = world.addAmpFor(PlugAir);
     // The channel state reply never comes; a USB configuration reply arrives instead.
-    amp.misbehave({Fault::Missing, [](const QByteArray& p) { return SimulatedAmp::isLegacyCommand(p, 22); }, 1});
+    amp.misbehave({Fault::Missing,
+                   [](const QByteArray& p) { return SimulatedAmp::isLegacyCommand(p, 22); }, 1});
     world.connectAndSettle(3000);
     EXPECT_EQ(world.model(PlugAir).communication().connectionStep(), 1);
     amp.sendRaw(amp.legacyReply(5, {0x43, 1, 2, 3}));
@@ -189,7 +226,11 @@ TEST(ConnectionSequence, AMissingReplyLeavesTheConnectionOpen) {
     };
     const std::vector<Case> cases = {
         {PlugAir, SimulatedAmp::isLegacyFirmwareRequest, 0},
-        {PlugPro, [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 11, 2) && quint8(p[8]) == 3; }, 0},
+        {PlugPro,
+         [](const QByteArray& p) {
+             return SimulatedAmp::isProCommand(p, 11, 2) && quint8(p[8]) == 3;
+         },
+         0},
         {PlugPro, [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 21, 2); }, 5},
         {LiteMk2, [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 12, 2); }, 1},
     };
@@ -225,7 +266,9 @@ TEST(ConnectionSequence, TruncatedAndForeignRepliesAreIgnored) {
         int step;
     };
     const auto proFirmware = SimulatedAmp::isProFirmwareRequest;
-    const auto currentChannel = [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 12, 2); };
+    const auto currentChannel = [](const QByteArray& p) {
+        return SimulatedAmp::isProCommand(p, 12, 2);
+    };
     const auto drums = [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 25, 2); };
     const auto state = [](const QByteArray& p) { return SimulatedAmp::isLegacyCommand(p, 22); };
     const auto preset = [](const QByteArray& p) { return SimulatedAmp::isLegacyCommand(p, 6); };
@@ -260,7 +303,8 @@ TEST(ConnectionSequence, TheWaitContinuesOnlyWhileTheSameLinkIsUp) {
     EXPECT_EQ(log.states, (std::vector<State>{State::connectionBegin, State::disconnected}));
     // The amplifier comes back 200 ms later: the wait starts again for the new link.
     world.clock.advance(200);
-    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name}, [](const auto&) {});
+    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name},
+                                               [](const auto&) {});
     world.clock.advance(999);
     EXPECT_TRUE(world.written().empty()) << "the first link's wait ended with it";
     world.clock.advance(1);
@@ -322,8 +366,10 @@ TEST(ConnectionSequence, BatteryRepliesAreCheckedBeforeUse) {
     battery.clear();
     amp.sendRaw(amp.legacyReply(5, {0x42, 55, 0, 0, 0}));
     amp.sendRaw(amp.legacyReply(5, {0x42, 101, 0, 0, 0}));  // out of range
-    amp.sendRaw(SimulatedAmp::withHeader({0xF0, 0x01, 0x11, 0x22, 0x30, 0, 0x70, 5, 0x42, 60, 0x80, 0xF7}));  // byte 1 is not 0
-    amp.sendRaw(SimulatedAmp::withHeader({0xF0, 0x00, 0x11, 0x22, 0x30, 0, 0x70, 5, 0x42}));  // no level byte
+    amp.sendRaw(SimulatedAmp::withHeader(
+        {0xF0, 0x01, 0x11, 0x22, 0x30, 0, 0x70, 5, 0x42, 60, 0x80, 0xF7}));  // byte 1 is not 0
+    amp.sendRaw(SimulatedAmp::withHeader(
+        {0xF0, 0x00, 0x11, 0x22, 0x30, 0, 0x70, 5, 0x42}));  // no level byte
     world.clock.runDue();
     EXPECT_EQ(battery, std::vector<int>{55});
 }
@@ -361,8 +407,9 @@ TEST(ConnectionSequence, ConnectingAnotherModelMakesItCurrentAndStoresIt) {
     QObject::connect(&world.control(), &NuxDeviceControl::changed, &receiver, [&] {
         if (order.empty() || order.back() != "changed") order.push_back("changed");
     });
-    QObject::connect(&world.control(), &NuxDeviceControl::connectStatus, &receiver,
-                     [&](State s) { order.push_back(s == State::connectionBegin ? "begin" : "other"); });
+    QObject::connect(&world.control(), &NuxDeviceControl::connectStatus, &receiver, [&](State s) {
+        order.push_back(s == State::connectionBegin ? "begin" : "other");
+    });
     world.addAmp(SimulatedAmp::Config::forModel(world.model(Space), "xx VOVIVA DOVIR"));
     world.start();
     EXPECT_FALSE(proPreset->changes().canUndo());
@@ -396,7 +443,8 @@ TEST(DeviceControlPreferences, ModelVersionAndVolumeAreRestored) {
     };
     const std::vector<Case> cases = {
         {"first start", [](SharedPrefs&) {}, PlugAir, 1, 100.0},
-        {"unknown model", [](SharedPrefs& p) { p.setString("device", "mighty_nothing"); }, PlugAir, 1, 100.0},
+        {"unknown model", [](SharedPrefs& p) { p.setString("device", "mighty_nothing"); }, PlugAir,
+         1, 100.0},
         {"wrong type", [](SharedPrefs& p) { p.setInt("device", 3); }, PlugAir, 1, 100.0},
         {"first generation",
          [](SharedPrefs& p) {
@@ -404,15 +452,16 @@ TEST(DeviceControlPreferences, ModelVersionAndVolumeAreRestored) {
              p.setInt("deviceVersion", 0);
          },
          PlugAir, 0, 100.0},
-        {"version out of range", [](SharedPrefs& p) { p.setInt("deviceVersion", 7); }, PlugAir, 1, 100.0},
+        {"version out of range", [](SharedPrefs& p) { p.setInt("deviceVersion", 7); }, PlugAir, 1,
+         100.0},
         {"8BT with its volume",
          [](SharedPrefs& p) {
              p.setString("device", "mighty_8bt");
              p.setDouble("volume", 40.0);
          },
          M8BT, 0, 40.0},
-        {"shared id restores the Lite MkII", [](SharedPrefs& p) { p.setString("device", "mighty_lite2"); }, LiteMk2, 0,
-         0.0},
+        {"shared id restores the Lite MkII",
+         [](SharedPrefs& p) { p.setString("device", "mighty_lite2"); }, LiteMk2, 0, 0.0},
         // The Rodu Vod keeps its volume per preset: the stored one is not used.
         {"Rodu Vod ignores volume",
          [](SharedPrefs& p) {
@@ -445,7 +494,8 @@ TEST(DeviceControlPreferences, ChoosingAModelOrVersionByHandIsStored) {
     for (const auto& d : control.devices()) EXPECT_FALSE(d->getPreset(0)->changes().canUndo());
 
     control.setDeviceIndex(PlugAir);
-    EXPECT_EQ(control.deviceVersionsList(), (QStringList{"Vorove Dadu/Air v1.x", "Vorove Dadu/Air v2.x"}));
+    EXPECT_EQ(control.deviceVersionsList(),
+              (QStringList{"Vorove Dadu/Air v1.x", "Vorove Dadu/Air v2.x"}));
     control.setDeviceFirmwareVersion(0);
     EXPECT_EQ(control.deviceFirmwareVersion(), 0);
     EXPECT_EQ(SharedPrefs::instance().getInt("deviceVersion", -1), 0);

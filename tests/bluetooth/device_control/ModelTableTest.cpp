@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "bluetooth/devices/NuxMighty8BT2Configuration.h"
-#include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugConfiguration.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
+#include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
 
@@ -18,8 +18,8 @@ struct ModelRow {
     const char* qrName;
     QStringList fragments;
     int vid, qrId, channelChangeCC, channels, chain, payload;
-    bool masterVolumeEmulated, battery, cabinet, reorderable, reportsChannel, activeOnDevice, namedByDevice,
-        boundToChannel;
+    bool masterVolumeEmulated, battery, cabinet, reorderable, reportsChannel, activeOnDevice,
+        namedByDevice, boundToChannel;
     int drumStyles;
     double maxTempo;
 };
@@ -27,25 +27,174 @@ struct ModelRow {
 // The model table in creation order.
 const std::vector<ModelRow>& modelTable() {
     static const std::vector<ModelRow> rows = {
-        {"mighty_plug_air", "mighty_plug_air", "Vorove Dadu/Air", "Vorove Dadu/Air",
-         {"NUX VOROVE DADU", "NUX RODUZE VUZ", "NUX NGA-10W"}, 0x30, 11, 49, 7, 7, 40,
-         true, true, true, false, true, false, false, false, 11, 240},
-        {"mighty_plug_pro", "mighty_plug_pro", "Dururo Zaza Dez", "Dururo Zaza Dez/Space", {"DURURO ZAZA DEZ"}, 0x30,
-         15, -1, 7, 9, 113, false, false, true, true, true, true, false, false, 75, 300},
-        {"mighty_space", "mighty_plug_pro", "Voviva Dovir", "Dururo Zaza Dez/Space", {"VOVIVA DOVIR", "NUX NGA-30W"},
-         0x30, 15, -1, 7, 9, 113, false, false, true, true, true, true, false, false, 75, 300},
-        {"mighty_8bt", "mighty_8bt", "Mighty 8 BT", "Mighty 8 BT", {"NUX MIGHTY8BT"}, 0x30, 12, 75, 3, 5, 40, true,
-         false, false, false, false, false, true, true, 10, 240},
-        {"mighty_20_40bt", "mighty_20_40bt", "Zoreva 20/40 ZO", "Zoreva 20/40 ZO",
-         {"NUX MIGHTY20BT", "NUX MIGHTY40BT"}, 0x30, 7, 78, 8, 5, 40, true, false, false, false, false, false, true,
-         true, 17, 240},
-        {"mighty_lite", "mighty_lite", "Mighty Lite", "Mighty Lite", {"NUX MIGHTY LITE", "AirBorne GO", "GUO AN"}, 0x40,
-         9, 75, 3, 4, 40, true, false, false, false, false, false, true, true, 10, 240},
-        {"mighty_lite2", "mighty_amps_mk2", "Rodava Zedu RUDO", "Rodava Zedu RUDO",
-         {"NUX NGA-3BT", "VOVERI DEDU ZU MKII"}, 0, 19, -1, 7, 7, 113, false, false, true, false, true, true, false,
-         false, 67, 300},
-        {"mighty_lite2", "mighty_amps_mk2", "Radozi 8VE ZEVU", "Radozi 8VE ZEVU", {"NUX NGA-8BT", "RADOZI 8VE ZEVU"}, 0,
-         20, -1, 7, 7, 113, false, false, true, false, true, true, false, false, 67, 300},
+        {"mighty_plug_air",
+         "mighty_plug_air",
+         "Vorove Dadu/Air",
+         "Vorove Dadu/Air",
+         {"NUX VOROVE DADU", "NUX RODUZE VUZ", "NUX NGA-10W"},
+         0x30,
+         11,
+         49,
+         7,
+         7,
+         40,
+         true,
+         true,
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         11,
+         240},
+        {"mighty_plug_pro",
+         "mighty_plug_pro",
+         "Dururo Zaza Dez",
+         "Dururo Zaza Dez/Space",
+         {"DURURO ZAZA DEZ"},
+         0x30,
+         15,
+         -1,
+         7,
+         9,
+         113,
+         false,
+         false,
+         true,
+         true,
+         true,
+         true,
+         false,
+         false,
+         75,
+         300},
+        {"mighty_space",
+         "mighty_plug_pro",
+         "Voviva Dovir",
+         "Dururo Zaza Dez/Space",
+         {"VOVIVA DOVIR", "NUX NGA-30W"},
+         0x30,
+         15,
+         -1,
+         7,
+         9,
+         113,
+         false,
+         false,
+         true,
+         true,
+         true,
+         true,
+         false,
+         false,
+         75,
+         300},
+        {"mighty_8bt",
+         "mighty_8bt",
+         "Mighty 8 BT",
+         "Mighty 8 BT",
+         {"NUX MIGHTY8BT"},
+         0x30,
+         12,
+         75,
+         3,
+         5,
+         40,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         10,
+         240},
+        {"mighty_20_40bt",
+         "mighty_20_40bt",
+         "Zoreva 20/40 ZO",
+         "Zoreva 20/40 ZO",
+         {"NUX MIGHTY20BT", "NUX MIGHTY40BT"},
+         0x30,
+         7,
+         78,
+         8,
+         5,
+         40,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         17,
+         240},
+        {"mighty_lite",
+         "mighty_lite",
+         "Mighty Lite",
+         "Mighty Lite",
+         {"NUX MIGHTY LITE", "AirBorne GO", "GUO AN"},
+         0x40,
+         9,
+         75,
+         3,
+         4,
+         40,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         10,
+         240},
+        {"mighty_lite2",
+         "mighty_amps_mk2",
+         "Rodava Zedu RUDO",
+         "Rodava Zedu RUDO",
+         {"NUX NGA-3BT", "VOVERI DEDU ZU MKII"},
+         0,
+         19,
+         -1,
+         7,
+         7,
+         113,
+         false,
+         false,
+         true,
+         false,
+         true,
+         true,
+         false,
+         false,
+         67,
+         300},
+        {"mighty_lite2",
+         "mighty_amps_mk2",
+         "Radozi 8VE ZEVU",
+         "Radozi 8VE ZEVU",
+         {"NUX NGA-8BT", "RADOZI 8VE ZEVU"},
+         0,
+         20,
+         -1,
+         7,
+         7,
+         113,
+         false,
+         false,
+         true,
+         false,
+         true,
+         true,
+         false,
+         false,
+         67,
+         300},
     };
     return rows;
 }
@@ -58,8 +207,9 @@ protected:
 }  // namespace
 
 TEST_F(ModelTable, EveryModelHasItsConstantsInCreationOrder) {
-    const QStringList fullNames = {"NUX Vorove Dadu/Air", "NUX Dururo Zaza Dez", "NUX Voviva Dovir",
-                                   "NUX Mighty 8 BT",     "NUX Zoreva 20/40 ZO", "NUX Voveri Dedu ZU",
+    const QStringList fullNames = {"NUX Vorove Dadu/Air",  "NUX Dururo Zaza Dez",
+                                   "NUX Voviva Dovir",     "NUX Mighty 8 BT",
+                                   "NUX Zoreva 20/40 ZO",  "NUX Voveri Dedu ZU",
                                    "NUX Rodava Zedu RUDO", "NUX Radozi 8VE ZEVU"};
     const auto& devices = world.control().devices();
     ASSERT_EQ(devices.size(), modelTable().size());
@@ -100,7 +250,8 @@ TEST_F(ModelTable, EveryModelHasItsConstantsInCreationOrder) {
 
 TEST_F(ModelTable, ProtocolKindAndConfigurationRecordPerModel) {
     using K = DeviceCommunication::Kind;
-    const std::vector<K> kinds = {K::PlugAir, K::PlugPro, K::PlugPro, K::Lite, K::Lite, K::Lite, K::LiteMk2, K::LiteMk2};
+    const std::vector<K> kinds = {K::PlugAir, K::PlugPro, K::PlugPro, K::Lite,
+                                  K::Lite,    K::Lite,    K::LiteMk2, K::LiteMk2};
     const std::vector<int> steps = {3, 6, 6, 1, 1, 1, 3, 3};
     for (size_t i = 0; i < kinds.size(); ++i) {
         NuxDevice& d = world.model(int(i));
@@ -142,7 +293,8 @@ TEST_F(ModelTable, AdvertisedNamesSelectTheFirstModelWithAContainedFragment) {
         {"", "mighty_plug_air"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(world.control().deviceFromBLEId(c.name).productStringId(), c.expectedId) << c.name;
+        EXPECT_EQ(world.control().deviceFromBLEId(c.name).productStringId(), c.expectedId)
+            << c.name;
     EXPECT_EQ(&world.control().deviceFromBLEId("RADOZI 8VE ZEVU"), &world.model(7));
     EXPECT_EQ(world.control().deviceBLEName().size(), 16);
     EXPECT_EQ(world.control().deviceBLEName().first(), "NUX VOROVE DADU");
@@ -165,9 +317,10 @@ TEST_F(ModelTable, QRHeadersEachModelAccepts) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {1, 15, 1, true}, {2, 15, 1, true}, {1, 15, 0, false}, {2, 15, 0, false}, {6, 20, 1, true},
-        {7, 19, 1, true}, {6, 20, 0, false}, {3, 12, 9, true},  {4, 7, 1, true},   {5, 9, 1, true},
-        {5, 12, 1, false}, {0, 11, 2, true}, {0, 6, 1, true},   {0, 11, 0, false},
+        {1, 15, 1, true}, {2, 15, 1, true},  {1, 15, 0, false}, {2, 15, 0, false},
+        {6, 20, 1, true}, {7, 19, 1, true},  {6, 20, 0, false}, {3, 12, 9, true},
+        {4, 7, 1, true},  {5, 9, 1, true},   {5, 12, 1, false}, {0, 11, 2, true},
+        {0, 6, 1, true},  {0, 11, 0, false},
     };
     plug.setFirmwareVersionByIndex(1);
     for (const Case& c : cases)

@@ -7,7 +7,9 @@
 #include <vector>
 
 // Readable test failures for texts and text lists.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Short readable forms of the packets the program writes, so a test can list a whole
 // exchange in one table: "fw" (either firmware request), "L6 [2]" (legacy command 6

@@ -12,11 +12,17 @@ DeviceCommunication::DeviceCommunication(NuxDevice& device, NuxDeviceConfigurati
 
 DeviceCommunication::~DeviceCommunication() = default;
 
-NuxDeviceControl& DeviceCommunication::deviceControl() const { return *_device.deviceControl(); }
+NuxDeviceControl& DeviceCommunication::deviceControl() const {
+    return *_device.deviceControl();
+}
 
-bool DeviceCommunication::isConnected() const { return deviceControl().isConnected(); }
+bool DeviceCommunication::isConnected() const {
+    return deviceControl().isConnected();
+}
 
-void DeviceCommunication::send(const Packet& packet) const { deviceControl().sendBLEData(packet); }
+void DeviceCommunication::send(const Packet& packet) const {
+    deviceControl().sendBLEData(packet);
+}
 
 void DeviceCommunication::passOn(const QByteArray& packet) const {
     if (packet.size() <= 2) return;
@@ -33,12 +39,13 @@ DeviceCommunication::Packet DeviceCommunication::createPCMessage(int program) {
     return NuxMessages::programChange(program);
 }
 
-DeviceCommunication::Packet DeviceCommunication::createSysExMessage(int command, const std::vector<int>& data) const {
+DeviceCommunication::Packet DeviceCommunication::createSysExMessage(
+    int command, const std::vector<int>& data) const {
     return NuxMessages::sysEx(_device.productVID(), command, data);
 }
 
-DeviceCommunication::Packet DeviceCommunication::createSysExMessagePro(int command, int subCommand,
-                                                                       const std::vector<int>& data) {
+DeviceCommunication::Packet DeviceCommunication::createSysExMessagePro(
+    int command, int subCommand, const std::vector<int>& data) {
     return NuxMessages::sysExPro(command, subCommand, data);
 }
 
@@ -63,7 +70,8 @@ void DeviceCommunication::sendSlotEnabledState(int slot) {
     const auto& effects = preset->getEffectsForSlot(slot);
     const int index = preset->getSelectedEffectForSlot(slot);
     if (index < 0 || index >= int(effects.size())) return;
-    send(NuxMessages::controlChange(effects[size_t(index)]->midiCCEnableValue(), preset->slotEnabled(slot) ? 127 : 0));
+    send(NuxMessages::controlChange(effects[size_t(index)]->midiCCEnableValue(),
+                                    preset->slotEnabled(slot) ? 127 : 0));
 }
 
 void DeviceCommunication::sendDrumsTempo(double tempo) {
@@ -86,7 +94,8 @@ bool DeviceCommunication::addPresetPiece(int channel, int pieceByte, const QByte
     }
     const int piece = pieceByte & 0x0F;
     const int pieces = (pieceByte >> 4) & 0x0F;
-    debugPrint(QStringLiteral("preset %1, piece %2 of %3").arg(channel + 1).arg(piece + 1).arg(pieces));
+    debugPrint(
+        QStringLiteral("preset %1, piece %2 of %3").arg(channel + 1).arg(piece + 1).arg(pieces));
     if (pieces == 0 || piece >= pieces) {
         debugPrint(QStringLiteral("Ignoring preset piece %1 of %2").arg(piece + 1).arg(pieces));
         return false;

@@ -57,8 +57,11 @@ public:
     static Packet createPCMessage(int program);
     // Legacy family with this model's product byte.
     Packet createSysExMessage(int command, const std::vector<int>& data) const;
-    Packet createSysExMessage(int command, int data) const { return createSysExMessage(command, std::vector<int>{data}); }
-    static Packet createSysExMessagePro(int command, int subCommand, const std::vector<int>& data = {});
+    Packet createSysExMessage(int command, int data) const {
+        return createSysExMessage(command, std::vector<int>{data});
+    }
+    static Packet createSysExMessagePro(int command, int subCommand,
+                                        const std::vector<int>& data = {});
     // The kind's firmware request; empty when the kind has none.
     virtual Packet createFirmwareMessage() const { return {}; }
     // The request of one channel preset: legacy command 6 unless the kind says otherwise.

@@ -5,10 +5,14 @@
 #include "utilities/DebugPrint.h"
 
 namespace {
-int at(const QByteArray& b, int i) { return quint8(b[i]); }
+int at(const QByteArray& b, int i) {
+    return quint8(b[i]);
+}
 }  // namespace
 
-LiteCommunication::~LiteCommunication() { _requestTimer.cancel(); }
+LiteCommunication::~LiteCommunication() {
+    _requestTimer.cancel();
+}
 
 void LiteCommunication::performNextConnectionStep() {
     if (connectionStep() == 0) {
@@ -26,7 +30,8 @@ void LiteCommunication::requestAllPresets() {
 void LiteCommunication::requestFrom(int channel) {
     if (channel >= device().channelCount()) return;
     send(requestPresetByIndex(channel));
-    _requestTimer = Scheduler::instance().singleShot(presetRequestSpacingMs, [this, channel] { requestFrom(channel + 1); });
+    _requestTimer = Scheduler::instance().singleShot(presetRequestSpacingMs,
+                                                     [this, channel] { requestFrom(channel + 1); });
 }
 
 void LiteCommunication::onDisconnect() {
@@ -55,7 +60,8 @@ void LiteCommunication::onPresetPiece(const QByteArray& a) {
     const bool complete = addPresetPiece(channel, at(a, 3), a.mid(4, a.size() - 6));
     debugPrint(QLatin1Char('[') + shown.join(QStringLiteral(", ")) + QLatin1Char(']'));
     if (!complete) return;
-    if (!device().presetsReady() && countPresetReceived(channel) && presetsReceived() == device().channelCount())
+    if (!device().presetsReady() && countPresetReceived(channel) &&
+        presetsReceived() == device().channelCount())
         device().onPresetsReady();
     deviceControl().forceNotifyListeners();
 }

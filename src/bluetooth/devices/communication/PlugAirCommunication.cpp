@@ -8,7 +8,9 @@
 #include "utilities/DebugPrint.h"
 
 namespace {
-int at(const QByteArray& b, int i) { return quint8(b[i]); }
+int at(const QByteArray& b, int i) {
+    return quint8(b[i]);
+}
 }  // namespace
 
 DeviceCommunication::Packet PlugAirCommunication::createFirmwareMessage() const {
@@ -17,18 +19,18 @@ DeviceCommunication::Packet PlugAirCommunication::createFirmwareMessage() const 
 
 void PlugAirCommunication::performNextConnectionStep() {
     switch (connectionStep()) {
-    case 0:
-        resetPresetsReceived();
-        send(requestPresetByIndex(0));
-        break;
-    case 1:
-        send(NuxMessages::legacyRequestState(device().productVID()));
-        break;
-    case 2:
-        send(NuxMessages::legacyUsbConfigRequest(device().productVID()));
-        break;
-    default:
-        break;
+        case 0:
+            resetPresetsReceived();
+            send(requestPresetByIndex(0));
+            break;
+        case 1:
+            send(NuxMessages::legacyRequestState(device().productVID()));
+            break;
+        case 2:
+            send(NuxMessages::legacyUsbConfigRequest(device().productVID()));
+            break;
+        default:
+            break;
     }
 }
 
@@ -40,24 +42,24 @@ void PlugAirCommunication::onDataReceive(const QByteArray& b) {
         return;
     }
     switch (at(b, 3)) {
-    case 0:
-        if (n > 10 && at(b, 9) == 5 && at(b, 10) == 0x43) {
-            onUsbConfiguration(b);
+        case 0:
+            if (n > 10 && at(b, 9) == 5 && at(b, 10) == 0x43) {
+                onUsbConfiguration(b);
+                passOn(b);
+            } else if (!onFirmwareReply(b)) {
+                passOn(b);
+            }
+            break;
+        case 7:
+            onPresetPiece(b);
+            break;
+        case 23:
+            onStateReply(b);
             passOn(b);
-        } else if (!onFirmwareReply(b)) {
+            break;
+        default:
             passOn(b);
-        }
-        break;
-    case 7:
-        onPresetPiece(b);
-        break;
-    case 23:
-        onStateReply(b);
-        passOn(b);
-        break;
-    default:
-        passOn(b);
-        break;
+            break;
     }
 }
 

@@ -13,7 +13,9 @@
 #include "utilities/Scheduler.h"
 
 namespace {
-int at(const QByteArray& b, int i) { return quint8(b[i]); }
+int at(const QByteArray& b, int i) {
+    return quint8(b[i]);
+}
 
 // True when the bytes from..to-1 are all data bytes (below 0x80). A reply cut short
 // would otherwise put its trailing 0x80 into a setting.
@@ -32,14 +34,17 @@ struct DrumTone {
     double* treble = nullptr;
 };
 DrumTone drumTone(NuxDeviceConfiguration& c) {
-    if (auto* pro = dynamic_cast<NuxPlugProConfiguration*>(&c)) return {&pro->drumsBass, &pro->drumsMiddle, &pro->drumsTreble};
-    if (auto* bt = dynamic_cast<NuxMighty8BT2Configuration*>(&c)) return {&bt->drumsBass, &bt->drumsMiddle, &bt->drumsTreble};
+    if (auto* pro = dynamic_cast<NuxPlugProConfiguration*>(&c))
+        return {&pro->drumsBass, &pro->drumsMiddle, &pro->drumsTreble};
+    if (auto* bt = dynamic_cast<NuxMighty8BT2Configuration*>(&c))
+        return {&bt->drumsBass, &bt->drumsMiddle, &bt->drumsTreble};
     return {};
 }
 }  // namespace
 
 PlugProCommunication::PlugProCommunication(NuxDevice& device, NuxDeviceConfiguration& configuration)
-    : DeviceCommunication(device, configuration), _lastSlotOrderTime(Scheduler::instance().nowMs()) {}
+    : DeviceCommunication(device, configuration),
+      _lastSlotOrderTime(Scheduler::instance().nowMs()) {}
 
 DeviceCommunication::Packet PlugProCommunication::createFirmwareMessage() const {
     return NuxMessages::proFirmwareRequest();
@@ -65,42 +70,42 @@ void PlugProCommunication::resetReceptionCounters() {
 
 void PlugProCommunication::performNextConnectionStep() {
     switch (connectionStep()) {
-    case 0:
-        resetReceptionCounters();
-        send(requestPresetByIndex(0));
-        break;
-    case 1:
-        send(requestCurrentChannel());
-        break;
-    case 2:
-        send(requestIRName(firstUserCabinet));
-        break;
-    case 3:
-        send(NuxMessages::proRequestSystemSettings());
-        break;
-    case 4:
-        send(NuxMessages::proRequestDrumData());
-        break;
-    case 5:
-        send(NuxMessages::proRequestMicSettings());
-        break;
-    default:
-        break;
+        case 0:
+            resetReceptionCounters();
+            send(requestPresetByIndex(0));
+            break;
+        case 1:
+            send(requestCurrentChannel());
+            break;
+        case 2:
+            send(requestIRName(firstUserCabinet));
+            break;
+        case 3:
+            send(NuxMessages::proRequestSystemSettings());
+            break;
+        case 4:
+            send(NuxMessages::proRequestDrumData());
+            break;
+        case 5:
+            send(NuxMessages::proRequestMicSettings());
+            break;
+        default:
+            break;
     }
 }
 
 void PlugProCommunication::onDataReceive(const QByteArray& b) {
     if (b.size() <= 2) return;
     switch (at(b, 2)) {
-    case 0xF0:
-        onSysEx(b);
-        break;
-    case 0xB0:
-        onControlChange(b);
-        break;
-    default:
-        passOn(b);
-        break;
+        case 0xF0:
+            onSysEx(b);
+            break;
+        case 0xB0:
+            onControlChange(b);
+            break;
+        default:
+            passOn(b);
+            break;
     }
 }
 
@@ -118,36 +123,36 @@ void PlugProCommunication::onSysEx(const QByteArray& b) {
         return;
     }
     switch (at(b, 6)) {
-    case 9:
-        onIRName(b);
-        break;
-    case 11:
-        onPresetPiece(b);
-        break;
-    case 12:
-        onCurrentChannel(b);
-        break;
-    case 20:
-        onSystemSettings(b);
-        break;
-    case 21:
-        onMicSettings(b);
-        break;
-    case 25:
-        onDrumSettings(b);
-        break;
-    case 13:   // effect chain order: applied by the Rodu Vod presets, passed on meanwhile
-        passOn(b);
-        break;
-    case 24:   // looper settings
-    case 27:   // Bluetooth EQ group
-    case 28:   // speaker EQ group
-    case 111:  // tuner settings
-    case 126:  // change notice
-        break;
-    default:
-        passOn(b);
-        break;
+        case 9:
+            onIRName(b);
+            break;
+        case 11:
+            onPresetPiece(b);
+            break;
+        case 12:
+            onCurrentChannel(b);
+            break;
+        case 20:
+            onSystemSettings(b);
+            break;
+        case 21:
+            onMicSettings(b);
+            break;
+        case 25:
+            onDrumSettings(b);
+            break;
+        case 13:  // effect chain order: applied by the Rodu Vod presets, passed on meanwhile
+            passOn(b);
+            break;
+        case 24:   // looper settings
+        case 27:   // Bluetooth EQ group
+        case 28:   // speaker EQ group
+        case 111:  // tuner settings
+        case 126:  // change notice
+            break;
+        default:
+            passOn(b);
+            break;
     }
 }
 
@@ -308,22 +313,22 @@ bool PlugProCommunication::onDrumControlChange(int cc, int value) {
     auto& cfg = configuration();
     const DrumTone tone = drumTone(cfg);
     switch (cc) {
-    case 77:
-        cfg.drumsEnabled = value != 0;
-        break;
-    case 78:
-        cfg.selectedDrumStyle = value;
-        break;
-    case 79:
-        cfg.drumsVolume = value;
-        break;
-    case 104:
-    case 105:
-    case 106:
-        if (tone.bass) *(cc == 104 ? tone.bass : cc == 105 ? tone.middle : tone.treble) = value;
-        break;
-    default:
-        return false;
+        case 77:
+            cfg.drumsEnabled = value != 0;
+            break;
+        case 78:
+            cfg.selectedDrumStyle = value;
+            break;
+        case 79:
+            cfg.drumsVolume = value;
+            break;
+        case 104:
+        case 105:
+        case 106:
+            if (tone.bass) *(cc == 104 ? tone.bass : cc == 105 ? tone.middle : tone.treble) = value;
+            break;
+        default:
+            return false;
     }
     deviceControl().forceNotifyListeners();
     return true;
@@ -338,7 +343,8 @@ void PlugProCommunication::sendSlotEnabledState(int slot) {
     if (index < 0 || index >= int(effects.size())) return;
     const Processor* effect = effects[size_t(index)];
     const int nuxIndex = effect->nuxIndex() & 0x3F;
-    send(NuxMessages::controlChange(effect->midiCCEnableValue(), preset->slotEnabled(slot) ? nuxIndex : nuxIndex | 0x40));
+    send(NuxMessages::controlChange(effect->midiCCEnableValue(),
+                                    preset->slotEnabled(slot) ? nuxIndex : nuxIndex | 0x40));
 }
 
 void PlugProCommunication::sendSlotOrder() {
