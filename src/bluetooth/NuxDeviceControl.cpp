@@ -314,6 +314,10 @@ void NuxDeviceControl::clearPresetData() {
     _presetUuid.clear();
 }
 
+ChangeStack& NuxDeviceControl::changes() {
+    return _device->currentPreset()->changes();
+}
+
 void NuxDeviceControl::clearDeviceStack(NuxDevice* device) {
     NuxDevice* d = device ? device : _device;
     for (int ch = 0; ch < d->channelCount(); ++ch)

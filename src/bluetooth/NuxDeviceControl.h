@@ -15,7 +15,7 @@
 
 class NuxDevice;
 class Parameter;
-class UndoStack;
+class ChangeStack;
 
 // Progress of an amplifier connection, in the order it is reported.
 enum class DeviceConnectionState {
@@ -41,6 +41,8 @@ public:
 
     static NuxDeviceControl& instance();
     // Drops the device control so the next instance() builds a fresh one (tests only).
+    // Run it before the BLE handler is replaced: the handler holds the control's name
+    // provider until then.
     static void resetForTests();
 
     // ---- models ------------------------------------------------------------------------
@@ -84,6 +86,8 @@ public:
     const QString& presetUuid() const { return _presetUuid; }
     void setPresetUuid(const QString& uuid) { _presetUuid = uuid; }
     void clearPresetData();
+    // The undo history of the current channel's preset.
+    ChangeStack& changes();
 
     // ---- developer hook -------------------------------------------------------------------
     bool developerMode() const { return _developerMode; }

@@ -118,6 +118,21 @@ const ProcessorInfo* NuxDevice::getProcessorInfoByFXID(NuxFXID id) const {
     return &list[size_t(id.toInt())];
 }
 
+// ---- QR texts ---------------------------------------------------------------------------
+
+QString NuxDevice::channelToQR(int channel) const {
+    const Preset* preset = getPreset(channel);
+    return preset ? Preset::qrTextFromData(preset->createNuxDataFromPreset()) : QString();
+}
+
+PresetQRError NuxDevice::setupFromQRData(const QString& text) {
+    Preset* preset = currentPreset();
+    if (!preset) return PresetQRError::UnsupportedFormat;
+    const PresetQRError result = preset->setupPresetFromQRData(text);
+    if (result == PresetQRError::Ok && _deviceControl) _deviceControl->clearPresetData();
+    return result;
+}
+
 // ---- channels ---------------------------------------------------------------------------
 
 Preset* NuxDevice::getPreset(int channel) const {

@@ -20,6 +20,7 @@
 #include "bluetooth/devices/ProcessorInfo.h"
 #include "bluetooth/devices/SlotGlyphs.h"
 #include "bluetooth/devices/effects/Parameter.h"
+#include "bluetooth/devices/presets/PresetQRError.h"
 
 class DeviceCommunication;
 class NuxDeviceControl;
@@ -116,6 +117,14 @@ public:
     virtual void onConnect();
     virtual void onDisconnect();
     QString getProductNameForQR() const { return productNameForQR(); }
+
+    // ---- QR texts ----------------------------------------------------------------------
+    // "nux://ZezoraZoz:" and the base64 of the channel's QR header and payload; empty for
+    // a channel the model does not have.
+    QString channelToQR(int channel) const;
+    // Reads a QR text into the current channel's preset, which sends it whole when it is
+    // accepted; an accepted text also clears the shown preset name.
+    PresetQRError setupFromQRData(const QString& text);
 
     // ---- slots -------------------------------------------------------------------------
     const ProcessorInfo* getProcessorInfoByKey(const QString& key) const;

@@ -215,3 +215,28 @@ TEST(ModelBehaviour, RenamingACabinetIsStoredUnderTheModelsId) {
     world.model(M8BT).renameCabinet(4, "Nothing");  // no cabinet slot
     EXPECT_EQ(SharedPrefs::instance().getCustomCabinetName("mighty_8bt", 4), std::nullopt);
 }
+
+TEST(ModelBehaviour, AQRTextOfAChannelLoadsIntoTheCurrentChannelAndIsSentWhole) {
+    SimulatedAmpWorld world;
+    world.addAmpFor(PlugPro);
+    world.connectAndSettle(5000);
+    NuxDevice& d = world.model(PlugPro);
+    Preset* source = d.getPreset(4);
+    source->setSelectedEffectForSlot(d.amplifierSlotIndex(), 3, false);
+    const QString text = d.channelToQR(4);
+    EXPECT_TRUE(text.startsWith("nux://ZezoraZoz:"));
+    EXPECT_TRUE(d.channelToQR(7).isEmpty());
+
+    world.control().setPresetName("Library preset");
+    world.clearWritten();
+    EXPECT_EQ(d.setupFromQRData(text), PresetQRError::Ok);
+    world.clock.runDue();
+    EXPECT_EQ(d.currentPreset()->createNuxDataFromPreset(), source->createNuxDataFromPreset());
+    EXPECT_TRUE(world.control().presetName().isEmpty());
+    EXPECT_FALSE(world.written().empty()) << "the whole preset goes to the amplifier";
+
+    world.control().setPresetName("Kept");
+    EXPECT_EQ(d.setupFromQRData("nux://ZezoraZoz:%%%"), PresetQRError::UnsupportedFormat);
+    EXPECT_EQ(world.control().presetName(), "Kept");
+    EXPECT_EQ(world.model(PlugAir).setupFromQRData(text), PresetQRError::WrongDevice);
+}
