@@ -468,7 +468,7 @@ void NuxDeviceControl::resetNuxPresets(std::function<void()> done) {
         sendBLEData(NuxMessages::proResetPresets());
     } else {
         sendBLEData(NuxMessages::legacyResetPresets());
-        comm.resetPresetsReceived();
+        comm.onPresetsReset();
     }
     const quint64 link = _link;
     _resetTimer = Scheduler::instance().singleShot(resetWaitMs, [this, link, done] {

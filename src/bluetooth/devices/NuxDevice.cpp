@@ -94,8 +94,9 @@ bool NuxDevice::isConnected() const {
 }
 
 int NuxDevice::getDrumStylesCount() {
-    if (!_drumStylesCount) _drumStylesCount = getDrumStyles().count();
-    return *_drumStylesCount;
+    // Counted from the table in use now: a Rodu Vod whose firmware date switches it to
+    // the table without the metronome styles must not offer style numbers it lacks.
+    return getDrumStyles().count();
 }
 
 // ---- slots ------------------------------------------------------------------------------

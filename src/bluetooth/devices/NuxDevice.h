@@ -103,7 +103,7 @@ public:
 
     // ---- operations with per-model answers -------------------------------------------
     virtual DrumStyles getDrumStyles() const { return {}; }
-    // Computed on the first request and kept for the rest of the run.
+    // The number of styles of the table in use at this moment.
     int getDrumStylesCount();
     // A new free-standing preset of the model's kind for that channel, with an empty
     // channel name.
@@ -209,5 +209,4 @@ private:
     int _selectedSlot = 0;
     std::unique_ptr<NuxDeviceConfiguration> _config;
     std::unique_ptr<DeviceCommunication> _communication;
-    std::optional<int> _drumStylesCount;
 };

@@ -352,7 +352,7 @@ TEST_F(ModelTable, RoduVodFirmwareDateChoosesDrumTableAndTuner) {
     pro.setVersionDate("20231231");
     EXPECT_TRUE(pro.tunerAvailable());
     EXPECT_EQ(pro.getDrumStyles().count(), 67);
-    EXPECT_EQ(pro.getDrumStylesCount(), 75) << "kept from the first request";
+    EXPECT_EQ(pro.getDrumStylesCount(), 67) << "follows the table in use";
     pro.setVersionDate("20240102");
     EXPECT_EQ(pro.getDrumStyles().count(), 75);
     pro.setVersionDate("20230101");

@@ -52,6 +52,8 @@ public:
     }
     // Back to 0 when the amplifier goes away or its presets are reset.
     virtual void resetReceptionCounters() { resetPresetsReceived(); }
+    // The amplifier's presets were reset: the load that follows starts from channel 0.
+    virtual void onPresetsReset() { resetPresetsReceived(); }
 
     // ---- builders ------------------------------------------------------------------------
     static Packet createPCMessage(int program);

@@ -17,9 +17,16 @@ public:
     void performNextConnectionStep() override;
     void onDataReceive(const QByteArray& packet) override;
     void onDisconnect() override;
+    // After a reset the device control asks for channel 0 only; each channel that then
+    // arrives asks for the next, so every channel is read again and the presets-loaded
+    // state is reached as after connecting.
+    void onPresetsReset() override;
 
     // One request per channel, 80 ms apart. A new run replaces one still going.
     void requestAllPresets();
+    // Hands the built-in sample dumps (channels 0 to 7, three pieces each) to the piece
+    // handler as if the amplifier had sent them; channels the model lacks change nothing.
+    void fillTestData() override;
 
     static constexpr int presetRequestSpacingMs = 80;
 
@@ -28,4 +35,5 @@ private:
     void onPresetPiece(const QByteArray& a);
 
     TimerHandle _requestTimer;
+    bool _chainRequests = false;
 };
