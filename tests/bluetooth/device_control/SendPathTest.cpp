@@ -393,7 +393,8 @@ TEST(SendPath, AResetReloadsThePresetsAfterTwoWaits) {
     }
     for (const Case& k :
          {Case{PlugPro, "P117/1 [50]", proReload}, Case{PlugAir, "CC 127=127", airReload},
-          Case{Lite, "CC 127=127", {"L6 [0]"}}}) {
+          // Every channel is read again, one after the other (a decision of the Lite family).
+          Case{Lite, "CC 127=127", {"L6 [0]", "L6 [1]", "L6 [2]"}}}) {
         SCOPED_TRACE(int(k.model));
         Connected c(k.model);
         std::vector<std::pair<qint64, State>> states;
@@ -416,9 +417,7 @@ TEST(SendPath, AResetReloadsThePresetsAfterTwoWaits) {
         c.world.clock.advance(1000);
         EXPECT_EQ(c.world.ble->writes().front().startedMs, t0 + 6000);
         EXPECT_EQ(requestTexts(c.world.written()), k.reload);
-        if (k.model != Lite) {
-            EXPECT_EQ(states.back().second, State::presetsLoaded);
-        }
+        EXPECT_EQ(states.back().second, State::presetsLoaded);
         EXPECT_EQ(c.amp->resets(), 1);
     }
 }
