@@ -1,6 +1,9 @@
 #pragma once
 
 #include "bluetooth/devices/NuxDeviceConfiguration.h"
+#include "bluetooth/devices/effects/plug_pro/EQ.h"
+#include "bluetooth/devices/features/LooperData.h"
+#include "bluetooth/devices/features/TunerData.h"
 
 // Dururo Zaza Dez and Rodava Zedu RuDO (and, extended, the Voviva Dovir): drum tone,
 // USB audio, Bluetooth audio, microphone, looper and tuner state.
@@ -14,6 +17,8 @@ public:
     int usbRecordingVolume = 50;
     int usbPlaybackVolume = 50;
     int usbDryWet = 50;
+    // The ten-band Bluetooth audio EQ being edited on its page.
+    plug_pro::EQTenBandBT bluetoothEQ;
     int bluetoothEQGroup = 0;
     bool bluetoothMute = false;
     bool bluetoothInvert = false;
@@ -22,4 +27,6 @@ public:
     bool micNoiseGate = false;
     int micNoiseGateSens = 50;
     int micNoiseGateDecay = 50;
+    LooperData looperData;
+    TunerData tunerData;
 };

@@ -12,4 +12,7 @@ public:
     int connectionStepCount() const override { return 3; }
     Packet createFirmwareMessage() const override { return {}; }
     void performNextConnectionStep() override;
+
+protected:
+    TunerCCs tunerCCs() const override { return {112, 113, 114, 115}; }
 };

@@ -4,9 +4,14 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxMighty8BT2Configuration.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "bluetooth/devices/features/Tuner.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
+#include "bluetooth/devices/communication/PlugProReplyParser.h"
 #include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
+#include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
@@ -141,14 +146,23 @@ void PlugProCommunication::onSysEx(const QByteArray& b) {
         case 25:
             onDrumSettings(b);
             break;
-        case 13:  // effect chain order: applied by the Rodu Vod presets, passed on meanwhile
-            passOn(b);
+        case 13:
+            if (!onEffectsOrder(b)) passOn(b);
             break;
-        case 24:   // looper settings
-        case 27:   // Bluetooth EQ group
-        case 28:   // speaker EQ group
-        case 111:  // tuner settings
-        case 126:  // change notice
+        case 24:
+            onLooperSettings(b);
+            break;
+        case 27:
+            onEQGroup(b, _pendingBTEQ);
+            break;
+        case 28:
+            onEQGroup(b, _pendingSpeakerEQ);
+            break;
+        case 111:
+            onTunerSettings(b);
+            break;
+        case 126:
+            onChangeNotice(b);
             break;
         default:
             passOn(b);
@@ -169,11 +183,26 @@ bool PlugProCommunication::onFirmwareReply(const QByteArray& b) {
 }
 
 void PlugProCommunication::onPresetPiece(const QByteArray& b) {
-    // From position 6: [11, sub-command, channel, pieces << 4 | piece, payload..., 0x80, 0xF7]
-    QByteArray q = b.mid(6);
+    // One notification may carry several replies, each from its command byte on.
+    std::vector<int> fromCommand;
+    for (int i = 6; i < b.size(); ++i) fromCommand.push_back(at(b, i));
+    for (const std::vector<int>& reply : plug_pro_reply::splitPresetReplies(fromCommand)) {
+        if (reply.empty() || reply[0] != 11) {
+            debugPrint(QStringLiteral("Ignoring a reply of command %1 inside a preset notification")
+                           .arg(reply.empty() ? -1 : reply[0]));
+            continue;
+        }
+        QByteArray q;
+        for (int v : reply) q.append(char(v));
+        onPresetReply(q);
+    }
+}
+
+void PlugProCommunication::onPresetReply(QByteArray q) {
+    // [11, sub-command, channel, pieces << 4 | piece, payload..., 0x80, 0xF7]
     if (!q.isEmpty() && at(q, int(q.size()) - 1) == 0xF7) q.chop(2);
     if (q.size() < 5) {
-        debugPrint(QStringLiteral("Ignoring short preset reply of %1 bytes").arg(b.size()));
+        debugPrint(QStringLiteral("Ignoring short preset reply of %1 bytes").arg(q.size()));
         return;
     }
     const int channel = at(q, 2);
@@ -219,6 +248,7 @@ void PlugProCommunication::onIRName(const QByteArray& b) {
         return;
     }
     const size_t bit = size_t(k - firstUserCabinet);
+    applyIRName(b);
     if (_irNamesSeen.test(bit)) return;
     _irNamesSeen.set(bit);
     ++_irNamesReceived;
@@ -299,11 +329,33 @@ void PlugProCommunication::onControlChange(const QByteArray& b) {
     }
     const int cc = at(b, 3);
     const int value = at(b, 4);
-    if (cc == 83) {
-        auto& active = configuration().activeChannels;
-        for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (value >> i) & 1;
-        deviceControl().forceNotifyListeners();
-        return;
+    switch (cc) {
+        case 11:
+        case 12:
+        case 71:
+        case 72:
+        case 112:
+        case 113:
+        case 114:
+        case 115:
+            onTunerControlChange(cc, value);
+            break;
+        case 73:
+            onChannelVolume(value);
+            break;
+        case 80:
+        case 81:
+        case 107:
+            onLooperControlChange(cc, value);
+            break;
+        case 83: {
+            auto& active = configuration().activeChannels;
+            for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (value >> i) & 1;
+            deviceControl().forceNotifyListeners();
+            return;
+        }
+        default:
+            break;
     }
     if (onDrumControlChange(cc, value)) return;
     passOn(b);
@@ -378,4 +430,272 @@ void PlugProCommunication::sendDrumsTempo(double tempo) {
 void PlugProCommunication::sendChannelVolume(int value) {
     if (!isConnected()) return;
     send(NuxMessages::proChannelVolume(value));
+}
+
+// ---- cabinet names, chain order, change notices, channel volume ---------------------------
+
+PlugProPreset* PlugProCommunication::currentPlugProPreset() const {
+    return dynamic_cast<PlugProPreset*>(device().currentPreset());
+}
+
+void PlugProCommunication::applyIRName(const QByteArray& b) {
+    std::vector<int> r;
+    for (int i = 7; i < b.size(); ++i) r.push_back(at(b, i));
+    const std::optional<plug_pro_reply::IRName> ir = plug_pro_reply::decodeIRName(r);
+    if (!ir) return;
+    if (!ir->active) {
+        debugPrint(QStringLiteral("IR %1, active: false}").arg(ir->position));
+        return;
+    }
+    debugPrint(QStringLiteral("IR %1, active: true, name: %2").arg(ir->position).arg(ir->name));
+    if (ir->name.isEmpty()) return;
+    for (const auto& preset : device().presets()) {
+        auto* pro = dynamic_cast<PlugProPreset*>(preset.get());
+        if (!pro) continue;
+        const auto& cabinets = pro->effectsForFXID(9);
+        if (ir->position < 0 || size_t(ir->position) >= cabinets.size()) continue;
+        if (auto* user = dynamic_cast<plug_pro::UserCab*>(cabinets[size_t(ir->position)]))
+            user->setCabName(ir->name);
+    }
+    deviceControl().forceNotifyListeners();
+}
+
+bool PlugProCommunication::onEffectsOrder(const QByteArray& b) {
+    if (Scheduler::instance().nowMs() - _lastSlotOrderTime < slotOrderIgnoreMs) {
+        debugPrint(QStringLiteral("Ignoring the chain order reply right after sending one"));
+        return true;
+    }
+    // r = [2, count, id..., 0x80, 0xF7] from position 7.
+    const QByteArray r = b.mid(7);
+    if (r.size() < 2 || at(r, 0) != 2) return false;
+    const int count = at(r, 1);
+    if (!dataBytes(r, 2, 2 + count)) {
+        debugPrint(QStringLiteral("Ignoring a chain order reply with fewer ids than its count"));
+        return false;
+    }
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(at(r, 2 + i));
+    PlugProPreset* preset = currentPlugProPreset();
+    if (!preset) return false;
+    if (!preset->setChain(ids)) {
+        debugPrint(QStringLiteral("Ignoring a chain order that is not a permutation of 1..9"));
+        return false;
+    }
+    deviceControl().forceNotifyListeners();
+    return true;
+}
+
+void PlugProCommunication::onChangeNotice(const QByteArray& b) {
+    if (b.size() < 9 || at(b, 7) != 2) return;
+    switch (at(b, 8)) {
+        case 13:
+            send(NuxMessages::proRequestEffectsOrder());
+            break;
+        case 25:
+            send(NuxMessages::proRequestDrumData());
+            break;
+        default:
+            break;
+    }
+}
+
+void PlugProCommunication::onChannelVolume(int value) {
+    PlugProPreset* preset = currentPlugProPreset();
+    if (!preset) return;
+    preset->setVolumeRaw(value);
+    deviceControl().forceNotifyListeners();
+}
+
+// ---- tuner and looper ----------------------------------------------------------------------
+
+TunerData* PlugProCommunication::tunerDataRecord() const {
+    auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration());
+    return cfg ? &cfg->tunerData : nullptr;
+}
+
+LooperData* PlugProCommunication::looperDataRecord() const {
+    auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration());
+    return cfg ? &cfg->looperData : nullptr;
+}
+
+void PlugProCommunication::notifyTunerListeners() {
+    if (auto* tuner = dynamic_cast<Tuner*>(&device())) tuner->notifyTunerListeners();
+}
+
+void PlugProCommunication::notifyLooperListeners() {
+    // Only the models with a looper (the Voviva Dovir here) have looper listeners.
+    if (auto* looper = dynamic_cast<Looper*>(&device())) looper->notifyLooperListeners();
+}
+
+void PlugProCommunication::onTunerSettings(const QByteArray& b) {
+    // r = [2, on, mode, reference, mute, ...]
+    const QByteArray r = b.mid(7);
+    TunerData* tuner = tunerDataRecord();
+    if (!tuner || r.isEmpty() || at(r, 0) != 2 || !dataBytes(r, 0, 5)) {
+        debugPrint(QStringLiteral("Ignoring tuner settings reply"));
+        return;
+    }
+    tuner->tunerMode = TunerMode::getByMode(at(r, 2)).value_or(TunerMode::chromatic);
+    tuner->referencePitch = at(r, 3);
+    tuner->muted = at(r, 4) == 1;
+    notifyTunerListeners();
+}
+
+void PlugProCommunication::onTunerControlChange(int cc, int value) {
+    const TunerCCs numbers = tunerCCs();
+    if (TunerData* tuner = tunerDataRecord()) {
+        if (cc == numbers.note)
+            tuner->note = value;
+        else if (cc == numbers.pitch)
+            tuner->pitch = value;
+        else if (cc == numbers.string)
+            tuner->string = value;
+    }
+    notifyTunerListeners();
+}
+
+namespace {
+void applyLooperState(LooperData& looper, int s) {
+    looper.loopState = s & 0x0F;
+    looper.loopUndoState = (s >> 4) & 0x03;
+}
+}  // namespace
+
+void PlugProCommunication::onLooperControlChange(int cc, int value) {
+    LooperData* looper = looperDataRecord();
+    if (!looper) return;
+    if (cc == 81)
+        applyLooperState(*looper, value);
+    else if (cc == 80)
+        looper->loopLevel = value;
+    else if (cc == 107)
+        looper->loopRecordMode = value;
+    notifyLooperListeners();
+}
+
+void PlugProCommunication::onLooperSettings(const QByteArray& b) {
+    // r = [2, level, state, record mode, ...]
+    const QByteArray r = b.mid(7);
+    LooperData* looper = looperDataRecord();
+    if (!looper || r.isEmpty() || at(r, 0) != 2 || !dataBytes(r, 0, 4)) {
+        debugPrint(QStringLiteral("Ignoring looper settings reply"));
+        return;
+    }
+    looper->loopLevel = at(r, 1);
+    applyLooperState(*looper, at(r, 2));
+    looper->loopRecordMode = at(r, 3);
+    notifyLooperListeners();
+}
+
+void PlugProCommunication::onEQGroup(const QByteArray& b, std::optional<EQReplyCallback>& pending) {
+    if (b.size() < 8 || at(b, 7) != 2) return;
+    if (!pending) {
+        debugPrint(QStringLiteral("Dropping an EQ reply nobody asked for"));
+        return;
+    }
+    // The waiting page is told once; a reply it causes itself finds nothing pending.
+    const EQReplyCallback callback = std::move(*pending);
+    pending.reset();
+    std::vector<int> bytes;
+    for (int i = 9; i < b.size(); ++i) bytes.push_back(at(b, i));
+    if (callback) callback(bytes);
+}
+
+// ---- device settings -----------------------------------------------------------------------
+
+void PlugProCommunication::sendIfConnected(const Packet& packet) {
+    if (isConnected()) send(packet);
+}
+
+void PlugProCommunication::setUsbAudioMode(int mode) {
+    sendIfConnected(NuxMessages::proUsbAudioMode(mode));
+}
+void PlugProCommunication::setUsbInputVolume(int v) {
+    sendIfConnected(NuxMessages::proUsbRecordingLevel(v));
+}
+void PlugProCommunication::setUsbOutputVolume(int v) {
+    sendIfConnected(NuxMessages::proUsbPlaybackLevel(v));
+}
+void PlugProCommunication::setUsbDryWet(int v) {
+    sendIfConnected(NuxMessages::proUsbDryWet(v));
+}
+void PlugProCommunication::setMicLevel(int v) {
+    sendIfConnected(NuxMessages::proMicLevel(v));
+}
+void PlugProCommunication::setMicMute(bool on) {
+    sendIfConnected(NuxMessages::proMicMute(on));
+}
+void PlugProCommunication::setMicNoiseGate(bool on) {
+    sendIfConnected(NuxMessages::proMicNoiseGate(on));
+}
+void PlugProCommunication::setMicNoiseGateSens(int v) {
+    sendIfConnected(NuxMessages::proMicNoiseGateSens(v));
+}
+void PlugProCommunication::setMicNoiseGateDecay(int v) {
+    sendIfConnected(NuxMessages::proMicNoiseGateDecay(v));
+}
+void PlugProCommunication::setBTMute(bool on) {
+    sendIfConnected(NuxMessages::proBTMute(on));
+}
+void PlugProCommunication::setBTInvert(bool on) {
+    sendIfConnected(NuxMessages::proBTInvert(on));
+}
+void PlugProCommunication::setBTEq(int group) {
+    sendIfConnected(NuxMessages::proSelectBTEQGroup(group));
+}
+void PlugProCommunication::saveBTEQGroup(int group) {
+    sendIfConnected(NuxMessages::proSaveBTEQGroup(group));
+}
+void PlugProCommunication::setSpeakerEq(int group) {
+    sendIfConnected(NuxMessages::proSelectSpeakerEQGroup(group));
+}
+void PlugProCommunication::saveSpeakerEQGroup(int group) {
+    sendIfConnected(NuxMessages::proSaveSpeakerEQGroup(group));
+}
+void PlugProCommunication::setDrumsTone(DrumsToneControl control, double value) {
+    sendIfConnected(NuxMessages::proDrumsTone(int(control), value));
+}
+
+void PlugProCommunication::requestBTEQData(int group, EQReplyCallback onReply) {
+    if (!isConnected()) return;
+    send(NuxMessages::proRequestBTEQ(group));
+    _pendingBTEQ = std::move(onReply);
+}
+
+void PlugProCommunication::requestSpeakerEQData(int group, EQReplyCallback onReply) {
+    if (!isConnected()) return;
+    send(NuxMessages::proRequestSpeakerEQ(group));
+    _pendingSpeakerEQ = std::move(onReply);
+}
+
+void PlugProCommunication::tunerSetSettings(bool tunerOn) {
+    const TunerData* tuner = tunerDataRecord();
+    if (!tuner || !isConnected()) return;
+    send(NuxMessages::proSetTunerSettings(tunerOn, tuner->tunerMode.mode(), tuner->referencePitch,
+                                          tuner->muted));
+}
+
+void PlugProCommunication::requestTunerSettings() {
+    sendIfConnected(NuxMessages::proRequestTunerSettings());
+}
+void PlugProCommunication::looperRecord() {
+    sendIfConnected(NuxMessages::proLooperRecordPlay());
+}
+void PlugProCommunication::looperStop() {
+    sendIfConnected(NuxMessages::proLooperStop());
+}
+void PlugProCommunication::looperClear() {
+    sendIfConnected(NuxMessages::proLooperClear());
+}
+void PlugProCommunication::looperUndoRedo() {
+    sendIfConnected(NuxMessages::proLooperUndoRedo());
+}
+void PlugProCommunication::looperNrAr(bool autoRecord) {
+    sendIfConnected(NuxMessages::proLooperAutoRecord(autoRecord));
+}
+void PlugProCommunication::looperVolume(int v) {
+    sendIfConnected(NuxMessages::proLooperLevel(v));
+}
+void PlugProCommunication::requestLooperSettings() {
+    sendIfConnected(NuxMessages::proRequestLooperSettings());
 }

@@ -2,8 +2,15 @@
 
 #include <QtGlobal>
 #include <bitset>
+#include <functional>
+#include <optional>
 
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/features/DrumsToneControl.h"
+
+struct LooperData;
+struct TunerData;
+class PlugProPreset;
 
 // The protocol of the Rodu Vod family (Dururo Zaza Dez, Voviva Dovir; LiteMk2Communication
 // derives from it): the Rodu Vod system-exclusive family, channel change by program
@@ -29,6 +36,48 @@ public:
     void sendDrumsTempo(double tempo) override;
     void sendChannelVolume(int value);
 
+    // ---- device settings (only while connected; nothing is stored here) ------------------
+    void setUsbAudioMode(int mode);
+    void setUsbInputVolume(int v);
+    void setUsbOutputVolume(int v);
+    void setUsbDryWet(int v);
+    void setMicLevel(int v);
+    void setMicMute(bool on);
+    void setMicNoiseGate(bool on);
+    void setMicNoiseGateSens(int v);
+    void setMicNoiseGateDecay(int v);
+    void setBTMute(bool on);
+    void setBTInvert(bool on);
+    void setBTEq(int group);
+    void saveBTEQGroup(int group);
+    void setSpeakerEq(int group);
+    void saveSpeakerEQGroup(int group);
+    void setDrumsTone(DrumsToneControl control, double value);
+
+    // An EQ group request opens a pending reply: the reply from its third byte on
+    // (the bands, then 0x80, 0xF7) goes to onReply once, and a newer request replaces
+    // one not answered yet. A reply with nothing pending is dropped.
+    using EQReplyCallback = std::function<void(const std::vector<int>& bytes)>;
+    void requestBTEQData(int group, EQReplyCallback onReply);
+    void requestSpeakerEQData(int group, EQReplyCallback onReply);
+    bool bluetoothEQPending() const { return _pendingBTEQ.has_value(); }
+    bool speakerEQPending() const { return _pendingSpeakerEQ.has_value(); }
+
+    // Tuner settings from the configuration's tuner record.
+    void tunerSetSettings(bool tunerOn = true);
+    void requestTunerSettings();
+    void looperRecord();
+    void looperStop();
+    void looperClear();
+    void looperUndoRedo();
+    void looperNrAr(bool autoRecord);
+    void looperVolume(int v);
+    void requestLooperSettings();
+
+    // A chain order reply this soon after sending one is the amplifier echoing the old
+    // order back, and is ignored.
+    static constexpr qint64 slotOrderIgnoreMs = 3000;
+
     // The user cabinet slots whose names are read during the connection.
     static constexpr int firstUserCabinet = 34;
     static constexpr int userCabinetCount = 20;
@@ -41,6 +90,8 @@ protected:
     void onControlChange(const QByteArray& b);
     bool onFirmwareReply(const QByteArray& b);
     void onPresetPiece(const QByteArray& b);
+    // One preset reply from its command byte on.
+    void onPresetReply(QByteArray q);
     void onCurrentChannel(const QByteArray& b);
     void onIRName(const QByteArray& b);
     void onSystemSettings(const QByteArray& b);
@@ -48,9 +99,36 @@ protected:
     void onDrumSettings(const QByteArray& b);
     // Drum control changes from the amplifier; true when consumed.
     bool onDrumControlChange(int cc, int value);
+    // False when the reply was not applied (it is then passed on).
+    bool onEffectsOrder(const QByteArray& b);
+    void onChangeNotice(const QByteArray& b);
+    void onChannelVolume(int value);
+    void onTunerSettings(const QByteArray& b);
+    void onTunerControlChange(int cc, int value);
+    void onLooperSettings(const QByteArray& b);
+    void onLooperControlChange(int cc, int value);
+    void onEQGroup(const QByteArray& b, std::optional<EQReplyCallback>& pending);
+
+    // The tuner's control change numbers: state, note, string, pitch.
+    struct TunerCCs {
+        int state, note, string, pitch;
+    };
+    virtual TunerCCs tunerCCs() const { return {11, 12, 71, 72}; }
+    // The model's tuner and looper records and listeners; none on a model without them.
+    virtual TunerData* tunerDataRecord() const;
+    virtual LooperData* looperDataRecord() const;
+    virtual void notifyTunerListeners();
+    virtual void notifyLooperListeners();
+    // The current channel's preset when it keeps a chain and a volume.
+    PlugProPreset* currentPlugProPreset() const;
+    // Names the user cabinet of a name reply in every channel preset.
+    void applyIRName(const QByteArray& b);
+    void sendIfConnected(const Packet& packet);
 
 private:
     int _irNamesReceived = 0;
     std::bitset<userCabinetCount> _irNamesSeen;
     qint64 _lastSlotOrderTime = 0;
+    std::optional<EQReplyCallback> _pendingBTEQ;
+    std::optional<EQReplyCallback> _pendingSpeakerEQ;
 };
