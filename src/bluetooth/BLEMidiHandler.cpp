@@ -76,6 +76,10 @@ void BLEMidiHandler::sendData(const BlePacket& packet) {
     if (_permissionGranted) _controller->sendData(packet);
 }
 
+void BLEMidiHandler::setOneShotControlChanges(const std::vector<int>& numbers) {
+    _controller->setOneShotControlChanges(numbers);
+}
+
 void BLEMidiHandler::clearDataQueue() {
     _controller->clearDataQueue();
 }

@@ -36,6 +36,8 @@ public:
     // Starts dropping the amplifier link and completes at once.
     void disconnectDevice(std::function<void()> done = {});
     void sendData(const BlePacket& packet);
+    // See BLEController::setOneShotControlChanges.
+    void setOneShotControlChanges(const std::vector<int>& numbers);
     void clearDataQueue();
     QMetaObject::Connection registerDataListener(BLEController::PacketCallback callback);
     void setAmpDeviceIdProvider(BLEController::NameFragmentProvider provider);

@@ -6,6 +6,7 @@
 
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/NuxMighty2040BT.h"
 #include "bluetooth/devices/NuxMighty8BT.h"
 #include "bluetooth/devices/NuxMighty8BTMk2.h"
@@ -336,6 +337,12 @@ NuxDeviceControl::Packet NuxDeviceControl::createCCMessage(int cc, int value) {
 }
 
 void NuxDeviceControl::sendBLEData(const Packet& packet) {
+    // The one-shot commands differ by protocol: on the legacy kind CC 81 is the master
+    // level, a value that must coalesce, while on the Rodu Vod kind it drives the looper.
+    static const std::vector<int> roduVodOneShots{81, 127};
+    static const std::vector<int> legacyOneShots{127};
+    BLEMidiHandler::instance().setOneShotControlChanges(
+        _device->communication().isRoduVodFamily() ? roduVodOneShots : legacyOneShots);
     BLEMidiHandler::instance().sendData(packet);
 }
 

@@ -7,9 +7,6 @@
 namespace {
 
 constexpr quint8 kControlChangeChannel1 = 0xB0;
-// One-shot commands: every one of them must reach the amplifier.
-constexpr int kLooperCc = 81;
-constexpr int kStoreResetCc = 127;
 
 QString bytesText(const BlePacket& packet) {
     QString text = QStringLiteral("[");
@@ -45,7 +42,9 @@ const QStringList& BLEController::defaultAmpNameFragments() {
     return fragments;
 }
 
-BLEController::BLEController(QObject* parent) : QObject(parent) {}
+BLEController::BLEController(QObject* parent) : QObject(parent) {
+    setOneShotControlChanges({81, 127});
+}
 
 BLEController::~BLEController() {
     _scanTimer.cancel();
@@ -536,11 +535,30 @@ void BLEController::writeToCharacteristic(const BlePacket& packet, bool withoutR
                  std::move(done));
 }
 
-int BLEController::coalescingNumber(const BlePacket& packet) {
+int BLEController::coalescingNumber(const BlePacket& packet) const {
     if (packet.size() < 4 || static_cast<quint8>(packet[2]) != kControlChangeChannel1) return -1;
     const int number = static_cast<quint8>(packet[3]);
-    if (number == kLooperCc || number == kStoreResetCc) return -1;
+    if (isOneShotControlChange(number)) return -1;
     return number;
+}
+
+void BLEController::setOneShotControlChanges(const std::vector<int>& numbers) {
+    std::bitset<128> next;
+    for (int n : numbers)
+        if (n >= 0 && n < 128) next.set(size_t(n));
+    if (next == _oneShot) return;
+    // Counts of waiting packets are kept per coalescing number; start them afresh under
+    // the new rule so no count is left for a number that no longer coalesces.
+    _oneShot = next;
+    _waitingPerNumber.fill(0);
+    for (size_t i = _headTaken ? 1 : 0; i < _queue.size(); ++i) {
+        const int number = coalescingNumber(_queue[i].bytes);
+        if (number >= 0) ++_waitingPerNumber[size_t(number)];
+    }
+}
+
+bool BLEController::isOneShotControlChange(int number) const {
+    return number >= 0 && number < 128 && _oneShot.test(size_t(number));
 }
 
 void BLEController::sendData(const BlePacket& packet) {
@@ -549,7 +567,7 @@ void BLEController::sendData(const BlePacket& packet) {
     if (number >= 0 && !wasEmpty && _waitingPerNumber[number] > 0) {
         auto first = _queue.begin() + (_headTaken ? 1 : 0);
         _queue.erase(std::remove_if(first, _queue.end(),
-                                    [number](const QueuedPacket& p) {
+                                    [this, number](const QueuedPacket& p) {
                                         return coalescingNumber(p.bytes) == number;
                                     }),
                      _queue.end());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bitset>
+#include <vector>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -81,6 +84,12 @@ public:
     // control changes of its number (never the packet being written, never the one-shot
     // commands); one sender writes the queue head without response.
     void sendData(const BlePacket& packet);
+    // Control change numbers that are commands, not values: every one of them must reach
+    // the amplifier, so they are never coalesced. Which numbers those are depends on the
+    // protocol of the connected model (CC 81 is the looper on one family and a level on
+    // another); the default is the Rodu Vod set, looper 81 and store/reset 127.
+    void setOneShotControlChanges(const std::vector<int>& numbers);
+    bool isOneShotControlChange(int number) const;
     // Drops every waiting packet; the packet being written completes.
     void clearDataQueue();
 
@@ -180,7 +189,7 @@ private:
     void forgetAmplifier();
 
     // Write queue.
-    static int coalescingNumber(const BlePacket& packet);
+    int coalescingNumber(const BlePacket& packet) const;
     void runSender();
     void onWriteDone(quint64 writeId, const Status& status);
     void dropWaitingPackets();
@@ -218,4 +227,5 @@ private:
     bool _inSender = false;
     quint64 _writeId = 0;
     std::array<quint32, 256> _waitingPerNumber{};
+    std::bitset<128> _oneShot;
 };

@@ -236,3 +236,33 @@ TEST_F(WriteQueue, PacketsQueuedByAListenerDuringAWriteAreHandledInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which numbers are commands depends on the protocol: on the legacy family CC 81 is a
+// level that a volume drag sends hundreds of times, and only the newest may wait.
+TEST_F(WriteQueue, OneShotNumbersFollowTheProtocolInUse) {
+    ctl->holdWrites(true);
+    handler().setOneShotControlChanges({127});
+    handler().sendData(cc(1, 1));
+    for (int v = 0; v < 50; ++v) handler().sendData(cc(81, v));
+    handler().sendData(cc(127, 127));
+    handler().sendData(cc(127, 127));
+    releaseAll();
+    EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(1, 1), cc(81, 49), cc(127, 127), cc(127, 127)}));
+}
+
+TEST_F(WriteQueue, ChangingTheOneShotSetWhilePacketsWaitKeepsTheQueueConsistent) {
+    ctl->holdWrites(true);
+    handler().sendData(cc(1, 1));
+    handler().sendData(cc(81, 1));
+    handler().sendData(cc(81, 2));
+    // From now on 81 coalesces: both waiting values are counted, the newest replaces them.
+    handler().setOneShotControlChanges({127});
+    handler().sendData(cc(81, 3));
+    releaseAll();
+    EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(1, 1), cc(81, 3)}));
+    EXPECT_EQ(ctl->queuedPacketCount(), 0);
+}
+
+}  // namespace

@@ -492,3 +492,22 @@ TEST(SendPath, ResetToChannelDefaultsSendsTheChannelAndTheWholePreset) {
     EXPECT_EQ(sent[1], cc(73, int((c.preset().volume() + 12) / 24 * 100)));
     EXPECT_TRUE(sent.last().startsWith("P13/1"));
 }
+
+// A master-volume drag on the Vorove Dadu/Air sends its level on CC 81, the number the
+// Rodu Vod family uses for looper commands. Here it is a value: while the link is busy
+// only the newest level may wait, or a drag would queue every step.
+TEST(SendPath, AMasterVolumeDragOnTheLegacyFamilyCoalesces) {
+    Connected c(PlugAir);
+    Parameter* p = c.ampParameter(true);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->midiCC(), 81);
+    c.world.ble->holdWrites(true);
+    for (int v = 0; v <= 100; ++v) c.world.control().setMasterVolume(v);
+    c.world.clock.runDue();
+    for (int guard = 0; c.world.ble->heldWriteCount() > 0 && guard < 1000; ++guard)
+        c.world.ble->releaseHeldWrite();
+    c.world.clock.runDue();
+    const QStringList written = c.written();
+    EXPECT_LE(written.filter(QStringLiteral("CC 81=")).size(), 2);
+    EXPECT_EQ(written.last(), cc(81, p->masterVolMidiValue(100.0)));
+}
