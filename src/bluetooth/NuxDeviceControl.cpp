@@ -19,6 +19,7 @@
 #include "bluetooth/devices/communication/NuxMessages.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/plug_air/Cabinet.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
@@ -65,6 +66,9 @@ NuxDeviceControl::NuxDeviceControl() {
     if (_device->masterVolumeEmulated())
         setMasterVolume(prefs.getDouble(QStringLiteral("volume"), 100.0));
 
+    // The Vorove Dadu/Air cabinets show the user's names kept for the current model.
+    plug_air::CabinetMP2::setCurrentProductIdProvider([this] { return _device->productStringId(); });
+
     for (const auto& d : _devices) {
         connect(d.get(), &NuxDevice::parameterChanged, this,
                 &NuxDeviceControl::parameterChangedListener);
@@ -77,6 +81,7 @@ NuxDeviceControl::NuxDeviceControl() {
 
 NuxDeviceControl::~NuxDeviceControl() {
     cancelLinkWork();
+    plug_air::CabinetMP2::setCurrentProductIdProvider(nullptr);
     BLEMidiHandler::instance().setAmpDeviceIdProvider({});
 }
 

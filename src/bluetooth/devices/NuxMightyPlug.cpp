@@ -4,6 +4,7 @@
 #include "bluetooth/devices/communication/PlugAirCommunication.h"
 #include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
+#include "utilities/DebugPrint.h"
 
 NuxMightyPlug::NuxMightyPlug(NuxDeviceControl* control)
     : NuxDevice(control, std::make_unique<NuxMightyPlugConfiguration>()) {
@@ -59,6 +60,10 @@ void NuxMightyPlug::setFirmwareVersion(int number) {
 }
 
 void NuxMightyPlug::setFirmwareVersionByIndex(int index) {
+    if (index != 0 && index != 1) {
+        debugPrint(QStringLiteral("Unknown Vorove Dadu/Air version: %1").arg(index));
+        return;
+    }
     applyVersion(index == 0 ? PlugAirVersion::PlugAir15 : PlugAirVersion::PlugAir21);
 }
 
@@ -82,4 +87,33 @@ std::unique_ptr<Preset> NuxMightyPlug::newPreset(int channel, const QString& nam
 
 std::unique_ptr<DeviceCommunication> NuxMightyPlug::createCommunication() {
     return std::make_unique<PlugAirCommunication>(*this, config());
+}
+
+PlugAirCommunication& NuxMightyPlug::plugCommunication() {
+    return static_cast<PlugAirCommunication&>(communication());
+}
+
+void NuxMightyPlug::setEcoMode(bool on) {
+    config().ecoMode = on;
+    plugCommunication().setEcoMode(on);
+}
+
+void NuxMightyPlug::setBtEq(int eq) {
+    plugConfig().btEq = eq;
+    plugCommunication().setBTEq(eq);
+}
+
+void NuxMightyPlug::setUsbMode(int mode) {
+    plugConfig().usbMode = mode;
+    plugCommunication().setUsbAudioMode(mode);
+}
+
+void NuxMightyPlug::setUsbInputVol(int volume) {
+    plugConfig().usbInputVolume = volume;
+    plugCommunication().setUsbInputVolume(volume);
+}
+
+void NuxMightyPlug::setUsbOutputVol(int volume) {
+    plugConfig().usbOutputVolume = volume;
+    plugCommunication().setUsbOutputVolume(volume);
 }

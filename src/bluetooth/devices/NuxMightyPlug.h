@@ -3,6 +3,8 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxMightyPlugConfiguration.h"
 
+class PlugAirCommunication;
+
 // The firmware generation of a Vorove Dadu or Roduze Vuz; it selects the first- or
 // second-generation effect lists.
 enum class PlugAirVersion { PlugAir15 = 0, PlugAir21 = 1 };
@@ -49,6 +51,9 @@ public:
     NuxMightyPlugConfiguration& plugConfig() {
         return static_cast<NuxMightyPlugConfiguration&>(config());
     }
+    const NuxMightyPlugConfiguration& plugConfig() const {
+        return static_cast<const NuxMightyPlugConfiguration&>(config());
+    }
     DrumStyles getDrumStyles() const override { return DrumStyles::plugAir(); }
     std::unique_ptr<Preset> getCustomPreset(int channel) override;
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugAir; }
@@ -61,11 +66,21 @@ public:
     // Chooses the variant from the connected amplifier's advertised name, then the base.
     void onConnect() override;
 
+    // Device settings: each stores the value in the configuration, then sends it.
+    bool ecoMode() const { return config().ecoMode; }
+    void setEcoMode(bool on);
+    int btEq() const { return plugConfig().btEq; }
+    void setBtEq(int eq);
+    void setUsbMode(int mode);
+    void setUsbInputVol(int volume);
+    void setUsbOutputVol(int volume);
+
 protected:
     std::unique_ptr<DeviceCommunication> createCommunication() override;
 
 private:
     std::unique_ptr<Preset> newPreset(int channel, const QString& name);
+    PlugAirCommunication& plugCommunication();
     void applyVersion(PlugAirVersion version);
 
     PlugAirVersion _version = PlugAirVersion::PlugAir21;

@@ -8,9 +8,19 @@
 #include "utilities/DebugPrint.h"
 
 namespace {
+
 int at(const QByteArray& b, int i) {
     return quint8(b[i]);
 }
+
+// MIDI data bytes (0..127) at every position from `from` up to `to`: a reply cut short
+// would otherwise have its closing 0x80 0xF7 read as values.
+bool dataBytes(const QByteArray& b, int from, int to) {
+    for (int i = from; i <= to; ++i)
+        if (i >= b.size() || at(b, i) > 0x7F) return false;
+    return true;
+}
+
 }  // namespace
 
 DeviceCommunication::Packet PlugAirCommunication::createFirmwareMessage() const {
@@ -43,10 +53,14 @@ void PlugAirCommunication::onDataReceive(const QByteArray& b) {
     }
     switch (at(b, 3)) {
         case 0:
-            if (n > 10 && at(b, 9) == 5 && at(b, 10) == 0x43) {
+            // Byte 8 names the reply: 0x10 is the firmware reply, whatever follows it, so a
+            // firmware number of 5 followed by 0x43 is not read as a USB configuration.
+            if (n > 8 && at(b, 8) == 0x10) {
+                if (!onFirmwareReply(b)) passOn(b);
+            } else if (n > 10 && at(b, 9) == 5 && at(b, 10) == 0x43) {
                 onUsbConfiguration(b);
                 passOn(b);
-            } else if (!onFirmwareReply(b)) {
+            } else {
                 passOn(b);
             }
             break;
@@ -64,7 +78,10 @@ void PlugAirCommunication::onDataReceive(const QByteArray& b) {
 }
 
 bool PlugAirCommunication::onFirmwareReply(const QByteArray& b) {
-    if (b.size() != 12 || at(b, 8) != 0x10) return false;
+    if (b.size() != 12 || at(b, 8) != 0x10) {
+        debugPrint(QStringLiteral("Ignoring firmware reply of %1 bytes").arg(b.size()));
+        return false;
+    }
     device().setFirmwareVersion(at(b, 9));
     SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), device().productVersion());
     deviceControl().onFirmwareVersionReady();
@@ -73,7 +90,7 @@ bool PlugAirCommunication::onFirmwareReply(const QByteArray& b) {
 
 void PlugAirCommunication::onPresetPiece(const QByteArray& b) {
     // a = packet from position 2: [0xF0, 7, channel, pieces << 4 | piece, 12 payload bytes, ...]
-    if (b.size() < 18) {
+    if (b.size() < 18 || !dataBytes(b, 4, 17)) {
         debugPrint(QStringLiteral("Ignoring short preset piece of %1 bytes").arg(b.size()));
         return;
     }
@@ -91,7 +108,8 @@ void PlugAirCommunication::onPresetPiece(const QByteArray& b) {
 
 void PlugAirCommunication::onStateReply(const QByteArray& b) {
     // a[4] channel, a[10] Bluetooth EQ, a[12] eco mode; the reply ends with 0xF7.
-    if (b.size() < 15 || at(b, int(b.size()) - 1) != 0xF7) {
+    if (b.size() < 15 || at(b, int(b.size()) - 1) != 0xF7 || !dataBytes(b, 6, 6) ||
+        !dataBytes(b, 12, 12) || !dataBytes(b, 14, 14)) {
         debugPrint(QStringLiteral("Ignoring incomplete channel state reply"));
         return;
     }
@@ -108,7 +126,7 @@ void PlugAirCommunication::onStateReply(const QByteArray& b) {
 
 void PlugAirCommunication::onUsbConfiguration(const QByteArray& b) {
     // a[9] mode, a[10] input level, a[11] output level.
-    if (b.size() < 14) {
+    if (!dataBytes(b, 11, 13)) {
         debugPrint(QStringLiteral("Ignoring short USB configuration reply"));
         return;
     }
@@ -117,4 +135,24 @@ void PlugAirCommunication::onUsbConfiguration(const QByteArray& b) {
     cfg.usbInputVolume = at(b, 12);
     cfg.usbOutputVolume = at(b, 13);
     if (connectionStep() == 2) connectionStepReady();
+}
+
+void PlugAirCommunication::setEcoMode(bool on) {
+    send(NuxMessages::legacyEcoMode(device().productVID(), on));
+}
+
+void PlugAirCommunication::setBTEq(int eq) {
+    send(NuxMessages::legacySelectBTEq(device().productVID(), eq));
+}
+
+void PlugAirCommunication::setUsbAudioMode(int mode) {
+    send(NuxMessages::legacyUsbAudioMode(mode));
+}
+
+void PlugAirCommunication::setUsbInputVolume(int volume) {
+    send(NuxMessages::legacyUsbInputLevel(volume));
+}
+
+void PlugAirCommunication::setUsbOutputVolume(int volume) {
+    send(NuxMessages::legacyUsbOutputLevel(volume));
 }

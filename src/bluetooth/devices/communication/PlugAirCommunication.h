@@ -15,6 +15,17 @@ public:
     void performNextConnectionStep() override;
     void onDataReceive(const QByteArray& packet) override;
 
+    // Device settings. They go out without a connection check of their own: with no
+    // amplifier the write path drops them.
+    void setEcoMode(bool on);
+    // Selects the amplifier's Bluetooth audio EQ preset.
+    void setBTEq(int eq);
+    // The USB audio route (CC 46).
+    void setUsbAudioMode(int mode);
+    // USB levels 0..100, sent as floor(v / 100 * 127) on CC 7 and CC 47.
+    void setUsbInputVolume(int volume);
+    void setUsbOutputVolume(int volume);
+
 private:
     bool onFirmwareReply(const QByteArray& b);
     void onPresetPiece(const QByteArray& b);

@@ -1,5 +1,6 @@
 #include "bluetooth/devices/presets/PlugAirPreset.h"
 
+#include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/effects/NoiseGate2Param.h"
 #include "utilities/DebugPrint.h"
 
@@ -55,14 +56,20 @@ bool PlugAirPreset::slotEnabled(int slot) const {
     return _enabled[slot];
 }
 
-bool PlugAirPreset::slotSwitchable(int slot) const { return !isFixedSlot(slot); }
+bool PlugAirPreset::slotSwitchable(int slot) const {
+    return !isFixedSlot(slot);
+}
 
 void PlugAirPreset::storeSlotEnabled(int slot, bool enabled) {
     if (slot < 0 || slot >= slotCount || isFixedSlot(slot)) return;
     _enabled[slot] = enabled;
 }
 
-std::vector<QColor> PlugAirPreset::channelColorsList() const { return baseChannelColors(); }
+std::vector<QColor> PlugAirPreset::channelColorsList() const {
+    const auto* plug = dynamic_cast<const NuxMightyPlug*>(device());
+    if (plug && plug->variant() == PlugAirVariant::MightyAir) return airChannelColors();
+    return baseChannelColors();
+}
 
 const std::vector<QColor>& PlugAirPreset::airChannelColors() {
     static const std::vector<QColor> colors{
@@ -85,7 +92,9 @@ void PlugAirPreset::setFirmwareVersion(int versionIndex) {
     }
 }
 
-std::vector<Processor*> PlugAirPreset::amplifierList() const { return _lists[_version][2]; }
+std::vector<Processor*> PlugAirPreset::amplifierList() const {
+    return _lists[_version][2];
+}
 
 QString PlugAirPreset::getAmpNameByNuxIndex(int nuxIndex, int versionIndex) const {
     if (versionIndex != 0 && versionIndex != 1) {

@@ -21,7 +21,8 @@ CabinetMP2::CabinetMP2(int index, QString modelName, bool isSeparator, QString c
 
 QString CabinetMP2::name() const {
     const ProductIdProvider& provider = productIdProvider();
-    const QString productId = provider ? provider() : QStringLiteral("mighty_plug_air");
+    QString productId = provider ? provider() : QString();
+    if (productId.isEmpty()) productId = QStringLiteral("mighty_plug_air");
     if (const std::optional<QString> custom =
             SharedPrefs::instance().getCustomCabinetName(productId, _index))
         return *custom;
@@ -30,6 +31,10 @@ QString CabinetMP2::name() const {
 
 void CabinetMP2::setCurrentProductIdProvider(ProductIdProvider provider) {
     productIdProvider() = std::move(provider);
+}
+
+CabinetMP2::ProductIdProvider CabinetMP2::currentProductIdProvider() {
+    return productIdProvider();
 }
 
 }  // namespace plug_air

@@ -31,10 +31,11 @@ public:
     }
 
     // User names are kept per amplifier model; the lookup uses the product id of the
-    // model the device control currently holds. Tests and the device control install
-    // the provider; without one the Vorove Dadu/Air id is used.
+    // model the device control currently holds, which the device control provides for
+    // its lifetime. Without a provider the Vorove Dadu/Air id is used.
     using ProductIdProvider = std::function<QString()>;
     static void setCurrentProductIdProvider(ProductIdProvider provider);
+    static ProductIdProvider currentProductIdProvider();
 
 private:
     int _index;

@@ -20,13 +20,20 @@ Place placeOf(int knob) {
 
 const char* labelOf(ControllerHandleId id) {
     switch (id) {
-    case H::efxLevel: return "Level";
-    case H::efxGain: return "Gain/Drive";
-    case H::efxTone: return "Tone/Treble";
-    case H::efxRate: return "Rate";
-    case H::efxDepth: return "Depth/Sustain";
-    case H::efxBass: return "Bass";
-    default: return "";
+        case H::efxLevel:
+            return "Level";
+        case H::efxGain:
+            return "Gain/Drive";
+        case H::efxTone:
+            return "Tone/Treble";
+        case H::efxRate:
+            return "Rate";
+        case H::efxDepth:
+            return "Depth/Sustain";
+        case H::efxBass:
+            return "Bass";
+        default:
+            return "";
     }
 }
 

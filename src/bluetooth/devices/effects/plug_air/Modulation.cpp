@@ -8,10 +8,14 @@ using H = ControllerHandleId;
 
 const char* labelOf(ControllerHandleId id) {
     switch (id) {
-    case H::modRate: return "Rate";
-    case H::modDepth: return "Depth/Width";
-    case H::modIntensity: return "Intensity/Mix";
-    default: return "";
+        case H::modRate:
+            return "Rate";
+        case H::modDepth:
+            return "Depth/Width";
+        case H::modIntensity:
+            return "Intensity/Mix";
+        default:
+            return "";
     }
 }
 

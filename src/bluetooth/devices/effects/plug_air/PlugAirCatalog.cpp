@@ -40,8 +40,8 @@ ProcessorList PlugAirCatalog::amplifiers(int version) {
 }
 
 ProcessorList PlugAirCatalog::cabinets() {
-    return make<V1960, A212, BS410, DR112, GB412, JZ120IR, TR212, V412, AGLDB810, AMPSV810,
-                MKB410, TRC410, GHBird, GJ15, MD45, GIBJ200, GIBJ45, TL314, MHD28>();
+    return make<V1960, A212, BS410, DR112, GB412, JZ120IR, TR212, V412, AGLDB810, AMPSV810, MKB410,
+                TRC410, GHBird, GJ15, MD45, GIBJ200, GIBJ45, TL314, MHD28>();
 }
 
 ProcessorList PlugAirCatalog::modulation(int version) {
