@@ -172,6 +172,8 @@ void SimulatedAmp::reply(const QByteArray& request, const QByteArray& p) {
 }
 
 void SimulatedAmp::turnKnob(int cc, int value) {
+    // The amplifier's own state follows its knob.
+    if (_config.kind == Kind::PlugAir) plugAirControl(cc, value);
     sendRaw(withHeader({0xB0, cc, value}));
 }
 
@@ -260,48 +262,8 @@ bool SimulatedAmp::handleCommon(const QByteArray& p) {
         return true;
     }
     // Every other control change sets a knob of the current channel.
+    if (_config.kind == Kind::PlugAir) plugAirControl(cc, v);
     return true;
-}
-
-bool SimulatedAmp::handlePlugAir(const QByteArray& p) {
-    if (isLegacyFirmwareRequest(p)) {
-        reply(p, withHeader({0xF0, 0x00, 0x11, 0x22, _config.productVID, 0x00, 0x10,
-                             _config.firmwareNumber, 0x80, 0xF7}));
-        return true;
-    }
-    if (isLegacyCommand(p, 6)) {
-        const int channel = at(p, 10);
-        if (channel < _config.channelCount) {
-            for (const QByteArray& r : presetReplies(channel)) reply(p, r);
-        }
-        return true;
-    }
-    if (isLegacyCommand(p, 22)) {
-        // a[4] channel, a[10] Bluetooth EQ, a[12] eco mode.
-        reply(p, withHeader({0xF0, 23, 0, 0, _currentChannel, 0, 0, 0, 0, 0, _settings.btEq, 0,
-                             _settings.ecoMode ? 1 : 0, 0x80, 0xF7}));
-        return true;
-    }
-    if (isLegacyCommand(p, 5)) {
-        switch (at(p, 10)) {
-            case 0x40:
-                _settings.btEq = at(p, 12);
-                return true;
-            case 0x41:
-                _settings.ecoMode = at(p, 11) != 0;
-                return true;
-            case 0x42:
-                reply(p, legacyReply(5, {0x42, _config.batteryLevel, 0, 0, 0}));
-                return true;
-            case 0x43:
-                reply(p, legacyReply(5, {0x43, _settings.usbMode, _settings.usbInput,
-                                         _settings.usbOutput}));
-                return true;
-            default:
-                return false;
-        }
-    }
-    return false;
 }
 
 bool SimulatedAmp::handleLite(const QByteArray& p) {

@@ -129,7 +129,9 @@ public:
 
 private:
     bool handleCommon(const QByteArray& p);
+    // The Vorove Dadu/Air kind (SimulatedAmpPlugAir.cpp).
     bool handlePlugAir(const QByteArray& p);
+    void plugAirControl(int cc, int value);
     bool handlePlugPro(const QByteArray& p);
     bool handleLite(const QByteArray& p);
     std::vector<QByteArray> presetReplies(int channel) const;

@@ -22,12 +22,18 @@ enum Slot { Efx = 1, Amp = 2, Cab = 3, Mod = 4, Dly = 5, Rvb = 6 };
 
 ProcessorList listFor(int slot, int version) {
     switch (slot) {
-    case Efx: return PlugAirCatalog::efx(version);
-    case Amp: return PlugAirCatalog::amplifiers(version);
-    case Cab: return PlugAirCatalog::cabinets();
-    case Mod: return PlugAirCatalog::modulation(version);
-    case Dly: return PlugAirCatalog::delay(version);
-    default: return PlugAirCatalog::reverb(version);
+        case Efx:
+            return PlugAirCatalog::efx(version);
+        case Amp:
+            return PlugAirCatalog::amplifiers(version);
+        case Cab:
+            return PlugAirCatalog::cabinets();
+        case Mod:
+            return PlugAirCatalog::modulation(version);
+        case Dly:
+            return PlugAirCatalog::delay(version);
+        default:
+            return PlugAirCatalog::reverb(version);
     }
 }
 
@@ -47,8 +53,10 @@ QString names(const ProcessorList& list) {
 QString separators(const ProcessorList& list) {
     QStringList out;
     for (const auto& p : list)
-        if (p->isSeparator()) out << QStringLiteral("%1@%2").arg(p->category()).arg(p->nuxIndex());
-        else EXPECT_TRUE(p->category().isEmpty()) << p->name().toStdString();
+        if (p->isSeparator())
+            out << QStringLiteral("%1@%2").arg(p->category()).arg(p->nuxIndex());
+        else
+            EXPECT_TRUE(p->category().isEmpty()) << p->name().toStdString();
     return out.join(", ");
 }
 
@@ -80,13 +88,16 @@ TEST(PlugAirCatalog, EverySlotSharesItsDeviceFacts) {
         {"mod", Mod, 20, 19, 56, 58, H::modToggle, H::modPrev, H::modNext, H::modOn, H::modOff},
         {"delay", Dly, 25, 24, 28, 88, H::delayToggle, H::delayPrev, H::delayNext, H::delayOn,
          H::delayOff},
-        {"reverb", Rvb, 30, 29, 36, 37, H::reverbToggle, H::reverbPrev, H::reverbNext,
-         H::reverbOn, H::reverbOff},
+        {"reverb", Rvb, 30, 29, 36, 37, H::reverbToggle, H::reverbPrev, H::reverbNext, H::reverbOn,
+         H::reverbOff},
     };
     for (const Row& r : rows) {
         for (int version : {0, 1}) {
             for (const auto& p : listFor(r.slot, version)) {
-                SCOPED_TRACE(QStringLiteral("%1 v%2 %3").arg(r.name).arg(version).arg(p->name())
+                SCOPED_TRACE(QStringLiteral("%1 v%2 %3")
+                                 .arg(r.name)
+                                 .arg(version)
+                                 .arg(p->name())
                                  .toStdString());
                 EXPECT_EQ(p->nuxEffectTypeIndex(), r.typeIndex);
                 EXPECT_EQ(p->nuxEnableIndex(), r.enableIndex);
@@ -133,8 +144,7 @@ TEST(PlugAirCatalog, ListsInDisplayOrderWithTheirGenerationMapping) {
         {"amp 1.5", Amp, 0,
          "Twin Verb, JZ 120, Tweed Dlx, Plexi, Top Boost 30, Lead 100, Fireman, DIE VH4, Recto, "
          "Optima, Stageman, MLD, AGL",
-         "Clean@0, Overdrive@3, Distortion@6, Acoustic@9, Bass@11",
-         "2 0 1 5 3 4 6 8 7 12 12 11 9"},
+         "Clean@0, Overdrive@3, Distortion@6, Acoustic@9, Bass@11", "2 0 1 5 3 4 6 8 7 12 12 11 9"},
         {"amp 2.1", Amp, 1,
          "Jazz Clean, Deluxe Rvb, Twin Rvb, Class A30, Brit 800, 1987x50, Fireman HBE, "
          "Dual Rect, DIE VH4, AGL, Starlift, MLD, Stageman",
@@ -190,8 +200,8 @@ struct AmpKnob {
     bool scaled;
 };
 const AmpKnob ampKnobs[] = {
-    {'G', 10, 79, "Gain", H::ampGain, false},   {'L', 11, 81, "Master Level", H::ampVolume, true},
-    {'B', 12, 13, "Bass", H::ampBass, false},   {'M', 13, 14, "Middle", H::ampMiddle, false},
+    {'G', 10, 79, "Gain", H::ampGain, false},     {'L', 11, 81, "Master Level", H::ampVolume, true},
+    {'B', 12, 13, "Bass", H::ampBass, false},     {'M', 13, 14, "Middle", H::ampMiddle, false},
     {'T', 14, 15, "Treble", H::ampTreble, false}, {'P', 15, 80, "Presence/Tone", H::ampTone, false},
 };
 
@@ -303,21 +313,21 @@ TEST(PlugAirCatalog, AmplifierParameters) {
 namespace {
 
 const std::map<H, const char*> handleNames = {
-    {H::efxLevel, "efxLevel"},       {H::efxGain, "efxGain"},
-    {H::efxTone, "efxTone"},         {H::efxRate, "efxRate"},
-    {H::efxDepth, "efxDepth"},       {H::efxBass, "efxBass"},
-    {H::modRate, "modRate"},         {H::modDepth, "modDepth"},
+    {H::efxLevel, "efxLevel"},         {H::efxGain, "efxGain"},
+    {H::efxTone, "efxTone"},           {H::efxRate, "efxRate"},
+    {H::efxDepth, "efxDepth"},         {H::efxBass, "efxBass"},
+    {H::modRate, "modRate"},           {H::modDepth, "modDepth"},
     {H::modIntensity, "modIntensity"}, {H::delayRepeat, "delayRepeat"},
-    {H::delayLevel, "delayLevel"},   {H::delayTime, "delayTime"},
-    {H::reverbDecay, "reverbDecay"}, {H::reverbMix, "reverbMix"},
+    {H::delayLevel, "delayLevel"},     {H::delayTime, "delayTime"},
+    {H::reverbDecay, "reverbDecay"},   {H::reverbMix, "reverbMix"},
     {H::reverbTone, "reverbTone"},
 };
 const std::map<H, const char*> handleLabels = {
-    {H::efxLevel, "Level"},        {H::efxGain, "Gain/Drive"},     {H::efxTone, "Tone/Treble"},
-    {H::efxRate, "Rate"},          {H::efxDepth, "Depth/Sustain"}, {H::efxBass, "Bass"},
-    {H::modRate, "Rate"},          {H::modDepth, "Depth/Width"},   {H::modIntensity, "Intensity/Mix"},
-    {H::delayRepeat, "Repeat"},    {H::delayLevel, "Level"},       {H::delayTime, "Time"},
-    {H::reverbDecay, "Decay"},     {H::reverbMix, "Level/Mix"},    {H::reverbTone, "Tone/Misc"},
+    {H::efxLevel, "Level"},     {H::efxGain, "Gain/Drive"},     {H::efxTone, "Tone/Treble"},
+    {H::efxRate, "Rate"},       {H::efxDepth, "Depth/Sustain"}, {H::efxBass, "Bass"},
+    {H::modRate, "Rate"},       {H::modDepth, "Depth/Width"},   {H::modIntensity, "Intensity/Mix"},
+    {H::delayRepeat, "Repeat"}, {H::delayLevel, "Level"},       {H::delayTime, "Time"},
+    {H::reverbDecay, "Decay"},  {H::reverbMix, "Level/Mix"},    {H::reverbTone, "Tone/Misc"},
 };
 
 // "Name(key,byte/cc,default,handle)" per parameter; a switch shows "switch" as its handle.
@@ -350,73 +360,102 @@ TEST(PlugAirCatalog, EffectParameters) {
         int slot, version, index;
         const char* signature;
     } rows[] = {
-        {Efx, 0, 0, "Type(type,5/21,1,none) Wow(wow,6/17,60,efxLevel) Sense(sense,7/10,27,efxRate)"},
-        {Efx, 0, 1, "Rate(rate,5/21,73,efxRate) Depth(depth,6/17,83,efxDepth) Mode(mode,7/10,0,none)"},
+        {Efx, 0, 0,
+         "Type(type,5/21,1,none) Wow(wow,6/17,60,efxLevel) Sense(sense,7/10,27,efxRate)"},
+        {Efx, 0, 1,
+         "Rate(rate,5/21,73,efxRate) Depth(depth,6/17,83,efxDepth) Mode(mode,7/10,0,none)"},
         {Efx, 0, 2, "Rate(rate,5/21,58,efxRate) Depth(depth,6/17,73,efxDepth)"},
-        {Efx, 0, 3, "Rate(rate,5/21,78,efxRate) Depth(depth,6/17,54,efxDepth) "
-                    "Feedback(feedback,7/10,65,efxGain)"},
+        {Efx, 0, 3,
+         "Rate(rate,5/21,78,efxRate) Depth(depth,6/17,54,efxDepth) "
+         "Feedback(feedback,7/10,65,efxGain)"},
         {Efx, 0, 4, "Gain(gain,5/21,41,efxGain) Level(level,6/17,78,efxLevel)"},
-        {Efx, 0, 5, "Level(level,5/21,41,efxLevel) Tone(tone,6/17,67,efxTone) "
-                    "Drive(drive,7/10,50,efxGain)"},
-        {Efx, 0, 6, "Level(level,5/21,41,efxLevel) Tone(tone,6/17,67,efxTone) "
-                    "Drive(drive,7/10,50,efxGain)"},
-        {Efx, 0, 7, "Bass(bass,5/21,50,efxBass) Middle(mid,6/17,50,efxLevel) "
-                    "Treble(treble,7/10,50,efxTone)"},
-        {Efx, 0, 8, "Level(level,5/21,40,efxLevel) Tone(tone,6/17,50,efxTone) "
-                    "Sustain(sustain,7/10,40,efxDepth)"},
-        {Efx, 0, 9, "Level(level,5/21,20,efxLevel) Tone(tone,6/17,80,efxTone) "
-                    "Gain(gain,7/10,50,efxGain)"},
-        {Efx, 0, 10, "Level(level,5/21,45,efxLevel) Tone(tone,6/17,55,efxTone) "
-                     "Drive(drive,7/10,85,efxGain)"},
-        {Efx, 0, 11, "Level(level,5/21,50,efxLevel) Tone(tone,6/17,50,efxTone) "
-                     "Drive(drive,7/10,50,efxGain)"},
-        {Efx, 0, 12, "Level(level,5/21,50,efxLevel) Tone(tone,6/17,40,efxTone) "
-                     "Drive(drive,7/10,55,efxGain)"},
+        {Efx, 0, 5,
+         "Level(level,5/21,41,efxLevel) Tone(tone,6/17,67,efxTone) "
+         "Drive(drive,7/10,50,efxGain)"},
+        {Efx, 0, 6,
+         "Level(level,5/21,41,efxLevel) Tone(tone,6/17,67,efxTone) "
+         "Drive(drive,7/10,50,efxGain)"},
+        {Efx, 0, 7,
+         "Bass(bass,5/21,50,efxBass) Middle(mid,6/17,50,efxLevel) "
+         "Treble(treble,7/10,50,efxTone)"},
+        {Efx, 0, 8,
+         "Level(level,5/21,40,efxLevel) Tone(tone,6/17,50,efxTone) "
+         "Sustain(sustain,7/10,40,efxDepth)"},
+        {Efx, 0, 9,
+         "Level(level,5/21,20,efxLevel) Tone(tone,6/17,80,efxTone) "
+         "Gain(gain,7/10,50,efxGain)"},
+        {Efx, 0, 10,
+         "Level(level,5/21,45,efxLevel) Tone(tone,6/17,55,efxTone) "
+         "Drive(drive,7/10,85,efxGain)"},
+        {Efx, 0, 11,
+         "Level(level,5/21,50,efxLevel) Tone(tone,6/17,50,efxTone) "
+         "Drive(drive,7/10,50,efxGain)"},
+        {Efx, 0, 12,
+         "Level(level,5/21,50,efxLevel) Tone(tone,6/17,40,efxTone) "
+         "Drive(drive,7/10,55,efxGain)"},
         {Efx, 1, 3, "Intensity(depth,5/21,78,efxLevel) Rate(rate,6/17,54,efxRate)"},
-        {Efx, 1, 4, "Volume(level,5/21,35,efxLevel) Gain(gain,6/17,78,efxGain) "
-                    "Filter(filter,7/10,65,efxTone)"},
+        {Efx, 1, 4,
+         "Volume(level,5/21,35,efxLevel) Gain(gain,6/17,78,efxGain) "
+         "Filter(filter,7/10,65,efxTone)"},
         {Efx, 1, 6, "Boost(gain,5/21,100,none) Volume(level,6/17,78,efxLevel)"},
-        {Efx, 1, 10, "Drive(drive,5/21,80,efxGain) Tone(tone,6/17,30,efxTone) "
-                     "Level(level,7/10,40,efxLevel)"},
+        {Efx, 1, 10,
+         "Drive(drive,5/21,80,efxGain) Tone(tone,6/17,30,efxTone) "
+         "Level(level,7/10,40,efxLevel)"},
         {Efx, 1, 13, "Sustain(sustain,6/17,55,efxDepth) Level(level,5/21,45,efxLevel)"},
-        {Mod, 0, 0, "Rate(rate,21/51,39,modRate) Depth(depth,22/52,60,modDepth) "
-                    "Feedback(feedback,23/55,32,modIntensity)"},
-        {Mod, 0, 1, "Rate(rate,21/51,60,modRate) Depth(depth,22/52,88,modDepth) "
-                    "Mix(mix,23/55,64,modIntensity)"},
-        {Mod, 0, 2, "Rate(rate,21/51,60,modRate) Depth(depth,22/52,74,modDepth) "
-                    "Mix(mix,23/55,36,modIntensity)"},
-        {Mod, 0, 3, "Rate(rate,21/51,56,modRate) Depth(depth,22/52,68,modDepth) "
-                    "Mix(mix,23/55,80,modIntensity)"},
-        {Mod, 0, 4, "Rate(rate,21/51,54,modRate) Depth(depth,22/52,80,modDepth) "
-                    "Mode(mode,23/55,0,none)"},
+        {Mod, 0, 0,
+         "Rate(rate,21/51,39,modRate) Depth(depth,22/52,60,modDepth) "
+         "Feedback(feedback,23/55,32,modIntensity)"},
+        {Mod, 0, 1,
+         "Rate(rate,21/51,60,modRate) Depth(depth,22/52,88,modDepth) "
+         "Mix(mix,23/55,64,modIntensity)"},
+        {Mod, 0, 2,
+         "Rate(rate,21/51,60,modRate) Depth(depth,22/52,74,modDepth) "
+         "Mix(mix,23/55,36,modIntensity)"},
+        {Mod, 0, 3,
+         "Rate(rate,21/51,56,modRate) Depth(depth,22/52,68,modDepth) "
+         "Mix(mix,23/55,80,modIntensity)"},
+        {Mod, 0, 4,
+         "Rate(rate,21/51,54,modRate) Depth(depth,22/52,80,modDepth) "
+         "Mode(mode,23/55,0,none)"},
         {Mod, 0, 5, "Rate(rate,21/51,59,modRate) Depth(depth,22/52,63,modDepth)"},
         {Mod, 1, 0, "Intensity(depth,21/51,60,modIntensity) Rate(rate,22/52,39,modRate)"},
-        {Mod, 1, 1, "Intensity(mix,21/51,64,modIntensity) Depth(depth,22/52,88,modDepth) "
-                    "Rate(rate,23/55,60,modRate)"},
-        {Mod, 1, 3, "Speed(rate,21/51,56,modRate) Width(depth,22/52,68,modDepth) "
-                    "Intensity(mix,23/55,80,modIntensity)"},
-        {Dly, 0, 0, "Repeat(repeat,27/31,34,delayRepeat) Mix(mix,28/85,45,delayLevel) "
-                    "Time(time,26/30,52,delayTime)"},
-        {Dly, 0, 1, "Repeat(repeat,27/31,56,delayRepeat) Mix(mix,28/85,43,delayLevel) "
-                    "Time(time,26/30,61,delayTime)"},
-        {Dly, 0, 2, "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
-                    "Time(time,26/30,48,delayTime)"},
-        {Dly, 0, 3, "Repeat(repeat,27/31,50,delayRepeat) Mix(mix,28/85,45,delayLevel) "
-                    "Time(time,26/30,50,delayTime)"},
-        {Dly, 1, 1, "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
-                    "Time(time,26/30,48,delayTime)"},
-        {Dly, 1, 2, "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
-                    "Time(time,26/30,48,delayTime)"},
+        {Mod, 1, 1,
+         "Intensity(mix,21/51,64,modIntensity) Depth(depth,22/52,88,modDepth) "
+         "Rate(rate,23/55,60,modRate)"},
+        {Mod, 1, 3,
+         "Speed(rate,21/51,56,modRate) Width(depth,22/52,68,modDepth) "
+         "Intensity(mix,23/55,80,modIntensity)"},
+        {Dly, 0, 0,
+         "Repeat(repeat,27/31,34,delayRepeat) Mix(mix,28/85,45,delayLevel) "
+         "Time(time,26/30,52,delayTime)"},
+        {Dly, 0, 1,
+         "Repeat(repeat,27/31,56,delayRepeat) Mix(mix,28/85,43,delayLevel) "
+         "Time(time,26/30,61,delayTime)"},
+        {Dly, 0, 2,
+         "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
+         "Time(time,26/30,48,delayTime)"},
+        {Dly, 0, 3,
+         "Repeat(repeat,27/31,50,delayRepeat) Mix(mix,28/85,45,delayLevel) "
+         "Time(time,26/30,50,delayTime)"},
+        {Dly, 1, 1,
+         "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
+         "Time(time,26/30,48,delayTime)"},
+        {Dly, 1, 2,
+         "Repeat(repeat,27/31,49,delayRepeat) Mix(mix,28/85,68,delayLevel) "
+         "Time(time,26/30,48,delayTime)"},
         {Rvb, 0, 0, "Decay(decay,31/86,64,reverbDecay) Mix(mix,33/87,60,reverbMix)"},
         {Rvb, 0, 1, "Decay(decay,31/86,70,reverbDecay) Mix(mix,33/87,65,reverbMix)"},
-        {Rvb, 0, 2, "Decay(decay,31/86,81,reverbDecay) Damp(damp,32/34,45,reverbTone) "
-                    "Mix(mix,33/87,66,reverbMix)"},
+        {Rvb, 0, 2,
+         "Decay(decay,31/86,81,reverbDecay) Damp(damp,32/34,45,reverbTone) "
+         "Mix(mix,33/87,66,reverbMix)"},
         {Rvb, 0, 3, "Decay(decay,31/86,32,reverbDecay) Mix(mix,32/87,50,reverbMix)"},
         {Rvb, 0, 4, "Decay(decay,31/86,50,reverbDecay) Mix(mix,33/87,50,reverbMix)"},
-        {Rvb, 1, 0, "Decay(decay,31/86,35,reverbDecay) Mix(mix,32/87,25,reverbMix) "
-                    "Tone(tone,33/34,45,reverbTone)"},
-        {Rvb, 1, 1, "Decay(decay,31/86,70,reverbDecay) Mix(mix,32/87,45,reverbMix) "
-                    "Damp(damp,33/34,85,reverbTone)"},
+        {Rvb, 1, 0,
+         "Decay(decay,31/86,35,reverbDecay) Mix(mix,32/87,25,reverbMix) "
+         "Tone(tone,33/34,45,reverbTone)"},
+        {Rvb, 1, 1,
+         "Decay(decay,31/86,70,reverbDecay) Mix(mix,32/87,45,reverbMix) "
+         "Damp(damp,33/34,85,reverbTone)"},
         {Rvb, 1, 2, "Decay(decay,31/86,81,reverbDecay) Mix(mix,32/87,66,reverbMix)"},
     };
     for (const Row& r : rows) {
@@ -432,8 +471,7 @@ TEST(PlugAirCatalog, SharedModelsAreTheSameInBothGenerations) {
     struct Row {
         int slot;
         std::vector<int> positions;
-    } rows[] = {
-        {Efx, {0, 1, 2, 5, 7, 8, 9, 11, 12}}, {Mod, {2, 4, 5}}, {Dly, {0, 3}}, {Rvb, {3}}};
+    } rows[] = {{Efx, {0, 1, 2, 5, 7, 8, 9, 11, 12}}, {Mod, {2, 4, 5}}, {Dly, {0, 3}}, {Rvb, {3}}};
     for (const Row& r : rows) {
         const ProcessorList a = listFor(r.slot, 0), b = listFor(r.slot, 1);
         for (int i : r.positions) {
@@ -495,13 +533,18 @@ namespace {
 class PlugAirCabinetNames : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Whatever model a device control left current, these cases start on the Plug/Air.
+        _previous = plug_air::CabinetMP2::currentProductIdProvider();
+        plug_air::CabinetMP2::setCurrentProductIdProvider(
+            [] { return QStringLiteral("mighty_plug_air"); });
         SharedPrefs::resetForTests();
         ASSERT_TRUE(spinUntil([] { return SharedPrefs::instance().isLoaded(); }));
     }
     void TearDown() override {
-        plug_air::CabinetMP2::setCurrentProductIdProvider(nullptr);
+        plug_air::CabinetMP2::setCurrentProductIdProvider(_previous);
         SharedPrefs::resetForTests();
     }
+    plug_air::CabinetMP2::ProductIdProvider _previous;
 
     TempDataDir dir;
     FakeKeepAwake keepAwake;
@@ -526,7 +569,8 @@ TEST_F(PlugAirCabinetNames, UserNamesComeFromThePreferencesOfTheCurrentModel) {
     EXPECT_EQ(cabs[7]->name(), "V412") << "another model's names are not ours";
 
     // The lookup follows the model the device control holds, not the preset's own.
-    plug_air::CabinetMP2::setCurrentProductIdProvider([] { return QStringLiteral("mighty_plug_pro"); });
+    plug_air::CabinetMP2::setCurrentProductIdProvider(
+        [] { return QStringLiteral("mighty_plug_pro"); });
     EXPECT_EQ(cabs[5]->name(), "JZ120");
     EXPECT_EQ(cabs[7]->name(), "Pro name");
 }

@@ -68,7 +68,8 @@ TEST_F(PlugAirPresetTest, AFreshPresetStartsOnTheFirstGenerationWithEverySlotOn)
     }
     EXPECT_TRUE(p.getEffectsForSlot(7).empty());
     EXPECT_TRUE(p.getEffectsForSlot(-1).empty());
-    EXPECT_EQ(selectedNames(p), "Noise Gate, Touch Wah, Twin Verb, V1960, Phaser, Analog Delay, Room");
+    EXPECT_EQ(selectedNames(p),
+              "Noise Gate, Touch Wah, Twin Verb, V1960, Phaser, Analog Delay, Room");
     EXPECT_EQ(p.qrDataLength(), 40);
     EXPECT_EQ(p.volume(), 0.0);
     EXPECT_EQ(p.amplifierList().size(), 13u);
@@ -158,11 +159,12 @@ TEST_F(PlugAirPresetTest, AmplifierNamesByGenerationAndPosition) {
         int index, version;
         const char* name;
     } rows[] = {
-        {0, 0, "Twin Verb"}, {12, 0, "AGL"},  {0, 1, "Jazz Clean"}, {10, 1, "Starlift"},
-        {13, 0, ""},         {-1, 1, ""},     {0, 2, ""},           {3, -1, ""},
+        {0, 0, "Twin Verb"}, {12, 0, "AGL"}, {0, 1, "Jazz Clean"}, {10, 1, "Starlift"},
+        {13, 0, ""},         {-1, 1, ""},    {0, 2, ""},           {3, -1, ""},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(p->getAmpNameByNuxIndex(r.index, r.version), r.name) << r.index << "/" << r.version;
+        EXPECT_EQ(p->getAmpNameByNuxIndex(r.index, r.version), r.name)
+            << r.index << "/" << r.version;
     EXPECT_TRUE(printed("Unknown Vorove Dadu/Air version: 2"));
 }
 
@@ -183,12 +185,12 @@ TEST_F(PlugAirPresetTest, FreshPresetsPayloadAndQRTextOfBothGenerations) {
         const char* qr;
     } rows[] = {
         {0,
-         bytes({11, 0,  127, 41, 47, 127, 0,  1, 60, 27, 127, 0,  78, 80, 0,  0,  0,  68, 127, 0, 50,
-                127, 0, 39, 60, 32, 127, 0, 52, 34, 45, 127, 0, 64, 0, 60, 0, 0, 0, 0, 0, 0}),
+         bytes({11,  0, 127, 41, 47, 127, 0, 1,  60, 27, 127, 0, 78, 80, 0,  0, 0, 68, 127, 0, 50,
+                127, 0, 39,  60, 32, 127, 0, 52, 34, 45, 127, 0, 64, 0,  60, 0, 0, 0,  0,   0, 0}),
          "nux://ZezoraZoz:CwB/KS9/AAE8G38ATlAAAABEfwAyfwAnPCB/ADQiLX8AQAA8AAAAAAAA"},
-        {1,
-         bytes({11, 2,  127, 41, 47, 127, 0,  1, 60, 27, 127, 0,  65, 70, 50, 65, 55, 100, 127, 0, 50,
-                127, 0, 60, 39, 0, 127, 0, 52, 34, 45, 127, 0, 35, 25, 45, 0, 0, 0, 0, 0, 0}),
+        {1, bytes({11, 2,  127, 41,  47,  127, 0,  1,   60, 27, 127, 0, 65,  70,
+                   50, 65, 55,  100, 127, 0,   50, 127, 0,  60, 39,  0, 127, 0,
+                   52, 34, 45,  127, 0,   35,  25, 45,  0,  0,  0,   0, 0,   0}),
          "nux://ZezoraZoz:CwJ/KS9/AAE8G38AQUYyQTdkfwAyfwA8JwB/ADQiLX8AIxktAAAAAAAA"},
     };
     for (const Row& r : rows) {
@@ -234,23 +236,24 @@ TEST_F(PlugAirPresetTest, ReadingAPayloadFromTheAmplifier) {
     QSignalSpy effects(&device, &NuxDevice::effectChanged);
     QSignalSpy switched(&device, &NuxDevice::effectSwitched);
     NuxData data(40, 0);
-    data[1] = 10;      // gate threshold, gate off (byte 0 clear)
-    data[4] = 13;      // Rose Comp, EFX off
-    data[5] = 20;      // its Level
-    data[6] = 90;      // its Sustain
-    data[9] = 10;      // Starlift, amplifier enable byte clear
-    data[10] = 127;    // Contour switch byte, read as it is
-    data[17] = 18;     // last cabinet, cabinet enable byte clear
-    data[20] = 9;      // no such modulation
+    data[1] = 10;    // gate threshold, gate off (byte 0 clear)
+    data[4] = 13;    // Rose Comp, EFX off
+    data[5] = 20;    // its Level
+    data[6] = 90;    // its Sustain
+    data[9] = 10;    // Starlift, amplifier enable byte clear
+    data[10] = 127;  // Contour switch byte, read as it is
+    data[17] = 18;   // last cabinet, cabinet enable byte clear
+    data[20] = 9;    // no such modulation
     data[19] = 127;
-    data[25] = 2;      // Mod Delay, on
+    data[25] = 2;  // Mod Delay, on
     data[24] = 1;
-    data[30] = 3;      // Spring on
+    data[30] = 3;  // Spring on
     data[29] = 127;
     data[32] = 77;
     p->setupPresetFromNuxDataArray(data);
 
-    EXPECT_EQ(selectedNames(*p), "Noise Gate, Rose Comp, Starlift, M HD28 EG Magnetic, PH 100, Mod Delay, Spring");
+    EXPECT_EQ(selectedNames(*p),
+              "Noise Gate, Rose Comp, Starlift, M HD28 EG Magnetic, PH 100, Mod Delay, Spring");
     EXPECT_FALSE(p->slotEnabled(0));
     EXPECT_FALSE(p->slotEnabled(1));
     EXPECT_TRUE(p->slotEnabled(2)) << "the amplifier slot ignores the switch-off";
@@ -291,5 +294,6 @@ TEST_F(PlugAirPresetTest, QRImportChecksTheGeneration) {
     NuxData lite(42, 0);
     lite[0] = 9;
     lite[1] = 1;
-    EXPECT_EQ(target2->setupPresetFromQRData(Preset::qrTextFromData(lite)), PresetQRError::WrongDevice);
+    EXPECT_EQ(target2->setupPresetFromQRData(Preset::qrTextFromData(lite)),
+              PresetQRError::WrongDevice);
 }
