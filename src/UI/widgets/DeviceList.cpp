@@ -1,0 +1,88 @@
+#include "UI/widgets/DeviceList.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "bluetooth/BLEMidiHandler.h"
+
+namespace {
+
+// One scanned amplifier.
+class DeviceRow : public QAbstractButton {
+public:
+    DeviceRow(const QString& name, bool connected, QWidget* parent)
+        : QAbstractButton(parent), _connected(connected) {
+        setText(name);
+        setAccessibleName(name);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont f = font();
+        f.setPixelSize(22);
+        setFont(f);
+        setFixedHeight(52);
+    }
+    bool connected() const { return _connected; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) p.fillRect(rect(), QColor(255, 255, 255, isDown() ? 30 : 14));
+        const QRect textRect = rect().adjusted(16, 0, -56, 0);
+        p.setPen(_connected ? AppColors::blue : AppColors::white);
+        p.setFont(font());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        MaterialIcons::paint(p, QRectF(width() - 16 - 24, (height() - 24) / 2.0, 24, 24),
+                             MaterialIcons::bluetooth, AppColors::white);
+    }
+    void enterEvent(QEnterEvent* e) override {
+        QAbstractButton::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QAbstractButton::leaveEvent(e);
+        update();
+    }
+
+private:
+    bool _connected;
+};
+
+}  // namespace
+
+DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent) : QScrollArea(parent), _handler(handler) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    _inner = new QWidget(this);
+    _layout = new QVBoxLayout(_inner);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _layout->addStretch(1);
+    setWidget(_inner);
+    viewport()->setAutoFillBackground(false);
+    _inner->setAutoFillBackground(false);
+    refresh();
+}
+
+bool DeviceList::isConnected(const QString& id) const {
+    const auto device = _handler.connectedDevice();
+    return device && device->id.toLower() == id.toLower();
+}
+
+void DeviceList::refresh() {
+    for (QAbstractButton* r : _rows) delete r;
+    _rows.clear();
+    const QList<BLEScanResult> devices = _handler.nuxDevices();
+    for (const BLEScanResult& hit : devices) {
+        auto* row = new DeviceRow(hit.device.name, isConnected(hit.id()), _inner);
+        const BLEDevice device = hit.device;
+        connect(row, &QAbstractButton::clicked, this,
+                [this, device] { _handler.connectToDevice(device, nullptr); });
+        _layout->insertWidget(_rows.size(), row);
+        _rows.append(row);
+    }
+}
