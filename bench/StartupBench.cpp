@@ -40,8 +40,10 @@ const QByteArray kBareShown = QByteArrayLiteral("Bare window shown");
 // A channel preset shaped like the amplifiers' own: nine slots with their settings and
 // the kept settings of the slots' other effects.
 Json makePreset(std::mt19937& rng, int n) {
-    static const char* const slots[] = {"gate", "comp", "efx", "amp", "eq", "cabinet", "mod", "delay", "reverb"};
-    static const char* const keys[] = {"gain", "master", "bass", "middle", "treble", "level", "mix", "rate"};
+    static const char* const slots[] = {"gate",    "comp", "efx",   "amp",   "eq",
+                                        "cabinet", "mod",  "delay", "reverb"};
+    static const char* const keys[] = {"gain",   "master", "bass", "middle",
+                                       "treble", "level",  "mix",  "rate"};
     auto value = [&] { return double(rng() % 1001) / 10.0; };
     Json p = Json::object();
     p["channel"] = n % 7;
@@ -93,8 +95,10 @@ class LaunchHome {
 public:
     explicit LaunchHome(bool withLibrary) {
         const QString root = _dir.path();
-        for (const char* sub : {"data/Tonewell", "config", "cache", "runtime"}) QDir().mkpath(root + "/" + sub);
-        QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char* sub : {"data/Tonewell", "config", "cache", "runtime"})
+            QDir().mkpath(root + "/" + sub);
+        QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
         if (withLibrary) {
             QFile f(root + "/data/Tonewell/presets.json");
             if (f.open(QIODevice::WriteOnly)) f.write(libraryFile());
@@ -130,7 +134,8 @@ double residentMb(qint64 pid) {
     return 0;
 }
 
-std::optional<Launch> launchUntilShown(const QString& program, const QByteArray& marker, const LaunchHome& home) {
+std::optional<Launch> launchUntilShown(const QString& program, const QByteArray& marker,
+                                       const LaunchHome& home) {
     QProcess p;
     p.setProcessEnvironment(home.environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -254,7 +259,13 @@ void BM_StartupToWindowShown_Library10k(benchmark::State& state) {
     runStartup(state, true);
 }
 
-BENCHMARK(BM_StartupToWindowShown_EmptyData)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToWindowShown_Library10k)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown_EmptyData)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown_Library10k)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

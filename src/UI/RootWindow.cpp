@@ -1,10 +1,31 @@
 #include "UI/RootWindow.h"
 
+#include <QCloseEvent>
+
+#include "UI/mainTabs/MainTabs.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+#include "bluetooth/BLEMidiHandler.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tonewell"));
+    // The single objects the screens rely on, in this order: the device control (with
+    // the BLE handler and the models restored from the preferences), then the
+    // preferences themselves.
+    NuxDeviceControl::instance();
+    SharedPrefs::instance();
+
+    _mainTabs = new MainTabs(this);
+    setCentralWidget(_mainTabs);
+    setFocusProxy(_mainTabs);
     resize(1024, 720);
+}
+
+RootWindow::~RootWindow() {
+    _disconnectWait.cancel();
+    QObject::disconnect(_statusWatch);
 }
 
 const char* RootWindow::shownLine() {
@@ -18,4 +39,44 @@ void RootWindow::showEvent(QShowEvent* event) {
     // Queued behind the first layout and paint requests of the show.
     QMetaObject::invokeMethod(
         this, [] { debugPrint(QString::fromLatin1(shownLine())); }, Qt::QueuedConnection);
+}
+
+void RootWindow::closeEvent(QCloseEvent* event) {
+    if (_closeApproved) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (_leaving) return;
+    QPointer<RootWindow> self(this);
+    NestedWillPopScope::maybePop(_mainTabs, [self](bool mayLeave) {
+        if (self && mayLeave) self->leave();
+    });
+}
+
+// The main screen has started letting the amplifier go; the window closes once it is
+// gone, or after 2 s whatever happened.
+void RootWindow::leave() {
+    _leaving = true;
+    auto& handler = BLEMidiHandler::instance();
+    if (!handler.connectedDevice()) {
+        finishLeaving();
+        return;
+    }
+    _statusWatch = connect(&handler, &BLEMidiHandler::statusChanged, this, [this] {
+        if (!BLEMidiHandler::instance().connectedDevice()) finishLeaving();
+    });
+    _disconnectWait = Scheduler::instance().singleShot(disconnectWaitMs, [this] {
+        debugPrint(QStringLiteral("Amplifier did not disconnect in time; leaving"));
+        finishLeaving();
+    });
+}
+
+void RootWindow::finishLeaving() {
+    if (_closeApproved) return;
+    _disconnectWait.cancel();
+    QObject::disconnect(_statusWatch);
+    _closeApproved = true;
+    close();
+    _leaving = false;
 }

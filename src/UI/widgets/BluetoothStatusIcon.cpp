@@ -10,8 +10,8 @@ namespace {
 
 QLabel* iconLabel(char32_t glyph, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setPixmap(MaterialIcons::icon(glyph, color).pixmap(BluetoothStatusIcon::iconSize,
-                                                          BluetoothStatusIcon::iconSize));
+    l->setPixmap(MaterialIcons::icon(glyph, color)
+                     .pixmap(BluetoothStatusIcon::iconSize, BluetoothStatusIcon::iconSize));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -25,18 +25,18 @@ BluetoothStatusIcon::BluetoothStatusIcon(QWidget* parent) : QStackedWidget(paren
 
 BluetoothStatusIcon::Shown BluetoothStatusIcon::shownFor(MidiSetupStatus status) {
     switch (status) {
-    case MidiSetupStatus::bluetoothOff:
-    case MidiSetupStatus::unknown:
-        return Shown::disabled;
-    case MidiSetupStatus::deviceIdle:
-    case MidiSetupStatus::deviceConnecting:
-    case MidiSetupStatus::deviceDisconnected:
-        return Shown::idle;
-    case MidiSetupStatus::deviceSearching:
-    case MidiSetupStatus::deviceFound:
-        return Shown::searching;
-    case MidiSetupStatus::deviceConnected:
-        return Shown::connected;
+        case MidiSetupStatus::bluetoothOff:
+        case MidiSetupStatus::unknown:
+            return Shown::disabled;
+        case MidiSetupStatus::deviceIdle:
+        case MidiSetupStatus::deviceConnecting:
+        case MidiSetupStatus::deviceDisconnected:
+            return Shown::idle;
+        case MidiSetupStatus::deviceSearching:
+        case MidiSetupStatus::deviceFound:
+            return Shown::searching;
+        case MidiSetupStatus::deviceConnected:
+            return Shown::connected;
     }
     return Shown::disabled;
 }
@@ -53,25 +53,25 @@ void BluetoothStatusIcon::showStatus(MidiSetupStatus status) {
     _blink = nullptr;
     QWidget* icon = nullptr;
     switch (next) {
-    case Shown::disabled:
-        icon = iconLabel(MaterialIcons::bluetoothDisabled, AppColors::grey, this);
-        setAccessibleName(QStringLiteral("Bluetooth off"));
-        break;
-    case Shown::idle:
-        icon = iconLabel(MaterialIcons::bluetooth, AppColors::grey, this);
-        setAccessibleName(QStringLiteral("Bluetooth on"));
-        break;
-    case Shown::searching:
-        _blink = new BlinkWidget(iconLabel(MaterialIcons::bluetoothSearching, AppColors::grey, nullptr),
-                                 iconLabel(MaterialIcons::bluetoothSearching, AppColors::white, nullptr),
-                                 500, this);
-        icon = _blink;
-        setAccessibleName(QStringLiteral("Searching"));
-        break;
-    case Shown::connected:
-        icon = iconLabel(MaterialIcons::bluetoothConnected, AppColors::white, this);
-        setAccessibleName(QStringLiteral("Connected"));
-        break;
+        case Shown::disabled:
+            icon = iconLabel(MaterialIcons::bluetoothDisabled, AppColors::grey, this);
+            setAccessibleName(QStringLiteral("Bluetooth off"));
+            break;
+        case Shown::idle:
+            icon = iconLabel(MaterialIcons::bluetooth, AppColors::grey, this);
+            setAccessibleName(QStringLiteral("Bluetooth on"));
+            break;
+        case Shown::searching:
+            _blink = new BlinkWidget(
+                iconLabel(MaterialIcons::bluetoothSearching, AppColors::grey, nullptr),
+                iconLabel(MaterialIcons::bluetoothSearching, AppColors::white, nullptr), 500, this);
+            icon = _blink;
+            setAccessibleName(QStringLiteral("Searching"));
+            break;
+        case Shown::connected:
+            icon = iconLabel(MaterialIcons::bluetoothConnected, AppColors::white, this);
+            setAccessibleName(QStringLiteral("Connected"));
+            break;
     }
     addWidget(icon);
     setCurrentWidget(icon);

@@ -54,7 +54,8 @@ void BottomBar::paintEvent(QPaintEvent*) {
     for (int i = 0; i < itemCount; ++i) {
         const QRect r = itemRect(i);
         const bool selected = i == _current;
-        const QColor color = selected ? AppColors::bottomBarSelected : AppColors::bottomBarUnselected;
+        const QColor color =
+            selected ? AppColors::bottomBarSelected : AppColors::bottomBarUnselected;
         const TileModel& tile = TileModel::tiles().at(i);
         const QRect iconRect(r.center().x() - iconSize / 2, 8, iconSize, iconSize);
         tile.icon(color).paint(&p, iconRect);
@@ -64,8 +65,8 @@ void BottomBar::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(color);
         const QRect textRect(r.x() + 2, iconRect.bottom() + 3, r.width() - 4, 20);
-        const QString text =
-            QFontMetrics(f).elidedText(TileModel::bottomBarLabel(i), Qt::ElideRight, textRect.width());
+        const QString text = QFontMetrics(f).elidedText(TileModel::bottomBarLabel(i),
+                                                        Qt::ElideRight, textRect.width());
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
@@ -82,7 +83,8 @@ void BottomBar::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
     if (!_dragging) {
         const QPointF d = pos - *_press;
-        if (std::abs(d.y()) < QApplication::startDragDistance() || std::abs(d.y()) < std::abs(d.x()))
+        if (std::abs(d.y()) < QApplication::startDragDistance() ||
+            std::abs(d.y()) < std::abs(d.x()))
             return;
         _dragging = true;
         _last = *_press;

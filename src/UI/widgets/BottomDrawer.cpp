@@ -45,7 +45,8 @@ void BottomDrawer::applyPanelHeight(double h) {
     // The content keeps its open height and is uncovered as the panel grows, rather
     // than being squeezed.
     const int contentHeight = openHeight - 2 * inset;
-    _content->setGeometry(inset, handleHeight + inset, std::max(0, width() - 2 * inset), contentHeight);
+    _content->setGeometry(inset, handleHeight + inset, std::max(0, width() - 2 * inset),
+                          contentHeight);
     _content->setVisible(panelHeight() > 0);
     if (_anchorMaxWidth > 0) placeInParent();
     update();
@@ -93,8 +94,10 @@ void BottomDrawer::paintEvent(QPaintEvent*) {
     handle.lineTo(hr.right() + 1, hr.bottom() + 1);
     handle.closeSubpath();
     p.fillPath(handle, fill);
-    const char32_t arrow = _open ? MaterialIcons::keyboardArrowDown : MaterialIcons::keyboardArrowUp;
-    MaterialIcons::paint(p, QRectF(hr.center().x() - 12, hr.top() + 1, 24, 24), arrow, AppColors::grey);
+    const char32_t arrow =
+        _open ? MaterialIcons::keyboardArrowDown : MaterialIcons::keyboardArrowUp;
+    MaterialIcons::paint(p, QRectF(hr.center().x() - 12, hr.top() + 1, 24, 24), arrow,
+                         AppColors::grey);
 
     if (panelHeight() > 0) p.fillRect(QRect(0, handleHeight, width(), panelHeight()), fill);
 }

@@ -54,7 +54,8 @@ private:
 
 }  // namespace
 
-DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent) : QScrollArea(parent), _handler(handler) {
+DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent)
+    : QScrollArea(parent), _handler(handler) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     _inner = new QWidget(this);

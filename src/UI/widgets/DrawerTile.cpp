@@ -5,7 +5,8 @@
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/TileModel.h"
 
-DrawerTile::DrawerTile(int tileIndex, QWidget* parent) : QAbstractButton(parent), _index(tileIndex) {
+DrawerTile::DrawerTile(int tileIndex, QWidget* parent)
+    : QAbstractButton(parent), _index(tileIndex) {
     const TileModel& tile = TileModel::tiles().at(tileIndex);
     setText(tile.label);
     setAccessibleName(tile.label);

@@ -35,8 +35,8 @@ void ValueAnimation::setValue(double value) {
 }
 
 void ValueAnimation::step() {
-    const double t =
-        std::clamp(double(Scheduler::instance().nowMs() - _startMs) / double(_durationMs), 0.0, 1.0);
+    const double t = std::clamp(
+        double(Scheduler::instance().nowMs() - _startMs) / double(_durationMs), 0.0, 1.0);
     // Ease in and out, like the toolkit's default curve.
     const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
     _value = t >= 1.0 ? _to : _from + (_to - _from) * eased;

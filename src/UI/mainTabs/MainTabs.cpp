@@ -1,0 +1,273 @@
+#include "UI/mainTabs/MainTabs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "UI/mainTabs/EmptyTabPage.h"
+#include "UI/mainTabs/HidKeySink.h"
+#include "UI/popups/AlertDialogs.h"
+#include "UI/popups/AppDialog.h"
+#include "UI/popups/ConnectionDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/utils/HidKeyMap.h"
+#include "UI/widgets/AppDrawer.h"
+#include "UI/widgets/BottomBar.h"
+#include "UI/widgets/BottomDrawer.h"
+#include "UI/widgets/NuxAppBar.h"
+#include "UI/widgets/TileModel.h"
+#include "UI/widgets/VolumeSlider.h"
+#include "bluetooth/BLEMidiHandler.h"
+#include "utilities/DebugPrint.h"
+
+MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MainTabs"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(0);
+    // The screen adapts to any size, down to showing nothing below 10 pixels.
+    _row->setSizeConstraint(QLayout::SetNoConstraint);
+    _column = new QVBoxLayout();
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _row->addLayout(_column, 1);
+
+    _body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _pageStack = new QStackedWidget(_body);
+    bodyLayout->addWidget(_pageStack);
+    _column->addWidget(_body, 1);
+
+    createPages();
+
+    new NestedWillPopScope(
+        this, [this](NestedWillPopScope::Answer answer) { willPop(std::move(answer)); });
+
+    auto& control = NuxDeviceControl::instance();
+    connect(&control, &NuxDeviceControl::connectStatus, this, &MainTabs::connectionStateListener);
+    connect(&control, &NuxDeviceControl::changed, this, &MainTabs::rebuild);
+
+    // Not awaited: the window shows while Bluetooth comes up; from then on an adapter
+    // that turns on starts the scan and the automatic connection.
+    BLEMidiHandler::instance().initBle();
+
+    rebuild();
+}
+
+MainTabs::~MainTabs() {
+    _timeout.cancel();
+    _failureDisplay.cancel();
+}
+
+// The pages of later screens take the place of these as they arrive; the Presets page
+// gets the visibility handler of its tab.
+void MainTabs::createPages() {
+    for (const TileModel& tile : TileModel::tiles()) {
+        auto* page = new EmptyTabPage(tile.label, _pageStack);
+        _pageStack->addWidget(page);
+        _tabs.append(page);
+    }
+    _pageStack->setCurrentIndex(_pageIndex);
+}
+
+QWidget* MainTabs::currentPage() const {
+    return _tabs.value(_pageIndex);
+}
+
+void MainTabs::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void MainTabs::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The key handler of the main screen listens as soon as it is shown.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+}
+
+void MainTabs::clearFrame() {
+    delete _appBar;
+    _appBar = nullptr;
+    delete _bottomBar;
+    _bottomBar = nullptr;
+    delete _volumeDrawer;
+    _volumeDrawer = nullptr;
+    delete _drawer;
+    _drawer = nullptr;
+}
+
+void MainTabs::buildNavBarLayout() {
+    NuxAppBar::Options bar;
+    _appBar = new NuxAppBar(bar, this);
+    _column->insertWidget(0, _appBar);
+
+    _bottomBar = new BottomBar(this);
+    _bottomBar->setCurrentIndex(_pageIndex);
+    connect(_bottomBar, &BottomBar::pageSelected, this, &MainTabs::onSwitchPageIndex);
+    connect(_bottomBar, &BottomBar::verticalDragged, this, &MainTabs::onBottomBarSwipe);
+    _column->addWidget(_bottomBar);
+
+    _volumeDrawer =
+        new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
+    connect(_volumeDrawer, &BottomDrawer::toggleRequested, this, &MainTabs::setVolumeDrawerOpen);
+    _volumeDrawer->anchorToParentBottom(volumeDrawerMaxWidth);
+    // Parts added to a shown screen would otherwise appear only on a later turn.
+    _appBar->show();
+    _bottomBar->show();
+    _volumeDrawer->show();
+}
+
+void MainTabs::buildDrawerLayout() {
+    _drawer = new AppDrawer([this](int i) { onSwitchPageIndex(i); }, _pageIndex, this);
+    _row->insertWidget(0, _drawer);
+    _drawer->show();
+}
+
+// Runs at every change that the screen shows: a resize (which may switch the layout),
+// a page switch, the volume drawer, a change of the device control.
+void MainTabs::rebuild() {
+    std::optional<LayoutMode> mode;
+    if (width() >= 10) mode = getLayoutMode(size());
+    if (mode != _layout) {
+        const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
+        clearFrame();
+        _layout = mode;
+        if (mode == LayoutMode::navBar) buildNavBarLayout();
+        if (mode == LayoutMode::drawer) buildDrawerLayout();
+        if (hadFocus) setFocus(Qt::OtherFocusReason);
+    }
+    _body->setVisible(mode.has_value());
+    _pageStack->setCurrentIndex(_pageIndex);
+    if (_bottomBar) _bottomBar->setCurrentIndex(_pageIndex);
+    if (_drawer) _drawer->setCurrentIndex(_pageIndex);
+    if (_volumeDrawer) {
+        _volumeDrawer->setVisible(_pageIndex != jamTracksTab);
+        _volumeDrawer->setOpen(_volumeDrawerOpen);
+    }
+}
+
+void MainTabs::onSwitchPageIndex(int index) {
+    if (index < 0 || index >= tabCount) return;
+    _visibilityController.onTabChanged(_pageIndex, index);
+    _pageIndex = index;
+    rebuild();
+}
+
+void MainTabs::onBottomBarSwipe(qreal dy) {
+    setVolumeDrawerOpen(dy < 0);
+}
+
+void MainTabs::setVolumeDrawerOpen(bool open) {
+    _volumeDrawerOpen = open;
+    rebuild();
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+bool MainTabs::event(QEvent* event) {
+    // Tab and Backtab too are keys for the hotkeys, not focus moves, once they reach
+    // the main screen.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        handleKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool MainTabs::dialogOpen() const {
+    const auto dialogs = window()->findChildren<QDialog*>();
+    for (const QDialog* d : dialogs)
+        if (d->isVisible() && d->isModal()) return true;
+    return false;
+}
+
+void MainTabs::handleKey(QKeyEvent* event) {
+    // A key that reaches the main screen is used up here whatever it is.
+    event->accept();
+    if (event->type() != QEvent::KeyPress || !HidKeyMap::shouldForward(*event)) return;
+    // While a dialog is open its keys are its own (Escape above all).
+    if (dialogOpen()) return;
+    HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*event));
+}
+
+// ---- leaving -----------------------------------------------------------------------------
+
+void MainTabs::willPop(NestedWillPopScope::Answer answer) {
+    if (_exitDialog) {
+        // Asked again while the question is open: the open question answers.
+        _exitDialog->raise();
+        _exitDialog->activateWindow();
+        return;
+    }
+    _exitDialog = AlertDialogs::showConfirmDialog(
+        this, QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Are you sure?"),
+        [answer = std::move(answer)](bool yes) {
+            if (yes) BLEMidiHandler::instance().disconnectDevice();
+            answer(yes);
+        },
+        QStringLiteral("Exit Tonewell?"), AppColors::red);
+}
+
+// ---- connection dialog -----------------------------------------------------------------
+
+void MainTabs::connectionStateListener(DeviceConnectionState state) {
+    switch (state) {
+        case DeviceConnectionState::connectionBegin: {
+            // A dialog already up keeps its running timeout.
+            if (_dialogRefresh) return;
+            _connectionFailed = false;
+            auto* dialog = new ConnectionDialog(window());
+            _connectionDialog = dialog;
+            QPointer<ConnectionDialog> guard(dialog);
+            _dialogRefresh = [this, guard] {
+                if (guard) guard->setFailed(_connectionFailed);
+            };
+            _dialogRefresh();
+            dialog->present();
+            _timeout.cancel();
+            _timeout = Scheduler::instance().singleShot(connectionTimeoutMs,
+                                                        [this] { onConnectionTimeout(); });
+            break;
+        }
+        case DeviceConnectionState::presetsLoaded:
+            if (NuxDeviceControl::instance().isConnectionComplete()) {
+                _dialogRefresh = nullptr;
+                if (_timeout.isActive()) {
+                    _timeout.cancel();
+                    if (_connectionDialog) _connectionDialog->closeThen(nullptr);
+                }
+            }
+            debugPrint(QStringLiteral("presets loaded"));
+            break;
+        case DeviceConnectionState::connectionComplete:
+            _dialogRefresh = nullptr;
+            if (_timeout.isActive()) {
+                _timeout.cancel();
+                if (_connectionDialog) _connectionDialog->closeThen(nullptr);
+            }
+            break;
+        case DeviceConnectionState::disconnected:
+            break;
+    }
+}
+
+void MainTabs::onConnectionTimeout() {
+    _connectionFailed = true;
+    if (!_dialogRefresh) return;
+    _dialogRefresh();
+    QPointer<ConnectionDialog> failed = _connectionDialog;
+    _failureDisplay = Scheduler::instance().singleShot(failureDisplayMs, [this, failed] {
+        // The failed dialog closes itself; a newer connection's dialog (opened after a
+        // completion during the failure display) keeps its own refresh.
+        const bool stillCurrent = _connectionDialog == failed;
+        if (failed) failed->closeThen(nullptr);
+        if (stillCurrent) _dialogRefresh = nullptr;
+        BLEMidiHandler::instance().disconnectDevice();
+    });
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "UI/mainTabs/TabVisibilityController.h"
+#include "UI/popups/AppDialog.h"
+#include "UI/popups/ConnectionDialog.h"
+#include "UI/theme/LayoutMode.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "utilities/Scheduler.h"
+
+class AppDrawer;
+class BottomBar;
+class BottomDrawer;
+class NuxAppBar;
+class QHBoxLayout;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The home screen of the window, alive for the whole run: the five tab pages (Editor,
+// Presets, Drums, Jam Tracks, Settings) in a bottom-bar layout (app bar, bottom
+// navigation, pull-up volume drawer) or a side-drawer layout, chosen from the window
+// size at every resize. It forwards key presses to the remote control, asks before the
+// program is left, starts Bluetooth, and shows the connection dialog while an
+// amplifier connects.
+class MainTabs : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainTabs(QWidget* parent = nullptr);
+    ~MainTabs() override;
+
+    static constexpr int tabCount = TabVisibilityController::tabCount;
+    static constexpr int jamTracksTab = 3;
+    static constexpr qint64 connectionTimeoutMs = 10000;
+    static constexpr qint64 failureDisplayMs = 3000;
+    // The widest the volume drawer gets over a page.
+    static constexpr int volumeDrawerMaxWidth = 560;
+
+    // ---- state, for the screens around it and for tests
+    // None while the window is narrower than 10 pixels (nothing is shown then).
+    std::optional<LayoutMode> layoutMode() const { return _layout; }
+    int pageIndex() const { return _pageIndex; }
+    QWidget* page(int index) const { return _tabs.value(index); }
+    QWidget* currentPage() const;
+    bool volumeDrawerOpen() const { return _volumeDrawerOpen; }
+    TabVisibilityController& visibilityController() { return _visibilityController; }
+
+    // The frame of the layout in use; none for the parts of the other layout.
+    NuxAppBar* appBar() const { return _appBar; }
+    BottomBar* bottomBar() const { return _bottomBar; }
+    BottomDrawer* volumeDrawer() const { return _volumeDrawer; }
+    AppDrawer* drawer() const { return _drawer; }
+
+    // The connection dialog while one is shown.
+    ConnectionDialog* connectionDialog() const { return _connectionDialog; }
+    bool connectionFailed() const { return _connectionFailed; }
+    bool connectionTimeoutPending() const { return _timeout.isActive(); }
+
+    // ---- what the frame calls
+    void onSwitchPageIndex(int index);
+    // A vertical drag over the bottom bar: upwards opens the volume drawer.
+    void onBottomBarSwipe(qreal dy);
+    void setVolumeDrawerOpen(bool open);
+
+    // The exit question; answers true after "Yes" (once the amplifier is being let go).
+    void willPop(NestedWillPopScope::Answer answer);
+    AppDialog* exitDialog() const { return _exitDialog; }
+
+    void connectionStateListener(DeviceConnectionState state);
+    void onConnectionTimeout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void createPages();
+    void rebuild();
+    void buildNavBarLayout();
+    void buildDrawerLayout();
+    void clearFrame();
+    void handleKey(QKeyEvent* event);
+    bool dialogOpen() const;
+
+    TabVisibilityController _visibilityController;
+    QList<QWidget*> _tabs;
+    int _pageIndex = 0;
+    bool _volumeDrawerOpen = false;
+    std::optional<LayoutMode> _layout;
+
+    QVBoxLayout* _column = nullptr;
+    QHBoxLayout* _row = nullptr;
+    QWidget* _body = nullptr;
+    QStackedWidget* _pageStack = nullptr;
+    NuxAppBar* _appBar = nullptr;
+    BottomBar* _bottomBar = nullptr;
+    BottomDrawer* _volumeDrawer = nullptr;
+    AppDrawer* _drawer = nullptr;
+
+    // Connection dialog.
+    bool _connectionFailed = false;
+    // Set exactly while a connection dialog is shown and not yet handled.
+    std::function<void()> _dialogRefresh;
+    QPointer<ConnectionDialog> _connectionDialog;
+    TimerHandle _timeout;
+    TimerHandle _failureDisplay;
+
+    QPointer<AppDialog> _exitDialog;
+};

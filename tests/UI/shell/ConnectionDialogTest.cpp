@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <memory>
+
+#include "UI/mainTabs/MainTabs.h"
+#include "UI/popups/ConnectionDialog.h"
+#include "UI/shell/ShellWorld.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+using State = DeviceConnectionState;
+using Fault = SimulatedAmp::Misbehaviour::What;
+constexpr int plugPro = 1;
+
+class ConnectionDialogTest : public ShellTest {
+protected:
+    ConnectionDialogTest() { DebugConsole::instance().clear(); }
+
+    void openScreen() {
+        tabs = std::make_unique<MainTabs>();
+        tabs->resize(400, 800);
+        tabs->show();
+    }
+    // Bluetooth on with the amplifier in range; the main screen starts Bluetooth, the
+    // scan finds the amplifier and it connects on its own. Returns when the dialog
+    // opened.
+    void connectUntilDialog() {
+        world.ble->setAdapterState(BleAdapterState::on);
+        openScreen();
+        for (int i = 0; i < 200 && !shown(); ++i) world.clock.advance(10);
+        ASSERT_TRUE(shown());
+    }
+    bool shown() const {
+        ConnectionDialog* d = tabs ? tabs->connectionDialog() : nullptr;
+        return d && d->isVisible();
+    }
+    ConnectionDialog* dialog() const { return tabs->connectionDialog(); }
+    void emitState(State s) { Q_EMIT world.control().connectStatus(s); }
+    int printed(const QString& line) const { return DebugConsole::instance().text().count(line); }
+
+    std::unique_ptr<MainTabs> tabs;
+};
+
+TEST_F(ConnectionDialogTest, ShowsConnectingUntilTheAmplifierHasConnected) {
+    world.addAmpFor(plugPro);
+    connectUntilDialog();
+    EXPECT_EQ(dialog()->text(), "Connecting");
+    EXPECT_TRUE(dialog()->showsSpinner());
+    EXPECT_TRUE(tabs->connectionTimeoutPending());
+
+    QPointer<ConnectionDialog> d = dialog();
+    for (int i = 0; i < 100 && d && d->isVisible(); ++i) world.clock.advance(100);
+    EXPECT_FALSE(d && d->isVisible()) << "closed before the 10 s are up";
+    EXPECT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(tabs->connectionTimeoutPending());
+    EXPECT_FALSE(tabs->connectionFailed());
+    EXPECT_EQ(printed("presets loaded"), 1);
+    world.clock.advance(20000);
+    EXPECT_TRUE(world.control().isConnected()) << "a completed connection stays";
+}
+
+TEST_F(ConnectionDialogTest, AnAmplifierThatNeverCompletesFailsAt10sAndIsDroppedAt13s) {
+    SimulatedAmp& amp = world.addAmpFor(plugPro);
+    amp.misbehave({Fault::Missing, SimulatedAmp::isProFirmwareRequest, -1});
+    connectUntilDialog();
+    QPointer<ConnectionDialog> d = dialog();
+
+    world.clock.advance(MainTabs::connectionTimeoutMs - 1);
+    EXPECT_EQ(d->text(), "Connecting");
+    world.clock.advance(1);
+    EXPECT_EQ(d->text(), "Connection Failed!");
+    EXPECT_FALSE(d->showsSpinner());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(world.ble->disconnectRequests().isEmpty());
+
+    world.clock.advance(MainTabs::failureDisplayMs - 1);
+    EXPECT_TRUE(d && d->isVisible());
+    world.clock.advance(1);
+    EXPECT_FALSE(d && d->isVisible());
+    EXPECT_EQ(world.ble->disconnectRequests(), QStringList{amp.config().deviceId});
+    world.clock.runDue();
+    EXPECT_FALSE(world.control().isConnected());
+}
+
+TEST_F(ConnectionDialogTest, ASecondBeginWhileShownKeepsTheFirstTimeout) {
+    openScreen();
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> d = dialog();
+    world.clock.advance(5000);
+    emitState(State::connectionBegin);
+    EXPECT_EQ(dialog(), d) << "no second dialog";
+    world.clock.advance(5000);
+    EXPECT_EQ(d->text(), "Connection Failed!") << "10 s from the first begin";
+}
+
+TEST_F(ConnectionDialogTest, PresetsLoadedClosesOnlyAConnectionWhoseStepsAreDone) {
+    openScreen();
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> d = dialog();
+    ASSERT_FALSE(world.control().isConnectionComplete());
+    emitState(State::presetsLoaded);
+    EXPECT_TRUE(d && d->isVisible());
+    EXPECT_EQ(printed("presets loaded"), 1);
+    emitState(State::disconnected);
+    EXPECT_TRUE(d && d->isVisible()) << "a disconnection leaves the dialog to its timeout";
+    emitState(State::connectionComplete);
+    EXPECT_FALSE(d && d->isVisible());
+    // A presetsLoaded after completion only prints.
+    emitState(State::presetsLoaded);
+    EXPECT_EQ(printed("presets loaded"), 2);
+}
+
+TEST_F(ConnectionDialogTest, ACompletionDuringTheFailureDisplayIsStillDropped) {
+    openScreen();
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> d = dialog();
+    world.clock.advance(MainTabs::connectionTimeoutMs);
+    ASSERT_EQ(d->text(), "Connection Failed!");
+    emitState(State::connectionComplete);
+    EXPECT_TRUE(d && d->isVisible()) << "the failure stays on screen";
+    world.clock.advance(MainTabs::failureDisplayMs);
+    EXPECT_FALSE(d && d->isVisible());
+}
+
+// A new connection that begins during the failure display of an earlier one gets a
+// dialog of its own, which the earlier one's end neither closes nor strands.
+TEST_F(ConnectionDialogTest, ANewConnectionDuringTheFailureDisplayKeepsItsOwnDialog) {
+    openScreen();
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> failed = dialog();
+    world.clock.advance(MainTabs::connectionTimeoutMs);
+    emitState(State::connectionComplete);
+    world.clock.advance(1000);
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> second = dialog();
+    ASSERT_NE(second, failed);
+
+    world.clock.advance(MainTabs::failureDisplayMs - 1000);
+    EXPECT_FALSE(failed && failed->isVisible());
+    ASSERT_TRUE(second && second->isVisible());
+    EXPECT_EQ(second->text(), "Connecting");
+    world.clock.advance(MainTabs::connectionTimeoutMs - (MainTabs::failureDisplayMs - 1000));
+    EXPECT_EQ(second->text(), "Connection Failed!");
+    world.clock.advance(MainTabs::failureDisplayMs);
+    EXPECT_FALSE(second && second->isVisible()) << "it closes after its own failure";
+}
+
+TEST_F(ConnectionDialogTest, EscapeNeitherClosesTheDialogNorReachesTheHotkeys) {
+    openScreen();
+    emitState(State::connectionBegin);
+    QPointer<ConnectionDialog> d = dialog();
+    sendKey(d, QEvent::KeyPress, Qt::Key_Escape);
+    sendKey(d, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(d && d->isVisible());
+    d->close();
+    EXPECT_TRUE(d && d->isVisible()) << "a close request is refused too";
+
+    bool mayLeave = true;
+    NestedWillPopScope::maybePop(d, [&](bool ok) { mayLeave = ok; });
+    EXPECT_FALSE(mayLeave) << "and so is a back request";
+
+    // Keys that still reach the main screen are not hotkeys while the dialog is up.
+    sendKey(tabs.get(), QEvent::KeyPress, Qt::Key_Escape);
+    sendKey(tabs.get(), QEvent::KeyPress, Qt::Key_A, false, "a");
+    EXPECT_TRUE(sink.keys.empty());
+
+    emitState(State::connectionComplete);
+    sendKey(tabs.get(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(sink.keys.size(), 1u) << "once it has closed, Escape is a hotkey again";
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+#include "UI/shell/ShellWorld.h"
+#include "UI/widgets/DeviceList.h"
+
+namespace {
+
+TEST_F(ShellTest, DeviceListShowsTheScannedAmplifiersAndConnectsATappedOne) {
+    const SimulatedAmp& first = world.addAmpFor(0);
+    const SimulatedAmp& second = world.addAmpFor(1);
+    // Not an amplifier: never listed.
+    world.ble->advertise({{"sim:phone", "Phone"}, -40, "Phone", {}});
+    world.connectAndSettle();
+    ASSERT_TRUE(world.control().isConnected());
+
+    DeviceList list(BLEMidiHandler::instance());
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.row(0)->text(), first.config().name);
+    EXPECT_EQ(list.row(1)->text(), second.config().name);
+    EXPECT_TRUE(list.isConnected(first.config().deviceId));
+    EXPECT_TRUE(list.isConnected(first.config().deviceId.toUpper())) << "ids compare in lower case";
+    EXPECT_FALSE(list.isConnected(second.config().deviceId));
+
+    // With the first one let go, a tap on the second connects it.
+    BLEMidiHandler::instance().disconnectDevice();
+    world.clock.advance(100);
+    ASSERT_FALSE(world.control().isConnected());
+    list.row(1)->click();
+    world.clock.advance(3000);
+    EXPECT_TRUE(world.ble->connectRequests().contains(second.config().deviceId));
+    ASSERT_TRUE(BLEMidiHandler::instance().connectedDevice().has_value());
+    EXPECT_EQ(BLEMidiHandler::instance().connectedDevice()->id, second.config().deviceId);
+    list.refresh();
+    EXPECT_TRUE(list.isConnected(second.config().deviceId));
+}
+
+TEST_F(ShellTest, DeviceListIsEmptyBeforeAnyScan) {
+    DeviceList list(BLEMidiHandler::instance());
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(list.isConnected("sim:anything"));
+}
+
+}  // namespace

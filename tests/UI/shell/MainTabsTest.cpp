@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <memory>
+#include <optional>
+
+#include "UI/mainTabs/EmptyTabPage.h"
+#include "UI/mainTabs/MainTabs.h"
+#include "UI/popups/ConnectionDialog.h"
+#include "UI/shell/ShellWorld.h"
+#include "UI/utils/HidKeyMap.h"
+#include "UI/widgets/AppDrawer.h"
+#include "UI/widgets/BottomBar.h"
+#include "UI/widgets/BottomDrawer.h"
+#include "UI/widgets/DrawerTile.h"
+#include "UI/widgets/NuxAppBar.h"
+
+namespace {
+
+using namespace widget_events;
+
+class MainTabsTest : public ShellTest {
+protected:
+    MainTabs& screen(QSize size = QSize(400, 800)) {
+        if (!_tabs) {
+            _tabs = std::make_unique<MainTabs>();
+            _tabs->resize(size);
+            _tabs->show();
+        } else {
+            _tabs->resize(size);
+        }
+        return *_tabs;
+    }
+    void dragBottomBar(double dy) {
+        BottomBar* bar = _tabs->bottomBar();
+        const QPointF start = bar->itemRect(2).center();
+        press(bar, start);
+        move(bar, start + QPointF(0, dy / 2));
+        move(bar, start + QPointF(0, dy));
+        release(bar, start + QPointF(0, dy));
+    }
+
+    std::unique_ptr<MainTabs> _tabs;
+};
+
+TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
+    struct Case {
+        QSize size;
+        std::optional<LayoutMode> mode;
+    };
+    const Case cases[] = {
+        {{900, 600}, LayoutMode::drawer}, {{900, 700}, LayoutMode::navBar},
+        {{400, 600}, LayoutMode::navBar}, {{500, 650}, LayoutMode::drawer},
+        {{499, 650}, LayoutMode::navBar}, {{500, 651}, LayoutMode::navBar},
+        {{9, 600}, std::nullopt},         {{10, 600}, LayoutMode::navBar},
+    };
+    for (const Case& c : cases) {
+        MainTabs& tabs = screen(c.size);
+        const QString name = QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+        EXPECT_EQ(tabs.layoutMode(), c.mode) << name.toStdString();
+        const bool navBar = c.mode == LayoutMode::navBar;
+        const bool drawer = c.mode == LayoutMode::drawer;
+        EXPECT_EQ(tabs.appBar() && tabs.appBar()->isVisible(), navBar) << name.toStdString();
+        EXPECT_EQ(tabs.bottomBar() && tabs.bottomBar()->isVisible(), navBar) << name.toStdString();
+        EXPECT_EQ(tabs.volumeDrawer() && tabs.volumeDrawer()->isVisible(), navBar)
+            << name.toStdString();
+        EXPECT_EQ(tabs.drawer() && tabs.drawer()->isVisible(), drawer) << name.toStdString();
+        EXPECT_EQ(tabs.currentPage()->isVisible(), c.mode.has_value()) << name.toStdString();
+    }
+}
+
+TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
+    MainTabs& tabs = screen();
+    QStringList titles;
+    for (int i = 0; i < MainTabs::tabCount; ++i)
+        titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
+    EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
+    EXPECT_EQ(tabs.pageIndex(), 0);
+}
+
+TEST_F(MainTabsTest, KeepsTheCurrentTabAcrossALayoutSwitch) {
+    MainTabs& tabs = screen({400, 800});
+    BottomBar* bar = tabs.bottomBar();
+    press(bar, bar->itemRect(2).center());
+    release(bar, bar->itemRect(2).center());
+    ASSERT_EQ(tabs.pageIndex(), 2);
+
+    screen({900, 600});
+    ASSERT_NE(tabs.drawer(), nullptr);
+    EXPECT_EQ(tabs.pageIndex(), 2);
+    EXPECT_TRUE(tabs.drawer()->tile(2)->isCurrent());
+    EXPECT_TRUE(tabs.page(2)->isVisible());
+    tabs.drawer()->tile(4)->click();
+    EXPECT_EQ(tabs.pageIndex(), 4);
+
+    screen({900, 700});
+    EXPECT_EQ(tabs.bottomBar()->currentIndex(), 4);
+    EXPECT_TRUE(tabs.page(4)->isVisible());
+}
+
+TEST_F(MainTabsTest, TheVolumeDrawerFollowsBottomBarDragsAndIsAbsentOnJamTracks) {
+    MainTabs& tabs = screen({400, 800});
+    ASSERT_TRUE(tabs.volumeDrawer()->isVisible());
+    EXPECT_FALSE(tabs.volumeDrawerOpen());
+
+    dragBottomBar(-30);
+    EXPECT_TRUE(tabs.volumeDrawerOpen());
+    world.clock.advance(BottomDrawer::animationMs);
+    EXPECT_EQ(tabs.volumeDrawer()->panelHeight(), BottomDrawer::openHeight);
+    dragBottomBar(30);
+    EXPECT_FALSE(tabs.volumeDrawerOpen());
+
+    for (int i = 0; i < MainTabs::tabCount; ++i) {
+        tabs.onSwitchPageIndex(i);
+        EXPECT_EQ(tabs.volumeDrawer()->isVisible(), i != MainTabs::jamTracksTab) << "tab " << i;
+    }
+}
+
+TEST_F(MainTabsTest, ChoosingThePresetsTabAgainDeselectsThenSelectsIt) {
+    MainTabs& tabs = screen();
+    QStringList calls;
+    tabs.visibilityController().getEventHandler().onSelect = [&] { calls << "select"; };
+    tabs.visibilityController().getEventHandler().onDeselect = [&] { calls << "deselect"; };
+    BottomBar* bar = tabs.bottomBar();
+    for (int i : {1, 1, 0}) {
+        press(bar, bar->itemRect(i).center());
+        release(bar, bar->itemRect(i).center());
+    }
+    EXPECT_EQ(calls, (QStringList{"select", "deselect", "select", "deselect"}));
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+TEST_F(MainTabsTest, EveryKeyDownButGoBackReachesTheRemoteControlWithItsHidUsageAndLabel) {
+    MainTabs& tabs = screen();
+    struct Case {
+        int key;
+        QString text;
+        QString label;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, "a", "A"},           {Qt::Key_7, "7", "7"},
+        {Qt::Key_Return, "\r", "Enter"}, {Qt::Key_Escape, "", "Escape"},
+        {Qt::Key_Space, " ", "Space"},   {Qt::Key_F5, "", "F5"},
+        {Qt::Key_Up, "", "Arrow Up"},
+    };
+    for (const Case& c : cases) {
+        sink.keys.clear();
+        sendKey(&tabs, QEvent::KeyPress, c.key, false, c.text);
+        sendKey(&tabs, QEvent::KeyPress, c.key, true, c.text);
+        sendKey(&tabs, QEvent::KeyRelease, c.key, false, c.text);
+        ASSERT_EQ(sink.keys.size(), 2u)
+            << c.label.toStdString() << ": the first press and the repeat";
+        EXPECT_EQ(sink.keys[0].usage, HidKeyMap::usageFromQtKey(c.key, Qt::NoModifier));
+        EXPECT_NE(sink.keys[0].usage, 0u);
+        EXPECT_EQ(sink.keys[0].label, c.label);
+    }
+
+    sink.keys.clear();
+    sendKey(&tabs, QEvent::KeyPress, Qt::Key_Back);
+    EXPECT_TRUE(sink.keys.empty()) << "Go Back is never a hotkey";
+
+    // A key ignored by a page comes up to the main screen too.
+    sendKey(tabs.currentPage(), QEvent::KeyPress, Qt::Key_B, false, "b");
+    ASSERT_EQ(sink.keys.size(), 1u);
+    EXPECT_EQ(sink.keys[0].label, "B");
+}
+
+// ---- leaving -----------------------------------------------------------------------------
+
+TEST_F(MainTabsTest, TheExitQuestionAnswersOnlyWithYesOrNo) {
+    MainTabs& tabs = screen();
+    std::vector<bool> answers;
+    tabs.willPop([&](bool yes) { answers.push_back(yes); });
+    AppDialog* d = tabs.exitDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->titleLabel()->text(), "Exit Tonewell?");
+    ASSERT_NE(d->button("No"), nullptr);
+    ASSERT_NE(d->button("Yes"), nullptr);
+    EXPECT_LT(d->buttons().indexOf(d->button("No")), d->buttons().indexOf(d->button("Yes")));
+
+    // Asked again while open: still one question.
+    tabs.willPop([&](bool yes) { answers.push_back(yes); });
+    EXPECT_EQ(openDialogs().size(), 1);
+
+    sendKey(d, QEvent::KeyPress, Qt::Key_Escape);  // no answer, the main screen stays
+    flushDeletes();
+    EXPECT_TRUE(answers.empty());
+
+    tabs.willPop([&](bool yes) { answers.push_back(yes); });
+    tabs.exitDialog()->button("No")->click();
+    tabs.willPop([&](bool yes) { answers.push_back(yes); });
+    tabs.exitDialog()->button("Yes")->click();
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
