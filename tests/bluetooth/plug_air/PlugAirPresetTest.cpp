@@ -297,3 +297,53 @@ TEST_F(PlugAirPresetTest, QRImportChecksTheGeneration) {
     EXPECT_EQ(target2->setupPresetFromQRData(Preset::qrTextFromData(lite)),
               PresetQRError::WrongDevice);
 }
+
+// A model stored under the other generation lands on its equivalent; parameters then
+// follow by key, so the equivalents must share the keys the catalog promises.
+TEST_F(PlugAirPresetTest, StoredModelsOfTheOtherGenerationLandOnTheirEquivalents) {
+    struct Row {
+        const char* name;
+        int current, slot, stored;
+        int nuxIndex;
+        std::optional<int> position;
+        const char* lands;  // name of the model landed on
+        const char* keys;   // its parameter keys
+    } rows[] = {
+        {"Bass TS has none", 1, 1, 0, 6, std::nullopt, "", ""},
+        {"Boost becomes Katana", 1, 1, 0, 4, 6, "Katana", "gain level"},
+        {"Rose Comp has none", 0, 1, 1, 13, std::nullopt, "", ""},
+        {"ST Singer has none", 0, 1, 1, 4, std::nullopt, "", ""},
+        {"Katana becomes Boost", 0, 1, 1, 6, 4, "Boost", "gain level"},
+        {"Phaser faces PH 100", 1, 1, 0, 3, 3, "PH 100", "depth rate"},
+        {"Optima becomes Stageman", 1, 2, 0, 9, 12, "Stageman", "gain level bass mid treble"},
+        {"Starlift becomes AGL", 0, 2, 1, 10, 12, "AGL", "gain level bass mid treble mid_freq"},
+        {"Tape Echo becomes Mod Delay", 1, 5, 0, 1, 2, "Mod Delay", "repeat mix time"},
+        {"Digital Delay finds its place", 0, 5, 1, 1, 2, "Digital Delay", "repeat mix time"},
+        {"Shimmer becomes Spring", 1, 6, 0, 4, 3, "Spring", "decay mix"},
+        {"SCF becomes Flanger", 0, 4, 1, 3, 3, "Flanger", "rate depth mix"},
+        {"cabinets stay", 0, 3, 1, 14, 14, "M D45 EG Magnetic", "level"},
+        {"an unknown number reads as the first model", 1, 5, 0, 9, 0, "Analog Delay",
+         "repeat mix time"},
+        {"same generation: the number is the position", 1, 1, 1, 13, 13, "Rose Comp",
+         "sustain level"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto p = make(r.current);
+        p->setSelectedEffectForSlot(1, 12 + r.current, false);  // the last EFX of its list
+        p->setSelectedEffectForSlot(6, 4 - r.current, false);
+        const std::optional<int> position = p->equivalentPosition(r.slot, r.stored, r.nuxIndex);
+        EXPECT_EQ(position, r.position);
+        if (position) {
+            const Processor* target = p->getEffectsForSlot(r.slot)[*position];
+            EXPECT_EQ(target->name(), r.lands);
+            QStringList keys;
+            for (const Parameter* param : target->parameters()) keys << param->key();
+            EXPECT_EQ(keys.join(" "), r.keys);
+        }
+        // Nothing of the preset itself changes.
+        EXPECT_EQ(p->version(), r.current);
+        EXPECT_EQ(p->getSelectedEffectForSlot(1), 12 + r.current);
+        EXPECT_EQ(p->getSelectedEffectForSlot(6), 4 - r.current);
+    }
+}

@@ -105,3 +105,19 @@ QString PlugAirPreset::getAmpNameByNuxIndex(int nuxIndex, int versionIndex) cons
     if (nuxIndex < 0 || nuxIndex >= int(amps.size())) return QString();
     return amps[nuxIndex]->name();
 }
+
+std::optional<int> PlugAirPreset::equivalentPosition(int slot, int storedVersion,
+                                                     int nuxIndex) const {
+    const NuxFXID fxid = getFXIDFromSlot(slot);
+    if (storedVersion == _version) return getEffectArrayIndexFromNuxIndex(fxid, nuxIndex);
+    if (storedVersion != 0 && storedVersion != 1) {
+        debugPrint(QStringLiteral("Unknown Vorove Dadu/Air version: %1").arg(storedVersion));
+        return std::nullopt;
+    }
+    if (slot < 0 || slot >= slotCount) return std::nullopt;
+    const std::vector<Processor*>& stored = _lists[storedVersion][slot];
+    const int k = (nuxIndex >= 0 && nuxIndex < int(stored.size())) ? nuxIndex : 0;
+    const std::optional<int> equivalent = stored[k]->getEquivalentEffect(_version);
+    if (!equivalent) return std::nullopt;
+    return getEffectArrayIndexFromNuxIndex(fxid, *equivalent);
+}

@@ -34,6 +34,14 @@ public:
     QString getAmpNameByNuxIndex(int nuxIndex, int versionIndex) const override;
     int qrDataLength() const override { return 40; }
 
+    // Where a model stored under another generation lands in this preset's current lists:
+    // the position of the stored model's equivalent (getEquivalentEffect), or none when
+    // the current generation has no such model (the slot then takes its first model,
+    // switched off). Stored preset maps of the other generation are read through it. It
+    // looks at the other generation's list directly: switching the preset there and
+    // back would pull selections of the longer lists onto the last entry of the shorter.
+    std::optional<int> equivalentPosition(int slot, int storedVersion, int nuxIndex) const;
+
     // The Roduze Vuz channel colours (ARGB).
     static const std::vector<QColor>& airChannelColors();
 
