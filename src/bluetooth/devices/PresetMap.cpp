@@ -1,0 +1,283 @@
+#include "bluetooth/devices/PresetMap.h"
+
+#include <algorithm>
+
+#include "bluetooth/BLEMidiHandler.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/presets/PlugProPreset.h"
+#include "bluetooth/devices/presets/Preset.h"
+#include "bluetooth/devices/value_formatters/ValueFormatter.h"
+#include "platform/PresetsStorage.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+constexpr const char* kInactive = "inactiveEffects";
+
+std::string key(const QString& s) {
+    return s.toStdString();
+}
+
+Json effectObject(const Processor& effect, std::optional<bool> enabled) {
+    Json obj = Json::object();
+    obj["fx_type"] = effect.nuxIndex();
+    if (enabled) obj["enabled"] = *enabled;
+    for (const Parameter* p : effect.parameters())
+        obj[key(p->key())] = static_cast<double>(p->value());
+    return obj;
+}
+
+double clampToRange(const Parameter& p, double value) {
+    const ValueFormatter* f = p.formatter();
+    return std::clamp(value, static_cast<double>(f->min()), static_cast<double>(f->max()));
+}
+
+// The slot of a preset that holds the slot kind of a descriptor: a chain position on
+// the reorderable models, the identifier itself on the others.
+std::optional<int> slotOf(const NuxDevice& device, const Preset& preset,
+                          const ProcessorInfo& info) {
+    std::optional<int> slot = device.effectsReorderable()
+                                  ? preset.getSlotFromFXID(info.nuxFXID)
+                                  : std::optional<int>(info.nuxFXID.toInt());
+    if (slot && (*slot < 0 || *slot >= device.effectsChainLength())) return std::nullopt;
+    return slot;
+}
+
+// Reads one slot object into slot s of preset P (Algorithms 3 of the map).
+void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int version, bool inactive,
+                 std::optional<double> cabinetLevel) {
+    if (!obj.is_object()) {
+        debugPrint(QStringLiteral("Preset map: slot %1 is not an object, skipped").arg(s));
+        return;
+    }
+    const std::optional<qint64> fxType =
+        json_util::find(obj, "fx_type") ? json_util::toInt(obj["fx_type"]) : std::nullopt;
+    if (!fxType || *fxType < 0 || *fxType > 127) {
+        debugPrint(QStringLiteral("Preset map: slot %1 has no usable fx_type, skipped").arg(s));
+        return;
+    }
+    bool on = false;
+    if (!inactive) {
+        const std::optional<bool> enabled =
+            json_util::find(obj, "enabled") ? json_util::toBool(obj["enabled"]) : std::nullopt;
+        if (!enabled) {
+            debugPrint(QStringLiteral("Preset map: slot %1 has no usable enabled, skipped").arg(s));
+            return;
+        }
+        on = *enabled;
+    }
+
+    const NuxFXID id = P.getFXIDFromSlot(s);
+    int n = static_cast<int>(*fxType);
+    int k = P.getEffectArrayIndexFromNuxIndex(id, n);
+    const int modelVersion = device.productVersion();
+    if (version != modelVersion) {
+        // A preset of the other firmware generation: its effect number is translated.
+        P.setFirmwareVersion(version);
+        k = P.getEffectArrayIndexFromNuxIndex(id, n);
+        const auto& effects = P.getEffectsForSlot(s);
+        const std::optional<int> equivalent = k >= 0 && static_cast<size_t>(k) < effects.size()
+                                                  ? effects[k]->getEquivalentEffect(modelVersion)
+                                                  : std::nullopt;
+        P.setFirmwareVersion(modelVersion);
+        if (!equivalent) {
+            k = 0;
+            on = false;
+            n = 0;
+        } else {
+            n = *equivalent;
+            k = P.getEffectArrayIndexFromNuxIndex(id, n);
+        }
+    }
+
+    Processor* effect = nullptr;
+    if (inactive) {
+        const auto& effects = P.getEffectsForSlot(s);
+        for (Processor* e : effects)
+            if (e->nuxIndex() == n) effect = e;  // the last with that number
+        if (!effect) return;
+    } else {
+        P.setSelectedEffectForSlot(s, k, false);
+        P.setSlotEnabled(s, on, false);
+        effect = P.selectedEffect(s);
+        if (!effect) return;
+    }
+
+    const bool overrideLevel =
+        cabinetLevel && device.cabinetSupported() && s == device.cabinetSlotIndex();
+    for (Parameter* p : effect->parameters()) {
+        const std::string name = key(p->key());
+        if (overrideLevel && p->key() == QLatin1String("level")) {
+            P.setParameterValue(p, clampToRange(*p, *cabinetLevel), false);
+            continue;
+        }
+        const Json* stored = json_util::find(obj, name.c_str());
+        if (!stored) {
+            if (version == modelVersion)
+                debugPrint(QStringLiteral("Warning: No key %1 for effect %2 in slot %3")
+                               .arg(p->key())
+                               .arg(n)
+                               .arg(s));
+            continue;
+        }
+        const std::optional<double> value = json_util::toNumber(*stored);
+        if (!value) {
+            debugPrint(QStringLiteral("Preset map: %1 of slot %2 is not a number, kept")
+                           .arg(p->key())
+                           .arg(s));
+            continue;
+        }
+        P.setParameterValue(p, clampToRange(*p, *value), false);
+    }
+}
+
+}  // namespace
+
+bool PresetMap::isPresetSupported(const NuxDevice& device, const Json& map) {
+    return json_util::getString(map, "product_id", QString()) == device.presetClass();
+}
+
+Json PresetMap::toJson(const NuxDevice& device) {
+    Json map = Json::object();
+    const Preset* preset = device.currentPreset();
+    map["channel"] = device.selectedChannel();
+    map["product_id"] = key(device.presetClass());
+    map["version"] = device.productVersion();
+    if (!preset) return map;
+    if (!device.masterVolumeEmulated()) map["volume"] = static_cast<double>(preset->volume());
+
+    const int length = device.effectsChainLength();
+    for (int i = 0; i < length; ++i) {
+        const ProcessorInfo* info = device.getProcessorInfoByFXID(preset->getFXIDFromSlot(i));
+        const Processor* effect = preset->selectedEffect(i);
+        if (!info || !effect) continue;
+        map[key(info->keyName)] = effectObject(*effect, preset->slotEnabled(i));
+    }
+
+    Json inactive = Json::object();
+    const int cabinetSlot = device.cabinetSlotIndex();
+    for (int i = 0; i < length; ++i) {
+        if (i == cabinetSlot) continue;
+        const ProcessorInfo* info = device.getProcessorInfoByFXID(preset->getFXIDFromSlot(i));
+        if (!info) continue;
+        const auto& effects = preset->getEffectsForSlot(i);
+        const int selected = preset->getSelectedEffectForSlot(i);
+        Json others = Json::array();
+        for (size_t e = 0; e < effects.size(); ++e)
+            if (static_cast<int>(e) != selected)
+                others.push_back(effectObject(*effects[e], std::nullopt));
+        if (!others.empty()) inactive[key(info->keyName)] = std::move(others);
+    }
+    map[kInactive] = std::move(inactive);
+    return map;
+}
+
+PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
+                                          std::optional<double> cabinetLevel,
+                                          bool dontChangeChannel, bool qrOnly) {
+    LoadResult result;
+    auto refuse = [&result](const QString& why) {
+        debugPrint(QStringLiteral("Preset map refused: ") + why);
+        result.error = why;
+        return std::move(result);
+    };
+    if (!map.is_object()) return refuse(QStringLiteral("not an object"));
+
+    // Everything that could refuse the map is checked before anything changes.
+    int version = 0;
+    if (const Json* v = json_util::find(map, "version")) {
+        const std::optional<qint64> read = json_util::toInt(*v);
+        if (!read || *read < 0 || *read >= device.firmwareVersionCount())
+            return refuse(QStringLiteral("unsupported version"));
+        version = static_cast<int>(*read);
+    }
+    std::optional<int> channel;
+    if (const Json* c = json_util::find(map, "channel")) {
+        const std::optional<qint64> read = json_util::toInt(*c);
+        if (!read || *read < 0 || *read >= device.channelCount())
+            return refuse(QStringLiteral("no such channel"));
+        channel = static_cast<int>(*read);
+    }
+
+    NuxDeviceControl* control = device.deviceControl();
+    if (!qrOnly) {
+        BLEMidiHandler::instance().clearDataQueue();
+        if (channel && (!dontChangeChannel || device.presetBoundToChannel()))
+            device.setSelectedChannel(*channel, true, true, false);
+        if (control) {
+            control->setPresetName(json_util::getString(map, "name", QString()));
+            const PresetCategory* category = PresetsStorage::instance().findCategoryOfPreset(map);
+            control->setPresetCategory(category ? category->name() : QString());
+            control->setPresetUuid(json_util::getString(map, "uuid", QString()));
+        }
+    }
+
+    std::unique_ptr<Preset> detached;
+    Preset* target = nullptr;
+    if (qrOnly) {
+        detached = device.getCustomPreset(channel.value_or(0));
+        target = detached.get();
+    } else {
+        target = device.currentPreset();
+    }
+    if (!target) return refuse(QStringLiteral("no preset to load into"));
+
+    if (const Json* volume = json_util::find(map, "volume")) {
+        if (const std::optional<double> dB = json_util::toNumber(*volume))
+            target->setVolume(*dB, !qrOnly);
+        else
+            debugPrint(QStringLiteral("Preset map: volume is not a number, kept"));
+    }
+
+    // The key order of the slot objects is the chain order.
+    if (device.effectsReorderable()) {
+        if (auto* reorderable = dynamic_cast<PlugProPreset*>(target)) {
+            int position = 0;
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                const ProcessorInfo* info =
+                    device.getProcessorInfoByKey(QString::fromStdString(it.key()));
+                if (!info || !it.value().is_object() || position >= PlugProPreset::chainLength)
+                    continue;
+                reorderable->setFXIDAtSlot(position++, info->nuxFXID);
+            }
+        }
+    }
+
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const ProcessorInfo* info = device.getProcessorInfoByKey(QString::fromStdString(it.key()));
+        if (!info) continue;
+        const std::optional<int> slot = slotOf(device, *target, *info);
+        if (!slot) continue;
+        parseEffect(device, it.value(), *slot, *target, version, false, cabinetLevel);
+        if (!qrOnly && control) control->sendFullEffectSettings(*slot);
+    }
+
+    if (!qrOnly) {
+        const Json* inactive = json_util::find(map, kInactive);
+        if (inactive && inactive->is_object()) {
+            for (auto it = inactive->begin(); it != inactive->end(); ++it) {
+                const ProcessorInfo* info =
+                    device.getProcessorInfoByKey(QString::fromStdString(it.key()));
+                if (!info || !it.value().is_array()) continue;
+                const std::optional<int> slot = slotOf(device, *target, *info);
+                if (!slot) continue;
+                for (const Json& obj : it.value())
+                    parseEffect(device, obj, *slot, *target, version, true, std::nullopt);
+            }
+        }
+        if (device.effectsReorderable()) device.communication().sendSlotOrder();
+        if (control) control->forceNotifyListeners();
+    }
+
+    result.accepted = true;
+    result.preset = std::move(detached);
+    return result;
+}
+
+std::optional<QString> PresetMap::jsonToQR(NuxDevice& device, const Json& map) {
+    LoadResult loaded = fromJson(device, map, std::nullopt, false, true);
+    if (!loaded.accepted || !loaded.preset) return std::nullopt;
+    return Preset::qrTextFromData(loaded.preset->createNuxDataFromPreset());
+}
