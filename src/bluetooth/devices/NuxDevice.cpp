@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/PresetMap.h"
+#include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
 #include "bluetooth/devices/communication/PlugProCommunication.h"
@@ -124,6 +126,25 @@ const ProcessorInfo* NuxDevice::getProcessorInfoByFXID(NuxFXID id) const {
 QString NuxDevice::channelToQR(int channel) const {
     const Preset* preset = getPreset(channel);
     return preset ? Preset::qrTextFromData(preset->createNuxDataFromPreset()) : QString();
+}
+
+bool NuxDevice::isPresetSupported(const Json& map) const {
+    return PresetMap::isPresetSupported(*this, map);
+}
+
+Json NuxDevice::presetToJson() const {
+    return PresetMap::toJson(*this);
+}
+
+std::unique_ptr<Preset> NuxDevice::presetFromJson(const Json& map,
+                                                  std::optional<double> cabinetLevel,
+                                                  bool dontChangeChannel, bool qrOnly) {
+    return std::move(
+        PresetMap::fromJson(*this, map, cabinetLevel, dontChangeChannel, qrOnly).preset);
+}
+
+std::optional<QString> NuxDevice::jsonToQR(const Json& map) {
+    return PresetMap::jsonToQR(*this, map);
 }
 
 PresetQRError NuxDevice::setupFromQRData(const QString& text) {

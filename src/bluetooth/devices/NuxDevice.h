@@ -21,6 +21,7 @@
 #include "bluetooth/devices/SlotGlyphs.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/PresetQRError.h"
+#include "utilities/Json.h"
 
 class DeviceCommunication;
 class NuxDeviceControl;
@@ -125,6 +126,18 @@ public:
     // Reads a QR text into the current channel's preset, which sends it whole when it is
     // accepted; an accepted text also clears the shown preset name.
     PresetQRError setupFromQRData(const QString& text);
+
+    // ---- preset maps (the stored form of a channel preset; see PresetMap) ----------------
+    bool isPresetSupported(const Json& map) const;
+    // The current channel's preset as a map.
+    Json presetToJson() const;
+    // Loads a map into the current channel (sending it) or, with qrOnly, into a new
+    // detached preset that is returned; nullptr otherwise and for a refused map.
+    std::unique_ptr<Preset> presetFromJson(const Json& map,
+                                           std::optional<double> cabinetLevel = std::nullopt,
+                                           bool dontChangeChannel = false, bool qrOnly = false);
+    // The QR text of a stored map; nothing for a refused map.
+    std::optional<QString> jsonToQR(const Json& map);
 
     // ---- slots -------------------------------------------------------------------------
     const ProcessorInfo* getProcessorInfoByKey(const QString& key) const;
