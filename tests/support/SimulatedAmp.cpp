@@ -65,6 +65,12 @@ void SimulatedAmp::setPayload(int channel, const NuxData& payload) {
     _factory.at(size_t(channel)) = p;
 }
 
+void SimulatedAmp::editPayload(int channel, const NuxData& payload) {
+    NuxData p = payload;
+    p.resize(size_t(_config.payloadLength), 0);
+    _payloads.at(size_t(channel)) = p;
+}
+
 int SimulatedAmp::lastControlValue(int cc) const {
     const auto it = _controls.find(cc);
     return it == _controls.end() ? -1 : it->second;

@@ -86,6 +86,9 @@ public:
     // payloadLength bytes; shorter payloads are padded with zeros.
     void setPayload(int channel, const NuxData& payload);
     const NuxData& payload(int channel) const { return _payloads.at(size_t(channel)); }
+    // Changes a channel as an edit on the amplifier does: a reset brings back what
+    // setPayload gave.
+    void editPayload(int channel, const NuxData& payload);
     int currentChannel() const { return _currentChannel; }
     int stores() const { return _stores; }
     int resets() const { return _resets; }

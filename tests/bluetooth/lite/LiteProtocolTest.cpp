@@ -7,6 +7,7 @@
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
+#include "support/SimulatedLiteAmp.h"
 #include "utilities/DebugPrint.h"
 
 // The Voveri Dedu ZU, Roduvi 8DU and Zoreva 20/40 ZO against the simulated amplifier.
@@ -23,11 +24,12 @@ struct LiteModel {
     int channels;
     int channelCC;
     int levelCC;  // the amplifier's master-volume-scaled level
+    SimulatedLiteAmp::Family family;
 };
 const LiteModel kModels[] = {
-    {Lite, "Lite BT", 0x40, 3, 75, 15},
-    {M8BT, "8BT", 0x30, 3, 75, 15},
-    {M2040, "20/40 BT", 0x30, 8, 78, 81},
+    {Lite, "Lite BT", 0x40, 3, 75, 15, SimulatedLiteAmp::Family::Lite},
+    {M8BT, "8BT", 0x30, 3, 75, 15, SimulatedLiteAmp::Family::M8BT},
+    {M2040, "20/40 BT", 0x30, 8, 78, 81, SimulatedLiteAmp::Family::M2040},
 };
 
 std::string joined(const QStringList& texts) {
@@ -54,9 +56,11 @@ NuxData channelPayload(NuxDevice& model, int channel) {
 
 struct Connected {
     explicit Connected(const LiteModel& m)
-        : model(world.model(m.index)), amp(world.addAmpFor(m.index)) {
-        for (int ch = 0; ch < model.channelCount(); ++ch)
-            amp.setPayload(ch, channelPayload(model, ch));
+        : model(world.model(m.index)), amp(world.addAmpFor(m.index)), device(amp, m.family) {
+        for (int ch = 0; ch < model.channelCount(); ++ch) {
+            original.push_back(channelPayload(model, ch));
+            amp.setPayload(ch, original.back());
+        }
         world.connectAndSettle(3000);
         world.ble->clearRecords();
     }
@@ -73,6 +77,10 @@ struct Connected {
     SimulatedAmpWorld world;
     NuxDevice& model;
     SimulatedAmp& amp;
+    SimulatedLiteAmp device;
+    // The channels as the amplifier held them when connecting. Edits sent since then
+    // reach it as 7-bit values, which can come back one payload step off.
+    std::vector<NuxData> original;
 };
 
 // The messages a whole channel preset sends, slot by slot, from the preset itself.
@@ -153,7 +161,7 @@ TEST(LiteProtocol, EveryChannelIsLoadedAsTheAmplifierHoldsIt) {
             NuxData got = c.model.getPreset(ch)->createNuxDataFromPreset();
             got.erase(got.begin(), got.begin() + 2);
             got.resize(36);  // the amplifier sends 36 of the 40 bytes
-            NuxData held = c.amp.payload(ch);
+            NuxData held = c.original[size_t(ch)];
             held.resize(36);
             EXPECT_EQ(got, held) << ch;
         }
@@ -219,17 +227,23 @@ TEST(LiteProtocol, KnobTurnsOnTheAmplifier) {
         Preset& p = c.current();
         QSignalSpy changed(&c.model, &NuxDevice::modelChanged);
 
-        c.amp.turnKnob(c.param(1, "gain")->midiCC(), 127);
-        c.amp.turnKnob(56, 0);  // modulation off
-        c.amp.turnKnob(58, 2);  // Tremolo
+        c.device.knob(c.param(1, "gain")->midiCC(), 127);
+        c.device.knob(56, 0);  // modulation off
+        c.device.knob(58, 2);  // Tremolo
         c.world.clock.advance(50);
         EXPECT_DOUBLE_EQ(c.param(1, "gain")->value(), 100.0);
         EXPECT_FALSE(p.slotEnabled(2));
         EXPECT_EQ(p.selectedEffect(2)->name(), "Tremolo");
-        c.amp.turnKnob(56, 127);
+        c.device.knob(56, 127);
         c.world.clock.advance(50);
         EXPECT_TRUE(p.slotEnabled(2));
         EXPECT_EQ(changed.count(), 4);
+        // Both sides now hold the same channel.
+        NuxData mine = p.createNuxDataFromPreset();
+        for (int cc : {c.param(1, "gain")->midiCC(), 56, 58}) {
+            const int byte = c.device.targetOf(cc)->byte;
+            EXPECT_EQ(mine[size_t(2 + byte)], c.amp.payload(0)[size_t(byte)]) << cc;
+        }
 
         // The level is taken as received, not divided by the master volume.
         c.world.control().setMasterVolume(50);
@@ -261,7 +275,7 @@ TEST(LiteProtocol, ChannelChangesBothWays) {
         EXPECT_EQ(c.model.selectedChannel(), 1);
         NuxData got = c.current().createNuxDataFromPreset();
         got.erase(got.begin(), got.begin() + 2);
-        EXPECT_TRUE(std::equal(got.begin(), got.begin() + 36, c.amp.payload(1).begin()));
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + 36, c.original[1].begin()));
         for (const QString& t : c.writtenList())
             EXPECT_TRUE(t.startsWith(QStringLiteral("CC %1=").arg(m.levelCC))) << t.toStdString();
         EXPECT_FALSE(c.written().empty());
@@ -287,6 +301,10 @@ TEST(LiteProtocol, DrumMessagesBothWays) {
                   "CC 122=127, CC 123=3, CC 125=88, CC 98=6, CC 99=38, CC 6=57, CC 38=76, "
                   "CC 98=6, CC 99=38, CC 6=0, CC 38=0");
         EXPECT_DOUBLE_EQ(c.model.drumsTempo(), 40.0);
+        EXPECT_TRUE(c.device.drumsOn);
+        EXPECT_EQ(c.device.drumStyle, 3);
+        EXPECT_EQ(c.device.drumLevel, 88);
+        EXPECT_EQ(c.device.drumTempoValue, 0);
 
         c.world.ble->clearRecords();
         c.amp.turnKnob(122, 0);
@@ -295,6 +313,35 @@ TEST(LiteProtocol, DrumMessagesBothWays) {
         EXPECT_FALSE(c.model.drumsEnabled());
         EXPECT_EQ(c.model.selectedDrumStyle(), 7);
         EXPECT_TRUE(c.written().empty());
+    }
+}
+
+// The amplifier stores what it plays: the save raises the level to full for the store,
+// then the user's master volume applies again.
+TEST(LiteProtocol, AStoredChannelKeepsTheUnscaledLevel) {
+    for (const LiteModel& m : kModels) {
+        SCOPED_TRACE(m.name);
+        Connected c(m);
+        c.world.control().setMasterVolume(60);
+        c.current().setParameterValue(c.param(1, "level"), 80);
+        c.world.clock.advance(50);
+        const int byte = c.device.targetOf(m.levelCC)->byte;
+        EXPECT_EQ(c.amp.payload(0)[size_t(byte)], 47) << "60 % of 80 % while playing";
+        c.world.ble->clearRecords();
+
+        c.model.saveNuxPreset();
+        c.world.clock.advance(500);
+        EXPECT_EQ(c.amp.stores(), 1);
+        EXPECT_EQ(c.amp.payload(0)[size_t(byte)], 47) << "playing at the user's level again";
+        const QStringList sent = c.writtenList();
+        ASSERT_GE(sent.size(), 4);
+        EXPECT_EQ(sent[0], QStringLiteral("CC %1=101").arg(m.levelCC));
+        EXPECT_EQ(sent[1], "CC 127=126");
+        // Read back before the user's level goes out again.
+        EXPECT_EQ(sent[2], "L6 [0]");
+        EXPECT_EQ(sent[3], QStringLiteral("CC %1=60").arg(m.levelCC));
+        EXPECT_DOUBLE_EQ(c.param(1, "level")->value(), 80.0) << "read back from the amplifier";
+        EXPECT_DOUBLE_EQ(c.world.control().masterVolume(), 60.0);
     }
 }
 
