@@ -451,12 +451,15 @@ void NuxDeviceControl::saveNuxPreset(std::function<void()> done) {
             sendBLEData(NuxMessages::proStorePreset(_device->selectedChannel()));
         else
             sendBLEData(NuxMessages::legacyStorePreset());
+        // The stored channel is read back before the user's level goes out again: the
+        // amplifier answers with what it plays, and a scaled level read back as the
+        // channel's own would be scaled once more at the next send.
+        requestPreset(_device->selectedChannel());
         if (raise) {
             _masterVolume = kept;
             // The amplifier stored the channel at full level; give it back the user's level.
             _device->sendAmpLevel();
         }
-        requestPreset(_device->selectedChannel());
         if (done) done();
     };
     if (!raise) {

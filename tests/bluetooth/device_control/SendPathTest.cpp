@@ -341,11 +341,12 @@ TEST(SendPath, StoringAtALowMasterVolumeSendsFullLevelFirstAndTheUserLevelAfter)
     ASSERT_GE(writes.size(), 4u);
     EXPECT_EQ(packetText(writes[1].bytes), cc(127, 126));
     EXPECT_EQ(writes[1].startedMs, t0 + 200);
+    // The stored channel is read back while the amplifier still plays it at full level.
     EXPECT_EQ(packetText(writes[2].bytes),
+              QStringLiteral("L6 [%1]").arg(c.device().selectedChannel()));
+    EXPECT_EQ(packetText(writes[3].bytes),
               cc(level->midiCC(), level->formatter()->valueToMidi7Bit(48.0)))
         << "the amplifier is given back the user's level";
-    EXPECT_EQ(packetText(writes[3].bytes),
-              QStringLiteral("L6 [%1]").arg(c.device().selectedChannel()));
     EXPECT_EQ(c.world.control().masterVolume(), 60.0);
     EXPECT_EQ(c.amp->stores(), 1);
 }
