@@ -4,7 +4,8 @@
 // both once their window is shown.
 //
 // Each program prints one line on stderr once its window is on screen; the time is
-// taken from the start of the process to that line, and the memory is VmRSS read then.
+// taken from the start of the process to that line, and the memory is VmRSS read 1.5 s
+// later, once start-up has settled.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -31,6 +32,7 @@ namespace {
 constexpr int kLibraryPresets = 10000;
 constexpr int kPresetsPerCategory = 100;
 constexpr qint64 kGiveUpMs = 30000;
+constexpr qint64 kSettleMs = 1500;
 
 const QString kProgram = QStringLiteral(TONEWELL_PROGRAM_PATH);
 const QString kBareWindow = QStringLiteral(TONEWELL_BARE_WINDOW_PATH);
@@ -151,6 +153,8 @@ std::optional<Launch> launchUntilShown(const QString& program, const QByteArray&
         if (output.contains(marker)) {
             Launch l;
             l.ms = double(clock.nsecsElapsed()) / 1e6;
+            // The memory a user sees once the window is up and start-up has settled.
+            p.waitForFinished(int(kSettleMs));
             l.rssMb = residentMb(p.processId());
             result = l;
             break;

@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <memory>
 
 #include "UI/RootWindow.h"
 #include "UI/theme/AppTheme.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
+    // The program speaks US English only, whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QtFileDialogs::install();
     AppTheme::apply(app);
 
@@ -24,13 +28,14 @@ int main(int argc, char** argv) {
     // built, and building it creates the device control and starts Bluetooth.
     std::unique_ptr<RootWindow> window;
     StartUp::loadStores([&window]() {
-#if defined(__GLIBC__)
-        // Decoding a large library peaks at several times what the library keeps; give
-        // the freed parse memory back rather than holding it for the whole run.
-        malloc_trim(0);
-#endif
         window = std::make_unique<RootWindow>();
         window->show();
+#if defined(__GLIBC__)
+        // Decoding a large library peaks at several times what the library keeps, and
+        // the allocator holds on to the freed pages. Handing them back takes a while
+        // for a big library, so it runs beside the first frames, not before them.
+        (void)QtConcurrent::run([] { malloc_trim(0); });
+#endif
     });
     return app.exec();
 }
