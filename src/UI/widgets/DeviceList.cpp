@@ -66,6 +66,10 @@ DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent)
     setWidget(_inner);
     viewport()->setAutoFillBackground(false);
     _inner->setAutoFillBackground(false);
+    // A scan's results arrive as a whole when it ends; the connected amplifier's row
+    // turns blue as the link comes up.
+    connect(&_handler, &BLEMidiHandler::scanningChanged, this, &DeviceList::refresh);
+    connect(&_handler, &BLEMidiHandler::statusChanged, this, &DeviceList::refresh);
     refresh();
 }
 
@@ -75,7 +79,12 @@ bool DeviceList::isConnected(const QString& id) const {
 }
 
 void DeviceList::refresh() {
-    for (QAbstractButton* r : _rows) delete r;
+    // Later, not now: the tap that connects a row can end a scan and so land here
+    // while that row is still delivering its click.
+    for (QAbstractButton* r : _rows) {
+        r->hide();
+        r->deleteLater();
+    }
     _rows.clear();
     const QList<BLEScanResult> devices = _handler.nuxDevices();
     for (const BLEScanResult& hit : devices) {

@@ -9,7 +9,8 @@ class QVBoxLayout;
 
 // The amplifiers found by the latest scan, one row each in scan order: the advertised
 // name (blue for the connected amplifier) with a Bluetooth icon. A tap connects it.
-// The list is read when built; refresh() reads it again.
+// The list is read again whenever the scanning state or the setup status changes, and
+// on refresh().
 class DeviceList : public QScrollArea {
     Q_OBJECT
 public:

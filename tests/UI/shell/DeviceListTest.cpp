@@ -32,14 +32,19 @@ TEST_F(ShellTest, DeviceListShowsTheScannedAmplifiersAndConnectsATappedOne) {
     EXPECT_TRUE(world.ble->connectRequests().contains(second.config().deviceId));
     ASSERT_TRUE(BLEMidiHandler::instance().connectedDevice().has_value());
     EXPECT_EQ(BLEMidiHandler::instance().connectedDevice()->id, second.config().deviceId);
-    list.refresh();
     EXPECT_TRUE(list.isConnected(second.config().deviceId));
+    EXPECT_EQ(list.rowCount(), 2) << "the rows were read again as the link came up";
 }
 
-TEST_F(ShellTest, DeviceListIsEmptyBeforeAnyScan) {
+TEST_F(ShellTest, DeviceListFillsWhenAScanEnds) {
     DeviceList list(BLEMidiHandler::instance());
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_FALSE(list.isConnected("sim:anything"));
+    world.addAmpFor(2);
+    world.start();
+    BLEMidiHandler::instance().stopScanning();
+    world.clock.advance(100);
+    EXPECT_EQ(list.rowCount(), 1);
 }
 
 }  // namespace
