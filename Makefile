@@ -11,7 +11,7 @@ deps:
 
 run: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target tonewell
 	./build/release/tonewell
 
 test: deps
