@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int plugAir = 0;  // the only model that reports a battery
-constexpr int plugPro = 1;
+constexpr int plugPro = 1;  // has a tuner on firmware dated after 2023-01-01
 
 class NuxAppBarTest : public ShellTest {
 protected:
@@ -117,6 +117,18 @@ TEST_F(NuxAppBarTest, TheTunerButtonBelongsToTheBottomBarLayoutAndNeedsATuner) {
     ASSERT_NE(bar->tunerButton(), nullptr);
     EXPECT_FALSE(bar->tunerButton()->isVisible()) << "a Plug Air has no tuner";
     EXPECT_EQ(makeBar(true)->tunerButton(), nullptr) << "none in the side drawer";
+}
+
+TEST_F(NuxAppBarTest, OffersTheTunerWhileAConnectedModelHasAUsableOne) {
+    world.control().setDeviceIndex(plugPro);
+    auto bar = makeBar();
+    EXPECT_FALSE(bar->tunerButton()->isVisible()) << "its firmware date is not known yet";
+
+    connectAmp(plugPro);
+    EXPECT_TRUE(bar->tunerButton()->isVisible());
+
+    Q_EMIT world.control().connectStatus(DeviceConnectionState::disconnected);
+    EXPECT_FALSE(bar->tunerButton()->isVisible()) << "hidden after a disconnection";
 }
 
 }  // namespace
