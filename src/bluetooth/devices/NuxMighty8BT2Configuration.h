@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bluetooth/devices/NuxDeviceConfiguration.h"
+#include "bluetooth/devices/features/LooperData.h"
+#include "bluetooth/devices/features/TunerData.h"
 
 // Radozi 8VE ZeVU: drum tone, looper and tuner, no USB, Bluetooth or microphone.
 class NuxMighty8BT2Configuration : public NuxDeviceConfiguration {
@@ -8,4 +10,6 @@ public:
     double drumsBass = 50.0;
     double drumsMiddle = 50.0;
     double drumsTreble = 50.0;
+    LooperData looperData;
+    TunerData tunerData;
 };

@@ -39,3 +39,107 @@ std::unique_ptr<Preset> NuxMighty8BTMk2::newPreset(int channel, const QString& n
 std::unique_ptr<DeviceCommunication> NuxMighty8BTMk2::createCommunication() {
     return std::make_unique<LiteMk2Communication>(*this, config());
 }
+
+PlugProCommunication& NuxMighty8BTMk2::proCommunication() {
+    return static_cast<PlugProCommunication&>(communication());
+}
+
+// ---- tuner: the setters store, send the whole settings with the tuner on, announce ------
+
+void NuxMighty8BTMk2::tunerEnable(bool on) {
+    proCommunication().tunerSetSettings(on);
+}
+
+void NuxMighty8BTMk2::tunerMute(bool muted) {
+    mk2Config().tunerData.muted = muted;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMighty8BTMk2::tunerSetMode(TunerMode mode) {
+    mk2Config().tunerData.tunerMode = mode;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMighty8BTMk2::tunerSetReferencePitch(int value) {
+    mk2Config().tunerData.referencePitch = value;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMighty8BTMk2::tunerRequestSettings() {
+    proCommunication().requestTunerSettings();
+}
+
+void NuxMighty8BTMk2::notifyTunerListeners() {
+    Q_EMIT _tunerStream.tunerData(&mk2Config().tunerData);
+}
+
+// ---- drum tone --------------------------------------------------------------------------------
+
+void NuxMighty8BTMk2::setDrumsTone(DrumsToneControl control, double value, bool send) {
+    NuxMighty8BT2Configuration& c = mk2Config();
+    switch (control) {
+        case DrumsToneControl::bass:
+            c.drumsBass = value;
+            break;
+        case DrumsToneControl::middle:
+            c.drumsMiddle = value;
+            break;
+        case DrumsToneControl::treble:
+            c.drumsTreble = value;
+            break;
+    }
+    if (send) proCommunication().setDrumsTone(control, value);
+}
+
+// ---- looper -----------------------------------------------------------------------------------
+
+void NuxMighty8BTMk2::looperRecordPlay() {
+    proCommunication().looperRecord();
+}
+void NuxMighty8BTMk2::looperStop() {
+    proCommunication().looperStop();
+}
+void NuxMighty8BTMk2::looperClear() {
+    proCommunication().looperClear();
+}
+void NuxMighty8BTMk2::looperUndoRedo() {
+    proCommunication().looperUndoRedo();
+}
+
+// The record mode and the level are kept at once; the looper state waits for the
+// amplifier's answer.
+void NuxMighty8BTMk2::looperNrAr(bool autoRecord) {
+    mk2Config().looperData.loopRecordMode = autoRecord ? 1 : 0;
+    proCommunication().looperNrAr(autoRecord);
+}
+
+void NuxMighty8BTMk2::looperLevel(int level) {
+    mk2Config().looperData.loopLevel = level;
+    proCommunication().looperVolume(level);
+}
+
+void NuxMighty8BTMk2::requestLooperSettings() {
+    proCommunication().requestLooperSettings();
+}
+
+void NuxMighty8BTMk2::notifyLooperListeners() {
+    Q_EMIT _looperStream.looperData(&mk2Config().looperData);
+}
+
+// ---- USB audio ----------------------------------------------------------------------------------
+
+void NuxMighty8BTMk2::setUsbMode(int mode) {
+    proCommunication().setUsbAudioMode(mode);
+}
+void NuxMighty8BTMk2::setUsbRecordingVol(int v) {
+    proCommunication().setUsbInputVolume(v);
+}
+void NuxMighty8BTMk2::setUsbPlaybackVol(int v) {
+    proCommunication().setUsbOutputVolume(v);
+}
+void NuxMighty8BTMk2::setUsbDryWetVol(int v) {
+    proCommunication().setUsbDryWet(v);
+}

@@ -1,6 +1,7 @@
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
 
 #include "bluetooth/devices/communication/LiteMk2Communication.h"
+#include "bluetooth/devices/features/TunerData.h"
 #include "bluetooth/devices/presets/MightyMk2Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 
@@ -38,4 +39,78 @@ std::unique_ptr<Preset> NuxMightyLiteMk2::newPreset(int channel, const QString& 
 
 std::unique_ptr<DeviceCommunication> NuxMightyLiteMk2::createCommunication() {
     return std::make_unique<LiteMk2Communication>(*this, config());
+}
+
+PlugProCommunication& NuxMightyLiteMk2::proCommunication() {
+    return static_cast<PlugProCommunication&>(communication());
+}
+
+// ---- tuner: the setters store, send the whole settings with the tuner on, announce ------
+
+void NuxMightyLiteMk2::tunerEnable(bool on) {
+    proCommunication().tunerSetSettings(on);
+}
+
+void NuxMightyLiteMk2::tunerMute(bool muted) {
+    mk2Config().tunerData.muted = muted;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMightyLiteMk2::tunerSetMode(TunerMode mode) {
+    mk2Config().tunerData.tunerMode = mode;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMightyLiteMk2::tunerSetReferencePitch(int value) {
+    mk2Config().tunerData.referencePitch = value;
+    proCommunication().tunerSetSettings();
+    notifyTunerListeners();
+}
+
+void NuxMightyLiteMk2::tunerRequestSettings() {
+    proCommunication().requestTunerSettings();
+}
+
+void NuxMightyLiteMk2::notifyTunerListeners() {
+    Q_EMIT _tunerStream.tunerData(&mk2Config().tunerData);
+}
+
+// ---- drum tone and USB audio ---------------------------------------------------------------
+
+void NuxMightyLiteMk2::setDrumsTone(DrumsToneControl control, double value, bool send) {
+    NuxPlugProConfiguration& c = mk2Config();
+    switch (control) {
+        case DrumsToneControl::bass:
+            c.drumsBass = value;
+            break;
+        case DrumsToneControl::middle:
+            c.drumsMiddle = value;
+            break;
+        case DrumsToneControl::treble:
+            c.drumsTreble = value;
+            break;
+    }
+    if (send) proCommunication().setDrumsTone(control, value);
+}
+
+void NuxMightyLiteMk2::setUsbMode(int mode) {
+    mk2Config().usbMode = mode;
+    proCommunication().setUsbAudioMode(mode);
+}
+
+void NuxMightyLiteMk2::setUsbRecordingVol(int v) {
+    mk2Config().usbRecordingVolume = v;
+    proCommunication().setUsbInputVolume(v);
+}
+
+void NuxMightyLiteMk2::setUsbPlaybackVol(int v) {
+    mk2Config().usbPlaybackVolume = v;
+    proCommunication().setUsbOutputVolume(v);
+}
+
+void NuxMightyLiteMk2::setUsbDryWetVol(int v) {
+    mk2Config().usbDryWet = v;
+    proCommunication().setUsbDryWet(v);
 }

@@ -2,9 +2,13 @@
 
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxPlugProConfiguration.h"
+#include "bluetooth/devices/features/DrumsTone.h"
+#include "bluetooth/devices/features/Tuner.h"
+
+class PlugProCommunication;
 
 // Rodava Zedu RuDO: seven fixed slots of the Rodu Vod effect models, the Lite MkII protocol.
-class NuxMightyLiteMk2 : public NuxDevice {
+class NuxMightyLiteMk2 : public NuxDevice, public Tuner, public DrumsTone {
     Q_OBJECT
 public:
     explicit NuxMightyLiteMk2(NuxDeviceControl* control);
@@ -40,21 +44,47 @@ public:
     bool presetBoundToChannel() const override { return false; }
 
     NuxPlugProConfiguration& mk2Config() { return static_cast<NuxPlugProConfiguration&>(config()); }
+    const NuxPlugProConfiguration& proConfig() const {
+        return static_cast<const NuxPlugProConfiguration&>(config());
+    }
     // Always the table of 67 styles.
     DrumStyles getDrumStyles() const override { return DrumStyles::categorised(false); }
     std::unique_ptr<Preset> getCustomPreset(int channel) override;
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::LiteMk2; }
 
+    // ---- Tuner ---------------------------------------------------------------------------
+    void tunerEnable(bool on) override;
+    void tunerMute(bool muted) override;
+    void tunerSetMode(TunerMode mode) override;
+    void tunerSetReferencePitch(int value) override;
+    void tunerRequestSettings() override;
+    TunerDataStream& getTunerDataStream() override { return _tunerStream; }
+    void notifyTunerListeners() override;
     // Available while an amplifier is connected.
-    bool tunerAvailable() const { return isConnected(); }
-    int tunerStateCC() const { return 112; }
-    int tunerNoteCC() const { return 113; }
-    int tunerStringCC() const { return 114; }
-    int tunerPitchCC() const { return 115; }
+    bool tunerAvailable() const override { return isConnected(); }
+    int tunerStateCC() const override { return 112; }
+    int tunerNoteCC() const override { return 113; }
+    int tunerStringCC() const override { return 114; }
+    int tunerPitchCC() const override { return 115; }
+
+    // ---- DrumsTone -----------------------------------------------------------------------
+    void setDrumsTone(DrumsToneControl control, double value, bool send) override;
+    double drumsBass() const override { return proConfig().drumsBass; }
+    double drumsMiddle() const override { return proConfig().drumsMiddle; }
+    double drumsTreble() const override { return proConfig().drumsTreble; }
+
+    // ---- USB audio: stored first, then sent ---------------------------------------------
+    void setUsbMode(int mode);
+    void setUsbRecordingVol(int v);
+    void setUsbPlaybackVol(int v);
+    void setUsbDryWetVol(int v);
 
 protected:
     std::unique_ptr<DeviceCommunication> createCommunication() override;
 
 private:
     std::unique_ptr<Preset> newPreset(int channel, const QString& name);
+    PlugProCommunication& proCommunication();
+
+    TunerDataStream _tunerStream;
 };

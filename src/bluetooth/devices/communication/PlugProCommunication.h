@@ -102,7 +102,7 @@ protected:
     // False when the reply was not applied (it is then passed on).
     bool onEffectsOrder(const QByteArray& b);
     void onChangeNotice(const QByteArray& b);
-    void onChannelVolume(int value);
+    virtual void onChannelVolume(int value);
     void onTunerSettings(const QByteArray& b);
     void onTunerControlChange(int cc, int value);
     void onLooperSettings(const QByteArray& b);
