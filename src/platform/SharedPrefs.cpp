@@ -161,18 +161,27 @@ void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetInde
 }
 
 void SharedPrefs::waitLoading(std::function<void()> done) {
-    waitStep(kMaxWaits, std::move(done));
-}
-
-void SharedPrefs::waitStep(int waitsLeft, std::function<void()> done) {
-    if (_loaded || waitsLeft <= 0) {
+    if (_loaded) {
         if (done) done();
         return;
     }
-    std::weak_ptr<int> alive = _alive;
-    Scheduler::instance().singleShot(kWaitStepMs,
-                                     [this, alive, waitsLeft, done = std::move(done)]() mutable {
-                                         if (alive.expired()) return;
-                                         waitStep(waitsLeft - 1, std::move(done));
-                                     });
+    // Start-up waits on this: it goes on the moment loading ends rather than at the next
+    // 200 ms poll, and after the same 4 s at most when loading never ends.
+    struct Wait {
+        std::function<void()> done;
+        bool finished = false;
+        QMetaObject::Connection connection;
+        TimerHandle timeout;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->done = std::move(done);
+    auto finish = [wait]() {
+        if (wait->finished) return;
+        wait->finished = true;
+        QObject::disconnect(wait->connection);
+        wait->timeout.cancel();
+        if (wait->done) wait->done();
+    };
+    wait->connection = connect(this, &SharedPrefs::loadingFinished, this, finish);
+    wait->timeout = Scheduler::instance().singleShot(qint64(kMaxWaits) * kWaitStepMs, finish);
 }

@@ -47,8 +47,8 @@ public:
     std::optional<QString> getCustomCabinetName(const QString& productId, int cabinetIndex) const;
     void setCustomCabinetName(const QString& productId, int cabinetIndex, const QString& name);
 
-    // Calls done once the store has loaded, checking before each wait: at most 20 waits
-    // of 200 ms, then done is called anyway. Already loaded: done runs at once.
+    // Calls done once the store has loaded, or after 4 s (20 waits of 200 ms) when it has
+    // not; already loaded: done runs at once.
     void waitLoading(std::function<void()> done);
 
     bool isLoaded() const { return _loaded; }
@@ -67,7 +67,6 @@ private:
     void finishLoading(std::optional<Json> values);
     // Applies change now and, when the file is still loading, again over its content.
     void change(std::function<void(Json&)> change);
-    void waitStep(int waitsLeft, std::function<void()> done);
 
     QString _filePath;
     bool _loaded = false;

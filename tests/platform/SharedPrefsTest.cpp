@@ -156,15 +156,17 @@ TEST_F(SharedPrefsTest, KeepAwakeFollowsScreenAlwaysOnOnceLoaded) {
     EXPECT_EQ(keepAwake.calls, std::vector<bool>{true});
 }
 
-TEST_F(SharedPrefsTest, WaitLoadingChecksBeforeEachWait) {
+TEST_F(SharedPrefsTest, WaitLoadingEndsWhenLoadingEnds) {
     VirtualScheduler clock;
     SharedPrefs& p = SharedPrefs::instance();
     int done = 0;
     p.waitLoading([&] { ++done; });
     ASSERT_TRUE(spinUntil([&] { return p.isLoaded(); }));
-    EXPECT_EQ(done, 0) << "the flag is looked at only after each 200 ms wait";
-    clock.advance(200);
+    // No 200 ms poll to sit out: start-up goes on the moment the file is read.
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(clock.nowMs(), 0);
+    clock.advance(5000);
+    EXPECT_EQ(done, 1) << "the 4 s limit must not call back a second time";
 
     // Already loaded: completes without waiting.
     p.waitLoading([&] { ++done; });
