@@ -2,15 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "PayloadReaderFuzzBody.h"
+#include "PlugProNotificationFuzzBody.h"
 #include "QRImportFuzzBody.h"
 
 namespace {
 
 // Every seed of a fuzz target's corpus goes through the target's body, so what the
 // fuzzer once learnt stays checked by the ordinary test run (under the sanitizers).
-void replay(const char* target, bool (*body)(const std::uint8_t*, std::size_t)) {
+void replay(const char* target, const std::function<bool(const std::uint8_t*, std::size_t)>& body) {
     const QDir dir(QStringLiteral(TONEWELL_SOURCE_DIR "/fuzz/corpus/") + target);
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no seeds for " << target;
@@ -24,8 +26,19 @@ void replay(const char* target, bool (*body)(const std::uint8_t*, std::size_t)) 
     }
 }
 
-TEST(FuzzCorpus, QRImport) { replay("QRImportFuzz", fuzzQRImport); }
+TEST(FuzzCorpus, QRImport) {
+    replay("QRImportFuzz", fuzzQRImport);
+}
 
-TEST(FuzzCorpus, PayloadReader) { replay("PayloadReaderFuzz", fuzzPayloadReader); }
+TEST(FuzzCorpus, PayloadReader) {
+    replay("PayloadReaderFuzz", fuzzPayloadReader);
+}
+
+TEST(FuzzCorpus, PlugProNotifications) {
+    PlugProFuzzRig rig;
+    replay("PlugProNotificationFuzz", [&rig](const std::uint8_t* data, std::size_t size) {
+        return fuzzPlugProNotifications(rig, data, size);
+    });
+}
 
 }  // namespace
