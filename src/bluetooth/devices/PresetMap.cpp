@@ -6,6 +6,7 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
@@ -74,21 +75,22 @@ void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int versi
     int k = P.getEffectArrayIndexFromNuxIndex(id, n);
     const int modelVersion = device.productVersion();
     if (version != modelVersion) {
-        // A preset of the other firmware generation: its effect number is translated.
-        P.setFirmwareVersion(version);
-        k = P.getEffectArrayIndexFromNuxIndex(id, n);
+        // A preset of the other firmware generation: its model lands on its equivalent.
+        // Only the Vorove Dadu/Air has two; the lookup reads the other generation's list
+        // without switching the preset, which would move selections of other slots.
+        const auto* twoGenerations = dynamic_cast<const PlugAirPreset*>(&P);
+        const std::optional<int> position =
+            twoGenerations ? twoGenerations->equivalentPosition(s, version, n) : std::nullopt;
         const auto& effects = P.getEffectsForSlot(s);
-        const std::optional<int> equivalent = k >= 0 && static_cast<size_t>(k) < effects.size()
-                                                  ? effects[k]->getEquivalentEffect(modelVersion)
-                                                  : std::nullopt;
-        P.setFirmwareVersion(modelVersion);
-        if (!equivalent) {
+        if (!position || *position < 0 || static_cast<size_t>(*position) >= effects.size()) {
+            // Stored values of a model this generation lacks belong to no model here.
+            if (inactive) return;
             k = 0;
             on = false;
             n = 0;
         } else {
-            n = *equivalent;
-            k = P.getEffectArrayIndexFromNuxIndex(id, n);
+            k = *position;
+            n = effects[k]->nuxIndex();
         }
     }
 

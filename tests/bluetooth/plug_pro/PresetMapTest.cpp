@@ -284,3 +284,27 @@ TEST_F(PresetMapTest, ARandomisedPresetSurvivesItsMap) {
         if (HasFailure()) break;
     }
 }
+
+// The reader is the same for every model; only the Vorove Dadu/Air keeps presets of two
+// firmware generations, whose models land on their equivalents.
+TEST_F(PresetMapTest, AMapOfTheOtherGenerationLandsOnEquivalents) {
+    NuxDevice& plug = world.model(0);
+    ASSERT_EQ(plug.productVersion(), 1);
+    Preset& p = *plug.currentPreset();
+    const int lastReverb = int(p.getEffectsForSlot(6).size()) - 1;
+    p.setSelectedEffectForSlot(6, lastReverb, false);
+
+    plug.presetFromJson(parse(R"({"channel":0,"product_id":"mighty_plug_air","version":0,
+        "efx":{"fx_type":4,"enabled":true,"gain":33.0,"level":44.0},
+        "inactiveEffects":{"efx":[{"fx_type":6,"gain":1.0}]}})"));
+    EXPECT_EQ(p.getSelectedEffectForSlot(1), 6);
+    EXPECT_EQ(p.selectedEffect(1)->name(), "Katana");
+    EXPECT_TRUE(p.slotEnabled(1));
+    EXPECT_EQ(p.selectedEffect(1)->parameters()[0]->value(), 33.0);
+    EXPECT_FALSE(printed("Warning: No key")) << "another generation's keys are not warned about";
+    EXPECT_EQ(p.getSelectedEffectForSlot(6), lastReverb) << "other slots keep their selection";
+
+    plug.presetFromJson(parse(R"({"channel":0,"version":0,"efx":{"fx_type":6,"enabled":true}})"));
+    EXPECT_EQ(p.getSelectedEffectForSlot(1), 0) << "no equivalent: the first model";
+    EXPECT_FALSE(p.slotEnabled(1)) << "switched off";
+}
