@@ -509,3 +509,66 @@ TEST(PlugProEndToEndFaults, TheCabinetNameLoopStopsAtTheLastCabinet) {
     EXPECT_TRUE(rig.written().isEmpty()) << "nothing past position 53 is asked for";
     EXPECT_TRUE(rig.world.control().isConnectionComplete());
 }
+
+TEST_P(PlugProEndToEnd, ModelSettingsStoreThenSend) {
+    Rig rig(GetParam());
+    rig.connect();
+    auto& model = dynamic_cast<NuxMightyPlugPro&>(rig.model);
+    int announced = 0;
+    QObject::connect(&model.getTunerDataStream(), &TunerDataStream::tunerData, &model,
+                     [&](TunerData* d) {
+                         EXPECT_EQ(d, &rig.config().tunerData) << "the record itself";
+                         ++announced;
+                     });
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        QString packet;
+        int announced;
+    } cases[] = {
+        {"tuner off: sent, not announced", [&] { model.tunerEnable(false); },
+         "P111/1 [0, 2, 10, 0, 0, 0, 0]", 0},
+        {"mute switches the tuner on", [&] { model.tunerMute(true); },
+         "P111/1 [1, 2, 10, 1, 0, 0, 0]", 1},
+        {"mode", [&] { model.tunerSetMode(TunerMode::bass); }, "P111/1 [1, 3, 10, 1, 0, 0, 0]", 1},
+        {"reference", [&] { model.tunerSetReferencePitch(12); }, "P111/1 [1, 3, 12, 1, 0, 0, 0]",
+         1},
+        {"drum bass", [&] { model.setDrumsTone(DrumsToneControl::bass, 70, true); }, "CC 104=70",
+         0},
+        {"USB playback", [&] { model.setUsbPlaybackVol(33); }, "CC 87=33", 0},
+    };
+    for (const Case& c : cases) {
+        rig.world.clearWritten();
+        announced = 0;
+        c.call();
+        rig.settle();
+        EXPECT_EQ(rig.written(), QStringList{c.packet}) << c.what;
+        EXPECT_EQ(announced, c.announced) << c.what;
+    }
+    EXPECT_EQ(model.drumsBass(), 70.0);
+    EXPECT_EQ(rig.config().usbPlaybackVolume, 33);
+    rig.world.clearWritten();
+    model.setDrumsTone(DrumsToneControl::middle, 20, false);
+    rig.settle();
+    EXPECT_TRUE(rig.written().isEmpty());
+    EXPECT_EQ(model.drumsMiddle(), 20.0);
+    EXPECT_TRUE(model.tunerAvailable()) << "firmware of 2024";
+
+    // A change notice with another sub-command asks for nothing.
+    rig.amp.sendRaw(SimulatedAmp::proReply(126, 1, {25}));
+    rig.settle();
+    EXPECT_TRUE(rig.written().isEmpty());
+
+    if (auto* space = dynamic_cast<NuxMightySpace*>(&rig.model)) {
+        int looperEvents = 0;
+        QObject::connect(&space->getLooperDataStream(), &LooperDataStream::looperData, space,
+                         [&] { ++looperEvents; });
+        space->looperNrAr(true);
+        space->looperLevel(64);
+        rig.settle();
+        EXPECT_EQ(rig.written(), (QStringList{"CC 107=1", "CC 80=64"}));
+        EXPECT_EQ(space->loopRecordMode(), 1);
+        EXPECT_EQ(space->loopLevel(), 64.0);
+        EXPECT_EQ(looperEvents, 0) << "nothing announced until the amplifier answers";
+    }
+}
