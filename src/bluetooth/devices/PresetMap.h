@@ -28,8 +28,6 @@ public:
 
     // The current channel's preset as a map.
     static Json toJson(const NuxDevice& device);
-    // Any preset of the model's kind as a map ("channel" is the preset's own).
-    static Json toJson(const NuxDevice& device, const Preset& preset, int channel);
 
     struct LoadResult {
         bool accepted = false;
