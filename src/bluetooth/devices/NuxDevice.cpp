@@ -50,15 +50,25 @@ bool NuxDevice::hasCommunication() {
 NuxDevice::~NuxDevice() = default;
 
 void NuxDevice::createPresets(const QStringList& presetChannelNames,
-                              const QStringList& channelNamesList, const PresetFactory& factory) {
-    const int count = channelCount();
-    _config->activeChannels.assign(size_t(count), true);
+                              const QStringList& channelNamesList, PresetFactory factory) {
     _presets.clear();
+    _presetChannelNames = presetChannelNames;
+    _presetFactory = std::move(factory);
+    _config->activeChannels.assign(size_t(channelCount()), true);
+    _channelNames = channelNamesList;
+}
+
+const std::vector<std::unique_ptr<Preset>>& NuxDevice::presets() const {
+    if (!_presetFactory) return _presets;
+    // Taken out first: a preset being made may ask for its model's presets.
+    const PresetFactory factory = std::move(_presetFactory);
+    _presetFactory = nullptr;
+    const int count = channelCount();
     _presets.reserve(size_t(count));
     for (int ch = 0; ch < count; ++ch)
         _presets.push_back(
-            factory(ch, ch < presetChannelNames.size() ? presetChannelNames[ch] : QString()));
-    _channelNames = channelNamesList;
+            factory(ch, ch < _presetChannelNames.size() ? _presetChannelNames[ch] : QString()));
+    return _presets;
 }
 
 DeviceCommunication& NuxDevice::communication() {
@@ -158,8 +168,9 @@ PresetQRError NuxDevice::setupFromQRData(const QString& text) {
 // ---- channels ---------------------------------------------------------------------------
 
 Preset* NuxDevice::getPreset(int channel) const {
-    if (channel < 0 || channel >= int(_presets.size())) return nullptr;
-    return _presets[size_t(channel)].get();
+    const auto& all = presets();
+    if (channel < 0 || channel >= int(all.size())) return nullptr;
+    return all[size_t(channel)].get();
 }
 
 bool NuxDevice::getChannelActive(int channel) const {
@@ -372,7 +383,7 @@ void NuxDevice::sendAmpLevel() {
 
 void NuxDevice::onConnect() {
     _presetsReady = false;
-    for (auto& preset : _presets) preset->resetNuxData();
+    for (const auto& preset : presets()) preset->resetNuxData();
     resetDrumSettings();
 }
 

@@ -77,7 +77,7 @@ public:
     virtual int firmwareVersionCount() const { return 1; }
     // -1: the channel is switched by a program change.
     virtual int channelChangeCC() const { return -1; }
-    virtual int channelCount() const { return int(_presets.size()); }
+    virtual int channelCount() const { return int(presets().size()); }
     virtual int cabinetSlotIndex() const { return 0; }
     virtual const std::vector<ProcessorInfo>& processorList() const;
     virtual double drumsMaxTempo() const { return 240.0; }
@@ -144,7 +144,9 @@ public:
     virtual std::optional<int> getSlotByEffectKeyName(const QString& key) const;
 
     // ---- channels ------------------------------------------------------------------------
-    const std::vector<std::unique_ptr<Preset>>& presets() const { return _presets; }
+    // The channel presets are made on first use: a run edits one model, and making every
+    // model's presets up front cost a good part of the start-up time.
+    const std::vector<std::unique_ptr<Preset>>& presets() const;
     Preset* getPreset(int channel) const;
     Preset* currentPreset() const { return getPreset(_selectedChannel); }
     int selectedChannel() const { return _selectedChannel; }
@@ -196,11 +198,16 @@ Q_SIGNALS:
 protected:
     NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config);
 
-    // Run by each concrete constructor once its own fields are set: creates one preset
-    // per channel with the given names, fills channelNames and the active-channel flags.
+    // Run by each concrete constructor once its own fields are set: fills channelNames
+    // and the active-channel flags, and keeps the factory that makes one preset per
+    // channel with the given names when the presets are first asked for. The factory
+    // must make a preset as the model's state is at that moment.
     using PresetFactory = std::function<std::unique_ptr<Preset>(int channel, const QString& name)>;
     void createPresets(const QStringList& presetChannelNames, const QStringList& channelNamesList,
-                       const PresetFactory& factory);
+                       PresetFactory factory);
+    // False until the presets have been asked for; a change of the model's state need
+    // not reach presets that do not exist yet.
+    bool presetsCreated() const { return !_presetFactory; }
 
     virtual std::unique_ptr<DeviceCommunication> createCommunication();
     // A slot descriptor of a model's constant list; stockIcon names a standard icon
@@ -216,7 +223,9 @@ private:
 
     NuxDeviceControl* _deviceControl;
     QStringList _channelNames;
-    std::vector<std::unique_ptr<Preset>> _presets;
+    mutable std::vector<std::unique_ptr<Preset>> _presets;
+    mutable PresetFactory _presetFactory;  // empty once the presets exist
+    QStringList _presetChannelNames;
     bool _presetsReady = false;
     int _selectedChannel = 0;
     int _selectedSlot = 0;

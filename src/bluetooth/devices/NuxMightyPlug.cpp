@@ -13,9 +13,11 @@ NuxMightyPlug::NuxMightyPlug(NuxDeviceControl* control)
         presetNames << QString::number(i);
         channelNamesList << QStringLiteral("Channel %1").arg(i);
     }
-    createPresets(presetNames, channelNamesList,
-                  [this](int ch, const QString& name) { return newPreset(ch, name); });
-    applyVersion(_version);
+    createPresets(presetNames, channelNamesList, [this](int ch, const QString& name) {
+        auto preset = newPreset(ch, name);
+        preset->setFirmwareVersion(int(_version));
+        return preset;
+    });
 }
 
 QStringList NuxMightyPlug::productBLENames() const {
@@ -52,6 +54,7 @@ const ValueFormatter* NuxMightyPlug::decibelFormatter() const {
 
 void NuxMightyPlug::applyVersion(PlugAirVersion version) {
     _version = version;
+    if (!presetsCreated()) return;
     for (const auto& preset : presets()) preset->setFirmwareVersion(int(version));
 }
 

@@ -6,6 +6,7 @@
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
 
@@ -343,6 +344,25 @@ TEST_F(ModelTable, PlugAirFirmwareGenerations) {
     plug.setFirmwareVersion(20);
     EXPECT_EQ(plug.version(), PlugAirVersion::PlugAir15);
     EXPECT_EQ(plug.productVersion(), 0);
+}
+
+// A model makes its channel presets when they are first asked for; presets made after a
+// generation change, and those that existed before it, both follow it.
+TEST_F(ModelTable, PlugAirPresetsFollowTheGenerationWhenEverTheyAreMade) {
+    auto& plug = static_cast<NuxMightyPlug&>(world.model(0));
+    plug.setFirmwareVersionByIndex(0);
+    ASSERT_EQ(int(plug.presets().size()), plug.channelCount());
+    for (const auto& p : plug.presets())
+        EXPECT_EQ(static_cast<PlugAirPreset&>(*p).version(), int(PlugAirVersion::PlugAir15));
+    plug.setFirmwareVersionByIndex(1);
+    for (const auto& p : plug.presets())
+        EXPECT_EQ(static_cast<PlugAirPreset&>(*p).version(), int(PlugAirVersion::PlugAir21));
+    for (int m = 0; m < 8; ++m) {
+        NuxDevice& model = world.model(m);
+        EXPECT_EQ(int(model.presets().size()), model.channelCount()) << m;
+        EXPECT_NE(model.getPreset(model.channelCount() - 1), nullptr) << m;
+        EXPECT_EQ(model.getPreset(model.channelCount()), nullptr) << m;
+    }
 }
 
 TEST_F(ModelTable, RoduVodFirmwareDateChoosesDrumTableAndTuner) {
