@@ -1,5 +1,6 @@
 #include "UI/theme/GlyphIconEngine.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -31,10 +32,21 @@ QSvgRenderer* svgRenderer(const QString& path) {
 
 void paintFontGlyph(QPainter& painter, const QRectF& rect, qreal side, char32_t cp,
                     const QColor& color) {
-    if (MaterialIcons::available()) {
-        painter.setFont(MaterialIcons::font(side));
+    const QRawFont font = MaterialIcons::rawFont(side);
+    const QList<quint32> glyphs =
+        font.isValid() ? font.glyphIndexesForString(QString::fromUcs4(&cp, 1)) : QList<quint32>();
+    if (!glyphs.isEmpty() && glyphs.first() != 0) {
+        // Centred as a line of text would be: its advance across, ascent and descent down.
+        const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+        const qreal height = font.ascent() + font.descent();
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({glyphs.first()});
+        run.setPositions({QPointF(0, 0)});
         painter.setPen(color);
-        painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+        painter.drawGlyphRun(QPointF(rect.center().x() - advance / 2,
+                                     rect.center().y() - height / 2 + font.ascent()),
+                             run);
         return;
     }
     QColor faint = color;

@@ -1,7 +1,8 @@
 #include "UI/theme/MaterialIcons.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QHash>
 #include <QFontDatabase>
 #include <QStandardPaths>
 
@@ -10,11 +11,19 @@
 
 namespace {
 
-const QString& loadedFamily() {
-    static const QString family = []() -> QString {
-        const QString wanted = QStringLiteral("Material Icons");
-        if (QFontDatabase::families().contains(wanted)) return wanted;
-        // Not known to the system's font configuration: look in the data folders.
+// The icon font as the program uses it. The TrueType file is read straight from the
+// usual font folders: the system's font configuration also knows the family from the
+// package's WOFF2 file and hands that one out, and every opening of it decompresses the
+// whole font again (about 10 ms each at start-up).
+struct IconFont {
+    QByteArray ttf;  // the file's bytes; empty when only the font database has the family
+    QString family;  // the family to ask the font database for without the file
+    mutable QHash<int, QRawFont> sizes;
+};
+
+const IconFont& iconFont() {
+    static const IconFont font = [] {
+        IconFont f;
         const QStringList names = {
             QStringLiteral(
                 "fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
@@ -25,34 +34,49 @@ const QString& loadedFamily() {
         roots << QStringLiteral("/usr/share") << QStringLiteral("/usr/local/share");
         for (const QString& root : roots) {
             for (const QString& name : names) {
-                const QString path = QDir(root).filePath(name);
-                if (!QFileInfo::exists(path)) continue;
-                const int id = QFontDatabase::addApplicationFont(path);
-                const QStringList families = QFontDatabase::applicationFontFamilies(id);
-                if (!families.isEmpty()) return families.first();
+                QFile file(QDir(root).filePath(name));
+                if (!file.open(QIODevice::ReadOnly)) continue;
+                const QByteArray bytes = file.readAll();
+                if (QRawFont(bytes, 24).isValid()) {
+                    f.ttf = bytes;
+                    return f;
+                }
             }
         }
+        const QString wanted = QStringLiteral("Material Icons");
+        if (QFontDatabase::families().contains(wanted)) {
+            f.family = wanted;
+            return f;
+        }
         debugPrint(QStringLiteral("Material icon font not found; icons are drawn as placeholders"));
-        return QString();
+        return f;
     }();
-    return family;
+    return font;
 }
 
 }  // namespace
 
 bool MaterialIcons::available() {
-    return !loadedFamily().isEmpty();
+    const IconFont& f = iconFont();
+    return !f.ttf.isEmpty() || !f.family.isEmpty();
 }
 
-QString MaterialIcons::family() {
-    return loadedFamily();
-}
-
-QFont MaterialIcons::font(qreal pixelSize) {
-    QFont f(loadedFamily());
-    f.setPixelSize(qMax(1, qRound(pixelSize)));
-    f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
+QRawFont MaterialIcons::rawFont(qreal pixelSize) {
+    const IconFont& f = iconFont();
+    const int px = qMax(1, qRound(pixelSize));
+    auto it = f.sizes.constFind(px);
+    if (it != f.sizes.constEnd()) return *it;
+    QRawFont raw;
+    if (!f.ttf.isEmpty()) {
+        raw = QRawFont(f.ttf, px);
+    } else if (!f.family.isEmpty()) {
+        QFont font(f.family);
+        font.setPixelSize(px);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        raw = QRawFont::fromFont(font);
+    }
+    f.sizes.insert(px, raw);
+    return raw;
 }
 
 QIcon MaterialIcons::icon(char32_t glyph, const QColor& color) {

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QIcon>
+#include <QRawFont>
 #include <QString>
 
 class QPainter;
 class QRectF;
 
-// Icons from the Material Design icon font. The font is found through the system's
-// font database or loaded from the usual font folders at run time. Without it every
-// icon still paints something (a faint ring), so the program stays usable.
+// Icons from the Material Design icon font, read from the usual font folders at run
+// time (or, failing that, asked of the system's font database). Without it every icon
+// still paints something (a faint ring), so the program stays usable.
 class MaterialIcons {
 public:
     // Code points of the glyphs the program uses.
@@ -56,10 +56,8 @@ public:
 
     // True when the icon font could be found or loaded.
     static bool available();
-    // The font's family, or empty when it is not available.
-    static QString family();
-    // The icon font at a pixel size.
-    static QFont font(qreal pixelSize);
+    // The icon font at a pixel size (invalid when it is not available); kept per size.
+    static QRawFont rawFont(qreal pixelSize);
 
     // An icon that paints the glyph in the colour at any size (greyed when disabled).
     static QIcon icon(char32_t glyph, const QColor& color = Qt::white);
