@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
+    // The stores' files are read on workers while the theme and fonts are set up.
+    StartUp::beginLoading();
     // The program speaks US English only, whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QtFileDialogs::install();

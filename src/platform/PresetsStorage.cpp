@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <limits>
+#include <mutex>
 
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
@@ -82,8 +83,41 @@ void PresetsStorage::later(std::function<void()> fn) {
 
 // ---- loading ----
 
+// A read of the library file started ahead of init(). The worker leaves its result here,
+// or hands it straight to the init() that came first.
+struct PresetsStorage::Prefetch {
+    QString path;
+    std::mutex mutex;
+    std::shared_ptr<DecodedLibrary> result;
+    std::function<void(std::shared_ptr<DecodedLibrary>)> then;  // runs on the event loop
+};
+
+void PresetsStorage::prefetch() {
+    const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
+    if (!dir || _loaded) return;
+    auto p = std::make_shared<Prefetch>();
+    p->path = QDir(*dir).filePath(QStringLiteral("presets.json"));
+    _prefetch = p;
+    QThreadPool::globalInstance()->start([p] {
+        auto decoded = readLibraryFile(p->path);
+        std::function<void(std::shared_ptr<DecodedLibrary>)> then;
+        {
+            std::lock_guard<std::mutex> lock(p->mutex);
+            if (p->then)
+                then = std::move(p->then);
+            else
+                p->result = decoded;
+        }
+        if (then)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [then, decoded] { then(decoded); },
+                Qt::QueuedConnection);
+    });
+}
+
 void PresetsStorage::init(std::function<void()> done) {
     _categoryNames.clear();
+    std::shared_ptr<Prefetch> ahead = std::move(_prefetch);
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir) {
         // No folder: the library works in memory for the run and never counts as loaded.
@@ -95,6 +129,20 @@ void PresetsStorage::init(std::function<void()> done) {
     }
     const QString path = QDir(*dir).filePath(QStringLiteral("presets.json"));
     std::weak_ptr<int> alive = _alive;
+    if (ahead && ahead->path == path) {
+        auto finish = [this, alive, path, done](std::shared_ptr<DecodedLibrary> decoded) {
+            if (alive.expired()) return;
+            finishLoading(std::move(decoded), path, done);
+        };
+        std::shared_ptr<DecodedLibrary> ready;
+        {
+            std::lock_guard<std::mutex> lock(ahead->mutex);
+            ready = ahead->result;
+            if (!ready) ahead->then = finish;
+        }
+        if (ready) later([finish, ready] { finish(ready); });
+        return;
+    }
     QThreadPool::globalInstance()->start([this, alive, path, done = std::move(done)]() mutable {
         auto decoded = readLibraryFile(path);
         QMetaObject::invokeMethod(

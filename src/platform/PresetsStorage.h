@@ -40,6 +40,11 @@ public:
     // old-format file and upgrading a version-1 file (both written back at once).
     // done runs on the event loop when loading has ended; it never fails. Called once.
     void init(std::function<void()> done = {});
+    // Starts reading and decoding "presets.json" on a worker at once, so that the init()
+    // that follows finds the work done or under way; start-up calls it before its other
+    // set-up. Nothing is applied until init(), and an init() for another folder reads
+    // its own file.
+    void prefetch();
     // Calls done once the library has loaded, checking before each wait: at most 20
     // waits of 200 ms, then done runs anyway.
     void waitLoading(std::function<void()> done);
@@ -151,4 +156,6 @@ private:
     bool _loaded = false;
     std::unique_ptr<FileRewriter> _rewriter;
     std::shared_ptr<int> _alive;
+    struct Prefetch;
+    std::shared_ptr<Prefetch> _prefetch;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "platform/StartUp.h"
@@ -52,4 +54,38 @@ TEST_F(StartUpTest, WithoutADataFolderStartUpGoesOnAfterFourSeconds) {
     EXPECT_FALSE(built);
     clock.advance(1);
     ASSERT_TRUE(spinUntil([&] { return built; }));
+}
+
+// Start-up reads the stores' files before it sets up the theme; the window still gets
+// the library only through the usual steps, whichever of the read and init() ends first.
+TEST_F(StartUpTest, ALibraryReadAheadIsTheOneTheWindowGets) {
+    writeFileBytes(dir.file("presets.json"), R"({"Version":2,"Categories":[
+        {"name":"A","uuid":"c1","presets":[{"name":"One","uuid":"p1"}]}]})");
+    for (const bool readFinishesFirst : {true, false}) {
+        reset();
+        StartUp::beginLoading();
+        if (readFinishesFirst) QThreadPool::globalInstance()->waitForDone();
+        EXPECT_FALSE(PresetsStorage::instance().isLoaded()) << "nothing applied before init";
+        bool built = false;
+        StartUp::loadStores([&] { built = true; });
+        ASSERT_TRUE(spinUntil([&] { return built; })) << readFinishesFirst;
+        ASSERT_EQ(PresetsStorage::instance().categoryNames(), QStringList{"A"});
+        EXPECT_EQ(PresetsStorage::instance().categories().front()->presets().front()->uuid(),
+                  "p1");
+    }
+}
+
+TEST_F(StartUpTest, AReadAheadOfAnotherFolderIsNotUsed) {
+    writeFileBytes(dir.file("presets.json"), R"({"Version":2,"Categories":[
+        {"name":"Old","uuid":"c1","presets":[]}]})");
+    PresetsStorage::instance().prefetch();
+    QThreadPool::globalInstance()->waitForDone();
+    TempDataDir other;
+    writeFileBytes(other.file("presets.json"), R"({"Version":2,"Categories":[
+        {"name":"New","uuid":"c2","presets":[]}]})");
+    bool done = false;
+    PresetsStorage::instance().init([&] { done = true; });
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    EXPECT_EQ(PresetsStorage::instance().categoryNames(), QStringList{"New"});
+    EXPECT_EQ(PresetsStorage::instance().filePath(), other.file("presets.json"));
 }
