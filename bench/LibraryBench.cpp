@@ -6,8 +6,12 @@
 #include <malloc.h>
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "platform/FileRewriter.h"
 #include "platform/PresetLibraryCodec.h"
@@ -82,6 +86,48 @@ size_t heapInUse() {
     malloc_trim(0);
     return mallinfo2().uordblks;
 }
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"), or -1.
+long statusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// Makes VmHWM start again from the present resident size.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Start-up's wait: decoding the file, by the whole tree (what decode() falls back on)
+// and by decode() itself, with the heap the library holds afterwards and the peak of
+// resident memory above what the process had before (the file's bytes included).
+void LibraryDecode(benchmark::State& state) {
+    const QByteArray& file = libraryFile();
+    const bool wholeTree = state.range(0) == 0;
+    double ms = 0, heldBytes = 0, peakBytes = 0;
+    for (auto _ : state) {
+        const size_t heapBefore = heapInUse();
+        const long residentBefore = statusKb("VmRSS:");
+        resetPeakResident();
+        const auto t = std::chrono::steady_clock::now();
+        DecodedLibrary lib = wholeTree ? PresetLibraryCodec::decodeWholeTree(file)
+                                       : PresetLibraryCodec::decode(file);
+        ms += msSince(t);
+        peakBytes = std::max(peakBytes, 1024.0 * static_cast<double>(statusKb("VmHWM:") - residentBefore));
+        heldBytes = static_cast<double>(heapInUse() - heapBefore);
+        if (!lib.readable || PresetLibraryCodec::encode(lib.categories) != file)
+            state.SkipWithError("the decoded library does not rewrite to the file");
+    }
+    state.counters["decode_ms"] = ms / static_cast<double>(state.iterations());
+    state.counters["held_MB"] = heldBytes / 1e6;
+    state.counters["peak_above_start_MB"] = peakBytes / 1e6;
+    state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
+    state.SetLabel(wholeTree ? "whole tree" : "decode");
+}
+BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Load and rewrite through the library, side by side with a bare parse and dump.
 void LibraryVsBareParseDump(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/PresetCategory.h"
@@ -27,6 +28,15 @@ public:
     // Decodes a whole file. All or nothing: an element of the wrong kind anywhere makes
     // the file unreadable rather than half loaded.
     static DecodedLibrary decode(const QByteArray& bytes);
+
+    // decode() in two steps. decodeBySpans cuts the usual file shape into the presets'
+    // texts and a small rest, and parses the presets in parallel; it returns nothing
+    // for anything else (other shapes, any error), and decode() then falls back on
+    // decodeWholeTree, the plain parse of the whole file into one tree. Both give the
+    // same library for every file; decodeWholeTree is the reference the tests hold
+    // decodeBySpans to.
+    static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes);
+    static DecodedLibrary decodeWholeTree(const QByteArray& bytes);
 
     // Takes what the file needs from the categories as they are now (cheap: the
     // presets' texts are shared, not copied) and returns the function that builds the

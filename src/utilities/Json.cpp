@@ -27,17 +27,19 @@ void scrubNonFinite(Json& v) {
 
 }  // namespace
 
-std::optional<Json> parse(const std::string& text, QString* error) {
+std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
+                                QString* error) {
     bool tooDeep = false;
-    auto limiter = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxDepth) {
+    const int allowed = kMaxDepth - enclosingDepth;
+    auto limiter = [&tooDeep, allowed](int depth, Json::parse_event_t, Json&) {
+        if (depth > allowed) {
             tooDeep = true;
             return false;
         }
         return true;
     };
     try {
-        Json result = Json::parse(text, limiter, /*allow_exceptions=*/true);
+        Json result = Json::parse(begin, end, limiter, /*allow_exceptions=*/true);
         if (tooDeep) {
             if (error) *error = QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth);
             return std::nullopt;
@@ -52,6 +54,10 @@ std::optional<Json> parse(const std::string& text, QString* error) {
                                     : QString::fromUtf8(e.what());
         return std::nullopt;
     }
+}
+
+std::optional<Json> parse(const std::string& text, QString* error) {
+    return parseNested(text.data(), text.data() + text.size(), 0, error);
 }
 
 std::optional<Json> parse(const QByteArray& bytes, QString* error) {

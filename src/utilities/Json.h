@@ -19,6 +19,10 @@ constexpr int kMaxDepth = 256;
 // invalid UTF-8 or nesting deeper than kMaxDepth; error (when given) says why.
 std::optional<Json> parse(const QByteArray& bytes, QString* error = nullptr);
 std::optional<Json> parse(const std::string& text, QString* error = nullptr);
+// Parses a value that sits enclosingDepth containers deep inside a larger document, so
+// it refuses exactly the nesting that parse() of the whole document would refuse in it.
+std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
+                                QString* error = nullptr);
 
 // Compact UTF-8 text, invalid UTF-8 replaced, reals keep a fractional part (100.0).
 // Non-finite reals are written as null so they never reach a file as garbage.

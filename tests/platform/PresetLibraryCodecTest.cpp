@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cctype>
+#include <string>
+
+#include "PresetLibraryFuzzBody.h"
+#include "platform/PresetLibraryCodec.h"
+
+namespace {
+
+QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A preset holding `arrays` nested arrays under "deep", innermost empty or holding 1.
+std::string deepPreset(int arrays, bool emptyInnermost) {
+    std::string inner = emptyInnermost ? "" : "1";
+    for (int i = 0; i < arrays; ++i) inner = "[" + inner + "]";
+    return R"({"name":"deep","uuid":"d1","deep":)" + inner + "}";
+}
+
+std::string library(const std::string& presets) {
+    return R"({"Version":2,"Categories":[{"name":"A","uuid":"ca","presets":[)" + presets + "]}]}";
+}
+
+struct Case {
+    const char* name;
+    std::string file;
+    // The parallel decode must take the file (false: it may leave it to the whole tree).
+    bool bySpans;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPlain =
+    R"({"Version":2,"Categories":[)"
+    R"({"name":"Clean","uuid":"c1","presets":[)"
+    R"({"channel":2,"product_id":"mighty_plug_pro","amp":{"fx_type":3,"gain":50.5,"on":true},"name":"One","uuid":"u1"},)"
+    R"({"name":"Two","uuid":"u2","new":true,"channel":9999999999}]},)"
+    R"({"name":"Empty","uuid":"c2","presets":[]},)"
+    R"({"uuid":"c3","presets":[{"name":"Three","uuid":"u3","product_id":7}],"name":"Keys after","extra":[1,{"x":null}]}]})";
+
+const Case kCases[] = {
+    {"plain", kPlain, true},
+    {"pretty-printed",
+     "\xEF\xBB\xBF \r\n{ \"Version\" : 2 ,\n\t\"Categories\" : [\n  { \"name\" : \"A\" , \"presets\" : [\n"
+     "    { \"name\" : \"P\" ,\r\n \"uuid\" : \"u1\" , \"amp\" : { \"gain\" : 1.50 } } ,\n"
+     "    {\"name\":\"Q\"}\n  ] }\n ]\n}\n",
+     true},
+    {"uuids missing, repeated, not texts",
+     library(R"({"name":"a","uuid":"x"},{"name":"b","uuid":"x"},{"name":"c"},{"name":"d","uuid":7},)"
+             R"({"name":"e","uuid":null},{"name":"f","uuid":""},{"name":"g","uuid":""},)"
+             R"({"uuid":"x","name":"h"},{"name":"i","uuid":"y"})"),
+     true},
+    {"escapes and unicode",
+     library(R"({"name":"\"q\" \\ \/ \u00e9 \ud83c\udfb8 \u0000 é","uuid":"\u0075\u0031"},)"
+             R"({"name":"caf\u00e9","uuid":"u1"})"),
+     true},
+    {"brackets inside strings",
+     R"({"Version":2,"note":"]}{[\"","Categories":[{"name":"{[\"]}","presets":[)"
+     R"({"name":"}]","uuid":"[{","x":"\\\"}"},{"name":"\\","uuid":"\\\\"}]}]})",
+     true},
+    {"number out of range", library(R"({"name":"n","a":1e400})"), false},
+    {"numbers", library(R"({"name":"n","b":-0.0,"c":1E2,"d":18446744073709551616,"e":-9223372036854775809,"f":0.1})"), true},
+    {"repeated keys inside a preset", library(R"({"name":"first","uuid":"u1","name":"second","channel":1,"channel":"x"})"), true},
+    {"missing Version", R"({"Categories":[{"name":"A","presets":[{"name":"p"}]}]})", true},
+    {"Version of other kinds", R"({"Version":"2","Categories":[{"name":"A","presets":[{"name":"p"}]}],"Version":3.0})", true},
+    {"no categories", R"({"Version":2,"Categories":[]})", true},
+    {"nesting at the limit", library(deepPreset(251, false)), true},
+    {"empty nesting at the limit", library(deepPreset(252, true)), true},
+    {"nesting over the limit", library(deepPreset(252, false)), false},
+    {"empty nesting over the limit", library(deepPreset(253, true)), false},
+    {"nesting over the limit in a category",
+     R"({"Categories":[{"name":"A","presets":[{"name":"p"}],"deep":)" + std::string(255, '[') +
+         std::string(255, ']') + "}]}",
+     false},
+    {"invalid UTF-8 in a preset", library("{\"name\":\"bad \xC3\x28\"}"), false},
+    {"invalid UTF-8 in a category name",
+     "{\"Categories\":[{\"name\":\"\xFF\",\"presets\":[{\"name\":\"p\"}]}]}", false},
+    {"syntax error in a preset", library(R"({"name":"a",},{"name":"b"})"), false},
+    {"presets without a comma", library(R"({"name":"a"}{"name":"b"})"), false},
+    {"truncated", kPlain.substr(0, kPlain.size() / 2), false},
+    {"truncated inside a string", library(R"({"name":"a"})").substr(0, 50), false},
+    {"trailing bytes", kPlain + "x", false},
+    {"repeated Categories",
+     R"({"Categories":[{"name":"A","presets":[{"name":"a"}]}],"Categories":[{"name":"B","presets":[{"name":"b"}]}]})",
+     false},
+    {"repeated presets", R"({"Categories":[{"name":"A","presets":[{"name":"a"}],"presets":[{"name":"b"}]}]})", false},
+    {"escaped Categories key", R"({"Categor\u0069es":[{"name":"A","presets":[{"name":"a","uuid":"u"}]}]})", false},
+    {"a preset that is not an object", library(R"({"name":"a"},3)"), false},
+    {"a preset without a name", library(R"({"name":"a"},{"uuid":"u"})"), false},
+    {"a preset whose name is no text", library(R"({"name":["a"]})"), false},
+    {"a category that is not an object", R"({"Categories":[{"name":"A","presets":[]},[]]})", false},
+    {"a category without presets", R"({"Categories":[{"name":"A"}]})", false},
+    {"Categories not a list", R"({"Categories":{"name":"A","presets":[]}})", false},
+    {"no Categories", R"({"Version":2})", false},
+    {"old-format list",
+     R"([{"category":"B","name":"x","uuid":"u"},{"category":"A","name":"y"},{"category":"B","name":"z","uuid":"u"}])",
+     false},
+    {"top level neither list nor object", R"("text")", false},
+    {"empty file", "", false},
+};
+
+class PresetLibraryDecode : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PresetLibraryDecode, MatchesTheWholeTreeDecode) {
+    const QByteArray file = bytes(GetParam().file);
+    const DecodedLibrary reference = PresetLibraryCodec::decodeWholeTree(file);
+    const std::optional<DecodedLibrary> bySpans = PresetLibraryCodec::decodeBySpans(file);
+    if (GetParam().bySpans) {
+        ASSERT_TRUE(bySpans.has_value()) << "left to the whole tree";
+        EXPECT_TRUE(reference.readable) << reference.error.toStdString();
+    }
+    std::string why;
+    if (bySpans) {
+        EXPECT_TRUE(sameDecodedLibrary(*bySpans, reference, file, &why)) << why;
+    }
+    EXPECT_TRUE(sameDecodedLibrary(PresetLibraryCodec::decode(file), reference, file, &why)) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetLibraryDecode, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return n;
+                         });
+
+// The boundaries above, as the whole-tree decode draws them.
+TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFileParseRefusesIt) {
+    EXPECT_TRUE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(251, false)))).readable);
+    EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, false)))).readable);
+    EXPECT_TRUE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
+    EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
+}
+
+// Enough presets for every worker to take several chunks, with the uuid repairs spread
+// over them: the repairs must follow file order across the workers.
+TEST(PresetLibraryDecodeLarge, ManyPresetsMatchTheWholeTreeInFileOrder) {
+    std::string file = R"({"Version":2,"Categories":[)";
+    int n = 0;
+    for (int c = 0; c < 12; ++c) {
+        file += (c ? "," : "") + std::string(R"({"name":"C)") + std::to_string(c) + R"(","presets":[)";
+        for (int i = 0; i < 60; ++i, ++n) {
+            if (i) file += ',';
+            file += R"({"name":"P)" + std::to_string(n) + '"';
+            if (n % 97 != 13) file += R"(,"uuid":"u)" + std::to_string(n % 500) + '"';
+            file += R"(,"amp":{"gain":)" + std::to_string(n) + ".25}}";
+        }
+        file += "]}";
+    }
+    file += "]}";
+    const QByteArray bytesOfFile = bytes(file);
+    const std::optional<DecodedLibrary> bySpans = PresetLibraryCodec::decodeBySpans(bytesOfFile);
+    ASSERT_TRUE(bySpans.has_value());
+    EXPECT_TRUE(bySpans->repairedUuids);
+    std::string why;
+    EXPECT_TRUE(sameDecodedLibrary(*bySpans, PresetLibraryCodec::decodeWholeTree(bytesOfFile),
+                                   bytesOfFile, &why))
+        << why;
+    // The first of each repeated uuid keeps it.
+    EXPECT_EQ(bySpans->categories[0]->presets()[7]->uuid(), QStringLiteral("u7"));
+    EXPECT_NE(bySpans->categories[8]->presets()[27]->uuid(), QStringLiteral("u7"));  // preset 507
+}
+
+TEST(FuzzCorpus, PresetLibrary) {
+    const QDir dir(QStringLiteral(TONEWELL_SOURCE_DIR "/fuzz/corpus/PresetLibraryFuzz"));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray data = f.readAll();
+        EXPECT_TRUE(fuzzPresetLibrary(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                      static_cast<std::size_t>(data.size())))
+            << name.toStdString();
+    }
+}
+
+}  // namespace
