@@ -3,9 +3,9 @@
 // empty data folder and with a library of 10,000 presets; and the resident memory of
 // both once their window is shown.
 //
-// Each program prints one line on stderr once its window is on screen; the time is
-// taken from the start of the process to that line, and the memory is VmRSS read 1.5 s
-// later, once start-up has settled.
+// Each program prints one line on stderr once its window's first frame is painted; the
+// time is taken from the start of the process to that line, and the memory is VmRSS read
+// 1.5 s later, once start-up has settled.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

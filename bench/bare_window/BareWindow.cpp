@@ -1,6 +1,6 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program does to show
 // a window, built with the same compiler flags as the program. It prints the same kind
-// of line as the program once its window is on screen.
+// of line as the program once its window's first frame has been painted.
 
 #include <QApplication>
 #include <QLabel>
@@ -11,16 +11,16 @@ namespace {
 
 class BareWindow : public QMainWindow {
 protected:
-    void showEvent(QShowEvent* event) override {
-        QMainWindow::showEvent(event);
-        if (_shown) return;
-        _shown = true;
+    void paintEvent(QPaintEvent* event) override {
+        QMainWindow::paintEvent(event);
+        if (_painted) return;
+        _painted = true;
         QMetaObject::invokeMethod(
             this, [] { std::fprintf(stderr, "Bare window shown\n"); }, Qt::QueuedConnection);
     }
 
 private:
-    bool _shown = false;
+    bool _painted = false;
 };
 
 }  // namespace

@@ -32,11 +32,11 @@ const char* RootWindow::shownLine() {
     return "Tonewell window shown";
 }
 
-void RootWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (_shownOnce) return;
-    _shownOnce = true;
-    // Queued behind the first layout and paint requests of the show.
+void RootWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (_paintedOnce) return;
+    _paintedOnce = true;
+    // Queued behind the rest of this first frame: its children and the flush to screen.
     QMetaObject::invokeMethod(
         this, [] { debugPrint(QString::fromLatin1(shownLine())); }, Qt::QueuedConnection);
 }

@@ -25,13 +25,13 @@ public:
     bool isLeaving() const { return _leaving; }
 
     static constexpr qint64 disconnectWaitMs = 2000;
-    // The line printed once the window is first on screen (start-up measurements wait
-    // for it).
+    // The line printed once the window's first frame has been painted (start-up
+    // measurements wait for it).
     static const char* shownLine();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void leave();
@@ -40,7 +40,7 @@ private:
     MainTabs* _mainTabs;
     bool _leaving = false;
     bool _closeApproved = false;
-    bool _shownOnce = false;
+    bool _paintedOnce = false;
     TimerHandle _disconnectWait;
     QMetaObject::Connection _statusWatch;
 };

@@ -34,6 +34,16 @@ TEST_F(RootWindowTest, IsTitledTonewellWhateverPresetIsLoadedAndStartsBluetooth)
     EXPECT_TRUE(DebugConsole::instance().text().contains("BLE permissions granted!"));
 }
 
+// Start-up measurements wait for this line: once, after the first frame.
+TEST_F(RootWindowTest, SaysOnceThatItsFirstFrameIsPainted) {
+    const QString line = QString::fromLatin1(RootWindow::shownLine());
+    window->repaint();
+    QCoreApplication::processEvents();
+    window->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DebugConsole::instance().text().count(line), 1);
+}
+
 TEST_F(RootWindowTest, ClosingAsksFirstAndNoKeepsTheWindow) {
     window->close();
     AppDialog* d = window->mainTabs()->exitDialog();
