@@ -14,7 +14,6 @@
 namespace {
 
 // Movement below this (in pixels) is still a click or double click.
-constexpr double dragSlop = 3.0;
 constexpr double thumbWidth = 20.0;
 constexpr double textInset = 6.0;
 constexpr double fineThresholds[4] = {2.0, 3.0, 4.5, 6.0};
@@ -160,54 +159,21 @@ void ThickSlider::paintEvent(QPaintEvent*) {
 }
 
 void ThickSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    _gesture = Gesture::pending;
-    _pressPosition = event->position();
-    event->accept();
+    _gesture.press(event);
 }
 
 void ThickSlider::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF pos = event->position();
-    switch (_gesture) {
-        case Gesture::idle:
-        case Gesture::passed:
-            event->ignore();
-            return;
-        case Gesture::pending: {
-            const QPointF d = pos - _pressPosition;
-            if (std::abs(d.x()) < dragSlop && std::abs(d.y()) < dragSlop) return;
-            if (std::abs(d.y()) > std::abs(d.x()) && !_handleVerticalDrag) {
-                _gesture = Gesture::passed;
-                event->ignore();
-                return;
-            }
-            _gesture = Gesture::dragging;
-            dragStart(_pressPosition);
-            dragUpdate(pos);
-            return;
-        }
-        case Gesture::dragging:
-            dragUpdate(pos);
-            return;
-    }
+    const SliderGesture::Move move = _gesture.move(event, !_handleVerticalDrag);
+    if (move == SliderGesture::Move::start) dragStart(_gesture.pressPosition());
+    if (move != SliderGesture::Move::none) dragUpdate(event->position());
 }
 
 void ThickSlider::mouseReleaseEvent(QMouseEvent* event) {
-    const Gesture g = _gesture;
-    _gesture = Gesture::idle;
-    if (g == Gesture::dragging)
-        dragEnd();
-    else if (g == Gesture::passed)
-        event->ignore();
+    if (_gesture.release(event)) dragEnd();
 }
 
 void ThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    _gesture = Gesture::idle;
-    openValueEntry();
+    if (_gesture.doubleClick(event)) openValueEntry();
 }
 
 void ThickSlider::dragStart(const QPointF& position) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "UI/widgets/common/SliderGesture.h"
+
 class InputDialog;
 
 // How a slider's typed value relates to a parameter's manual-entry units (a delay
@@ -91,8 +93,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    enum class Gesture { idle, pending, dragging, passed };
-
     double trackWidth() const { return width() - 1.0; }
     void dragStart(const QPointF& position);
     void dragUpdate(const QPointF& position);
@@ -119,6 +119,5 @@ private:
     QPointF _lastPosition;
     bool _holdPosition = false;
 
-    Gesture _gesture = Gesture::idle;
-    QPointF _pressPosition;
+    SliderGesture _gesture{SliderGesture::Axis::horizontal};
 };

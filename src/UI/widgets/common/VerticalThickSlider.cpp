@@ -9,7 +9,6 @@
 #include "UI/widgets/common/SliderMath.h"
 
 namespace {
-constexpr double dragSlop = 3.0;
 constexpr double thumbHeight = 20.0;
 constexpr double textInset = 6.0;
 constexpr double fineThresholds[4] = {1.0, 2.5, 4.0, 5.5};
@@ -111,57 +110,28 @@ void VerticalThickSlider::paintEvent(QPaintEvent*) {
 }
 
 void VerticalThickSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    _gesture = Gesture::pending;
-    _pressPosition = event->position();
-    event->accept();
+    _gesture.press(event);
 }
 
 void VerticalThickSlider::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF pos = event->position();
-    switch (_gesture) {
-        case Gesture::idle:
-        case Gesture::passed:
-            event->ignore();
-            return;
-        case Gesture::pending: {
-            const QPointF d = pos - _pressPosition;
-            if (std::abs(d.x()) < dragSlop && std::abs(d.y()) < dragSlop) return;
-            if (std::abs(d.x()) > std::abs(d.y())) {
-                _gesture = Gesture::passed;
-                event->ignore();
-                return;
-            }
-            _gesture = Gesture::dragging;
-            _lastPosition = _pressPosition;
-            // A hidden slider gets no resize events; take the track as it is now.
-            _position = _fraction * trackHeight();
-            Q_EMIT dragStarted(_value);
-            dragUpdate(pos);
-            return;
-        }
-        case Gesture::dragging:
-            dragUpdate(pos);
-            return;
-    }
+    const SliderGesture::Move move = _gesture.move(event);
+    if (move == SliderGesture::Move::start) dragStart(_gesture.pressPosition());
+    if (move != SliderGesture::Move::none) dragUpdate(event->position());
 }
 
 void VerticalThickSlider::mouseReleaseEvent(QMouseEvent* event) {
-    const Gesture g = _gesture;
-    _gesture = Gesture::idle;
-    if (g == Gesture::dragging)
-        dragEnd();
-    else if (g == Gesture::passed)
-        event->ignore();
+    if (_gesture.release(event)) dragEnd();
 }
 
 void VerticalThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    _gesture = Gesture::idle;
-    openValueEntry();
+    if (_gesture.doubleClick(event)) openValueEntry();
+}
+
+void VerticalThickSlider::dragStart(const QPointF& position) {
+    // A hidden slider gets no resize events; take the track as it is now.
+    _position = _fraction * trackHeight();
+    _lastPosition = position;
+    Q_EMIT dragStarted(_value);
 }
 
 void VerticalThickSlider::dragUpdate(const QPointF& position) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "UI/widgets/common/SliderGesture.h"
+
 class InputDialog;
 
 // The vertical twin of ThickSlider, for the bands of an equalizer: dragging up raises
@@ -55,10 +57,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    enum class Gesture { idle, pending, dragging, passed };
-
     double trackWidth() const { return width() - 1.0; }
     double trackHeight() const { return height(); }
+    void dragStart(const QPointF& position);
     void dragUpdate(const QPointF& position);
     void dragEnd();
 
@@ -77,6 +78,5 @@ private:
     double _fineFactor = 1.0;
     QPointF _lastPosition;
 
-    Gesture _gesture = Gesture::idle;
-    QPointF _pressPosition;
+    SliderGesture _gesture{SliderGesture::Axis::vertical};
 };
