@@ -138,25 +138,107 @@ DecodedLibrary decodeObject(Json& doc) {
 struct Span {
     const char* begin;
     const char* end;
+    int nesting;  // deepest bracket nesting outside strings
 };
 
 // Containers around a preset: the file, "Categories", the category, its "presets".
 constexpr int kPresetDepth = 4;
 
+// A preset read from its text, with what the uuid pass needs.
+struct ParsedPreset {
+    std::shared_ptr<StoredPreset> preset;
+    std::string uuid;
+    bool uuidIsText = false;
+};
+
+struct PresetSlot {
+    Span span;
+    ParsedPreset parsed;
+};
+
+// The presets in file order, filled by the splitter while the workers already parse
+// the ones it has found. Its storage never moves, so neither side waits on the other
+// except for presets not found yet.
+class PresetSlots {
+public:
+    static constexpr size_t kChunk = 16;  // presets a worker takes at a time
+
+    // most: more presets than the file can hold.
+    explicit PresetSlots(size_t most) : _blocks(most / kBlock + 1) {}
+
+    // The splitter's side.
+    void add(Span span) {
+        std::unique_ptr<PresetSlot[]>& block = _blocks[_count / kBlock];
+        if (!block) block = std::make_unique<PresetSlot[]>(kBlock);
+        block[_count % kBlock].span = span;
+        if (++_count % kChunk == 0) publish(_count);
+    }
+    void finish(bool found) {
+        if (_finished) return;
+        _finished = true;
+        if (!found) _cancelled = true;
+        publish(_count | kDone);
+    }
+    void cancel() { _cancelled = true; }
+    bool cancelled() const { return _cancelled.load(std::memory_order_relaxed); }
+    size_t count() const { return _count; }  // on the splitter's thread
+
+    PresetSlot& operator[](size_t i) { return _blocks[i / kBlock][i % kBlock]; }
+
+    // A worker's side: waits until presets [first, first + n) are found or the search
+    // is over; returns how many of them there are.
+    size_t await(size_t first, size_t n) {
+        while (true) {
+            const size_t v = _published.load(std::memory_order_acquire);
+            const size_t found = v & ~kDone;
+            if (found >= first + n) return n;
+            if (v & kDone) return found > first ? found - first : 0;
+            _published.wait(v, std::memory_order_acquire);
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = 1024;
+    static constexpr size_t kDone = size_t(1) << (sizeof(size_t) * 8 - 1);
+
+    void publish(size_t v) {
+        _published.store(v, std::memory_order_release);
+        _published.notify_all();
+    }
+
+    std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
+    size_t _count = 0;
+    bool _finished = false;
+    std::atomic<size_t> _published{0};
+    std::atomic<bool> _cancelled{false};
+};
+
+// The bytes the scan stops at, outside strings and inside them.
+struct ScanTable {
+    bool outside[256] = {};
+    bool inside[256] = {};
+};
+constexpr ScanTable kScan = [] {
+    ScanTable t;
+    for (char c : std::string_view("\"{}[]")) t.outside[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view("\"\\")) t.inside[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
 // Finds the presets of {"Categories": [{"presets": [{...}, ...]}, ...]} in the bytes,
 // tracking strings and brackets only: checking the JSON is left to the parser. Gives up
-// (nothing) on whatever it does not expect, which sends the file to the whole-tree
+// (false) on whatever it does not expect, which sends the file to the whole-tree
 // decode; it must never cut a valid file anywhere but at its presets.
 class LibrarySplitter {
 public:
-    LibrarySplitter(const char* begin, const char* end) : _p(begin), _end(end) {}
+    LibrarySplitter(const char* begin, const char* end, PresetSlots& slots)
+        : _p(begin), _end(end), _slots(slots) {}
 
-    std::optional<std::vector<Span>> split() {
+    bool split() {
         static constexpr char kBom[] = "\xEF\xBB\xBF";
         if (_end - _p >= 3 && std::equal(kBom, kBom + 3, _p)) _p += 3;
         skipSpace();
-        if (!object(&LibrarySplitter::topMember)) return std::nullopt;
-        return std::move(_spans);
+        return object(&LibrarySplitter::topMember);
     }
 
 private:
@@ -171,25 +253,25 @@ private:
     // At a quote: past the closing quote.
     bool skipString() {
         ++_p;
-        while (_p < _end) {
-            const char c = *_p;
-            if (c == '"') {
+        while (true) {
+            while (_p < _end && !kScan.inside[static_cast<unsigned char>(*_p)]) ++_p;
+            if (_p == _end) return false;
+            if (*_p == '"') {
                 ++_p;
                 return true;
             }
-            if (c == '\\') {
-                if (_end - _p < 2) return false;
-                ++_p;
-            }
-            ++_p;
+            if (_end - _p < 2) return false;
+            _p += 2;
         }
-        return false;
     }
 
-    // At an opening bracket: past its closing one.
+    // At an opening bracket: past its closing one. Sets _nesting.
     bool skipContainer() {
         int depth = 0;
-        while (_p < _end) {
+        _nesting = 0;
+        while (true) {
+            while (_p < _end && !kScan.outside[static_cast<unsigned char>(*_p)]) ++_p;
+            if (_p == _end) return false;
             const char c = *_p;
             if (c == '"') {
                 if (!skipString()) return false;
@@ -197,12 +279,11 @@ private:
             }
             ++_p;
             if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (--depth == 0) return true;
+                _nesting = std::max(_nesting, ++depth);
+            } else if (--depth == 0) {
+                return true;
             }
         }
-        return false;
     }
 
     bool skipValue() {
@@ -295,72 +376,81 @@ private:
             if (peek() != '{') return false;
             const char* begin = _p;
             if (!skipContainer()) return false;
-            _spans.push_back({begin, _p});
+            _slots.add({begin, _p, _nesting});
             return true;
         });
     }
 
     const char* _p;
     const char* const _end;
+    PresetSlots& _slots;
     bool _seenCategories = false;
     bool _seenPresets = false;
-    std::vector<Span> _spans;
+    int _nesting = 0;
 };
 
-// A preset read from its text, with what the uuid pass needs.
-struct ParsedPreset {
-    std::shared_ptr<StoredPreset> preset;
-    std::string uuid;
-    bool uuidIsText = false;
-};
-
-// Parses every preset on a few threads of our own (decode already runs on the global
-// pool, which must not be waited on from inside it). Each worker holds one preset's
-// tree at a time. Returns an empty list when any preset is not one the whole-tree
-// decode would accept.
-std::vector<ParsedPreset> parsePresets(const std::vector<Span>& spans) {
-    constexpr size_t kChunk = 16;
-    std::vector<ParsedPreset> out(spans.size());
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&] {
-        try {
-            while (!failed.load(std::memory_order_relaxed)) {
-                const size_t first = next.fetch_add(kChunk, std::memory_order_relaxed);
-                if (first >= spans.size()) return;
-                const size_t last = std::min(first + kChunk, spans.size());
-                for (size_t i = first; i < last; ++i) {
-                    std::optional<Json> map =
-                        json_util::parseNested(spans[i].begin, spans[i].end, kPresetDepth);
-                    const Json* name = map ? json_util::find(*map, "name") : nullptr;
-                    if (!map || !map->is_object() || !name || !name->is_string()) {
-                        failed = true;
-                        return;
-                    }
-                    if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
-                        out[i].uuid = u->get<std::string>();
-                        out[i].uuidIsText = true;
-                    }
-                    out[i].preset = StoredPreset::fromMap(std::move(*map));
-                }
-            }
-        } catch (...) {
-            failed = true;
-        }
-    };
-    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min(hardware, (spans.size() + kChunk - 1) / kChunk);
-    std::vector<std::thread> threads;
+// Parses presets as the splitter finds them. Each worker holds one preset's tree at a
+// time. Cancels the slots on a preset the whole-tree decode would not accept.
+void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
-        for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+        while (!slots.cancelled()) {
+            const size_t first = nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
+            const size_t n = slots.await(first, PresetSlots::kChunk);
+            if (n == 0) return;
+            for (size_t i = first; i < first + n; ++i) {
+                PresetSlot& slot = slots[i];
+                std::optional<Json> map = json_util::parseNestedCounted(
+                    slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting);
+                const Json* name = map ? json_util::find(*map, "name") : nullptr;
+                if (!map || !map->is_object() || !name || !name->is_string()) {
+                    slots.cancel();
+                    return;
+                }
+                if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
+                    slot.parsed.uuid = u->get<std::string>();
+                    slot.parsed.uuidIsText = true;
+                }
+                slot.parsed.preset = StoredPreset::fromMap(std::move(*map));
+            }
+        }
     } catch (...) {
-        // Fewer threads than asked for still get through the list.
+        slots.cancel();
     }
-    work();
-    for (std::thread& t : threads) t.join();
-    if (failed) return {};
-    return out;
 }
+
+// Threads of our own (decode already runs on the global pool, which must not be waited
+// on from inside it). Leaving the scope cancels the work and joins them.
+class PresetWorkers {
+public:
+    PresetWorkers(PresetSlots& slots, size_t count) : _slots(slots) {
+        try {
+            for (size_t t = 0; t < count; ++t)
+                _threads.emplace_back([this] { parsePresets(_slots, _nextChunk); });
+        } catch (...) {
+            // Fewer threads still get through the list; the caller works too.
+        }
+    }
+    ~PresetWorkers() {
+        _slots.finish(false);
+        _slots.cancel();
+        join();
+    }
+    // On the caller's thread once the splitter is done: works along, then waits.
+    void workAndJoin() {
+        parsePresets(_slots, _nextChunk);
+        join();
+    }
+
+private:
+    void join() {
+        for (std::thread& t : _threads)
+            if (t.joinable()) t.join();
+    }
+
+    PresetSlots& _slots;
+    std::atomic<size_t> _nextChunk{0};
+    std::vector<std::thread> _threads;
+};
 
 }  // namespace
 
@@ -379,25 +469,33 @@ DecodedLibrary PresetLibraryCodec::decodeWholeTree(const QByteArray& bytes) {
 }
 
 std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray& bytes) {
+    // A file of a few kB is parsed sooner than threads start.
+    constexpr qsizetype kBytesPerWorker = 16 * 1024;
     const char* const data = bytes.constData();
-    const std::optional<std::vector<Span>> spans =
-        LibrarySplitter(data, data + bytes.size()).split();
-    if (!spans) return std::nullopt;
+    const size_t size = static_cast<size_t>(bytes.size());
+    // Every preset takes at least two bytes.
+    PresetSlots slots(size / 2 + 1);
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    PresetWorkers workers(slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
+    slots.finish(LibrarySplitter(data, data + size, slots).split());
+    if (slots.cancelled()) return std::nullopt;
+    const size_t presetCount = slots.count();
 
     // The file with each preset replaced by its index: valid exactly when the file is,
     // given that every preset's own text is valid too.
     std::string rest;
     {
-        size_t outside = static_cast<size_t>(bytes.size());
-        for (const Span& sp : *spans) outside -= static_cast<size_t>(sp.end - sp.begin);
-        rest.reserve(outside + spans->size() * 6);
+        size_t outside = size;
+        for (size_t i = 0; i < presetCount; ++i)
+            outside -= static_cast<size_t>(slots[i].span.end - slots[i].span.begin);
+        rest.reserve(outside + presetCount * 6);
         const char* from = data;
-        for (size_t i = 0; i < spans->size(); ++i) {
-            rest.append(from, (*spans)[i].begin);
+        for (size_t i = 0; i < presetCount; ++i) {
+            rest.append(from, slots[i].span.begin);
             rest += std::to_string(i);
-            from = (*spans)[i].end;
+            from = slots[i].span.end;
         }
-        rest.append(from, data + bytes.size());
+        rest.append(from, data + size);
     }
     std::optional<Json> doc = json_util::parse(rest);
     rest = std::string();
@@ -418,10 +516,10 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
             ++next;
         }
     }
-    if (next != spans->size()) return std::nullopt;
+    if (next != presetCount) return std::nullopt;
 
-    std::vector<ParsedPreset> parsed = parsePresets(*spans);
-    if (parsed.size() != spans->size()) return std::nullopt;
+    workers.workAndJoin();
+    if (slots.cancelled()) return std::nullopt;
 
     DecodedLibrary d;
     const Json* version = json_util::find(*doc, "Version");
@@ -434,11 +532,11 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
         std::vector<std::shared_ptr<StoredPreset>> presets;
         presets.reserve(count);
         for (size_t i = 0; i < count; ++i, ++k) {
-            ParsedPreset& p = parsed[k];
+            ParsedPreset& p = slots[k].parsed;
             if (!uuids.keeps(p.uuidIsText ? &p.uuid : nullptr)) {
                 // Rare: read the preset again and repair it as the whole-tree decode does.
-                std::optional<Json> map =
-                    json_util::parseNested((*spans)[k].begin, (*spans)[k].end, kPresetDepth);
+                const Span span = slots[k].span;
+                std::optional<Json> map = json_util::parseNested(span.begin, span.end, kPresetDepth);
                 if (!map) return std::nullopt;
                 (*map)["uuid"] = uuids.fresh();
                 p.preset = StoredPreset::fromMap(std::move(*map));

@@ -56,6 +56,16 @@ std::optional<Json> parseNested(const char* begin, const char* end, int enclosin
     }
 }
 
+std::optional<Json> parseNestedCounted(const char* begin, const char* end, int enclosingDepth,
+                                       int nesting, QString* error) {
+    // No element sits deeper than its enclosing containers plus the value's own nesting.
+    if (enclosingDepth + nesting > kMaxDepth) return parseNested(begin, end, enclosingDepth, error);
+    Json result = Json::parse(begin, end, nullptr, /*allow_exceptions=*/false);
+    // The reason, which the quick parse does not give, comes from the full one.
+    if (result.is_discarded()) return parseNested(begin, end, enclosingDepth, error);
+    return result;
+}
+
 std::optional<Json> parse(const std::string& text, QString* error) {
     return parseNested(text.data(), text.data() + text.size(), 0, error);
 }

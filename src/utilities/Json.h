@@ -23,6 +23,11 @@ std::optional<Json> parse(const std::string& text, QString* error = nullptr);
 // it refuses exactly the nesting that parse() of the whole document would refuse in it.
 std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
                                 QString* error = nullptr);
+// parseNested for a value whose caller has counted its deepest bracket nesting outside
+// strings. When that keeps it within the limit the parse skips the per-element depth
+// check, a good part of its time.
+std::optional<Json> parseNestedCounted(const char* begin, const char* end, int enclosingDepth,
+                                       int nesting, QString* error = nullptr);
 
 // Compact UTF-8 text, invalid UTF-8 replaced, reals keep a fractional part (100.0).
 // Non-finite reals are written as null so they never reach a file as garbage.

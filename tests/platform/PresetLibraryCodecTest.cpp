@@ -136,12 +136,12 @@ TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFilePa
     EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
 }
 
-// Enough presets for every worker to take several chunks, with the uuid repairs spread
-// over them: the repairs must follow file order across the workers.
+// Enough presets (about 200 kB) for every worker to take several chunks while the file is
+// still being cut, with uuid repairs spread over them: repairs follow file order.
 TEST(PresetLibraryDecodeLarge, ManyPresetsMatchTheWholeTreeInFileOrder) {
     std::string file = R"({"Version":2,"Categories":[)";
     int n = 0;
-    for (int c = 0; c < 12; ++c) {
+    for (int c = 0; c < 50; ++c) {
         file += (c ? "," : "") + std::string(R"({"name":"C)") + std::to_string(c) + R"(","presets":[)";
         for (int i = 0; i < 60; ++i, ++n) {
             if (i) file += ',';
