@@ -5,6 +5,17 @@ function(_tonewell_all_sources out)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.qrc)
   list(REMOVE_ITEM all ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  # The Qt Bluetooth central is a module of its own (see tonewell_qt_central_sources).
+  list(FILTER all EXCLUDE REGEX "/src/bluetooth/qt_central/")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# The central over Qt Bluetooth, built as the module the program loads when Bluetooth
+# starts.
+function(tonewell_qt_central_sources out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/bluetooth/qt_central/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/bluetooth/qt_central/*.h)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

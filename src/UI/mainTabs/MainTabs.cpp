@@ -53,14 +53,11 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     connect(&control, &NuxDeviceControl::connectStatus, this, &MainTabs::connectionStateListener);
     connect(&control, &NuxDeviceControl::changed, this, &MainTabs::rebuild);
 
-    // Not awaited: the window shows while Bluetooth comes up; from then on an adapter
-    // that turns on starts the scan and the automatic connection.
-    BLEMidiHandler::instance().initBle();
-
     rebuild();
 }
 
 MainTabs::~MainTabs() {
+    _bluetoothStart.cancel();
     _timeout.cancel();
     _failureDisplay.cancel();
 }
@@ -89,6 +86,14 @@ void MainTabs::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The key handler of the main screen listens as soon as it is shown.
     if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    // Not awaited, and only once the screen is up: loading Bluetooth takes a few
+    // milliseconds that the first frame need not wait for. From then on an adapter that
+    // turns on starts the scan and the automatic connection.
+    if (!_bluetoothStarting) {
+        _bluetoothStarting = true;
+        _bluetoothStart =
+            Scheduler::instance().singleShot(0, [] { BLEMidiHandler::instance().initBle(); });
+    }
 }
 
 void MainTabs::clearFrame() {

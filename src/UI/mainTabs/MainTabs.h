@@ -110,6 +110,8 @@ private:
     QPointer<ConnectionDialog> _connectionDialog;
     TimerHandle _timeout;
     TimerHandle _failureDisplay;
+    TimerHandle _bluetoothStart;
+    bool _bluetoothStarting = false;
 
     QPointer<AppDialog> _exitDialog;
 };

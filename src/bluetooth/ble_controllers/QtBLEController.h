@@ -1,35 +1,32 @@
 #pragma once
 
-#include <QBluetoothDeviceInfo>
-#include <QHash>
-#include <QPointer>
-#include <deque>
-#include <map>
+#include <functional>
 #include <memory>
-#include <optional>
 
+#include "bluetooth/ble_controllers/BLECentral.h"
 #include "bluetooth/ble_controllers/BLEController.h"
 
-class QBluetoothLocalDevice;
-class QBluetoothDeviceDiscoveryAgent;
-class QLowEnergyController;
-class QLowEnergyService;
-
-// The BLE controller over Qt Bluetooth (BlueZ on Linux, CoreBluetooth on macOS): the
-// local adapter, LE discovery, and one QLowEnergyController per linked device.
-//
-// Qt confirms no write without response, so such a write counts as taken one write
-// slot after it was handed to Qt; the write queue above then sees the real pace of the
-// link and can coalesce, instead of piling packets up inside Qt.
-class QtBLEController final : public BLEController {
+// The program's BLE controller: the controller logic over the Qt Bluetooth central,
+// which comes from the Bluetooth module next to the program and is loaded when
+// Bluetooth starts (init). Without the module Bluetooth is reported unavailable.
+class QtBLEController final : public BLEController, private BLECentralHost {
     Q_OBJECT
 public:
-    static constexpr qint64 kWriteSlotMs = 8;
+    using CentralFactory = std::function<std::unique_ptr<BLECentral>(BLECentralHost& host)>;
 
     explicit QtBLEController(QObject* parent = nullptr);
     ~QtBLEController() override;
 
     QString controllerName() const override { return QStringLiteral("QtBLEController"); }
+
+    // Where the centrals come from; an empty factory restores the default, the module.
+    static void setCentralFactory(CentralFactory factory);
+    // The Bluetooth module's file: the program's own folder, nowhere else, so that no
+    // search path can put another library in its place.
+    static QString modulePath();
+    // Loads the module at path and makes a central for host; nullptr (with a line
+    // saying why) when the file is missing or is not the module.
+    static std::unique_ptr<BLECentral> loadCentral(const QString& path, BLECentralHost& host);
 
 protected:
     void centralInit() override;
@@ -46,37 +43,15 @@ protected:
                       const BlePacket& packet, bool withoutResponse, StatusCallback done) override;
 
 private:
-    struct PendingWrite {
-        StatusCallback done;
-        bool withResponse = false;
-        TimerHandle slot;
-    };
-    struct Link {
-        BLEDevice device;
-        QLowEnergyController* controller = nullptr;
-        QLowEnergyService* midiService = nullptr;
-        bool up = false;
-        StatusCallback connectDone;
-        ResultCallback<QList<BLEServiceInfo>> discoverDone;
-        std::vector<std::function<void()>> disconnectDone;
-        std::deque<PendingWrite> writes;
-    };
+    // What the central reports, passed on to the controller.
+    void reportAdapterState(BleAdapterState state) override;
+    void reportScanning(bool scanning) override;
+    void reportScanHit(const BLEScanResult& hit) override;
+    void reportLinkState(const QString& deviceId, BleDeviceState state) override;
+    void reportNotification(const QString& deviceId, const QString& characteristicUuid,
+                            const BlePacket& packet) override;
+    void log(const QString& text) override;
+    std::function<void()> scheduleOnce(qint64 ms, std::function<void()> fn) override;
 
-    void reportHostMode();
-    void onDeviceSeen(const QBluetoothDeviceInfo& info);
-    void onScanStopped();
-    Link* link(const QString& id);
-    void onLinkGone(const QString& id, const QString& reason);
-    void onServicesListed(const QString& id);
-    void onMidiServiceState(const QString& id, int state);
-    void completeWrite(const QString& id, const Status& status);
-    void failPendingWrites(Link& link, const QString& reason);
-    static QString deviceId(const QBluetoothDeviceInfo& info);
-
-    QBluetoothLocalDevice* _local = nullptr;
-    QBluetoothDeviceDiscoveryAgent* _agent = nullptr;
-    std::optional<BleAdapterState> _lastAdapterState;
-    bool _scanRunning = false;
-    QHash<QString, QBluetoothDeviceInfo> _seen;
-    std::map<QString, std::unique_ptr<Link>> _links;
+    std::unique_ptr<BLECentral> _central;
 };

@@ -23,6 +23,7 @@ protected:
         tabs = std::make_unique<MainTabs>();
         tabs->resize(400, 800);
         tabs->show();
+        world.clock.advance(0);  // Bluetooth starts once the screen is up
     }
     // Bluetooth on with the amplifier in range; the main screen starts Bluetooth, the
     // scan finds the amplifier and it connects on its own. Returns when the dialog

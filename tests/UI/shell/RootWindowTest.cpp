@@ -30,6 +30,9 @@ TEST_F(RootWindowTest, IsTitledTonewellWhateverPresetIsLoadedAndStartsBluetooth)
     EXPECT_EQ(window->windowTitle(), "Tonewell");
     world.control().setPresetName("Lead");
     EXPECT_EQ(window->windowTitle(), "Tonewell");
+    // Bluetooth starts right after the screen is up, not before.
+    EXPECT_FALSE(BLEMidiHandler::instance().permissionGranted());
+    world.clock.advance(0);
     EXPECT_TRUE(BLEMidiHandler::instance().permissionGranted());
     EXPECT_TRUE(DebugConsole::instance().text().contains("BLE permissions granted!"));
 }

@@ -1,4 +1,5 @@
-// The real QtBLEController against a mock BlueZ on a private D-Bus bus.
+// The real QtBLEController, with the program's Bluetooth module, against a mock BlueZ on
+// a private D-Bus bus.
 //
 // Qt Bluetooth reads the system-bus address and chooses its backend once per process,
 // so each case runs the matching QtBLEControllerChild test in a child process of this
@@ -89,11 +90,18 @@ protected:
         if (!qEnvironmentVariableIsSet(kChildFlag))
             GTEST_SKIP()
                 << "runs only as a child of QtBLEControllerEndToEnd, which provides its bus";
+        // The program's own Bluetooth module, loaded as the program loads it.
+        QtBLEController::setCentralFactory([](BLECentralHost& host) {
+            return QtBLEController::loadCentral(QStringLiteral(TONEWELL_QTBLE_MODULE), host);
+        });
         BLEMidiHandler::resetInstance(std::make_unique<QtBLEController>());
         QObject::connect(&handler(), &BLEMidiHandler::statusChanged,
                          [this](MidiSetupStatus s) { statuses.push_back(s); });
     }
-    void TearDown() override { BLEMidiHandler::resetInstance(nullptr); }
+    void TearDown() override {
+        BLEMidiHandler::resetInstance(nullptr);
+        QtBLEController::setCentralFactory({});
+    }
     BLEMidiHandler& handler() { return BLEMidiHandler::instance(); }
 
     // With no adapter the link must report Bluetooth as off and refuse everything at once.
