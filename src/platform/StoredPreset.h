@@ -8,7 +8,6 @@
 #include "utilities/Json.h"
 
 class PresetsStorage;
-class PresetLibraryCodec;
 
 // One preset of the library: the preset map of an amplifier channel plus "name",
 // "uuid" and, for imported presets not yet opened, "new".
