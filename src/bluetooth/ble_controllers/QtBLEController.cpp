@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <vector>
 
 #include "utilities/Scheduler.h"
 
@@ -44,15 +45,16 @@ std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,
         bleLog(QStringLiteral("Bluetooth module not found: ") + path);
         return nullptr;
     }
-    // Kept loaded for the rest of the run: the central's code must outlive every
-    // callback it handed out.
-    auto* library = new QLibrary(path);
+    // Kept loaded for the rest of the run (never unloaded): the central's code must
+    // outlive every callback it handed out.
+    static std::vector<std::unique_ptr<QLibrary>> loaded;
+    auto library = std::make_unique<QLibrary>(path);
     auto create = reinterpret_cast<CreateBleCentralFn>(library->resolve(TONEWELL_BLE_CENTRAL_ENTRY));
     if (!create) {
         bleLog(QStringLiteral("Bluetooth module not usable: ") + library->errorString());
-        delete library;
         return nullptr;
     }
+    loaded.push_back(std::move(library));
     return std::unique_ptr<BLECentral>(create(&host));
 }
 
