@@ -83,8 +83,8 @@ void PresetsStorage::later(std::function<void()> fn) {
 
 // ---- loading ----
 
-// A read of the library file started ahead of init(). The worker leaves its result here,
-// or hands it straight to the init() that came first.
+// A read of the library file on a worker, started by init() or ahead of it. The worker
+// leaves its result here, or hands it straight to an init() that came first.
 struct PresetsStorage::Prefetch {
     QString path;
     std::mutex mutex;
@@ -92,12 +92,9 @@ struct PresetsStorage::Prefetch {
     std::function<void(std::shared_ptr<DecodedLibrary>)> then;  // runs on the event loop
 };
 
-void PresetsStorage::prefetch() {
-    const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
-    if (!dir || _loaded) return;
+std::shared_ptr<PresetsStorage::Prefetch> PresetsStorage::startReading(const QString& path) {
     auto p = std::make_shared<Prefetch>();
-    p->path = QDir(*dir).filePath(QStringLiteral("presets.json"));
-    _prefetch = p;
+    p->path = path;
     QThreadPool::globalInstance()->start([p] {
         auto decoded = readLibraryFile(p->path);
         std::function<void(std::shared_ptr<DecodedLibrary>)> then;
@@ -113,11 +110,18 @@ void PresetsStorage::prefetch() {
                 QCoreApplication::instance(), [then, decoded] { then(decoded); },
                 Qt::QueuedConnection);
     });
+    return p;
+}
+
+void PresetsStorage::prefetch() {
+    const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
+    if (!dir || _loaded) return;
+    _prefetch = startReading(QDir(*dir).filePath(QStringLiteral("presets.json")));
 }
 
 void PresetsStorage::init(std::function<void()> done) {
     _categoryNames.clear();
-    std::shared_ptr<Prefetch> ahead = std::move(_prefetch);
+    std::shared_ptr<Prefetch> reading = std::move(_prefetch);
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir) {
         // No folder: the library works in memory for the run and never counts as loaded.
@@ -128,31 +132,20 @@ void PresetsStorage::init(std::function<void()> done) {
         return;
     }
     const QString path = QDir(*dir).filePath(QStringLiteral("presets.json"));
+    // A read ahead of another folder is not this library.
+    if (!reading || reading->path != path) reading = startReading(path);
     std::weak_ptr<int> alive = _alive;
-    if (ahead && ahead->path == path) {
-        auto finish = [this, alive, path, done](std::shared_ptr<DecodedLibrary> decoded) {
-            if (alive.expired()) return;
-            finishLoading(std::move(decoded), path, done);
-        };
-        std::shared_ptr<DecodedLibrary> ready;
-        {
-            std::lock_guard<std::mutex> lock(ahead->mutex);
-            ready = ahead->result;
-            if (!ready) ahead->then = finish;
-        }
-        if (ready) later([finish, ready] { finish(ready); });
-        return;
+    auto finish = [this, alive, path, done](std::shared_ptr<DecodedLibrary> decoded) {
+        if (alive.expired()) return;
+        finishLoading(std::move(decoded), path, done);
+    };
+    std::shared_ptr<DecodedLibrary> ready;
+    {
+        std::lock_guard<std::mutex> lock(reading->mutex);
+        ready = reading->result;
+        if (!ready) reading->then = finish;
     }
-    QThreadPool::globalInstance()->start([this, alive, path, done = std::move(done)]() mutable {
-        auto decoded = readLibraryFile(path);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, decoded, path, done = std::move(done)]() mutable {
-                if (alive.expired()) return;
-                finishLoading(decoded, path, std::move(done));
-            },
-            Qt::QueuedConnection);
-    });
+    if (ready) later([finish, ready] { finish(ready); });
 }
 
 void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QString path,

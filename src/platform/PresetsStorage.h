@@ -157,5 +157,6 @@ private:
     std::unique_ptr<FileRewriter> _rewriter;
     std::shared_ptr<int> _alive;
     struct Prefetch;
+    std::shared_ptr<Prefetch> startReading(const QString& path);
     std::shared_ptr<Prefetch> _prefetch;
 };
