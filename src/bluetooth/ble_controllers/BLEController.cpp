@@ -79,6 +79,11 @@ bool BLEController::isAvailable() const {
     return centralIsAvailable();
 }
 
+std::function<void()> BLEController::scheduleOnce(qint64 ms, std::function<void()> fn) {
+    TimerHandle timer = Scheduler::instance().singleShot(ms, std::move(fn));
+    return [timer]() mutable { timer.cancel(); };
+}
+
 void BLEController::reportAdapterState(BleAdapterState state) {
     const QString text = toString(state);
     debugPrint(text);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "bluetooth/ble_controllers/BLECentral.h"
 #include "bluetooth/ble_controllers/BLEConnection.h"
 #include "bluetooth/ble_controllers/BLEDevice.h"
 #include "bluetooth/ble_controllers/BLEScanResult.h"
@@ -28,9 +29,9 @@
 //
 // Everything that does not depend on the platform lives here, so it runs the same over
 // every central. A concrete controller supplies the central: the pure virtual `central*`
-// operations, and it reports what the central sees through the protected `report*` calls.
-// Every timer goes through Scheduler::instance().
-class BLEController : public QObject {
+// operations, and it reports what the central sees through the `report*` calls of the
+// central host. Every timer goes through Scheduler::instance().
+class BLEController : public QObject, protected BLECentralHost {
     Q_OBJECT
 public:
     using ScanResultsCallback = std::function<void(const QList<BLEScanResult>& amplifiers,
@@ -152,13 +153,14 @@ protected:
                               StatusCallback done) = 0;
 
     // ---- What the central reports.
-    void reportAdapterState(BleAdapterState state);
-    void reportScanning(bool scanning);
-    // A device seen by the running scan (new, or with changed advertisement data).
-    void reportScanHit(const BLEScanResult& hit);
-    void reportLinkState(const QString& deviceId, BleDeviceState state);
+    void reportAdapterState(BleAdapterState state) override;
+    void reportScanning(bool scanning) override;
+    void reportScanHit(const BLEScanResult& hit) override;
+    void reportLinkState(const QString& deviceId, BleDeviceState state) override;
     void reportNotification(const QString& deviceId, const QString& characteristicUuid,
-                            const BlePacket& packet);
+                            const BlePacket& packet) override;
+    void log(const QString& text) override { bleLog(text); }
+    std::function<void()> scheduleOnce(qint64 ms, std::function<void()> fn) override;
 
     // "[TonewellBLE] " followed by the text.
     static void bleLog(const QString& text);

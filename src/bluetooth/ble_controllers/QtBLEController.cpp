@@ -6,7 +6,6 @@
 #include <QLibrary>
 #include <vector>
 
-#include "utilities/Scheduler.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,
 void QtBLEController::centralInit() {
     if (!_central) _central = centralFactory()(*this);
     if (!_central) {
-        BLEController::reportAdapterState(BleAdapterState::unavailable);
+        reportAdapterState(BleAdapterState::unavailable);
         return;
     }
     _central->init();
@@ -113,35 +112,4 @@ void QtBLEController::centralWrite(const QString& deviceId, const QString& chara
         _central->write(deviceId, characteristicUuid, packet, withoutResponse, std::move(done));
     else if (done)
         done(Status::failure(kUnavailable));
-}
-
-void QtBLEController::reportAdapterState(BleAdapterState state) {
-    BLEController::reportAdapterState(state);
-}
-
-void QtBLEController::reportScanning(bool scanning) {
-    BLEController::reportScanning(scanning);
-}
-
-void QtBLEController::reportScanHit(const BLEScanResult& hit) {
-    BLEController::reportScanHit(hit);
-}
-
-void QtBLEController::reportLinkState(const QString& deviceId, BleDeviceState state) {
-    BLEController::reportLinkState(deviceId, state);
-}
-
-void QtBLEController::reportNotification(const QString& deviceId,
-                                         const QString& characteristicUuid,
-                                         const BlePacket& packet) {
-    BLEController::reportNotification(deviceId, characteristicUuid, packet);
-}
-
-void QtBLEController::log(const QString& text) {
-    bleLog(text);
-}
-
-std::function<void()> QtBLEController::scheduleOnce(qint64 ms, std::function<void()> fn) {
-    TimerHandle timer = Scheduler::instance().singleShot(ms, std::move(fn));
-    return [timer]() mutable { timer.cancel(); };
 }

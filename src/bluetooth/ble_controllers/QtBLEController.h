@@ -9,7 +9,7 @@
 // The program's BLE controller: the controller logic over the Qt Bluetooth central,
 // which comes from the Bluetooth module next to the program and is loaded when
 // Bluetooth starts (init). Without the module Bluetooth is reported unavailable.
-class QtBLEController final : public BLEController, private BLECentralHost {
+class QtBLEController final : public BLEController {
     Q_OBJECT
 public:
     using CentralFactory = std::function<std::unique_ptr<BLECentral>(BLECentralHost& host)>;
@@ -43,15 +43,5 @@ protected:
                       const BlePacket& packet, bool withoutResponse, StatusCallback done) override;
 
 private:
-    // What the central reports, passed on to the controller.
-    void reportAdapterState(BleAdapterState state) override;
-    void reportScanning(bool scanning) override;
-    void reportScanHit(const BLEScanResult& hit) override;
-    void reportLinkState(const QString& deviceId, BleDeviceState state) override;
-    void reportNotification(const QString& deviceId, const QString& characteristicUuid,
-                            const BlePacket& packet) override;
-    void log(const QString& text) override;
-    std::function<void()> scheduleOnce(qint64 ms, std::function<void()> fn) override;
-
     std::unique_ptr<BLECentral> _central;
 };
