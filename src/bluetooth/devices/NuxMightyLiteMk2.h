@@ -1,90 +1,22 @@
 #pragma once
 
-#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxMightyMk2.h"
 #include "bluetooth/devices/NuxPlugProConfiguration.h"
-#include "bluetooth/devices/features/DrumsTone.h"
-#include "bluetooth/devices/features/Tuner.h"
-
-class PlugProCommunication;
 
 // Rodava Zedu RuDO: seven fixed slots of the Rodu Vod effect models, the Lite MkII protocol.
-class NuxMightyLiteMk2 : public NuxDevice, public Tuner, public DrumsTone {
+class NuxMightyLiteMk2 : public NuxMightyMk2 {
     Q_OBJECT
 public:
     explicit NuxMightyLiteMk2(NuxDeviceControl* control);
 
     QString productName() const override { return QStringLiteral("NUX Rodava Zedu RUDO"); }
     QString productNameShort() const override { return QStringLiteral("Rodava Zedu RUDO"); }
-    QString productIconLabel() const override { return QStringLiteral("LITE II|-|8BT II"); }
-    QString productStringId() const override { return QStringLiteral("mighty_lite2"); }
-    QString presetClass() const override { return QStringLiteral("mighty_amps_mk2"); }
     QStringList productBLENames() const override {
         return {QStringLiteral("NUX NGA-3BT"), QStringLiteral("VOVERI DEDU ZU MKII")};
     }
-    int productVID() const override { return 0; }
     int deviceQRId() const override { return 19; }
-    int deviceQRVersion() const override { return 1; }
-    bool checkQRValid(int deviceId, int version) const override {
-        return (deviceId == 19 || deviceId == 20) && version == 1;
-    }
-    int channelChangeCC() const override { return -1; }
-    int channelCount() const override { return 7; }
-    int effectsChainLength() const override { return 7; }
-    int amplifierSlotIndex() const override { return 2; }
-    int cabinetSlotIndex() const override { return 3; }
-    const std::vector<ProcessorInfo>& processorList() const override;
-    double drumsMaxTempo() const override { return 300.0; }
-    const ValueFormatter* decibelFormatter() const override;
-
-    bool masterVolumeEmulated() const override { return false; }
-    bool cabinetSupported() const override { return true; }
-    bool reportsCurrentChannel() const override { return true; }
-    bool activeChannelsOnDevice() const override { return true; }
-    bool channelsNamedByDevice() const override { return false; }
-    bool presetBoundToChannel() const override { return false; }
-
-    NuxPlugProConfiguration& mk2Config() { return static_cast<NuxPlugProConfiguration&>(config()); }
-    const NuxPlugProConfiguration& proConfig() const {
-        return static_cast<const NuxPlugProConfiguration&>(config());
-    }
-    // Always the table of 67 styles.
-    DrumStyles getDrumStyles() const override { return DrumStyles::categorised(false); }
-    std::unique_ptr<Preset> getCustomPreset(int channel) override;
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::LiteMk2; }
 
-    // ---- Tuner ---------------------------------------------------------------------------
-    void tunerEnable(bool on) override;
-    void tunerMute(bool muted) override;
-    void tunerSetMode(TunerMode mode) override;
-    void tunerSetReferencePitch(int value) override;
-    void tunerRequestSettings() override;
-    TunerDataStream& getTunerDataStream() override { return _tunerStream; }
-    void notifyTunerListeners() override;
-    // Available while an amplifier is connected.
-    bool tunerAvailable() const override { return isConnected(); }
-    int tunerStateCC() const override { return 112; }
-    int tunerNoteCC() const override { return 113; }
-    int tunerStringCC() const override { return 114; }
-    int tunerPitchCC() const override { return 115; }
-
-    // ---- DrumsTone -----------------------------------------------------------------------
-    void setDrumsTone(DrumsToneControl control, double value, bool send) override;
-    double drumsBass() const override { return proConfig().drumsBass; }
-    double drumsMiddle() const override { return proConfig().drumsMiddle; }
-    double drumsTreble() const override { return proConfig().drumsTreble; }
-
-    // ---- USB audio: stored first, then sent ---------------------------------------------
-    void setUsbMode(int mode);
-    void setUsbRecordingVol(int v);
-    void setUsbPlaybackVol(int v);
-    void setUsbDryWetVol(int v);
-
-protected:
-    std::unique_ptr<DeviceCommunication> createCommunication() override;
-
-private:
-    std::unique_ptr<Preset> newPreset(int channel, const QString& name);
-    PlugProCommunication& proCommunication();
-
-    TunerDataStream _tunerStream;
+    // The record keeps the USB values too: the USB setters store them before sending.
+    NuxPlugProConfiguration& mk2Config() { return static_cast<NuxPlugProConfiguration&>(config()); }
 };

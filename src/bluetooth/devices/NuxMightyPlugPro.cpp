@@ -9,7 +9,8 @@ NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control)
 
 NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control,
                                    std::unique_ptr<NuxPlugProConfiguration> config)
-    : NuxReorderableDevice(control, std::move(config)) {
+    : NuxReorderableDevice(control, std::move(config)),
+      PlugProControls(*this, static_cast<NuxPlugProConfiguration&>(this->config())) {
     QStringList presetNames, channelNamesList;
     for (int i = 1; i <= 7; ++i) {
         presetNames << QString::number(i);
@@ -57,87 +58,6 @@ std::unique_ptr<Preset> NuxMightyPlugPro::getCustomPreset(int channel) {
 
 std::unique_ptr<Preset> NuxMightyPlugPro::newPreset(int channel, const QString& name) {
     return std::make_unique<PlugProPreset>(this, channel, name);
-}
-
-PlugProCommunication& NuxMightyPlugPro::proCommunication() {
-    return static_cast<PlugProCommunication&>(communication());
-}
-
-// ---- tuner: the setters store, send the whole settings with the tuner on, announce ------
-
-void NuxMightyPlugPro::tunerEnable(bool on) {
-    proCommunication().tunerSetSettings(on);
-}
-
-void NuxMightyPlugPro::tunerMute(bool muted) {
-    proConfig().tunerData.muted = muted;
-    proCommunication().tunerSetSettings();
-    notifyTunerListeners();
-}
-
-void NuxMightyPlugPro::tunerSetMode(TunerMode mode) {
-    proConfig().tunerData.tunerMode = mode;
-    proCommunication().tunerSetSettings();
-    notifyTunerListeners();
-}
-
-void NuxMightyPlugPro::tunerSetReferencePitch(int value) {
-    proConfig().tunerData.referencePitch = value;
-    proCommunication().tunerSetSettings();
-    notifyTunerListeners();
-}
-
-void NuxMightyPlugPro::tunerRequestSettings() {
-    proCommunication().requestTunerSettings();
-}
-
-void NuxMightyPlugPro::notifyTunerListeners() {
-    Q_EMIT _tunerStream.tunerData(&proConfig().tunerData);
-}
-
-// ---- drum tone and USB audio ---------------------------------------------------------------
-
-void NuxMightyPlugPro::setDrumsTone(DrumsToneControl control, double value, bool send) {
-    NuxPlugProConfiguration& c = proConfig();
-    switch (control) {
-        case DrumsToneControl::bass:
-            c.drumsBass = value;
-            break;
-        case DrumsToneControl::middle:
-            c.drumsMiddle = value;
-            break;
-        case DrumsToneControl::treble:
-            c.drumsTreble = value;
-            break;
-    }
-    if (send) proCommunication().setDrumsTone(control, value);
-}
-
-double NuxMightyPlugPro::drumsBass() const {
-    return static_cast<const NuxPlugProConfiguration&>(config()).drumsBass;
-}
-double NuxMightyPlugPro::drumsMiddle() const {
-    return static_cast<const NuxPlugProConfiguration&>(config()).drumsMiddle;
-}
-double NuxMightyPlugPro::drumsTreble() const {
-    return static_cast<const NuxPlugProConfiguration&>(config()).drumsTreble;
-}
-
-void NuxMightyPlugPro::setUsbMode(int mode) {
-    proConfig().usbMode = mode;
-    proCommunication().setUsbAudioMode(mode);
-}
-void NuxMightyPlugPro::setUsbRecordingVol(int v) {
-    proConfig().usbRecordingVolume = v;
-    proCommunication().setUsbInputVolume(v);
-}
-void NuxMightyPlugPro::setUsbPlaybackVol(int v) {
-    proConfig().usbPlaybackVolume = v;
-    proCommunication().setUsbOutputVolume(v);
-}
-void NuxMightyPlugPro::setUsbDryWetVol(int v) {
-    proConfig().usbDryWet = v;
-    proCommunication().setUsbDryWet(v);
 }
 
 std::unique_ptr<DeviceCommunication> NuxMightyPlugPro::createCommunication() {

@@ -2,16 +2,13 @@
 
 #include "bluetooth/devices/NuxPlugProConfiguration.h"
 #include "bluetooth/devices/NuxReorderableDevice.h"
-#include "bluetooth/devices/features/DrumsTone.h"
-#include "bluetooth/devices/features/Tuner.h"
-
-class PlugProCommunication;
+#include "bluetooth/devices/PlugProControls.h"
 
 // The single firmware generation of the Dururo Zaza Dez and Voviva Dovir.
 enum class PlugProVersion { PlugPro1 = 0 };
 
 // Dururo Zaza Dez: reorderable chain, channel volume per preset, the Rodu Vod protocol.
-class NuxMightyPlugPro : public NuxReorderableDevice, public Tuner, public DrumsTone {
+class NuxMightyPlugPro : public NuxReorderableDevice, public PlugProControls {
     Q_OBJECT
 public:
     explicit NuxMightyPlugPro(NuxDeviceControl* control);
@@ -59,32 +56,13 @@ public:
     // The firmware date reported by the amplifier: eight digits, year first.
     void setVersionDate(const QString& date);
 
-    // ---- Tuner ---------------------------------------------------------------------------
-    void tunerEnable(bool on) override;
-    void tunerMute(bool muted) override;
-    void tunerSetMode(TunerMode mode) override;
-    void tunerSetReferencePitch(int value) override;
-    void tunerRequestSettings() override;
-    TunerDataStream& getTunerDataStream() override { return _tunerStream; }
-    void notifyTunerListeners() override;
+    // ---- Tuner: the operations are the shared controls'; these answers are the model's --
     // Only firmware from 2023 on has a tuner; false until the date has been reported.
     bool tunerAvailable() const override { return _versionDate > QLatin1String("20230101"); }
     int tunerStateCC() const override { return 11; }
     int tunerNoteCC() const override { return 12; }
     int tunerStringCC() const override { return 71; }
     int tunerPitchCC() const override { return 72; }
-
-    // ---- DrumsTone -----------------------------------------------------------------------
-    void setDrumsTone(DrumsToneControl control, double value, bool send) override;
-    double drumsBass() const override;
-    double drumsMiddle() const override;
-    double drumsTreble() const override;
-
-    // ---- device settings stored first, then sent ------------------------------------------
-    void setUsbMode(int mode);
-    void setUsbRecordingVol(int v);
-    void setUsbPlaybackVol(int v);
-    void setUsbDryWetVol(int v);
 
     void onDisconnect() override;
 
@@ -95,9 +73,6 @@ protected:
 private:
     std::unique_ptr<Preset> newPreset(int channel, const QString& name);
 
-    PlugProCommunication& proCommunication();
-
-    TunerDataStream _tunerStream;
     PlugProVersion _version = PlugProVersion::PlugPro1;
     QString _versionDate;
     bool _metronomeDrumStyles = true;

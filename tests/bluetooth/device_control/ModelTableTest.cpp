@@ -6,6 +6,9 @@
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/features/DrumsTone.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "bluetooth/devices/features/Tuner.h"
 #include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
@@ -205,6 +208,38 @@ protected:
     SimulatedAmpWorld world;
 };
 
+// The model's tuner, drum tone and (withLooper) looper store into its own record, and the
+// streams carry that record itself.
+template <class Record>
+void expectControlsUseTheRecord(NuxDevice& d, Record& record, bool withLooper) {
+    SCOPED_TRACE(d.productNameShort().toStdString());
+    auto& tuner = dynamic_cast<Tuner&>(d);
+    std::vector<TunerData*> tunerSeen;
+    QObject::connect(&tuner.getTunerDataStream(), &TunerDataStream::tunerData,
+                     [&](TunerData* t) { tunerSeen.push_back(t); });
+    tuner.tunerSetReferencePitch(9);
+    EXPECT_EQ(record.tunerData.referencePitch, 9);
+    EXPECT_EQ(tunerSeen, std::vector<TunerData*>{&record.tunerData});
+
+    auto& tone = dynamic_cast<DrumsTone&>(d);
+    tone.setDrumsTone(DrumsToneControl::treble, 33, false);
+    EXPECT_EQ(record.drumsTreble, 33.0);
+    EXPECT_EQ(tone.drumsTreble(), 33.0);
+    EXPECT_EQ(tone.drumsBass(), 50.0);
+
+    if (!withLooper) return;
+    auto& looper = dynamic_cast<Looper&>(d);
+    std::vector<LooperData*> looperSeen;
+    QObject::connect(&looper.getLooperDataStream(), &LooperDataStream::looperData,
+                     [&](LooperData* l) { looperSeen.push_back(l); });
+    looper.looperLevel(21);
+    looper.looperNrAr(true);
+    looper.notifyLooperListeners();
+    EXPECT_EQ(record.looperData.loopLevel, 21.0);
+    EXPECT_EQ(looper.loopRecordMode(), 1);
+    EXPECT_EQ(looperSeen, std::vector<LooperData*>{&record.looperData});
+}
+
 }  // namespace
 
 TEST_F(ModelTable, EveryModelHasItsConstantsInCreationOrder) {
@@ -275,6 +310,31 @@ TEST_F(ModelTable, ProtocolKindAndConfigurationRecordPerModel) {
     EXPECT_EQ(pro.drumsBass, 50.0);
     EXPECT_EQ(pro.drumsTempo, 120.0);
     EXPECT_EQ(pro.drumsVolume, 50.0);
+}
+
+// Screens find a model's tuner, drum tone and looper by its interfaces alone.
+TEST_F(ModelTable, FeatureInterfacesPerModelAndTheRecordTheyKeep) {
+    struct Row {
+        bool tuner, drumsTone, looper;
+    };
+    const std::vector<Row> rows = {
+        {false, false, false}, {true, true, false},   {true, true, true},  {false, false, false},
+        {false, false, false}, {false, false, false}, {true, true, false}, {true, true, true}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        NuxDevice& d = world.model(int(i));
+        EXPECT_EQ(dynamic_cast<Tuner*>(&d) != nullptr, rows[i].tuner) << i;
+        EXPECT_EQ(dynamic_cast<DrumsTone*>(&d) != nullptr, rows[i].drumsTone) << i;
+        EXPECT_EQ(dynamic_cast<Looper*>(&d) != nullptr, rows[i].looper) << i;
+    }
+
+    // No amplifier is connected: the setters store and announce, and send nothing.
+    for (int i : {1, 2, 6})
+        expectControlsUseTheRecord(world.model(i),
+                                   static_cast<NuxPlugProConfiguration&>(world.model(i).config()),
+                                   rows[size_t(i)].looper);
+    expectControlsUseTheRecord(
+        world.model(7), static_cast<NuxMighty8BT2Configuration&>(world.model(7).config()), true);
+    EXPECT_TRUE(world.written().empty());
 }
 
 TEST_F(ModelTable, AdvertisedNamesSelectTheFirstModelWithAContainedFragment) {
