@@ -165,6 +165,12 @@ std::optional<Launch> launchUntilShown(const QString& program, const QByteArray&
     return result;
 }
 
+// Bytes handed out by the allocator, in every arena and in mapped blocks.
+double heapInUseMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 struct LibraryCost {
     double heldMb = 0;
     double loadMs = 0;
@@ -179,9 +185,6 @@ const LibraryCost& libraryCost() {
         QFile f(data.file("presets.json"));
         if (f.open(QIODevice::WriteOnly)) f.write(libraryFile());
         f.close();
-        PresetsStorage::resetForTests();
-        malloc_trim(0);
-        const double rssBefore = residentMb(QCoreApplication::applicationPid());
         LibraryCost c;
         // The quickest of three loads: the machine's other work only ever adds.
         c.loadMs = 1e18;
@@ -194,11 +197,12 @@ const LibraryCost& libraryCost() {
             spinUntil([&] { return done; }, 60000);
             c.loadMs = std::min(c.loadMs, double(clock.nsecsElapsed()) / 1e6);
         }
-        // Resident memory, as for the programs, once the decoding's freed memory is back.
-        malloc_trim(0);
-        c.heldMb = residentMb(QCoreApplication::applicationPid()) - rssBefore;
-        c.fileMb = double(libraryFile().size()) / (1024.0 * 1024.0);
+        // The heap in use with the library and right after letting it go: what earlier
+        // benchmarks of this process left in the allocator counts on neither side.
+        const double heapWith = heapInUseMb();
         PresetsStorage::resetForTests();
+        c.heldMb = heapWith - heapInUseMb();
+        c.fileMb = double(libraryFile().size()) / (1024.0 * 1024.0);
         return c;
     }();
     return cost;
