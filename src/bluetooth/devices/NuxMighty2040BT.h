@@ -1,12 +1,12 @@
 #pragma once
 
-#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxLiteKindDevice.h"
 
 // The channels as the amplifier names them.
 enum class M2040BTChannel { Clean1, Overdrive1, Metal1, Lead1, Clean2, Overdrive2, Metal2, Lead2 };
 
 // Zoreva 20/40 ZO: eight channels named by the amplifier, fixed five-slot chain.
-class NuxMighty2040BT : public NuxDevice {
+class NuxMighty2040BT : public NuxLiteKindDevice {
     Q_OBJECT
 public:
     explicit NuxMighty2040BT(NuxDeviceControl* control);
@@ -21,30 +21,15 @@ public:
     }
     int productVID() const override { return 0x30; }
     int deviceQRId() const override { return 7; }
-    int deviceQRVersion() const override { return 1; }
-    bool checkQRValid(int deviceId, int) const override { return deviceId == 7; }
     int channelChangeCC() const override { return 78; }
     int channelCount() const override { return 8; }
     int effectsChainLength() const override { return 5; }
-    // Without a cabinet slot, slot 0 (the single-model gate) stands in for it.
-    int amplifierSlotIndex() const override { return 1; }
-    int cabinetSlotIndex() const override { return 0; }
-    const std::vector<ProcessorInfo>& processorList() const override;
-    double drumsMaxTempo() const override { return 240.0; }
-
-    bool masterVolumeEmulated() const override { return true; }
-    bool cabinetSupported() const override { return false; }
-    bool reportsCurrentChannel() const override { return false; }
-    bool activeChannelsOnDevice() const override { return false; }
-    bool channelsNamedByDevice() const override { return true; }
-    bool presetBoundToChannel() const override { return true; }
+    const std::vector<ProcessorInfo>& processorList() const override {
+        return plugBTProcessorList();
+    }
 
     DrumStyles getDrumStyles() const override { return DrumStyles::mighty2040(); }
-    std::unique_ptr<Preset> getCustomPreset(int channel) override;
 
 protected:
-    std::unique_ptr<DeviceCommunication> createCommunication() override;
-
-private:
-    std::unique_ptr<Preset> newPreset(int channel, const QString& name);
+    std::unique_ptr<Preset> newPreset(int channel, const QString& name) override;
 };

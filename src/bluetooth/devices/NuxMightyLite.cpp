@@ -1,12 +1,9 @@
 #include "bluetooth/devices/NuxMightyLite.h"
 
-#include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/presets/MLitePreset.h"
 
-NuxMightyLite::NuxMightyLite(NuxDeviceControl* control)
-    : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {
-    createPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"},
-                  [this](int ch, const QString& name) { return newPreset(ch, name); });
+NuxMightyLite::NuxMightyLite(NuxDeviceControl* control) : NuxLiteKindDevice(control) {
+    createChannelPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"});
 }
 
 const std::vector<ProcessorInfo>& NuxMightyLite::processorList() const {
@@ -19,14 +16,6 @@ const std::vector<ProcessorInfo>& NuxMightyLite::processorList() const {
     return list;
 }
 
-std::unique_ptr<Preset> NuxMightyLite::getCustomPreset(int channel) {
-    return newPreset(channel, QString());
-}
-
 std::unique_ptr<Preset> NuxMightyLite::newPreset(int channel, const QString& name) {
     return std::make_unique<MLitePreset>(this, channel, name);
-}
-
-std::unique_ptr<DeviceCommunication> NuxMightyLite::createCommunication() {
-    return std::make_unique<LiteCommunication>(*this, config());
 }
