@@ -21,6 +21,7 @@
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/effects/plug_air/Cabinet.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -54,17 +55,17 @@ NuxDeviceControl::NuxDeviceControl() {
 
     SharedPrefs& prefs = SharedPrefs::instance();
     const QString id =
-        prefs.getString(QStringLiteral("device"), _devices.front()->productStringId());
+        prefs.getString(PrefKeys::device, _devices.front()->productStringId());
     _device = getDeviceFromId(id);
     if (!_device) _device = _devices.front().get();
 
     const int newest = _device->firmwareVersionCount() - 1;
-    qint64 version = prefs.getInt(QStringLiteral("deviceVersion"), newest);
+    qint64 version = prefs.getInt(PrefKeys::deviceVersion, newest);
     if (version < 0 || version > newest) version = newest;
     _device->setFirmwareVersionByIndex(int(version));
 
     if (_device->masterVolumeEmulated())
-        setMasterVolume(prefs.getDouble(QStringLiteral("volume"), 100.0));
+        setMasterVolume(prefs.getDouble(PrefKeys::volume, 100.0));
 
     // The Vorove Dadu/Air cabinets show the user's names kept for the current model.
     plug_air::CabinetMP2::setCurrentProductIdProvider([this] { return _device->productStringId(); });
@@ -101,8 +102,8 @@ void NuxDeviceControl::setDeviceIndex(int index) {
     clearAllDevicesStack();
     clearPresetData();
     _device = _devices[size_t(index)].get();
-    SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), _device->productVersion());
+    SharedPrefs::instance().setString(PrefKeys::device, _device->productStringId());
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, _device->productVersion());
     Q_EMIT changed();
 }
 
@@ -114,7 +115,7 @@ void NuxDeviceControl::setDeviceFirmwareVersion(int version) {
     clearDeviceStack();
     clearPresetData();
     _device->setFirmwareVersionByIndex(version);
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), version);
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, version);
 }
 
 QStringList NuxDeviceControl::deviceNameList() const {
@@ -189,7 +190,7 @@ void NuxDeviceControl::statusListener(MidiSetupStatus status) {
             if (!connected) break;
             debugPrint(connected->name + QStringLiteral(" connected"));
             _device = &deviceFromBLEId(connected->name);
-            SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
+            SharedPrefs::instance().setString(PrefKeys::device, _device->productStringId());
             Q_EMIT changed();
             onConnect();
             break;

@@ -4,6 +4,7 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxMightyPlugConfiguration.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -83,7 +84,7 @@ bool PlugAirCommunication::onFirmwareReply(const QByteArray& b) {
         return false;
     }
     device().setFirmwareVersion(at(b, 9));
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), device().productVersion());
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, device().productVersion());
     deviceControl().onFirmwareVersionReady();
     return true;
 }

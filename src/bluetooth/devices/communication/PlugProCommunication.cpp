@@ -13,6 +13,7 @@
 #include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
@@ -177,7 +178,7 @@ bool PlugProCommunication::onFirmwareReply(const QByteArray& b) {
     for (int i = 6; i < 14; ++i) date.append(QChar(at(b, i)));
     device().setFirmwareVersion(0);
     if (auto* pro = dynamic_cast<NuxMightyPlugPro*>(&device())) pro->setVersionDate(date);
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), device().productVersion());
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, device().productVersion());
     deviceControl().onFirmwareVersionReady();
     return true;
 }
