@@ -202,6 +202,26 @@ TEST(ModelBehaviour, RoduVodSettingsRepliesFillTheConfiguration) {
     EXPECT_EQ(cfg.selectedDrumStyle, 4);
 }
 
+// The amplifier always plays one of its channels: a report with none switched on is
+// damaged and leaves the active channels as they were, in the settings reply of the
+// connection and in a later control change alike.
+TEST(ModelBehaviour, AnActiveChannelReportWithNoChannelIsIgnored) {
+    SimulatedAmpWorld world;
+    SimulatedAmp& amp = world.addAmpFor(PlugPro);
+    amp.settings().activeChannelMask = 0;
+    world.connectAndSettle(5000);
+    const auto& cfg = world.model(PlugPro).config();
+    EXPECT_EQ(cfg.activeChannels, std::vector<bool>(7, true)) << "settings reply";
+    EXPECT_TRUE(world.control().isConnectionComplete()) << "the step still ends";
+    amp.turnKnob(83, 0x5);
+    world.clock.runDue();
+    amp.turnKnob(83, 0);
+    world.clock.runDue();
+    EXPECT_EQ(cfg.activeChannels,
+              (std::vector<bool>{true, false, true, false, false, false, false}))
+        << "control change";
+}
+
 TEST(ModelBehaviour, RenamingACabinetIsStoredUnderTheModelsId) {
     SimulatedAmpWorld world;
     int redraws = 0;

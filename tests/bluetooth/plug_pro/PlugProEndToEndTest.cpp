@@ -347,7 +347,9 @@ TEST_P(PlugProEndToEnd, EQGroupRepliesGoToTheirPendingRequest) {
     EXPECT_TRUE(comm.bluetoothEQPending());
     rig.settle();
     EXPECT_EQ(rig.written(), (QStringList{"P27/2 [0]", "P27/2 [1]"}));
-    EXPECT_TRUE(first.empty()) << "the replaced request is forgotten unanswered";
+    // The replaced request is answered at once with no data, so its page never hangs.
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0].empty());
     // The first reply to arrive answers the pending request; the next finds none.
     ASSERT_EQ(second.size(), 1u);
     const std::vector<int>& bytes = second[0];
@@ -362,11 +364,14 @@ TEST_P(PlugProEndToEnd, EQGroupRepliesGoToTheirPendingRequest) {
     EXPECT_EQ(rig.config().bluetoothEQ.parameters()[0]->value(), -15.0);
     EXPECT_EQ(rig.config().bluetoothEQ.parameters()[5]->value(), 0.0);
 
-    std::vector<std::vector<int>> speaker;
+    std::vector<std::vector<int>> speaker, replacedSpeaker;
+    comm.requestSpeakerEQData(2, [&](const std::vector<int>& b) { replacedSpeaker.push_back(b); });
     comm.requestSpeakerEQData(3, [&](const std::vector<int>& b) { speaker.push_back(b); });
+    EXPECT_EQ(replacedSpeaker, std::vector<std::vector<int>>{{}}) << "answered with no data";
     rig.settle();
     EXPECT_EQ(rig.written().last(), "P28/0 [3]");
     EXPECT_EQ(speaker.size(), 1u);
+    EXPECT_EQ(replacedSpeaker.size(), 1u) << "and only once";
 }
 
 TEST_P(PlugProEndToEnd, TunerMessagesBothWays) {

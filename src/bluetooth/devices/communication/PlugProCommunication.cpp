@@ -1,16 +1,19 @@
 #include "bluetooth/devices/communication/PlugProCommunication.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/NuxMighty8BT2Configuration.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
-#include "bluetooth/devices/features/Looper.h"
-#include "bluetooth/devices/features/Tuner.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
 #include "bluetooth/devices/communication/PlugProReplyParser.h"
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "bluetooth/devices/features/Tuner.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/PrefKeys.h"
@@ -275,9 +278,22 @@ void PlugProCommunication::onSystemSettings(const QByteArray& b) {
         cfg->usbDryWet = at(r, 19);
         cfg->micVolume = at(r, 21);
     }
-    auto& active = configuration().activeChannels;
-    for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (at(r, 20) >> i) & 1;
+    applyActiveChannelMask(at(r, 20));
     if (connectionStep() == 3) connectionStepReady();
+}
+
+bool PlugProCommunication::applyActiveChannelMask(int mask) {
+    auto& active = configuration().activeChannels;
+    const size_t count = std::min<size_t>(active.size(), 7);
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) any = any || ((mask >> i) & 1);
+    if (!any) {
+        // The amplifier always plays one of its channels; a mask without one is damaged.
+        debugPrint(QStringLiteral("Ignoring an active channel mask with no channel: %1").arg(mask));
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) active[i] = (mask >> i) & 1;
+    return true;
 }
 
 void PlugProCommunication::onMicSettings(const QByteArray& b) {
@@ -349,12 +365,9 @@ void PlugProCommunication::onControlChange(const QByteArray& b) {
         case 107:
             onLooperControlChange(cc, value);
             break;
-        case 83: {
-            auto& active = configuration().activeChannels;
-            for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (value >> i) & 1;
-            deviceControl().forceNotifyListeners();
+        case 83:
+            if (applyActiveChannelMask(value)) deviceControl().forceNotifyListeners();
             return;
-        }
         default:
             break;
     }
@@ -450,10 +463,9 @@ void PlugProCommunication::applyIRName(const QByteArray& b) {
     }
     debugPrint(QStringLiteral("IR %1, active: true, name: %2").arg(ir->position).arg(ir->name));
     if (ir->name.isEmpty()) return;
+    // Every channel preset of the kind holds the user cabinets: the MkII presets too.
     for (const auto& preset : device().presets()) {
-        auto* pro = dynamic_cast<PlugProPreset*>(preset.get());
-        if (!pro) continue;
-        const auto& cabinets = pro->effectsForFXID(9);
+        const std::vector<Processor*> cabinets = preset->cabinetList();
         if (ir->position < 0 || size_t(ir->position) >= cabinets.size()) continue;
         if (auto* user = dynamic_cast<plug_pro::UserCab*>(cabinets[size_t(ir->position)]))
             user->setCabName(ir->name);
@@ -657,16 +669,27 @@ void PlugProCommunication::setDrumsTone(DrumsToneControl control, double value) 
     sendIfConnected(NuxMessages::proDrumsTone(int(control), value));
 }
 
+namespace {
+// A newer request takes the place of one not answered yet; the earlier waiter is told
+// there is no data instead of waiting for ever.
+void replacePending(std::optional<PlugProCommunication::EQReplyCallback>& pending,
+                    PlugProCommunication::EQReplyCallback next) {
+    std::optional<PlugProCommunication::EQReplyCallback> earlier =
+        std::exchange(pending, std::move(next));
+    if (earlier && *earlier) (*earlier)({});
+}
+}  // namespace
+
 void PlugProCommunication::requestBTEQData(int group, EQReplyCallback onReply) {
     if (!isConnected()) return;
     send(NuxMessages::proRequestBTEQ(group));
-    _pendingBTEQ = std::move(onReply);
+    replacePending(_pendingBTEQ, std::move(onReply));
 }
 
 void PlugProCommunication::requestSpeakerEQData(int group, EQReplyCallback onReply) {
     if (!isConnected()) return;
     send(NuxMessages::proRequestSpeakerEQ(group));
-    _pendingSpeakerEQ = std::move(onReply);
+    replacePending(_pendingSpeakerEQ, std::move(onReply));
 }
 
 void PlugProCommunication::tunerSetSettings(bool tunerOn) {

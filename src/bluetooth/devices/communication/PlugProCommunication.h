@@ -55,8 +55,9 @@ public:
     void setDrumsTone(DrumsToneControl control, double value);
 
     // An EQ group request opens a pending reply: the reply from its third byte on
-    // (the bands, then 0x80, 0xF7) goes to onReply once, and a newer request replaces
-    // one not answered yet. A reply with nothing pending is dropped.
+    // (the bands, then 0x80, 0xF7) goes to onReply once. A newer request replaces one not
+    // answered yet, whose callback is then called with no bytes ("no data"). A reply with
+    // nothing pending is dropped.
     using EQReplyCallback = std::function<void(const std::vector<int>& bytes)>;
     void requestBTEQData(int group, EQReplyCallback onReply);
     void requestSpeakerEQData(int group, EQReplyCallback onReply);
@@ -96,6 +97,8 @@ protected:
     void onIRName(const QByteArray& b);
     void onSystemSettings(const QByteArray& b);
     void onMicSettings(const QByteArray& b);
+    // Takes the active channels from a mask of bits 0..6; a mask with none is ignored.
+    bool applyActiveChannelMask(int mask);
     void onDrumSettings(const QByteArray& b);
     // Drum control changes from the amplifier; true when consumed.
     bool onDrumControlChange(int cc, int value);

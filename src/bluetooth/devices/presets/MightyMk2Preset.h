@@ -20,6 +20,8 @@ public:
     std::vector<QColor> channelColorsList() const override;
     int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const override;
     std::vector<Processor*> amplifierList() const override;
+    // The Rodu Vod cabinets, its twenty user cabinets included.
+    std::vector<Processor*> cabinetList() const override;
     int qrDataLength() const override { return 113; }
 
     double volume() const override { return _volume; }

@@ -30,6 +30,7 @@ public:
     std::vector<QColor> channelColorsList() const override;
     int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const override;
     std::vector<Processor*> amplifierList() const override;
+    std::vector<Processor*> cabinetList() const override;
     int qrDataLength() const override { return 113; }
     void setupPresetFromNuxDataArray(const NuxData& data) override;
     NuxData createNuxDataFromPreset() const override;

@@ -66,6 +66,9 @@ public:
     // base: the device index itself, 0 when that is outside the list.
     virtual int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const;
     virtual std::vector<Processor*> amplifierList() const = 0;
+    // The channel's cabinet models in list order, where the amplifier's user cabinet
+    // names land; kinds without named user cabinets answer none.
+    virtual std::vector<Processor*> cabinetList() const { return {}; }
     virtual QString getAmpNameByNuxIndex(int nuxIndex, int versionIndex) const;
     // Payload length of the generic writer (40 or 113).
     virtual int qrDataLength() const = 0;
