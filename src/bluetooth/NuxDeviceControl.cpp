@@ -6,7 +6,6 @@
 
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxDevice.h"
-#include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/NuxMighty2040BT.h"
 #include "bluetooth/devices/NuxMighty8BT.h"
 #include "bluetooth/devices/NuxMighty8BTMk2.h"
@@ -54,8 +53,7 @@ NuxDeviceControl::NuxDeviceControl() {
     _devices.push_back(std::make_unique<NuxMighty8BTMk2>(this));
 
     SharedPrefs& prefs = SharedPrefs::instance();
-    const QString id =
-        prefs.getString(PrefKeys::device, _devices.front()->productStringId());
+    const QString id = prefs.getString(PrefKeys::device, _devices.front()->productStringId());
     _device = getDeviceFromId(id);
     if (!_device) _device = _devices.front().get();
 
@@ -64,8 +62,7 @@ NuxDeviceControl::NuxDeviceControl() {
     if (version < 0 || version > newest) version = newest;
     _device->setFirmwareVersionByIndex(int(version));
 
-    if (_device->masterVolumeEmulated())
-        setMasterVolume(prefs.getDouble(PrefKeys::volume, 100.0));
+    if (_device->masterVolumeEmulated()) setMasterVolume(prefs.getDouble(PrefKeys::volume, 100.0));
 
     // The Vorove Dadu/Air cabinets show the user's names kept for the current model.
     plug_air::CabinetMP2::setCurrentProductIdProvider([this] { return _device->productStringId(); });
@@ -261,7 +258,10 @@ void NuxDeviceControl::onConnectionStepReady() {
             Scheduler::instance().periodic(batteryPeriodMs, [this] { onBatteryTimer(); });
         onBatteryTimer();
     }
-    _device->sendAmpLevel();
+    // The level comes from the current channel's preset: until the amplifier's presets
+    // have been read it would be the default's, and the player would hear a dip. Models
+    // that complete before their presets arrive send it once they are read.
+    if (_device->presetsReady()) _device->sendAmpLevel();
     Q_EMIT connectStatus(DeviceConnectionState::connectionComplete);
     debugPrint(QStringLiteral("Device connection complete"));
     Q_EMIT changed();
@@ -301,13 +301,14 @@ double NuxDeviceControl::masterVolume() const {
 }
 
 void NuxDeviceControl::setMasterVolume(double volume) {
-    Q_EMIT masterVolumeChanged(volume);
+    // Stored first: listeners read masterVolume() when told, and must see the new value.
     if (_device->masterVolumeEmulated()) {
         _masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0, 100.0) : 0.0;
         if (isConnected()) _device->sendAmpLevel();
     } else if (Preset* preset = _device->currentPreset()) {
         preset->setVolume(volume, true);
     }
+    Q_EMIT masterVolumeChanged(volume);
 }
 
 void NuxDeviceControl::setPresetName(const QString& name) {
