@@ -344,12 +344,9 @@ NuxDeviceControl::Packet NuxDeviceControl::createCCMessage(int cc, int value) {
 }
 
 void NuxDeviceControl::sendBLEData(const Packet& packet) {
-    // The one-shot commands differ by protocol: on the legacy kind CC 81 is the master
-    // level, a value that must coalesce, while on the Rodu Vod kind it drives the looper.
-    static const std::vector<int> roduVodOneShots{81, 127};
-    static const std::vector<int> legacyOneShots{127};
+    // Which control changes are commands the queue must not merge depends on the kind.
     BLEMidiHandler::instance().setOneShotControlChanges(
-        _device->communication().isRoduVodFamily() ? roduVodOneShots : legacyOneShots);
+        _device->communication().oneShotControlChanges());
     BLEMidiHandler::instance().sendData(packet);
 }
 
@@ -378,7 +375,8 @@ void NuxDeviceControl::effectSwitchedListener(int slot) {
 }
 
 void NuxDeviceControl::slotSwappedListener(int) {
-    if (_device->communication().isRoduVodFamily()) _device->communication().sendSlotOrder();
+    // Only the kinds with a reorderable chain send anything.
+    _device->communication().sendSlotOrder();
 }
 
 void NuxDeviceControl::sendFullEffectSettings(int slot) {
@@ -415,16 +413,12 @@ void NuxDeviceControl::sendFullPresetSettings() {
     if (!_device->masterVolumeEmulated()) preset->sendVolume();
     for (int slot = 0; slot < int(_device->processorList().size()); ++slot)
         sendFullEffectSettings(slot);
-    if (_device->effectsReorderable() && _device->communication().isRoduVodFamily())
-        _device->communication().sendSlotOrder();
+    if (_device->effectsReorderable()) _device->communication().sendSlotOrder();
 }
 
 void NuxDeviceControl::changeDeviceChannel(int channel) {
     if (!isConnected()) return;
-    if (_device->communication().isRoduVodFamily())
-        sendBLEData(DeviceCommunication::createPCMessage(channel));
-    else
-        sendBLEData(createCCMessage(_device->channelChangeCC(), channel));
+    sendBLEData(_device->communication().channelChangeMessage(channel));
 }
 
 void NuxDeviceControl::resetToChannelDefaults() {
@@ -449,10 +443,7 @@ void NuxDeviceControl::saveNuxPreset(std::function<void()> done) {
     const double kept = _masterVolume;
     const bool raise = _device->masterVolumeEmulated() && kept < 100.0;
     auto store = [this, kept, raise, done] {
-        if (_device->communication().isRoduVodFamily())
-            sendBLEData(NuxMessages::proStorePreset(_device->selectedChannel()));
-        else
-            sendBLEData(NuxMessages::legacyStorePreset());
+        sendBLEData(_device->communication().storePresetMessage(_device->selectedChannel()));
         // The stored channel is read back before the user's level goes out again: the
         // amplifier answers with what it plays, and a scaled level read back as the
         // channel's own would be scaled once more at the next send.
@@ -479,14 +470,7 @@ void NuxDeviceControl::saveNuxPreset(std::function<void()> done) {
 
 void NuxDeviceControl::resetNuxPresets(std::function<void()> done) {
     if (!isConnected()) return;
-    DeviceCommunication& comm = _device->communication();
-    if (comm.isRoduVodFamily()) {
-        comm.resetReceptionCounters();
-        sendBLEData(NuxMessages::proResetPresets());
-    } else {
-        sendBLEData(NuxMessages::legacyResetPresets());
-        comm.onPresetsReset();
-    }
+    _device->communication().sendPresetsReset();
     const quint64 link = _link;
     _resetTimer = Scheduler::instance().singleShot(resetWaitMs, [this, link, done] {
         if (link != _link || !isConnected()) return;

@@ -31,7 +31,7 @@ public:
     // floor((dB + 12) / 24 * 100) through the model's channel-volume message.
     void sendVolume() override;
     // The volume as the amplifier reports it, 0..100; nothing is sent.
-    void setVolumeRaw(int raw);
+    void setVolumeRaw(int raw) override;
     // The family has one firmware generation, index 0.
     void setFirmwareVersion(int versionIndex) override;
 

@@ -61,6 +61,12 @@ public:
     virtual double volume() const { return 0.0; }
     virtual void setVolume(double value, bool send);
     virtual void sendVolume() {}
+    // The volume as the amplifier reports it, 0..100, on kinds with a channel volume;
+    // nothing is sent.
+    virtual void setVolumeRaw(int /*raw*/) {}
+    // A chain order the amplifier reported (kinds with a reorderable chain); false when
+    // it was not applied.
+    virtual bool setChain(const std::vector<int>& /*ids*/) { return false; }
     virtual void setFirmwareVersion(int versionIndex);
     // Position of the model with that device index in the slot of that identifier;
     // base: the device index itself, 0 when that is outside the list.
