@@ -6,12 +6,11 @@
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
-
-enum Model { PlugAir = 0, PlugPro = 1, M8BT = 3, Lite = 5, LiteMk2 = 6 };
 
 QByteArray msg(std::initializer_list<int> bytes) {
     return SimulatedAmp::packet(bytes);

@@ -8,6 +8,7 @@
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/MightyMk2Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedLiteMk2Amp.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using State = DeviceConnectionState;
 
-enum Model { LiteMk2 = 6, M8BTMk2 = 7 };
 const Model kModels[] = {LiteMk2, M8BTMk2};
 
 std::string joined(const QStringList& texts) {

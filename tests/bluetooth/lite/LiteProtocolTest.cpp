@@ -6,6 +6,7 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedLiteAmp.h"
 #include "utilities/DebugPrint.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using State = DeviceConnectionState;
-
-enum Model { M8BT = 3, M2040 = 4, Lite = 5 };
 
 struct LiteModel {
     Model index;

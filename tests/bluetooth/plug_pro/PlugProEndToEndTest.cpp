@@ -8,6 +8,7 @@
 #include "bluetooth/devices/communication/PlugProCommunication.h"
 #include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
 #include "bluetooth/plug_pro/PlugProRandom.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedPlugProAmp.h"
 #include "utilities/DebugPrint.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using State = DeviceConnectionState;
-enum Model { RoduVod = 1, Space = 2 };
 
 QStringList repeat(const QString& pattern, int from, int to) {
     QStringList out;
@@ -82,7 +82,7 @@ class PlugProEndToEnd : public ::testing::TestWithParam<Model> {};
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(RoduVodAndSpace, PlugProEndToEnd, ::testing::Values(RoduVod, Space));
+INSTANTIATE_TEST_SUITE_P(RoduVodAndSpace, PlugProEndToEnd, ::testing::Values(PlugPro, Space));
 
 TEST_P(PlugProEndToEnd, TheConnectionRunsItsSixStepsPacketByPacket) {
     Rig rig(GetParam());
@@ -498,7 +498,7 @@ TEST_P(PlugProEndToEnd, SeveralPresetRepliesInOneNotification) {
 }
 
 TEST(PlugProEndToEndFaults, TheCabinetNameLoopStopsAtTheLastCabinet) {
-    Rig rig(RoduVod);
+    Rig rig(PlugPro);
     // Every name reply comes twice; a stray reply for a position past the list arrives too.
     rig.amp.misbehave({SimulatedAmp::Misbehaviour::What::Duplicated,
                        [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 9, 2); },
