@@ -283,6 +283,79 @@ TEST(SendPath, AWholePresetReplacesWhatWaitsAndGoesOutSlotBySlot) {
     }
 }
 
+// The whole default preset of channel 0 as it leaves, per protocol kind, written out
+// literally: the code's own rules must not compute the expectation.
+TEST(SendPath, AWholePresetLeavesAsThesePacketsPerProtocolKind) {
+    struct Case {
+        Model model;
+        QStringList packets;
+    };
+    const Case cases[] = {
+        {PlugAir,
+         {"CC 23=0", "CC 24=0", "CC 22=0", "CC 12=0", "CC 21=0", "CC 17=0", "CC 10=0", "CC 84=0",
+          "CC 75=0", "CC 79=0", "CC 81=0", "CC 13=0", "CC 14=0", "CC 15=0", "CC 80=0", "CC 71=0",
+          "CC 11=0", "CC 58=0", "CC 51=0", "CC 52=0", "CC 56=0", "CC 88=0", "CC 31=0", "CC 85=0",
+          "CC 30=0", "CC 28=0", "CC 37=0", "CC 86=0", "CC 87=0", "CC 34=0", "CC 36=0"}},
+        {PlugPro,
+         {"CC 73=0",
+          "CC 5=1",
+          "CC 43=0",
+          "CC 44=0",
+          "CC 1=1",
+          "CC 14=0",
+          "CC 13=0",
+          "CC 6=1",
+          "CC 49=0",
+          "CC 48=0",
+          "CC 47=0",
+          "CC 2=1",
+          "CC 17=0",
+          "CC 18=0",
+          "CC 3=1",
+          "CC 23=0",
+          "CC 24=0",
+          "CC 25=0",
+          "CC 26=0",
+          "CC 27=0",
+          "CC 28=0",
+          "CC 9=1",
+          "CC 68=0",
+          "CC 69=0",
+          "CC 70=0",
+          "CC 4=1",
+          "CC 31=0",
+          "CC 32=0",
+          "CC 33=0",
+          "CC 34=0",
+          "CC 35=0",
+          "CC 36=0",
+          "CC 8=1",
+          "CC 63=0",
+          "CC 61=0",
+          "CC 62=0",
+          "CC 7=1",
+          "CC 55=0",
+          "CC 53=0",
+          "CC 54=0",
+          "P13/1 [9, 5, 1, 6, 2, 3, 9, 4, 8, 7]"}},
+        {LiteMk2, {"CC 73=0",  "CC 5=65",  "CC 43=50", "CC 44=50", "CC 2=65",  "CC 17=75",
+                   "CC 18=80", "CC 3=65",  "CC 23=65", "CC 24=70", "CC 25=50", "CC 26=65",
+                   "CC 27=55", "CC 28=1",  "CC 9=65",  "CC 68=50", "CC 69=0",  "CC 70=100",
+                   "CC 6=65",  "CC 49=39", "CC 48=60", "CC 47=32", "CC 7=65",  "CC 53=50",
+                   "CC 54=50", "CC 55=50", "CC 8=65",  "CC 61=50", "CC 62=50", "CC 63=50"}},
+        {Lite,
+         {"CC 23=0", "CC 24=0", "CC 22=0", "CC 13=0", "CC 15=0", "CC 14=0", "CC 58=0", "CC 51=0",
+          "CC 52=0", "CC 56=0", "CC 61=0", "CC 31=0", "CC 85=0", "CC 30=0", "CC 57=0"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(modelName(k.model));
+        Connected c(k.model);
+        c.world.control().sendFullPresetSettings();
+        c.world.clock.advance(100);
+        EXPECT_EQ(c.written(), k.packets);
+    }
+}
+
 TEST(SendPath, EffectChoiceSlotStateAndSlotMoves) {
     {
         Connected c(PlugAir);
