@@ -63,7 +63,9 @@ TEST_F(PresetDialogsTest, SelectPresetGivesFalseForNoneAPresetOrNothing) {
             if (world.model(i).presetClass() != world.control().device().presetClass()) return i;
         return -1;
     }();
-    library({{"A", {current("Mine"), presetOf(other, "Foreign")}}});
+    Json mine = current("Mine");
+    mine["new"] = true;
+    library({{"A", {mine, presetOf(other, "Foreign")}}});
     QWidget host;
     std::vector<SelectPresetDialog::Choice> choices;
     auto record = [&](const SelectPresetDialog::Choice& c) { choices.push_back(c); };
@@ -99,8 +101,10 @@ TEST_F(PresetDialogsTest, SelectPresetGivesFalseForNoneAPresetOrNothing) {
     ASSERT_EQ(choices.size(), size_t(2));
     ASSERT_NE(choices[1].preset, nullptr);
     EXPECT_EQ(choices[1].preset->name(), "Mine");
-    // Picking does not load it nor clear anything.
+    // Picking neither loads it nor takes its "new" mark.
     EXPECT_EQ(world.control().presetName(), "");
+    settle();
+    EXPECT_TRUE(lib().findPreset("Mine", "A")->hasNewFlag());
     widget_events::flushDeletes();
 
     d = SelectPresetDialog::buildDialog(&host, true, record);

@@ -96,8 +96,9 @@ PresetList::PresetList(Options options, QWidget* parent)
     _view->setItemDelegate(_delegate);
     column->addWidget(_view, 1);
 
-    _empty = centredMessage(_view, QStringLiteral("Empty"));
-    _noResults = centredMessage(_view, QStringLiteral("No Results"));
+    _empty = centredMessage(_view->viewport(), QStringLiteral("Empty"));
+    _noResults = centredMessage(_view->viewport(), QStringLiteral("No Results"));
+    _view->viewport()->installEventFilter(this);
 
     connect(_view, &PresetTreeView::presetClicked, this, &PresetList::onPresetTap);
     connect(_view, &PresetTreeView::presetMenuRequested, this, &PresetList::showPresetMenu);
@@ -223,6 +224,8 @@ void PresetList::refreshPresets() {
             if (_expanded.contains(_model->categoryKey(c)))
                 _view->setExpanded(_model->categoryIndex(c), true);
     }
+    // Lay the rows out now, so the scroll range is there to put the position back in.
+    _view->doItemsLayout();
     _view->verticalScrollBar()->setValue(scroll);
 
     bool anyResult = false;
@@ -277,8 +280,13 @@ void PresetList::resizeEvent(QResizeEvent* event) {
     placeOverlays();
 }
 
+bool PresetList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _view->viewport() && event->type() == QEvent::Resize) placeOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
 void PresetList::placeOverlays() {
-    const QRect area = _view->viewport()->geometry();
+    const QRect area = _view->viewport()->rect();
     _empty->setGeometry(area);
     _noResults->setGeometry(area);
     if (_notice) _notice->setGeometry(rect());

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "UI/mainTabs/TabVisibilityEventHandler.h"
@@ -730,6 +731,21 @@ TEST_F(PresetListTest, OpenCategoriesStayOpenAcrossRebuildsAndTabChanges) {
     EXPECT_TRUE(view().isExpanded(model().categoryIndex(0)));
     EXPECT_TRUE(itemOf(model(), model().presetIndex(0, 0), world.control().device()).loaded);
     _list.reset();
+}
+
+TEST_F(PresetListTest, ARebuildKeepsTheScrollPosition) {
+    std::vector<Json> many;
+    for (int i = 0; i < 40; ++i) many.push_back(current(QString("p%1").arg(i, 2, 10, QChar('0'))));
+    library({{"A", many}});
+    list(QSize(480, 600));
+    open(0);
+    QScrollBar* bar = view().verticalScrollBar();
+    bar->setValue(bar->maximum() - 10);
+    const int before = bar->value();
+    ASSERT_GT(before, 1000);
+    clickRow(0, 35);
+    EXPECT_EQ(world.control().presetName(), "p35");
+    EXPECT_EQ(bar->value(), before);
 }
 
 // ---- backup and restore -------------------------------------------------------------------
