@@ -7,13 +7,8 @@ class NuxDevice;
 
 #include "platform/SettingsEnums.h"
 #include "utilities/Scheduler.h"
+#include "utilities/SliderRangeValues.h"
 
-// Start and end of a tempo range (and of the two-handle range slider).
-struct SliderRangeValues {
-    double start = 0;
-    double end = 0;
-    bool operator==(const SliderRangeValues&) const = default;
-};
 
 // Speeds the amplifier's drum machine up step by step for practice: started, it switches
 // the drums on at the range start, then every few beats or seconds raises the tempo by
