@@ -1,61 +1,93 @@
 #include "platform/QrImage.h"
 
-#include <ZXing/ReadBarcode.h>
-#include <qrencode.h>
-
 #include <QBuffer>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <memory>
+#include <vector>
 
 #include "utilities/DebugPrint.h"
 
 namespace {
-constexpr int quietZone = 4;
+
+using EncodeFn = bool (*)(const QByteArray*, int, QImage*);
+using DecodeFn = bool (*)(const QImage*, QByteArray*);
+
+struct Codec {
+    bool tried = false;
+    EncodeFn encode = nullptr;
+    DecodeFn decode = nullptr;
+};
+
+QString& modulePathOverride() {
+    static QString path;
+    return path;
+}
+
+Codec& cached() {
+    static Codec c;
+    return c;
+}
+
+Codec& codec() {
+    Codec& c = cached();
+    if (c.tried) return c;
+    c.tried = true;
+    const QString path = QrImage::modulePath();
+    if (!QFileInfo::exists(path)) {
+        debugPrint(QStringLiteral("QR module not found: ") + path);
+        return c;
+    }
+    // Kept loaded for the rest of the run.
+    static std::vector<std::unique_ptr<QLibrary>> loaded;
+    loaded.push_back(std::make_unique<QLibrary>(path));
+    QLibrary* library = loaded.back().get();
+    c.encode = reinterpret_cast<EncodeFn>(library->resolve("tonewellQrEncode"));
+    c.decode = reinterpret_cast<DecodeFn>(library->resolve("tonewellQrDecode"));
+    if (!c.encode || !c.decode) {
+        debugPrint(QStringLiteral("QR module not usable: ") + library->errorString());
+        c.encode = nullptr;
+        c.decode = nullptr;
+    }
+    return c;
+}
+
 }  // namespace
 
+QString QrImage::modulePath() {
+    if (!modulePathOverride().isEmpty()) return modulePathOverride();
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("libtonewell_qrcodec.so"));
+}
+
+void QrImage::setModulePath(const QString& path) {
+    if (path == modulePathOverride()) return;
+    modulePathOverride() = path;
+    cached() = Codec();
+}
+
 QImage QrImage::encode(const QString& text, int maxSide) {
+    const Codec& c = codec();
+    if (!c.encode) return {};
     const QByteArray bytes = text.toUtf8();
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()),
-                          reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    if (!code) {
+    QImage image;
+    if (!c.encode(&bytes, maxSide, &image)) {
         debugPrint(
             QStringLiteral("QR code could not be made of a text of %1 bytes").arg(bytes.size()));
         return {};
-    }
-    const int modules = code->width;
-    // Whole pixels per module keep every module sharp for a reader.
-    const int moduleSize = std::max(1, maxSide / (modules + 2 * quietZone));
-    const int side = (modules + 2 * quietZone) * moduleSize;
-    QImage image(side, side, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < modules; ++y) {
-        for (int x = 0; x < modules; ++x) {
-            // The low bit of each module byte says whether it is dark.
-            if (!(code->data[y * modules + x] & 1)) continue;
-            const int px = (x + quietZone) * moduleSize;
-            const int py = (y + quietZone) * moduleSize;
-            for (int row = py; row < py + moduleSize; ++row)
-                std::fill_n(image.scanLine(row) + px, moduleSize, uchar(0));
-        }
     }
     return image;
 }
 
 std::optional<QString> QrImage::decode(const QImage& image) {
     if (image.isNull()) return std::nullopt;
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) return std::nullopt;
-    return QString::fromStdString(result.text());
+    const Codec& c = codec();
+    if (!c.decode) return std::nullopt;
+    QByteArray text;
+    if (!c.decode(&image, &text)) return std::nullopt;
+    return QString::fromUtf8(text);
 }
 
 QByteArray QrImage::toPng(const QImage& image) {

@@ -8,10 +8,15 @@
 
 namespace {
 
+class QrImageTest : public ::testing::Test {
+protected:
+    QrImageTest() { QrImage::setModulePath(TONEWELL_QRCODEC_MODULE); }
+};
+
 const QString presetText = QStringLiteral(
     "nux://ZezoraZoz:DwEAAAAAAAABAgMEBQYHCAkKCwwNDg8QERITFBUWFxgZGhscHR4fICEiIyQlJicoKSorLC0uLzA=");
 
-TEST(QrImage, AMadeCodeReadsBackToExactlyItsText) {
+TEST_F(QrImageTest, AMadeCodeReadsBackToExactlyItsText) {
     struct Case {
         const char* name;
         QString text;
@@ -30,7 +35,7 @@ TEST(QrImage, AMadeCodeReadsBackToExactlyItsText) {
     }
 }
 
-TEST(QrImage, ACodeIsReadFromAPhotoLikePicture) {
+TEST_F(QrImageTest, ACodeIsReadFromAPhotoLikePicture) {
     // Drawn smaller, turned and on a grey page, as a photo of a printed card.
     const QImage code = QrImage::encode(presetText, 300);
     QImage photo(700, 600, QImage::Format_RGB32);
@@ -44,23 +49,32 @@ TEST(QrImage, ACodeIsReadFromAPhotoLikePicture) {
     EXPECT_EQ(QrImage::decode(photo), presetText);
 }
 
-TEST(QrImage, PicturesWithoutACodeReadAsNothing) {
+TEST_F(QrImageTest, PicturesWithoutACodeReadAsNothing) {
     QImage blank(200, 200, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_FALSE(QrImage::decode(blank));
     EXPECT_FALSE(QrImage::decode(QImage()));
 }
 
-TEST(QrImage, ATextTooLongForACodeGivesNoImage) {
+TEST_F(QrImageTest, ATextTooLongForACodeGivesNoImage) {
     EXPECT_TRUE(QrImage::encode(QString(8000, QLatin1Char('x'))).isNull());
     EXPECT_TRUE(QrImage::toPng(QImage()).isEmpty());
 }
 
-TEST(QrImage, PngBytesLoadAsTheSameImage) {
+TEST_F(QrImageTest, PngBytesLoadAsTheSameImage) {
     const QImage code = QrImage::encode(presetText, 200);
     const QByteArray png = QrImage::toPng(code);
     ASSERT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_EQ(QrImage::decode(QImage::fromData(png, "PNG")), presetText);
+}
+
+TEST_F(QrImageTest, WithoutTheModuleNoCodeIsMadeOrRead) {
+    const QImage code = QrImage::encode(presetText);
+    QrImage::setModulePath(QStringLiteral("/nonexistent/libtonewell_qrcodec.so"));
+    EXPECT_TRUE(QrImage::encode(presetText).isNull());
+    EXPECT_FALSE(QrImage::decode(code));
+    QrImage::setModulePath(TONEWELL_QRCODEC_MODULE);
+    EXPECT_EQ(QrImage::decode(code), presetText);
 }
 
 }  // namespace

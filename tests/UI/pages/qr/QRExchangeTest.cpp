@@ -71,6 +71,7 @@ QImage codeOf(const QString& text) {
 class QRExchangeTest : public ShellTest {
 protected:
     QRExchangeTest() {
+        QrImage::setModulePath(TONEWELL_QRCODEC_MODULE);
         world.addAmpFor(0);
         world.connectAndSettle();
         window.resize(480, 800);
