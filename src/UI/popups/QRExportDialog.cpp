@@ -124,8 +124,10 @@ QString QRExportDialog::pngFileName(const QString& presetName) {
     QString name = presetName;
     name.replace(unsafe, QStringLiteral("_"));
     name = name.trimmed();
-    if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
-        name = QStringLiteral("preset");
+    // A leading dot would hide the file; a very long name is cut.
+    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    name = name.left(maxNameLength).trimmed();
+    if (name.isEmpty()) name = QStringLiteral("preset");
     return name + QStringLiteral(".png");
 }
 

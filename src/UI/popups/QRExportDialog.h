@@ -36,7 +36,11 @@ public:
 
     // The card alone as an image, at the screen's pixel density.
     QImage renderCard() const;
-    // The preset name made safe as a file name, with ".png" added.
+    // Longest name part of a suggested PNG file name, in characters.
+    static constexpr int maxNameLength = 100;
+    // The preset name made safe as a file name, with ".png" added: path separators,
+    // characters the desktops refuse and control characters become "_", leading dots
+    // go, and "preset" stands in for nothing left.
     static QString pngFileName(const QString& presetName);
 
     void save();

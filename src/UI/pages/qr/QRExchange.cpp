@@ -55,6 +55,22 @@ std::optional<QImage> readImage(const QByteArray& bytes) {
 
 }  // namespace
 
+void QRExchange::channelQrAction(int action, QWidget* context) {
+    switch (action) {
+        case scanQRAction:
+            scanQR(context);
+            break;
+        case importQRImageAction:
+            importQRImage(context);
+            break;
+        case shareQRAction:
+            shareChannelQR(context);
+            break;
+        default:
+            break;
+    }
+}
+
 QString QRExchange::resultText(PresetQRError result) {
     switch (result) {
         case PresetQRError::Ok:
@@ -81,6 +97,8 @@ PresetQRError QRExchange::setupFromQRData(QWidget* context, const QString& text)
         result = PresetQRError::UnsupportedFormat;
     }
     control.changes().clear();
+    // The editor redraws the channel and its undo buttons.
+    control.forceNotifyListeners();
     SnackBar::show(context, resultText(result),
                    result == PresetQRError::Ok ? SnackBar::Kind::Success : SnackBar::Kind::Error);
     return result;

@@ -15,6 +15,11 @@ class QWidget;
 // (for its dialogs and snack bars).
 class QRExchange {
 public:
+    // The entries of the Editor's QR menu, by the number the menu reports.
+    enum ChannelAction { scanQRAction = 1, importQRImageAction = 2, shareQRAction = 3 };
+    // Runs the chosen entry of the Editor's QR menu; other numbers do nothing.
+    static void channelQrAction(int action, QWidget* context);
+
     // The result texts of an import, by PresetQRError.
     static QString resultText(PresetQRError result);
 
@@ -27,7 +32,8 @@ public:
     // "No QR code found in the image!" in red.
     static void importQRImage(QWidget* context, std::function<void()> done = {});
     // Applies a QR text to the current channel: the channel's undo history is cleared
-    // whatever the result, and the result shows in a snack bar (green on success).
+    // whatever the result, the device control's listeners redraw, and the result shows
+    // in a snack bar (green on success).
     static PresetQRError setupFromQRData(QWidget* context, const QString& text);
 
     // "Share QR": the card of the current channel, asking for a name first when no

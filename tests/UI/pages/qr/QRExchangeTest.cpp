@@ -158,8 +158,11 @@ TEST_F(QRExchangeTest, ASavedCardReadsBackToTheChannelsTextAndImportsIntoAFreshP
     world.control().setPresetName(QStringLiteral("Loaded"));
     someUndoHistory();
     world.clearWritten();
+    int redraws = 0;
+    QObject::connect(&world.control(), &NuxDeviceControl::changed, [&] { ++redraws; });
 
     importPng(png);
+    EXPECT_GE(redraws, 1) << "the editor redraws the imported channel";
     ASSERT_TRUE(snack());
     EXPECT_EQ(snack()->text(), "Imported Successfully");
     EXPECT_EQ(snack()->kind(), SnackBar::Kind::Success);
@@ -362,6 +365,27 @@ TEST_F(QRExchangeTest, StoredPresetsThatGiveNoCodeShowNoCard) {
     EXPECT_EQ(plug.productVersion(), generation);
 }
 
+TEST_F(QRExchangeTest, TheEditorsQrMenuNumbersReachTheirActions) {
+    int cameras = 0;
+    QrCamera::setFactory([&]() -> std::unique_ptr<CameraFrameSource> {
+        ++cameras;
+        return nullptr;
+    });
+    world.control().setPresetName(QStringLiteral("Clean"));
+    files.openReply = FilePickerPlatform::Reply::success(std::nullopt);
+    QRExchange::channelQrAction(1, &window);  // "Scan QR"
+    EXPECT_EQ(cameras, 1);
+    QRExchange::channelQrAction(2, &window);  // "Import QR Image"
+    EXPECT_EQ(files.reads, 1);
+    QRExchange::channelQrAction(3, &window);  // "Share QR"
+    EXPECT_TRUE(card());
+    closeDialogs();
+    for (int other : {0, 4}) QRExchange::channelQrAction(other, &window);
+    EXPECT_EQ(cameras, 1);
+    EXPECT_EQ(files.reads, 1);
+    EXPECT_TRUE(openDialogs().isEmpty());
+}
+
 TEST(QRExportDialogNames, ThePngNameIsThePresetNameMadeSafe) {
     const std::pair<QString, QString> cases[] = {
         {"Clean", "Clean.png"},
@@ -370,6 +394,8 @@ TEST(QRExportDialogNames, ThePngNameIsThePresetNameMadeSafe) {
         {"  ", "preset.png"},
         {QString("tab\there"), "tab_here.png"},
         {"Ünïcode ♪", "Ünïcode ♪.png"},
+        {".hidden", "hidden.png"},
+        {QString(150, QLatin1Char('a')), QString(100, QLatin1Char('a')) + ".png"},
     };
     for (const auto& [name, file] : cases)
         EXPECT_EQ(QRExportDialog::pngFileName(name), file) << name.toStdString();
