@@ -13,6 +13,7 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/ChangeStack.h"
 #include "file_picker/FilePicker.h"
+#include "file_picker/FilePickerPlatform.h"
 #include "platform/QrImage.h"
 #include "utilities/DebugPrint.h"
 
@@ -41,6 +42,8 @@ private:
 constexpr int maxImageSide = 8000;
 
 std::optional<QImage> readImage(const QByteArray& bytes) {
+    // The open dialog stops at its limit: such a file is cut short.
+    if (bytes.size() >= FilePickerPlatform::kMaxReadBytes) return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
