@@ -3,12 +3,11 @@
 #include <QObject>
 #include <QtGlobal>
 
-class NuxDevice;
-
 #include "platform/SettingsEnums.h"
 #include "utilities/Scheduler.h"
 #include "utilities/SliderRangeValues.h"
 
+class NuxDevice;
 
 // Speeds the amplifier's drum machine up step by step for practice: started, it switches
 // the drums on at the range start, then every few beats or seconds raises the tempo by
