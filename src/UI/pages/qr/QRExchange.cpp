@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "UI/pages/presets/PresetListMethods.h"
 #include "UI/pages/qr/QrScanner.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/QRExportDialog.h"
@@ -57,6 +58,11 @@ std::optional<QImage> readImage(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+void QRExchange::install() {
+    PresetListMethods::setExportQRHandler(
+        [](const Json& preset, QWidget* context) { exportQR(preset, context); });
+}
 
 void QRExchange::channelQrAction(int action, QWidget* context) {
     switch (action) {

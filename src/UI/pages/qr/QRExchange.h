@@ -15,6 +15,10 @@ class QWidget;
 // (for its dialogs and snack bars).
 class QRExchange {
 public:
+    // Connects the screens that offer QR actions to this exchange: the preset menu's
+    // "Share as QR Code". Run once at start.
+    static void install();
+
     // The entries of the Editor's QR menu, by the number the menu reports.
     enum ChannelAction { scanQRAction = 1, importQRImageAction = 2, shareQRAction = 3 };
     // Runs the chosen entry of the Editor's QR menu; other numbers do nothing.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "UI/pages/presets/PresetListMethods.h"
 #include "UI/pages/qr/ImageSharer.h"
 #include "UI/pages/qr/QRExchange.h"
 #include "UI/pages/qr/QrScanner.h"
@@ -352,6 +353,16 @@ TEST_F(QRExchangeTest, AStoredPresetOfTheOtherGenerationIsDrawnWithItsOwnLists) 
     EXPECT_EQ(dialog->nameLabel()->text(), "Old firmware");
     EXPECT_EQ(QrImage::decode(QImage::fromData(saveCard(dialog), "PNG")), *expected);
     EXPECT_EQ(files.saved.back().name, "Old firmware.png");
+}
+
+TEST_F(QRExchangeTest, ThePresetMenusShareEntryShowsTheCard) {
+    QRExchange::install();
+    Json preset = world.model(0).presetToJson();
+    preset["name"] = "Stored";
+    PresetListMethods::exportQR(preset, &window);
+    PresetListMethods::setExportQRHandler(nullptr);
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->nameLabel()->text(), "Stored");
 }
 
 TEST_F(QRExchangeTest, StoredPresetsThatGiveNoCodeShowNoCard) {
