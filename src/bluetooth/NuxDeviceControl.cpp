@@ -85,6 +85,10 @@ NuxDeviceControl::~NuxDeviceControl() {
 
 // ---- models ---------------------------------------------------------------------------
 
+NuxDeviceControl* NuxDevice::deviceControl() const {
+    return dynamic_cast<NuxDeviceControl*>(host());
+}
+
 int NuxDeviceControl::deviceIndex() const {
     for (size_t i = 0; i < _devices.size(); ++i)
         if (_devices[i].get() == _device) return int(i);

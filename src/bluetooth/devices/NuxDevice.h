@@ -26,6 +26,7 @@
 class DeviceCommunication;
 class Looper;
 class Tuner;
+class NuxDeviceControl;
 class NuxDeviceHost;
 class Preset;
 class ValueFormatter;
@@ -64,6 +65,9 @@ public:
     virtual void sendChannelVolume(int value);
 
     NuxDeviceHost* host() const { return _host; }
+    // The device control that owns the model (null for a stand-in model); defined beside
+    // the device control, so the models need not know it.
+    NuxDeviceControl* deviceControl() const;
 
     // ---- identity and constants ----------------------------------------------------
     // Every concrete model answers all of these; the defaults serve the stand-in models.
