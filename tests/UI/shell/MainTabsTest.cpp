@@ -8,6 +8,7 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/settings/Settings.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -74,9 +75,12 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
 TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
     MainTabs& tabs = screen();
     QStringList titles;
-    for (int i = 0; i < MainTabs::tabCount; ++i)
-        titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
+    for (int i = 0; i < MainTabs::tabCount; ++i) {
+        auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i));
+        titles << (empty ? empty->title() : tabs.page(i)->objectName());
+    }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
+    EXPECT_TRUE(qobject_cast<Settings*>(tabs.page(MainTabs::settingsTab))) << "the Settings tab";
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
 
