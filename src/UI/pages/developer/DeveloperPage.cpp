@@ -125,7 +125,10 @@ QWidget* DeveloperPage::buildPage(const QString& title, const QString& numberLab
     c.value->setObjectName(valueLabel);
     connect(c.value, &ValuePicker::valueChanged, this, [this, valueIndex](int v) {
         // While a slider is held (and shortly after) the picker follows the slider.
-        if (_sliderDragging) return;
+        if (_sliderDragging) {
+            refresh();
+            return;
+        }
         _values[size_t(valueIndex)] = v;
         refresh();
     });
