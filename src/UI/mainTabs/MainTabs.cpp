@@ -12,6 +12,7 @@
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"
@@ -20,6 +21,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TileModel.h"
+#include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "utilities/DebugPrint.h"
@@ -46,6 +48,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     _column->addWidget(_body, 1);
 
     createPages();
+    TunerButton::setOpener([](QWidget* context) { TunerPage::open(context); });
 
     new NestedWillPopScope(
         this, [this](NestedWillPopScope::Answer answer) { willPop(std::move(answer)); });
