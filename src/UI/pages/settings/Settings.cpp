@@ -13,6 +13,7 @@
 #include "UI/pages/settings/PageNavigator.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/OptionDialog.h"
 #include "UI/theme/AppColors.h"
@@ -31,7 +32,6 @@
 
 namespace {
 bool g_developerMode = false;
-Settings::TunerPageFactory g_tunerPage;
 Settings::PageFactory g_remoteControlPage;
 
 constexpr int developerTaps = 7;
@@ -60,9 +60,6 @@ bool Settings::developerMode() {
 }
 void Settings::setDeveloperMode(bool on) {
     g_developerMode = on;
-}
-void Settings::setTunerPageFactory(TunerPageFactory factory) {
-    g_tunerPage = std::move(factory);
 }
 void Settings::setRemoteControlPageFactory(PageFactory factory) {
     g_remoteControlPage = std::move(factory);
@@ -208,6 +205,7 @@ void Settings::buildDeviceRows(bool connected) {
 
     auto* cabs = new SettingsTile(QStringLiteral("Set matching cabinets automatically"),
                                   SettingsTile::Trailing::checkbox, _content);
+    cabs->setIcon(MaterialIcons::icon(0xE157 /* link */));
     cabs->setChecked(SharedPrefs::instance().getInt(QStringLiteral("changeCabs"), 1) != 0);
     connect(cabs, &SettingsTile::toggled, this, [this](bool on) {
         SharedPrefs::instance().setInt(QStringLiteral("changeCabs"), on ? 1 : 0);
@@ -221,9 +219,7 @@ void Settings::buildDeviceRows(bool connected) {
         auto* row =
             new SettingsTile(QStringLiteral("Tuner"), SettingsTile::Trailing::arrow, _content);
         row->setIcon(TonewellIcons::icon(TonewellIcons::tuner));
-        connect(row, &SettingsTile::clicked, this, [this] {
-            if (g_tunerPage) openPage(g_tunerPage(NuxDeviceControl::instance().device()));
-        });
+        connect(row, &SettingsTile::clicked, this, [this] { TunerPage::open(this); });
         addRow(row);
     }
 
@@ -289,7 +285,10 @@ void Settings::buildBluetoothBox(bool connected) {
     frameLayout->addWidget(new DeviceList(ble, frame));
     column->addWidget(frame);
 
+    // Narrow windows must still fit the three buttons side by side.
+    box->setStyleSheet(QStringLiteral("QPushButton { padding-left: 10px; padding-right: 10px; }"));
     auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
     const bool scanning = ble.isScanning();
     auto* scan = raisedButton(QStringLiteral("Scan"), box);
     scan->setEnabled(!connected && !scanning);

@@ -6,7 +6,6 @@
 
 #include "utilities/Scheduler.h"
 
-class NuxDevice;
 class PageNavigator;
 class QScrollArea;
 class QVBoxLayout;
@@ -29,11 +28,10 @@ public:
     static bool developerMode();
     static void setDeveloperMode(bool on);
 
-    // The pages other parts of the program provide. Until one is installed, its row is
-    // shown but does nothing. The page's windowTitle() becomes the title of its bar.
-    using TunerPageFactory = std::function<QWidget*(NuxDevice& model)>;
+    // The remote-control pages, which another part of the program provides. Until it is
+    // installed the row is shown but does nothing. The page's windowTitle() becomes the
+    // title of its bar.
     using PageFactory = std::function<QWidget*()>;
-    static void setTunerPageFactory(TunerPageFactory factory);
     static void setRemoteControlPageFactory(PageFactory factory);
 
     PageNavigator* navigator() const { return _navigator; }

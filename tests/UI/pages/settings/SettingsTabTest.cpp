@@ -5,6 +5,7 @@
 
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
@@ -140,7 +141,6 @@ TEST_F(SettingsTest, EachModelShowsItsOwnSettingsBlock) {
 }
 
 TEST_F(SettingsTest, TheTunerRowNeedsAConnectedTunerModelWithATuner) {
-    Settings::setTunerPageFactory([](NuxDevice&) { return new QWidget(); });
     world.control().setDeviceIndex(1);
     tab();
     EXPECT_FALSE(row("Tuner")) << "not while disconnected";
@@ -152,19 +152,15 @@ TEST_F(SettingsTest, TheTunerRowNeedsAConnectedTunerModelWithATuner) {
 }
 
 TEST_F(SettingsTest, TheTunerRowOpensTheTunerPageOfTheCurrentModel) {
-    QString openedFor;
-    Settings::setTunerPageFactory([&](NuxDevice& model) {
-        openedFor = model.productNameShort();
-        return new QWidget();
-    });
     connectModel(1);
     tab();
     ASSERT_TRUE(row("Tuner"));
     EXPECT_EQ(rowsBetween("Set matching cabinets automatically", "USB Audio Settings"),
               QStringList{"Tuner"});
     row("Tuner")->click();
-    EXPECT_EQ(openedFor, "Dururo Zaza Dez");
-    EXPECT_EQ(tab().navigator()->depth(), 1);
+    ASSERT_TRUE(TunerPage::current());
+    TunerPage::current()->close();
+    widget_events::flushDeletes();
 }
 
 TEST_F(SettingsTest, RemoteControlRowOpensThePageInstalledForIt) {

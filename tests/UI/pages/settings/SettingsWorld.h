@@ -19,7 +19,6 @@ protected:
     ~SettingsTest() override {
         _tab.reset();
         Settings::setDeveloperMode(false);
-        Settings::setTunerPageFactory(nullptr);
         Settings::setRemoteControlPageFactory(nullptr);
         widget_events::flushDeletes();
     }

@@ -21,9 +21,7 @@ void drawBox(QPainter& p, const Box& b) {
     p.drawText(b.rect, Qt::AlignCenter | Qt::TextWordWrap, b.label);
 }
 
-// An arrow from a to b with a caption above its middle.
-void drawArrow(QPainter& p, QPointF a, QPointF b, const QColor& color, const QString& caption,
-               bool captionBelow = false) {
+void drawArrow(QPainter& p, QPointF a, QPointF b, const QColor& color) {
     p.setPen(QPen(color, 2));
     p.drawLine(a, b);
     const double angle = std::atan2(b.y() - a.y(), b.x() - a.x());
@@ -36,14 +34,31 @@ void drawArrow(QPainter& p, QPointF a, QPointF b, const QColor& color, const QSt
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPath(tip);
-    if (caption.isEmpty()) return;
-    p.setPen(color);
-    const QPointF mid = (a + b) / 2;
+}
+
+struct LegendEntry {
+    QColor color;
+    QString text;
+};
+
+// The meaning of the arrow colours, in one centred row under the boxes.
+void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& entries) {
     const QFontMetricsF fm(p.font());
-    const double w = fm.horizontalAdvance(caption) + 4;
-    const QRectF r(mid.x() - w / 2, captionBelow ? mid.y() + 2 : mid.y() - fm.height() - 2, w,
-                   fm.height());
-    p.drawText(r, Qt::AlignCenter, caption);
+    const double line = 18, gap = 6, spacing = 16;
+    double total = 0;
+    for (const LegendEntry& e : entries) total += line + gap + fm.horizontalAdvance(e.text);
+    total += spacing * (entries.size() - 1);
+    double x = area.center().x() - total / 2;
+    const double y = area.center().y();
+    for (const LegendEntry& e : entries) {
+        p.setPen(QPen(e.color, 2));
+        p.drawLine(QPointF(x, y), QPointF(x + line, y));
+        x += line + gap;
+        p.setPen(AppColors::grey300);
+        const double w = fm.horizontalAdvance(e.text);
+        p.drawText(QRectF(x, y - fm.height() / 2, w + 2, fm.height()), Qt::AlignVCenter, e.text);
+        x += w + spacing;
+    }
 }
 
 }  // namespace
@@ -72,12 +87,15 @@ void RoutePicture::paintEvent(QPaintEvent*) {
     p.setFont(f);
 
     const double w = width(), h = height();
-    const double bw = qMin(110.0, w / 4.2), bh = qMin(56.0, h / 3);
+    const double legendHeight = QFontMetricsF(f).height() + 8;
+    const double diagramHeight = h - legendHeight;
+    const double bw = qMin(120.0, w / 4.0), bh = qMin(56.0, diagramHeight * 0.6);
     const double gap = (w - 3 * bw) / 4;
-    const double cy = h / 2;
+    const double cy = diagramHeight / 2;
     const Box guitar{{gap, cy - bh / 2, bw, bh}, QStringLiteral("Guitar")};
     const Box amp{{2 * gap + bw, cy - bh / 2, bw, bh}, QStringLiteral("Amplifier")};
     const Box computer{{3 * gap + 2 * bw, cy - bh / 2, bw, bh}, QStringLiteral("Computer")};
+    const QRectF legend(0, diagramHeight, w, legendHeight);
 
     const QColor wet = AppColors::blue;
     const QColor dry = AppColors::green;
@@ -90,28 +108,32 @@ void RoutePicture::paintEvent(QPaintEvent*) {
         return QPointF(b.rect.left(), b.rect.center().y() + dy);
     };
 
-    const bool reamp = _asset.contains(QLatin1String("reamp"));
-    const bool dryOut = _asset.contains(QLatin1String("dryout"));
-    if (reamp) {
+    if (_asset.contains(QLatin1String("reamp"))) {
         // The computer plays a dry track into the amplifier and records what comes out.
         drawBox(p, amp);
         drawBox(p, computer);
-        drawArrow(p, left(computer, up), right(amp, up), dry, QStringLiteral("dry track"));
-        drawArrow(p, right(amp, -up) + QPointF(0, -2 * up),
-                  left(computer, -up) + QPointF(0, -2 * up), wet, QStringLiteral("processed"));
+        drawArrow(p, left(computer, up), right(amp, up), dry);
+        drawArrow(p, right(amp, -up), left(computer, -up), wet);
         p.setPen(AppColors::grey);
-        p.drawText(QRectF(guitar.rect).adjusted(-gap / 2, 0, gap / 2, 0),
+        p.drawText(guitar.rect.adjusted(-gap / 2, 0, gap / 2, 0),
                    Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Guitar not recorded"));
+        drawLegend(p, legend,
+                   {{dry, QStringLiteral("dry track")}, {wet, QStringLiteral("processed")}});
         return;
     }
+    const bool dryOut = _asset.contains(QLatin1String("dryout"));
     drawBox(p, guitar);
     drawBox(p, amp);
     drawBox(p, computer);
-    drawArrow(p, right(guitar), left(amp), dry, QString());
-    if (dryOut) {
-        drawArrow(p, right(amp, -up), left(computer, -up), dry, QStringLiteral("dry guitar"));
-    } else {
-        drawArrow(p, right(amp, -up), left(computer, -up), wet, QStringLiteral("processed"));
-    }
-    drawArrow(p, left(computer, up), right(amp, up), back, QStringLiteral("playback"), true);
+    drawArrow(p, right(guitar), left(amp), dry);
+    drawArrow(p, right(amp, -up), left(computer, -up), dryOut ? dry : wet);
+    drawArrow(p, left(computer, up), right(amp, up), back);
+    if (dryOut)
+        drawLegend(p, legend,
+                   {{dry, QStringLiteral("dry guitar")}, {back, QStringLiteral("playback")}});
+    else
+        drawLegend(p, legend,
+                   {{dry, QStringLiteral("guitar")},
+                    {wet, QStringLiteral("processed")},
+                    {back, QStringLiteral("playback")}});
 }
