@@ -9,6 +9,7 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
@@ -70,8 +71,16 @@ MainTabs::~MainTabs() {
 // gets the visibility handler of its tab.
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
-        QWidget* page = tile.index == settingsTab ? static_cast<QWidget*>(new Settings(_pageStack))
-                                                  : new EmptyTabPage(tile.label, _pageStack);
+        QWidget* page = nullptr;
+        if (_tabs.size() == 1) {
+            PresetList::Options presets;
+            presets.visibilityHandler = &_visibilityController.getEventHandler();
+            page = new PresetList(presets, _pageStack);
+        } else if (tile.index == settingsTab) {
+            page = new Settings(_pageStack);
+        } else {
+            page = new EmptyTabPage(tile.label, _pageStack);
+        }
         _pageStack->addWidget(page);
         _tabs.append(page);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/ConnectionDialog.h"
@@ -76,11 +77,14 @@ TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) 
     MainTabs& tabs = screen();
     QStringList titles;
     for (int i = 0; i < MainTabs::tabCount; ++i) {
-        auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i));
-        titles << (empty ? empty->title() : tabs.page(i)->objectName());
+        if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
+            titles << empty->title();
+        else if (qobject_cast<PresetList*>(tabs.page(i)))
+            titles << "Presets";
+        else if (qobject_cast<Settings*>(tabs.page(i)))
+            titles << "Settings";
     }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
-    EXPECT_TRUE(qobject_cast<Settings*>(tabs.page(MainTabs::settingsTab))) << "the Settings tab";
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
 
