@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,6 +47,19 @@ QLabel* messageRow(const QString& text, QWidget* parent) {
     label->setFont(f);
     return label;
 }
+
+// The grey border around the list of found amplifiers.
+class GreyBorder : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(AppColors::grey);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 QPushButton* raisedButton(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -274,12 +288,9 @@ void Settings::buildBluetoothBox(bool connected) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(8);
-    auto* frame = new QFrame(box);
+    auto* frame = new GreyBorder(box);
+    frame->setObjectName(QStringLiteral("BluetoothFrame"));
     frame->setFixedHeight(150);
-    frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame { border: 1px solid #9E9E9E; }"
-                       "QFrame QWidget { border: none; }"));
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     frameLayout->addWidget(new DeviceList(ble, frame));
