@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/pages/settings/devices/PlugProEQSettings.h"
 #include "UI/pages/settings/devices/PlugProUsbSettings.h"
 #include "UI/theme/AppTheme.h"
 
@@ -61,6 +62,15 @@ TEST_P(SettingsLayoutTest, TheTabAndTheUsbPageShowEveryTextWhole) {
     ASSERT_TRUE(usb);
     expectNothingClipped(usb, "USB page");
     saveShot(&tab(), QStringLiteral("usb") + suffix);
+
+    tab().navigator()->back();
+    row("Bluetooth Audio EQ")->click();
+    world.clock.advance(100);
+    QApplication::processEvents();
+    auto* eq = qobject_cast<PlugProEQSettings*>(tab().navigator()->topPage());
+    ASSERT_TRUE(eq);
+    expectNothingClipped(eq, "Bluetooth EQ page");
+    saveShot(&tab(), QStringLiteral("bteq") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowAndWide, SettingsLayoutTest,

@@ -122,8 +122,8 @@ EQBands::EQBands(const std::vector<Parameter*>& parameters, QWidget* parent)
         s->setRange(p->formatter()->min(), p->formatter()->max());
         s->setActiveColor(AppColors::blue);
         s->setSkipEmitCount(3);
-        const ValueFormatter* f = p->formatter();
-        s->setLabelFormatter([f](double v) { return f->toLabel(v); });
+        // The decibels without their unit: "-12.0 db" does not fit a band's width.
+        s->setLabelFormatter([](double v) { return QString::number(v, 'f', 1); });
         connect(s, &VerticalThickSlider::changed, this,
                 [this, p](double v, bool skip) { Q_EMIT bandChanged(p, v, skip); });
         connect(s, &VerticalThickSlider::dragEnded, this,
