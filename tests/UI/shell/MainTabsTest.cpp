@@ -7,8 +7,9 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
-#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
@@ -81,6 +82,8 @@ TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) 
             titles << empty->title();
         else if (qobject_cast<PresetList*>(tabs.page(i)))
             titles << "Presets";
+        else if (qobject_cast<DrumsPage*>(tabs.page(i)))
+            titles << "Drums";
         else if (qobject_cast<Settings*>(tabs.page(i)))
             titles << "Settings";
     }
