@@ -6,8 +6,6 @@
 
 namespace {
 bool g_echo = true;
-// The console keeps the newest text only; a long session must not grow without bound.
-constexpr qsizetype kMaxConsoleChars = 4 * 1024 * 1024;
 }  // namespace
 
 DebugConsole& DebugConsole::instance() {
@@ -25,12 +23,24 @@ DebugConsole& DebugConsole::instance() {
 void DebugConsole::append(const QString& line) {
     _text += line;
     _text += QLatin1Char('\n');
-    if (_text.size() > kMaxConsoleChars) _text.remove(0, _text.size() - kMaxConsoleChars / 2);
+    // The console keeps the newest text only; a long session must not grow without
+    // bound. Whole lines go, so the text never starts in the middle of one.
+    if (_text.size() > maxChars) {
+        // The newest line stays, however long it is.
+        const qsizetype newest = _text.size() - line.size() - 1;
+        qsizetype cut = _text.indexOf(QLatin1Char('\n'), _text.size() - maxChars / 2 - 1) + 1;
+        if (cut <= 0 || cut > newest) cut = newest;
+        _text.remove(0, cut);
+        Q_EMIT textReplaced();
+    } else {
+        Q_EMIT lineAppended(line);
+    }
     Q_EMIT textChanged();
 }
 
 void DebugConsole::clear() {
     _text.clear();
+    Q_EMIT textReplaced();
     Q_EMIT textChanged();
 }
 

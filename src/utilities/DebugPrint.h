@@ -16,6 +16,8 @@ public:
     const QString& text() const { return _text; }
     void append(const QString& line);
     void clear();
+    // Past this many characters the oldest lines are dropped, down to half of it.
+    static constexpr qsizetype maxChars = 4 * 1024 * 1024;
 
     // Routes Qt's own messages (qDebug, qWarning, ...) through debugPrint.
     static void installMessageHandler();
@@ -24,6 +26,10 @@ public:
 
 Q_SIGNALS:
     void textChanged();
+    // Finer than textChanged, for views that append in place: either one line was added
+    // at the end, or the text was replaced (cleared, or its oldest lines dropped).
+    void lineAppended(const QString& line);
+    void textReplaced();
 
 private:
     DebugConsole() = default;

@@ -10,6 +10,7 @@
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/presets/PresetList.h"
+#include "UI/pages/settings/Settings.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/pages/drums/DrumsPage.h"
@@ -78,6 +79,8 @@ void MainTabs::createPages() {
             page = new PresetList(presets, _pageStack);
         } else if (_tabs.size() == 2) {
             page = new DrumsPage(_pageStack);
+        } else if (tile.index == settingsTab) {
+            page = new Settings(_pageStack);
         } else {
             page = new EmptyTabPage(tile.label, _pageStack);
         }

@@ -36,6 +36,7 @@ public:
 
     static constexpr int tabCount = TabVisibilityController::tabCount;
     static constexpr int jamTracksTab = 3;
+    static constexpr int settingsTab = 4;
     static constexpr qint64 connectionTimeoutMs = 10000;
     static constexpr qint64 failureDisplayMs = 3000;
     // The widest the volume drawer gets over a page.

@@ -8,6 +8,8 @@ QString TonewellIcons::resourcePath(char32_t glyph) {
             return QStringLiteral(":/tonewell/icons/change_category.svg");
         case editor:
             return QStringLiteral(":/tonewell/icons/editor.svg");
+        case phaseInvert:
+            return QStringLiteral(":/tonewell/icons/phase_invert.svg");
         case tuner:
             return QStringLiteral(":/tonewell/icons/tuner.svg");
         case drums:

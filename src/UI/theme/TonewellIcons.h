@@ -14,6 +14,7 @@ public:
     enum Glyph : char32_t {
         changeCategory = 0xE800,
         editor = 0xE805,
+        phaseInvert = 0xE807,
         tuner = 0xE80C,
         drums = 0xF569,
     };

@@ -10,6 +10,7 @@
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/presets/PresetList.h"
+#include "UI/pages/settings/Settings.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -83,6 +84,8 @@ TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) 
             titles << "Presets";
         else if (qobject_cast<DrumsPage*>(tabs.page(i)))
             titles << "Drums";
+        else if (qobject_cast<Settings*>(tabs.page(i)))
+            titles << "Settings";
     }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QWidget>
+#include <memory>
+
+class AudioPlayer;
+class NuxDeviceControl;
+class QLabel;
+class QSlider;
+
+// "Latency Calibration": loops a click through the computer's audio output (which the
+// user sends to the amplifier's Bluetooth audio) and switches the amplifier's channel
+// once per pass, latency + 500 ms into it. The user moves the slider until the light
+// change and the click coincide; the value, in milliseconds, is stored as
+// "audioLatency" when the slider is let go.
+class Calibration : public QWidget {
+    Q_OBJECT
+public:
+    explicit Calibration(QWidget* parent = nullptr);
+    ~Calibration() override;
+
+    static constexpr int maxLatencyMs = 400;
+    // The switch comes this long after the start of each pass, plus the latency.
+    static constexpr int switchOffsetMs = 500;
+    // How the click track is opened, and the file it is played from.
+    static const QString& assetUri();
+    static QString clickTrackPath();
+
+    int latency() const { return _latency; }
+    int channelIndex() const { return _channelIndex; }
+    QSlider* slider() const { return _slider; }
+    AudioPlayer* player() const { return _player.get(); }
+
+private:
+    void onPosition(qint64 positionUs);
+    void setLatency(int ms, bool store);
+    // Stops the click and puts the amplifier back on its channel; once.
+    void leave();
+
+    NuxDeviceControl& _control;
+    std::unique_ptr<AudioPlayer> _player;
+    QMetaObject::Connection _positions;
+    int _latency = 0;
+    int _channelIndex = 0;
+    bool _switchedThisLoop = false;
+    bool _left = false;
+    QSlider* _slider;
+    QLabel* _value;
+    QLabel* _error;
+};

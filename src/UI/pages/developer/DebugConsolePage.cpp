@@ -1,0 +1,69 @@
+#include "UI/pages/developer/DebugConsolePage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "UI/theme/AppTheme.h"
+#include "utilities/DebugPrint.h"
+
+DebugConsolePage::DebugConsolePage(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Debug console"));
+    setObjectName(QStringLiteral("DebugConsolePage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    _field = new QPlainTextEdit(this);
+    _field->setReadOnly(true);
+    _field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    _field->setFont(mono);
+    column->addWidget(_field, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    _copy = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
+    _clear = new QPushButton(QStringLiteral("Clear"), this);
+    AppTheme::setButtonStyle(_copy, AppTheme::ButtonStyle::raised);
+    AppTheme::setButtonStyle(_clear, AppTheme::ButtonStyle::raised);
+    buttons->addStretch(1);
+    buttons->addWidget(_copy);
+    buttons->addWidget(_clear);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    // The whole text, also lines printed after the page was opened.
+    connect(_copy, &QPushButton::clicked, this,
+            [] { QGuiApplication::clipboard()->setText(DebugConsole::instance().text()); });
+    connect(_clear, &QPushButton::clicked, this, [] { DebugConsole::instance().clear(); });
+
+    DebugConsole& console = DebugConsole::instance();
+    connect(&console, &DebugConsole::lineAppended, this, &DebugConsolePage::appendLine);
+    connect(&console, &DebugConsole::textReplaced, this, &DebugConsolePage::showWholeText);
+    showWholeText();
+}
+
+void DebugConsolePage::showWholeText() {
+    QString text = DebugConsole::instance().text();
+    // Each line ends with a line break; the field holds the lines, not an empty last one.
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    _field->setPlainText(text);
+    _field->verticalScrollBar()->setValue(_field->verticalScrollBar()->maximum());
+}
+
+void DebugConsolePage::appendLine(const QString& line) {
+    QScrollBar* bar = _field->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum() - 4;
+    if (_field->document()->isEmpty()) {
+        _field->setPlainText(line);
+    } else {
+        _field->appendPlainText(line);
+    }
+    // Reading older lines is not interrupted by new ones.
+    if (atEnd) bar->setValue(bar->maximum());
+}

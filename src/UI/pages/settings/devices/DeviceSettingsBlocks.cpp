@@ -1,0 +1,252 @@
+#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+
+#include <QVBoxLayout>
+
+#include "UI/pages/settings/PageNavigator.h"
+#include "UI/pages/settings/SettingsTile.h"
+#include "UI/pages/settings/devices/PlugAirUsbSettings.h"
+#include "UI/pages/settings/devices/PlugProEQSettings.h"
+#include "UI/pages/settings/devices/PlugProMicSettings.h"
+#include "UI/pages/settings/devices/PlugProUsbSettings.h"
+#include "UI/popups/AlertDialogs.h"
+#include "UI/popups/OptionDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "bluetooth/BLEMidiHandler.h"
+#include "bluetooth/devices/NuxMightyLiteMk2.h"
+#include "bluetooth/devices/NuxMightyPlug.h"
+#include "bluetooth/devices/NuxMightyPlugPro.h"
+#include "bluetooth/devices/NuxMightySpace.h"
+#include "bluetooth/devices/NuxPlugProConfiguration.h"
+#include "bluetooth/devices/PlugProControls.h"
+
+namespace {
+// Material glyphs of the rows.
+constexpr char32_t volumeIcon = 0xE050;
+constexpr char32_t bluetoothAudioIcon = 0xE60F;
+constexpr char32_t speakerIcon = 0xE32D;
+constexpr char32_t micIcon = 0xE029;
+constexpr char32_t restartIcon = 0xF053;
+constexpr char32_t ecoIcon = 0xEA35;
+
+void enableWhileConnected(SettingsTile* tile) {
+    tile->setEnabled(device_settings::connected());
+}
+}  // namespace
+
+namespace device_settings {
+ProUsb proUsb(NuxDevice& model) {
+    ProUsb usb;
+    usb.controls = dynamic_cast<PlugProControls*>(&model);
+    usb.record = dynamic_cast<NuxPlugProConfiguration*>(&model.config());
+    return usb;
+}
+NuxMightyPlugPro* plugPro(NuxDevice& model) {
+    return dynamic_cast<NuxMightyPlugPro*>(&model);
+}
+NuxMightySpace* space(NuxDevice& model) {
+    return dynamic_cast<NuxMightySpace*>(&model);
+}
+bool connected() {
+    return BLEMidiHandler::instance().connectedDevice().has_value();
+}
+void openPage(QWidget* from, QWidget* page) {
+    if (PageNavigator* nav = PageNavigator::of(from))
+        nav->push(page, page->windowTitle());
+    else
+        delete page;
+}
+}  // namespace device_settings
+
+// ---- SettingsBlock -----------------------------------------------------------------------
+
+SettingsBlock::SettingsBlock(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+}
+
+SettingsTile* SettingsBlock::addTile(SettingsTile* tile, std::function<void(SettingsTile*)> show) {
+    tile->setParent(this);
+    layout()->addWidget(tile);
+    _rows.append({tile, std::move(show)});
+    if (_rows.last().show) _rows.last().show(tile);
+    return tile;
+}
+
+void SettingsBlock::refresh() {
+    for (const Row& row : _rows)
+        if (row.show) row.show(row.tile);
+}
+
+void SettingsBlock::addDivider() {
+    layout()->addWidget(makeSettingsDivider(this));
+}
+
+SettingsTile* SettingsBlock::addPresetResetRow(NuxDevice& model) {
+    auto* tile = new SettingsTile(QStringLiteral("Reset Device Presets"));
+    tile->setIcon(MaterialIcons::icon(restartIcon));
+    NuxDevice* m = &model;
+    connect(tile, &SettingsTile::clicked, this, [this, m] {
+        // The amplifier may have gone since the row was drawn.
+        if (!device_settings::connected()) return;
+        AlertDialogs::showConfirmDialog(
+            this, QStringLiteral("Cancel"), QStringLiteral("Reset"),
+            QStringLiteral("Are you sure?"),
+            [m](bool reset) {
+                if (reset) m->resetNuxPresets();
+            },
+            QStringLiteral("Reset device presets"), AppColors::red);
+    });
+    return addTile(tile, enableWhileConnected);
+}
+
+// ---- PlugProSettings ---------------------------------------------------------------------
+
+PlugProSettings::PlugProSettings(NuxDevice& model, bool isSpace, QWidget* parent)
+    : SettingsBlock(parent), _isSpace(isSpace) {
+    setObjectName(QStringLiteral("PlugProSettings"));
+    const bool connected = device_settings::connected();
+
+    if (device_settings::proUsb(model)) {
+        auto* usb =
+            new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
+        usb->setIcon(MaterialIcons::icon(volumeIcon));
+        connect(usb, &SettingsTile::clicked, this,
+                [this] { device_settings::openPage(this, new PlugProUsbSettings()); });
+        addTile(usb, enableWhileConnected);
+    }
+    NuxMightyPlugPro* pro = device_settings::plugPro(model);
+    if (pro) {
+        auto* bt =
+            new SettingsTile(QStringLiteral("Bluetooth Audio EQ"), SettingsTile::Trailing::arrow);
+        bt->setIcon(MaterialIcons::icon(bluetoothAudioIcon));
+        connect(bt, &SettingsTile::clicked, this,
+                [this] { device_settings::openPage(this, new PlugProEQSettings()); });
+        addTile(bt, enableWhileConnected);
+    }
+    NuxMightySpace* space = device_settings::space(model);
+    if (isSpace && space && (!connected || space->tunerAvailable())) {
+        auto* speaker =
+            new SettingsTile(QStringLiteral("Speaker EQ"), SettingsTile::Trailing::arrow);
+        speaker->setIcon(MaterialIcons::icon(speakerIcon));
+        connect(speaker, &SettingsTile::clicked, this,
+                [this] { device_settings::openPage(this, new SpaceSpeakerEQSettings()); });
+        addTile(speaker, enableWhileConnected);
+    }
+    if (!isSpace && pro) {
+        auto* mic =
+            new SettingsTile(QStringLiteral("Microphone Settings"), SettingsTile::Trailing::arrow);
+        mic->setIcon(MaterialIcons::icon(micIcon));
+        connect(mic, &SettingsTile::clicked, this,
+                [this] { device_settings::openPage(this, new PlugProMicSettings()); });
+        addTile(mic, enableWhileConnected);
+    }
+    addPresetResetRow(model);
+    addDivider();
+}
+
+// ---- PlugAirSettings ---------------------------------------------------------------------
+
+const QStringList& plugAirBtEqNames() {
+    static const QStringList names{
+        QStringLiteral("Normal"),     QStringLiteral("Acoustic"),   QStringLiteral("Blues"),
+        QStringLiteral("Clean Bass"), QStringLiteral("Guitar Cut"), QStringLiteral("Metal"),
+        QStringLiteral("Pop"),        QStringLiteral("Rock"),       QStringLiteral("Solo Cut")};
+    return names;
+}
+
+OptionDialog* showPlugAirBtEqDialog(QWidget* context, NuxMightyPlug& model,
+                                    std::function<void()> done) {
+    NuxMightyPlug* m = &model;
+    const int before = model.btEq();
+    const int shown = qBound(0, before, int(plugAirBtEqNames().size()) - 1);
+    OptionDialog* dialog = AlertDialogs::showOptionDialog(
+        context, QStringLiteral("OK"), AppColors::hint,
+        [m, before, done](bool ok, int index) {
+            m->setBtEq(ok ? index : before);
+            if (done) done();
+        },
+        plugAirBtEqNames(), QStringLiteral("Bluetooth Audio EQ"), shown,
+        [m](int index) { m->setBtEq(index); });
+    // Dismissed without an answer, the dialog leaves the last curve tried on the
+    // amplifier: put back the one of before, as Cancel does.
+    QObject::connect(dialog, &AppDialog::dismissed, context, [m, before, done] {
+        m->setBtEq(before);
+        if (done) done();
+    });
+    dialog->present();
+    return dialog;
+}
+
+PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : SettingsBlock(parent) {
+    setObjectName(QStringLiteral("PlugAirSettings"));
+    NuxMightyPlug* m = &model;
+
+    auto* usb =
+        new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
+    usb->setIcon(MaterialIcons::icon(volumeIcon));
+    connect(usb, &SettingsTile::clicked, this,
+            [this] { device_settings::openPage(this, new PlugAirUsbSettings()); });
+    addTile(usb, enableWhileConnected);
+
+    auto* bt =
+        new SettingsTile(QStringLiteral("Bluetooth Audio EQ"), SettingsTile::Trailing::arrow);
+    bt->setIcon(MaterialIcons::icon(bluetoothAudioIcon));
+    connect(bt, &SettingsTile::clicked, this,
+            [this, m] { showPlugAirBtEqDialog(this, *m, [this] { refresh(); }); });
+    addTile(bt, [m](SettingsTile* t) {
+        enableWhileConnected(t);
+        t->setSubtitle(plugAirBtEqNames().value(m->btEq()));
+    });
+
+    addPresetResetRow(model);
+
+    auto* eco = new SettingsTile(QStringLiteral("Eco Mode"), SettingsTile::Trailing::toggle);
+    eco->setIcon(MaterialIcons::icon(ecoIcon));
+    connect(eco, &SettingsTile::toggled, this, [this, m](bool on) {
+        m->setEcoMode(on);
+        refresh();
+    });
+    addTile(eco, [m](SettingsTile* t) {
+        enableWhileConnected(t);
+        t->setChecked(m->ecoMode());
+    });
+    addDivider();
+}
+
+// ---- LiteMk2Settings ---------------------------------------------------------------------
+
+LiteMk2Settings::LiteMk2Settings(NuxMightyLiteMk2& model, QWidget* parent) : SettingsBlock(parent) {
+    setObjectName(QStringLiteral("LiteMk2Settings"));
+    auto* usb =
+        new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
+    usb->setIcon(MaterialIcons::icon(volumeIcon));
+    connect(usb, &SettingsTile::clicked, this,
+            [this] { device_settings::openPage(this, new PlugProUsbSettings()); });
+    addTile(usb, enableWhileConnected);
+    addPresetResetRow(model);
+    addDivider();
+}
+
+// ---- the model's block --------------------------------------------------------------------
+
+QWidget* createSettingsBlock(NuxDevice& model, QWidget* parent) {
+    switch (model.getSettingsWidget()) {
+        case NuxSettingsBlock::PlugAir:
+            if (auto* plug = dynamic_cast<NuxMightyPlug*>(&model))
+                return new PlugAirSettings(*plug, parent);
+            return nullptr;
+        case NuxSettingsBlock::PlugPro:
+            return new PlugProSettings(model, false, parent);
+        case NuxSettingsBlock::PlugProSpace:
+            return new PlugProSettings(model, true, parent);
+        case NuxSettingsBlock::LiteMk2:
+            if (auto* lite = dynamic_cast<NuxMightyLiteMk2*>(&model))
+                return new LiteMk2Settings(*lite, parent);
+            return nullptr;
+        case NuxSettingsBlock::None:
+            break;
+    }
+    return nullptr;
+}

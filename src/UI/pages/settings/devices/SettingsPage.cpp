@@ -1,0 +1,54 @@
+#include "UI/pages/settings/devices/SettingsPage.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/common/ThickSlider.h"
+
+SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(parent) {
+    setWindowTitle(title);
+    setObjectName(title);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _content = new QWidget();
+    _column = new QVBoxLayout(_content);
+    _column->setContentsMargins(16, 12, 16, 16);
+    _column->setSpacing(8);
+    scroll->setWidget(_content);
+    outer->addWidget(scroll);
+}
+
+QLabel* SettingsPage::addHeading(const QString& text, int pixelSize) {
+    auto* label = new QLabel(text, _content);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+    _column->addWidget(label);
+    return label;
+}
+
+ThickSlider* SettingsPage::addLevelSlider(const QString& label) {
+    auto* slider = new ThickSlider(_content);
+    slider->setObjectName(label);
+    slider->setLabel(label);
+    slider->setRange(0, 100);
+    slider->setActiveColor(AppColors::blue);
+    slider->setSkipEmitCount(3);
+    slider->setHandleVerticalDrag(true);
+    _column->addWidget(slider);
+    return slider;
+}
+
+void SettingsPage::showUnavailable(const QString& text) {
+    auto* label = new QLabel(text, _content);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    _column->addWidget(label);
+    _column->addStretch(1);
+}

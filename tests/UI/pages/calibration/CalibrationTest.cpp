@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSlider>
+
+#include "UI/pages/calibration/Calibration.h"
+#include "UI/pages/settings/AdvancedSettings.h"
+#include "UI/pages/settings/SettingsWorld.h"
+#include "platform/FileRewriter.h"
+#include "support/DataFiles.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAudioPlayer.h"
+
+namespace {
+
+class CalibrationTest : public SettingsTest {
+protected:
+    CalibrationTest() {
+        players.defaultSource.durationUs = 1'000'000;
+        world.addAmpFor(1);
+        world.connectAndSettle();
+    }
+    Calibration* open() {
+        tab();
+        row("Advanced Settings")->click();
+        for (SettingsTile* t : tab().navigator()->topPage()->findChildren<SettingsTile*>())
+            if (t->title() == "Calibrate BT Audio Latency") t->click();
+        world.clearWritten();
+        return qobject_cast<Calibration*>(tab().navigator()->topPage());
+    }
+    // The channels the amplifier was switched to since the last clearWritten().
+    std::vector<int> switches() const {
+        std::vector<int> channels;
+        for (const QByteArray& p : world.written())
+            if (p.size() == 4 && quint8(p[2]) == 0xC0) channels.push_back(quint8(p[3]));
+        return channels;
+    }
+    void at(Calibration* page, qint64 ms) { Q_EMIT page->player()->positionChanged(ms * 1000); }
+    Json storedLatency() {
+        EXPECT_TRUE(spinUntil([] { return SharedPrefs::instance().isLoaded(); }));
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        return readFileJson(world.data.file("prefs.json")).value("audioLatency", Json());
+    }
+
+    FakeAudioPlayerFactory players;
+};
+
+TEST_F(CalibrationTest, LoopsTheClickTrackFromItsOwnFile) {
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    FakeAudioPlayer* player = players.last();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->tag, Calibration::assetUri());
+    EXPECT_TRUE(player->loopOne);
+    EXPECT_EQ(player->playCalls, 1);
+    EXPECT_EQ(player->periodMs, 1);
+    QFile file(player->uri);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << player->uri.toStdString();
+    EXPECT_EQ(file.read(4), "RIFF") << "a WAV file";
+}
+
+TEST_F(CalibrationTest, SwitchesTheChannelOncePerPassAtLatencyPlus500) {
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    at(page, 499);
+    EXPECT_TRUE(switches().empty());
+    at(page, 500);  // the flag clears only strictly below the point
+    at(page, 501);
+    at(page, 900);
+    EXPECT_EQ(switches(), std::vector<int>{1});
+    for (int pass = 0; pass < 2; ++pass) {
+        at(page, 3);
+        at(page, 650);
+    }
+    EXPECT_EQ(switches(), (std::vector<int>{1, 2, 0}));
+
+    // The player's own positions, in virtual time: one switch per second-long pass.
+    world.clearWritten();
+    world.clock.advance(3000);
+    EXPECT_EQ(switches().size(), 3u);
+}
+
+TEST_F(CalibrationTest, DraggingMovesTheSwitchPointAndOnlyTheReleaseStores) {
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    page->slider()->setSliderDown(true);
+    page->slider()->setValue(400);
+    EXPECT_EQ(page->latency(), 400);
+    EXPECT_EQ(storedLatency(), Json()) << "not stored while held";
+    at(page, 0);
+    at(page, 899);
+    EXPECT_TRUE(switches().empty());
+    at(page, 900);
+    EXPECT_EQ(switches(), std::vector<int>{1});
+
+    page->slider()->setSliderDown(false);
+    EXPECT_EQ(storedLatency(), Json(400));
+    // A key step is finished at once.
+    page->slider()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(storedLatency(), Json(399));
+}
+
+TEST_F(CalibrationTest, StartsFromTheStoredLatency) {
+    SharedPrefs::instance().setInt("audioLatency", 120);
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->slider()->value(), 120);
+    at(page, 619);
+    EXPECT_TRUE(switches().empty());
+    at(page, 620);
+    EXPECT_EQ(switches(), std::vector<int>{1});
+}
+
+TEST_F(CalibrationTest, LeavingStopsTheClickAndRestoresTheChannelWithItsPreset) {
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    FakeAudioPlayer* player = players.last();
+    at(page, 600);
+    ASSERT_EQ(switches(), std::vector<int>{1});
+    const int selected = world.control().device().selectedChannel();
+    world.clearWritten();
+    tab().navigator()->back();
+    EXPECT_EQ(player->stopCalls, 1);
+    EXPECT_TRUE(player->disposed);
+    EXPECT_EQ(switches(), std::vector<int>{selected});
+    EXPECT_GT(world.written().size(), 5u) << "the channel's whole preset follows";
+    widget_events::flushDeletes();
+    EXPECT_EQ(tab().navigator()->depth(), 1) << "back on the advanced settings";
+}
+
+}  // namespace

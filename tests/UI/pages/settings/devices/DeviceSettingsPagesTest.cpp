@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "UI/pages/settings/SettingsWorld.h"
+#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+#include "UI/pages/settings/devices/PlugAirUsbSettings.h"
+#include "UI/pages/settings/devices/PlugProEQSettings.h"
+#include "UI/pages/settings/devices/PlugProMicSettings.h"
+#include "UI/pages/settings/devices/PlugProUsbSettings.h"
+#include "UI/widgets/common/ModeControl.h"
+#include "UI/widgets/common/ThickSlider.h"
+#include "UI/widgets/common/VerticalThickSlider.h"
+#include "bluetooth/devices/NuxMightyPlug.h"
+#include "bluetooth/devices/NuxMightyPlugPro.h"
+#include "bluetooth/devices/NuxMightySpace.h"
+#include "bluetooth/devices/NuxPlugProConfiguration.h"
+#include "bluetooth/devices/effects/Parameter.h"
+#include "support/SimulatedPlugProAmp.h"
+
+namespace {
+
+enum Model { PlugAir = 0, RoduVod = 1, Space = 2, LiteMk2 = 6, Mighty8BTMk2 = 7 };
+
+class DevicePagesTest : public SettingsTest {
+protected:
+    SimulatedAmp& connect(Model model, std::function<void(SimulatedAmp&)> setUp = {}) {
+        SimulatedAmp& amp = world.addAmpFor(model);
+        if (setUp) setUp(amp);
+        if (model == RoduVod || model == Space) pro = std::make_unique<SimulatedPlugProAmp>(amp);
+        world.connectAndSettle();
+        EXPECT_TRUE(world.control().isConnected());
+        world.clearWritten();
+        return amp;
+    }
+    // Opens the page behind a row of the tab's block.
+    template <class Page>
+    Page* open(const QString& rowTitle) {
+        SettingsTile* r = row(rowTitle);
+        if (!r) return nullptr;
+        r->click();
+        return qobject_cast<Page*>(tab().navigator()->topPage());
+    }
+    // The values sent on a control change number since the last clearWritten().
+    std::vector<int> sentCC(int cc) const {
+        std::vector<int> values;
+        for (const QByteArray& p : world.written())
+            if (p.size() == 5 && quint8(p[2]) == 0xB0 && quint8(p[3]) == cc)
+                values.push_back(quint8(p[4]));
+        return values;
+    }
+    std::vector<QByteArray> sentSysEx(int command) const {
+        std::vector<QByteArray> out;
+        for (const QByteArray& p : world.written())
+            if (p.size() > 9 && quint8(p[2]) == 0xF0) {
+                // The Rodu Vod form has its command at 6, the Vorove Dadu/Air form at 9.
+                const bool pro = quint8(p[3]) == 0x43;
+                if (quint8(p[pro ? 6 : 9]) == command) out.push_back(p);
+            }
+        return out;
+    }
+    NuxPlugProConfiguration& proConfig() {
+        return dynamic_cast<NuxPlugProConfiguration&>(world.control().device().config());
+    }
+    static void drag(ThickSlider* s, double value, bool skip) { Q_EMIT s->changed(value, skip); }
+
+    std::unique_ptr<SimulatedPlugProAmp> pro;
+};
+
+// ---- Rodu Vod USB page ------------------------------------------------------------------------
+
+TEST_F(DevicePagesTest, RoduVodUsbRouteKeepsLoopbackOnlyOnNormal) {
+    connect(RoduVod, [](SimulatedAmp& amp) { amp.settings().usbMode = 17; });
+    tab();
+    auto* page = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->routeControl()->markedIndex(), 0) << "Normal";
+    EXPECT_TRUE(page->loopbackRow()->isChecked());
+    EXPECT_TRUE(page->loopbackRow()->isEnabled());
+    EXPECT_EQ(page->picture()->asset(), "assets/images/route_normal.png");
+
+    page->routeControl()->button(1)->click();
+    EXPECT_EQ(world.written().back(), QByteArray::fromHex("8080b05802"));
+    EXPECT_EQ(page->routeControl()->markedIndex(), 1);
+    EXPECT_FALSE(page->loopbackRow()->isEnabled()) << "no loopback on Reamp";
+    EXPECT_FALSE(page->dryWetSlider()->isSliderEnabled());
+    EXPECT_EQ(page->picture()->asset(), "assets/images/route_reamp.png");
+
+    // The loopback flag is read from the stored mode, which Reamp cleared.
+    page->routeControl()->button(0)->click();
+    EXPECT_EQ(world.written().back(), QByteArray::fromHex("8080b05801"));
+    page->loopbackRow()->click();
+    EXPECT_EQ(world.written().back(), QByteArray::fromHex("8080b05811"));
+    page->routeControl()->button(2)->click();
+    EXPECT_EQ(sentCC(88), (std::vector<int>{2, 1, 17, 0}));
+}
+
+TEST_F(DevicePagesTest, RoduVodUsbLevelsReadInDecibelsAndSendOnlyUnthinnedMovements) {
+    connect(RoduVod, [](SimulatedAmp& amp) {
+        amp.settings().usbMode = 1;
+        amp.settings().usbRecording = 33;
+        amp.settings().usbPlayback = 33;
+        amp.settings().usbDryWet = 70;
+    });
+    tab();
+    auto* page = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->recordingSlider()->valueText(), "-4.08 db");
+    EXPECT_EQ(page->playbackSlider()->valueText(), "-4.08 db");
+    EXPECT_EQ(page->dryWetSlider()->valueText(), "70%");
+    EXPECT_EQ(PlugProUsbSettings::levelLabel(0), "-12.00 db");
+    EXPECT_EQ(PlugProUsbSettings::levelLabel(100), "12.00 db");
+
+    drag(page->recordingSlider(), 40.4, true);
+    EXPECT_EQ(proConfig().usbRecordingVolume, 40) << "stored";
+    EXPECT_TRUE(sentCC(86).empty()) << "a thinned movement is not sent";
+    drag(page->recordingSlider(), 41.0, false);
+    Q_EMIT page->recordingSlider()->dragEnded(41.6);
+    EXPECT_EQ(sentCC(86), (std::vector<int>{41, 42}));
+    drag(page->playbackSlider(), 10, false);
+    drag(page->dryWetSlider(), 20, false);
+    EXPECT_EQ(sentCC(87), std::vector<int>{10});
+    EXPECT_EQ(sentCC(89), std::vector<int>{20});
+    EXPECT_EQ(page->dryWetSlider()->valueText(), "20%");
+
+    // On Reamp the greyed dry/wet takes no value, not even a typed one.
+    page->routeControl()->button(1)->click();
+    drag(page->dryWetSlider(), 90, false);
+    EXPECT_EQ(sentCC(89), std::vector<int>{20});
+    EXPECT_EQ(proConfig().usbDryWet, 20);
+}
+
+TEST_F(DevicePagesTest, UsbPageBeforeTheAmplifierReportsShowsTheRecordDefaults) {
+    for (Model m : {RoduVod, LiteMk2}) {
+        SCOPED_TRACE(int(m));
+        world.control().setDeviceIndex(m);
+        PlugProUsbSettings page;
+        EXPECT_EQ(page.routeControl()->markedIndex(), 0) << "mode 1 is Normal";
+        EXPECT_FALSE(page.loopbackRow()->isChecked());
+        for (ThickSlider* s : {page.recordingSlider(), page.playbackSlider()})
+            EXPECT_EQ(s->valueText(), "0.00 db");
+        // Disconnected: stored, nothing sent.
+        page.routeControl()->button(2)->click();
+        EXPECT_EQ(proConfig().usbMode, 0);
+        EXPECT_TRUE(world.written().empty());
+    }
+}
+
+TEST_F(DevicePagesTest, LiteMk2UsbPageStoresInItsOwnRecordAndSends) {
+    connect(LiteMk2);
+    tab();
+    auto* page = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    page->routeControl()->button(1)->click();
+    drag(page->playbackSlider(), 75, false);
+    EXPECT_EQ(sentCC(88), std::vector<int>{2});
+    EXPECT_EQ(sentCC(87), std::vector<int>{75});
+    EXPECT_EQ(proConfig().usbMode, 2);
+    EXPECT_EQ(proConfig().usbPlaybackVolume, 75);
+}
+
+// ---- Rodu Vod microphone page -----------------------------------------------------------------
+
+TEST_F(DevicePagesTest, MicrophoneGateSlidersAreLockedWhileTheGateIsOff) {
+    connect(RoduVod, [](SimulatedAmp& amp) { amp.settings().micVolume = 33; });
+    tab();
+    auto* page = open<PlugProMicSettings>("Microphone Settings");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->levelSlider()->valueText(), "-4.1 db");
+    EXPECT_EQ(PlugProMicSettings::micLevelLabel(50), "0.0 db");
+
+    page->muteRow()->click();
+    EXPECT_EQ(sentCC(85), std::vector<int>{1});
+    EXPECT_TRUE(proConfig().micMute);
+    // Every level movement is sent, thinned or not.
+    drag(page->levelSlider(), 60, true);
+    drag(page->levelSlider(), 61, true);
+    EXPECT_EQ(sentCC(84), (std::vector<int>{60, 61}));
+
+    EXPECT_FALSE(page->sensitivitySlider()->isSliderEnabled());
+    EXPECT_FALSE(page->decaySlider()->isSliderEnabled());
+    drag(page->sensitivitySlider(), 80, false);
+    drag(page->decaySlider(), 80, false);
+    EXPECT_TRUE(sentCC(109).empty());
+    EXPECT_TRUE(sentCC(110).empty());
+    EXPECT_EQ(proConfig().micNoiseGateSens, 50);
+    EXPECT_EQ(page->sensitivitySlider()->value(), 50.0) << "the slider went back";
+
+    page->gateRow()->click();
+    EXPECT_EQ(sentCC(108), std::vector<int>{1});
+    EXPECT_TRUE(page->sensitivitySlider()->isSliderEnabled());
+    drag(page->sensitivitySlider(), 80, true);
+    drag(page->decaySlider(), 20, true);
+    EXPECT_EQ(sentCC(109), std::vector<int>{80});
+    EXPECT_EQ(sentCC(110), std::vector<int>{20});
+    EXPECT_EQ(page->sensitivitySlider()->valueText(), "80");
+}
+
+// ---- reset -------------------------------------------------------------------------------------
+
+class PresetResetTest : public DevicePagesTest, public ::testing::WithParamInterface<Model> {};
+
+TEST_P(PresetResetTest, AsksFirstAndReloadsThePresets) {
+    SimulatedAmp& amp = connect(GetParam());
+    tab();
+    int begins = 0;
+    QObject::connect(&world.control(), &NuxDeviceControl::connectStatus, &tab(),
+                     [&](DeviceConnectionState s) {
+                         if (s == DeviceConnectionState::connectionBegin) ++begins;
+                     });
+    row("Reset Device Presets")->click();
+    AppDialog* d = lastDialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->titleLabel()->text(), "Reset device presets");
+    d->button("Cancel")->click();
+    world.clock.advance(100);
+    EXPECT_EQ(amp.resets(), 0);
+
+    row("Reset Device Presets")->click();
+    d = lastDialog();
+    ASSERT_TRUE(d);
+    d->button("Reset")->click();
+    world.clock.advance(100);
+    EXPECT_EQ(amp.resets(), 1);
+    world.clock.advance(3000);
+    EXPECT_EQ(begins, 1) << "the connection progress shows again";
+}
+
+INSTANTIATE_TEST_SUITE_P(RoduVodAndPlugAirProtocols, PresetResetTest,
+                         ::testing::Values(RoduVod, PlugAir, LiteMk2));
+
+// ---- Vorove Dadu/Air ----------------------------------------------------------------------------
+
+TEST_F(DevicePagesTest, PlugAirLevelsSendSevenBitValuesAndReampIsCodeZero) {
+    connect(PlugAir);
+    tab();
+    auto* page = open<PlugAirUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    const struct {
+        double level;
+        int sent;
+    } levels[] = {{50, 63}, {100, 127}, {1, 1}, {0, 0}};
+    for (const auto& l : levels) {
+        world.clearWritten();
+        drag(page->inputSlider(), l.level, false);
+        drag(page->outputSlider(), l.level, false);
+        EXPECT_EQ(sentCC(7), std::vector<int>{l.sent}) << l.level;
+        EXPECT_EQ(sentCC(47), std::vector<int>{l.sent}) << l.level;
+    }
+    EXPECT_EQ(page->inputSlider()->valueText(), "0%");
+
+    world.clearWritten();
+    page->routeControl()->button(1)->click();
+    EXPECT_EQ(sentCC(46), std::vector<int>{0});
+    EXPECT_EQ(page->picture()->asset(), "assets/images/route_reamp.png");
+}
+
+TEST_F(DevicePagesTest, PlugAirBeforeTheReportShowsReampAndLockedControls) {
+    tab();
+    auto& plug = dynamic_cast<NuxMightyPlug&>(world.model(PlugAir));
+    plug.plugConfig().usbMode = 0;
+    PlugAirUsbSettings page;
+    EXPECT_EQ(page.routeControl()->markedIndex(), 1) << "mode 0 is Reamp";
+
+    plug.config().ecoMode = true;
+    newTab();
+    ASSERT_TRUE(row("Eco Mode"));
+    EXPECT_TRUE(row("Eco Mode")->isChecked()) << "shows the stored flag";
+    row("Eco Mode")->click();
+    EXPECT_TRUE(row("Eco Mode")->isChecked()) << "but does not move while disconnected";
+    EXPECT_TRUE(plug.ecoMode());
+}
+
+TEST_F(DevicePagesTest, PlugAirEcoModeAndCurveDialogReachTheAmplifier) {
+    SimulatedAmp& amp = connect(PlugAir);
+    tab();
+    auto& plug = dynamic_cast<NuxMightyPlug&>(world.control().device());
+    ASSERT_TRUE(row("Eco Mode")->isEnabled());
+    row("Eco Mode")->click();
+    world.clock.advance(100);
+    EXPECT_TRUE(plug.ecoMode());
+    EXPECT_TRUE(amp.settings().ecoMode);
+    ASSERT_EQ(sentSysEx(5).size(), 1u);
+
+    EXPECT_EQ(row("Bluetooth Audio EQ")->subtitle(), "Normal");
+    const auto curvesSent = [&] {
+        world.clock.advance(100);
+        std::vector<int> sent;
+        for (const QByteArray& p : sentSysEx(5))
+            if (p.size() > 12 && quint8(p[10]) == 0x40) sent.push_back(quint8(p[12]));
+        return sent;
+    };
+    world.clearWritten();
+    row("Bluetooth Audio EQ")->click();
+    OptionDialog* d = lastOptionDialog();
+    ASSERT_TRUE(d);
+    d->choose(5);
+    d->choose(7);
+    world.clock.advance(100);
+    EXPECT_EQ(amp.settings().btEq, 7) << "each curve is heard while choosing";
+    d->cancelButton()->click();
+    EXPECT_EQ(curvesSent().size(), 3u);
+    EXPECT_EQ(amp.settings().btEq, 0) << "Cancel put the curve of before back";
+    EXPECT_EQ(row("Bluetooth Audio EQ")->subtitle(), "Normal");
+
+    world.clearWritten();
+    row("Bluetooth Audio EQ")->click();
+    d = lastOptionDialog();
+    d->choose(2);
+    d->confirmButton()->click();
+    EXPECT_EQ(curvesSent().size(), 2u) << "OK sends the chosen curve a second time";
+    EXPECT_EQ(amp.settings().btEq, 2);
+    EXPECT_EQ(row("Bluetooth Audio EQ")->subtitle(), "Blues");
+
+    // Dismissed with Escape: the curve tried last must not stay on.
+    row("Bluetooth Audio EQ")->click();
+    d = lastOptionDialog();
+    d->choose(8);
+    static_cast<QDialog*>(d)->reject();
+    world.clock.advance(100);
+    EXPECT_EQ(amp.settings().btEq, 2);
+}
+
+// ---- EQ pages
+// ------------------------------------------------------------------------------------
+
+TEST_F(DevicePagesTest, BluetoothEQPageReadsTheGroupAndAppliesBandsAndFlags) {
+    connect(RoduVod);
+    SimulatedPlugProAmp::EQGroup eq;
+    for (int i = 0; i < 11; ++i) eq.bands[size_t(i)] = 64 + i;
+    eq.invert = true;
+    eq.mute = true;
+    pro->btEQ[2] = eq;
+    proConfig().bluetoothEQGroup = 2;
+    tab();
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(world.written().back(), QByteArray::fromHex("8080f04358701b020280f7"));
+    EXPECT_TRUE(page->awaitingReply());
+    EXPECT_FALSE(page->bands()->isEnabled()) << "the bands wait for the reply";
+
+    world.clock.advance(100);
+    EXPECT_FALSE(page->awaitingReply());
+    EXPECT_TRUE(page->bands()->isEnabled());
+    const auto& params = proConfig().bluetoothEQ.parameters();
+    ASSERT_EQ(params.size(), 11u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(params[size_t(i)]->value(),
+                  params[size_t(i)]->formatter()->midi7BitToValue(64 + i))
+            << i;
+    EXPECT_EQ(page->bands()->slider(3)->value(), params[3]->value());
+    EXPECT_TRUE(proConfig().bluetoothInvert);
+    EXPECT_TRUE(proConfig().bluetoothMute);
+    EXPECT_TRUE(page->audioOptions()->invertButton()->isChecked());
+    EXPECT_EQ(page->groupPicker()->group(), 2);
+
+    world.clearWritten();
+    page->audioOptions()->muteButton()->click();
+    EXPECT_EQ(sentCC(90), std::vector<int>{0});
+    EXPECT_FALSE(proConfig().bluetoothMute);
+    page->audioOptions()->invertButton()->click();
+    EXPECT_EQ(sentCC(91), std::vector<int>{0});
+
+    // A band: thinned movements only change the value, the others and the end send.
+    Q_EMIT page->bands()->slider(1)->changed(3.0, true);
+    EXPECT_TRUE(sentCC(93).empty());
+    EXPECT_EQ(params[1]->value(), 3.0);
+    Q_EMIT page->bands()->slider(1)->dragEnded(4.0);
+    EXPECT_EQ(sentCC(93), std::vector<int>{params[1]->midiValue()});
+
+    world.clearWritten();
+    page->resetButton()->click();
+    for (int cc = 92; cc <= 102; ++cc)
+        EXPECT_EQ(sentCC(cc), std::vector<int>{params[0]->midiValue()}) << cc;
+    for (Parameter* p : params) EXPECT_EQ(p->value(), 0.0);
+    page->saveButton()->click();
+    world.clock.advance(100);
+    EXPECT_EQ(pro->savedBTEQGroups, std::vector<int>{2});
+}
+
+TEST_F(DevicePagesTest, ChoosingAGroupSelectsItAndReadsItEvenWhenItIsTheSame) {
+    connect(RoduVod);
+    tab();
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    world.clock.advance(100);
+    world.clearWritten();
+    for (int group : {0, 3}) {
+        page->groupPicker()->comboBox()->setCurrentIndex(group);
+        Q_EMIT page->groupPicker()->comboBox()->activated(group);
+    }
+    EXPECT_EQ(sentCC(82), (std::vector<int>{0, 3}));
+    EXPECT_EQ(sentSysEx(27).size(), 2u);
+    EXPECT_EQ(proConfig().bluetoothEQGroup, 3);
+    // The first request was replaced by the second: nothing is left waiting once the
+    // amplifier has answered.
+    world.clock.advance(100);
+    EXPECT_FALSE(page->awaitingReply());
+    EXPECT_TRUE(page->bands()->isEnabled());
+}
+
+TEST_F(DevicePagesTest, EQPagesWaitForNothingWithoutAnAmplifier) {
+    world.control().setDeviceIndex(Space);
+    tab();
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{new PlugProEQSettings(), new SpaceSpeakerEQSettings()}) {
+        auto* eq = static_cast<TenBandEQPage*>(page);
+        EXPECT_FALSE(eq->awaitingReply()) << "no request was sent";
+        EXPECT_TRUE(eq->bands()->isEnabled());
+        eq->saveButton()->click();
+        delete page;
+    }
+    EXPECT_TRUE(world.written().empty());
+}
+
+TEST_F(DevicePagesTest, AReplyThatNeverComesStopsWaitingWhenTheAmplifierGoes) {
+    SimulatedAmp& amp = connect(RoduVod);
+    amp.misbehave({SimulatedAmp::Misbehaviour::What::Missing,
+                   [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 27); }, -1});
+    const double before = proConfig().bluetoothEQ.parameters()[4]->value();
+    tab();
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    world.clock.advance(5000);
+    EXPECT_TRUE(page->awaitingReply());
+    BLEMidiHandler::instance().disconnectDevice();
+    world.clock.advance(100);
+    EXPECT_FALSE(page->awaitingReply());
+    EXPECT_EQ(proConfig().bluetoothEQ.parameters()[4]->value(), before);
+}
+
+TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthers) {
+    connect(Space);
+    auto& space = dynamic_cast<NuxMightySpace&>(world.control().device());
+    tab();
+    ASSERT_TRUE(row("Speaker EQ"));
+    auto* page = open<SpaceSpeakerEQSettings>("Speaker EQ");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(sentSysEx(28).size(), 1u);
+    world.clock.advance(100);
+
+    world.clearWritten();
+    page->resetButton()->click();
+    const std::vector<int>& curve = SpaceSpeakerEQSettings::factoryCurve();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(sentCC(112 + i), std::vector<int>{curve[size_t(i)]}) << i;
+
+    Q_EMIT page->groupPicker()->comboBox()->activated(1);
+    EXPECT_EQ(sentCC(111), std::vector<int>{1});
+    world.clock.advance(100);
+    world.clearWritten();
+    page->resetButton()->click();
+    for (Parameter* p : space.spaceConfig().speakerEQ.parameters()) EXPECT_EQ(p->value(), 0.0);
+    page->saveButton()->click();
+    world.clock.advance(100);
+    EXPECT_EQ(pro->savedSpeakerEQGroups, std::vector<int>{1});
+}
+
+TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
+    connect(RoduVod);
+    tab();
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    world.clock.advance(100);
+    proConfig().bluetoothEQ.parameters()[2]->setValue(5.0);
+    Q_EMIT page->bands()->slider(2)->dragEnded(5.0);
+    const auto middleY = [page](QWidget* w) { return w->mapTo(page, w->rect().center()).y(); };
+    QApplication::processEvents();
+    EXPECT_TRUE(page->isPortrait());
+    EXPECT_LT(middleY(page->saveButton()) + 10, middleY(page->groupPicker()))
+        << "portrait: the buttons sit in the header row, above the group";
+
+    tab().resize(1000, 500);
+    QApplication::processEvents();
+    EXPECT_FALSE(page->isPortrait());
+    EXPECT_NEAR(middleY(page->saveButton()), middleY(page->groupPicker()), 6)
+        << "landscape: one row";
+    EXPECT_EQ(page->bands()->slider(2)->value(), 5.0);
+}
+
+TEST_F(DevicePagesTest, SpaceOffersSpeakerEQOnlyWithATunerFirmwareWhileConnected) {
+    world.control().setDeviceIndex(Space);
+    tab();
+    ASSERT_TRUE(row("Speaker EQ"));
+    EXPECT_FALSE(row("Speaker EQ")->isEnabled());
+    SimulatedAmp::Config config = SimulatedAmp::Config::forModel(world.model(Space));
+    config.firmwareDate = "20230101";
+    world.addAmp(config);
+    world.connectAndSettle();
+    EXPECT_FALSE(row("Speaker EQ"));
+    EXPECT_TRUE(row("Bluetooth Audio EQ")->isEnabled());
+}
+
+}  // namespace
