@@ -268,7 +268,10 @@ void GstAudioPlayer::handleMessage(GstMessage* msg) {
             if (_loopOne && _duration) {
                 doSeek(0, _speed);
             } else {
+                const quint64 seeksBefore = _seekCount;
                 if (_duration) report(*_duration);
+                // A listener that seeks on the last position starts a new pass.
+                if (_seekCount != seeksBefore || _disposed || !_pipeline) break;
                 _ticks.cancel();
                 setState(ProcessingState::completed);
             }
@@ -350,6 +353,7 @@ void GstAudioPlayer::stop() {
 
 void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
     const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
+    ++_seekCount;
     _seekTarget = positionUs;
     gst_element_seek(_pipeline, rate, GST_FORMAT_TIME,
                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,

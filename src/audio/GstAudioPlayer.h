@@ -99,6 +99,7 @@ private:
     double _volume = 1.0;
     int _periodMs = 0;
     qint64 _lastReported = -1;
+    quint64 _seekCount = 0;
     // Where the last seek went, kept until the pipeline reports its own position.
     std::optional<qint64> _seekTarget;
     TimerHandle _ticks;

@@ -14,7 +14,9 @@ Result<QString> toUri(const QString& address) {
     if (!url.isValid() || scheme.isEmpty())
         return Result<QString>::failure(QStringLiteral("Unsupported track address: ") + address);
     if (scheme == QLatin1String("file")) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        const QString host = url.host();
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty() ||
+            (!host.isEmpty() && host != QLatin1String("localhost")))
             return Result<QString>::failure(QStringLiteral("Unsupported track address: ") +
                                             address);
         return Result<QString>::success(url.toString(QUrl::FullyEncoded));
