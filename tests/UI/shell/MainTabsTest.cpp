@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
@@ -74,8 +75,12 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
 TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
     MainTabs& tabs = screen();
     QStringList titles;
-    for (int i = 0; i < MainTabs::tabCount; ++i)
-        titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
+    for (int i = 0; i < MainTabs::tabCount; ++i) {
+        if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
+            titles << empty->title();
+        else if (qobject_cast<PresetList*>(tabs.page(i)))
+            titles << "Presets";
+    }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
