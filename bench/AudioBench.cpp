@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include "audio/AutomationController.h"
@@ -21,6 +23,20 @@
 #include "utilities/DebugPrint.h"
 
 namespace {
+
+// Runs the event loop, idle between events (a busy spin would bill its own processor
+// time to what is measured), until done() is called or timeoutMs passed.
+class LoopWait {
+public:
+    void done() { _loop.quit(); }
+    void wait(int timeoutMs) {
+        QTimer::singleShot(timeoutMs, &_loop, &QEventLoop::quit);
+        _loop.exec();
+    }
+
+private:
+    QEventLoop _loop;
+};
 
 // One generated hour, made once per run.
 const QString& hourFile() {
@@ -39,12 +55,12 @@ void BM_WaveformDecoderHour(benchmark::State& state) {
     size_t points = 0;
     for (auto _ : state) {
         AudioWaveformDecoder d;
-        bool opened = false, finished = false;
-        d.open(file, [&] { opened = true; });
-        spinUntil([&] { return opened; }, 60000);
-        d.decode([] {}, [] { return true; }, [&] { finished = true; },
-                 [&](const QString&) { finished = true; });
-        spinUntil([&] { return finished; }, 600000);
+        LoopWait opened, finished;
+        d.open(file, [&] { opened.done(); });
+        opened.wait(60000);
+        d.decode([] {}, [] { return true; }, [&] { finished.done(); },
+                 [&](const QString&) { finished.done(); });
+        finished.wait(600000);
         points = d.points()->size();
     }
     state.counters["points"] = double(points);
@@ -121,7 +137,8 @@ void measurePlaying(benchmark::State& state, Start start) {
         QElapsedTimer wall;
         const double cpu0 = processSeconds();
         wall.start();
-        spinUntil([&] { return wall.elapsed() >= qint64(kPlaySeconds * 1000); }, 60000);
+        LoopWait playing;
+        playing.wait(int(kPlaySeconds * 1000));
         const double cpu = processSeconds() - cpu0;
         state.counters["core_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
         stopper();
