@@ -162,7 +162,10 @@ void FakeAudioPlayer::onTick() {
             _basePos = *_duration;
             _baseMs = Scheduler::instance().nowMs();
             _staleLeft = 0;
+            const size_t seeksBefore = seeks.size();
             report(*_duration);
+            // A listener that seeks on the last position starts a new pass.
+            if (seeks.size() != seeksBefore || disposed) return;
             _clock.cancel();
             setState(ProcessingState::completed);
             return;

@@ -1,0 +1,181 @@
+// The jam-track audio layer, each figure beside its anchor in the same run:
+// - waveform points of a generated 60-minute file through the decoder, beside GStreamer
+//   decoding the same file to the same samples into a fake sink (target: at most 1.1x);
+// - processor time of a track playing in real time through the automation engine at its
+//   5 ms tick, beside the same track playing in the bare player (target: the engine adds
+//   under 1 % of one core).
+#include <benchmark/benchmark.h>
+#include <gst/gst.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "audio/AutomationController.h"
+#include "audio/GstAudioPlayer.h"
+#include "audio_waveform/AudioWaveformDecoder.h"
+#include "support/EventLoopWait.h"
+#include "support/WavFile.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+// Runs the event loop, idle between events (a busy spin would bill its own processor
+// time to what is measured), until done() is called or timeoutMs passed.
+class LoopWait {
+public:
+    void done() { _loop.quit(); }
+    void wait(int timeoutMs) {
+        QTimer::singleShot(timeoutMs, &_loop, &QEventLoop::quit);
+        _loop.exec();
+    }
+
+private:
+    QEventLoop _loop;
+};
+
+// One generated hour, made once per run.
+const QString& hourFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath("hour.wav");
+        wav::writeSine(p, 220.0, 3600.0, 44100, 1, 0.5);
+        return p;
+    }();
+    return path;
+}
+
+void BM_WaveformDecoderHour(benchmark::State& state) {
+    DebugConsole::setEchoToStderr(false);
+    const QString file = hourFile();
+    size_t points = 0;
+    for (auto _ : state) {
+        AudioWaveformDecoder d;
+        LoopWait opened, finished;
+        d.open(file, [&] { opened.done(); });
+        opened.wait(60000);
+        d.decode([] {}, [] { return true; }, [&] { finished.done(); },
+                 [&](const QString&) { finished.done(); });
+        finished.wait(600000);
+        points = d.points()->size();
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_WaveformDecoderHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_BareGstDecodeHour(benchmark::State& state) {
+    GstAudioPlayer::ensureGstreamer();
+    const QString uri = QUrl::fromLocalFile(hourFile()).toString();
+    for (auto _ : state) {
+        GstElement* pipeline = gst_pipeline_new("bare");
+        GstElement* src = gst_element_factory_make("uridecodebin", nullptr);
+        GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
+        GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(src, "uri", uri.toUtf8().constData(), nullptr);
+        GstCaps* f32 = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE",
+                                           "layout", G_TYPE_STRING, "interleaved", nullptr);
+        g_object_set(caps, "caps", f32, nullptr);
+        gst_caps_unref(f32);
+        g_object_set(sink, "sync", FALSE, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline), src, conv, caps, sink, nullptr);
+        gst_element_link_many(conv, caps, sink, nullptr);
+        g_signal_connect(src, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer c) {
+                             GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(c), "sink");
+                             if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
+                             gst_object_unref(sinkPad);
+                         }),
+                         conv);
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* msg = gst_bus_timed_pop_filtered(
+            bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        if (msg) gst_message_unref(msg);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
+}
+BENCHMARK(BM_BareGstDecodeHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+double processSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+constexpr double kPlaySeconds = 8.0;
+
+const QString& playFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath("play.wav");
+        wav::writeSine(p, 440.0, 30.0, 44100, 2, 0.5);
+        return p;
+    }();
+    return path;
+}
+
+GstAudioPlayer::Output realTimeSink() {
+    GstAudioPlayer::Output out;
+    out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+    out.sync = true;  // plays at the speed a device would
+    return out;
+}
+
+// Plays for kPlaySeconds of real time and reports the share of one core the process
+// used meanwhile.
+template <class Start>
+void measurePlaying(benchmark::State& state, Start start) {
+    DebugConsole::setEchoToStderr(false);
+    for (auto _ : state) {
+        auto stopper = start();
+        QElapsedTimer wall;
+        const double cpu0 = processSeconds();
+        wall.start();
+        LoopWait playing;
+        playing.wait(int(kPlaySeconds * 1000));
+        const double cpu = processSeconds() - cpu0;
+        state.counters["core_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
+        stopper();
+    }
+}
+
+void BM_PlayingBarePlayer(benchmark::State& state) {
+    measurePlaying(state, [] {
+        auto player = std::make_shared<GstAudioPlayer>(realTimeSink());
+        bool loaded = false;
+        player->setSource(playFile(), "bench", [&](const Status&) { loaded = true; });
+        spinUntil([&] { return loaded; });
+        player->play();
+        return [player] { player->dispose(); };
+    });
+}
+BENCHMARK(BM_PlayingBarePlayer)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_PlayingWithAutomation(benchmark::State& state) {
+    AudioPlayer::setFactory([]() -> std::unique_ptr<AudioPlayer> {
+        return std::make_unique<GstAudioPlayer>(realTimeSink());
+    });
+    measurePlaying(state, [] {
+        auto track = std::make_shared<JamTrack>("Bench", playFile(), "bench");
+        // Events the tick walks past: loop points (looping off) every 100 ms.
+        for (int i = 1; i < 300; ++i)
+            track->automation.events.push_back(
+                std::make_shared<AutomationEvent>(i * 100, AutomationEventType::loop));
+        auto ctl = std::make_shared<AutomationController>(track);
+        bool loaded = false;
+        ctl->setAudioFile(track->path, 70, [&](const Status&) { loaded = true; });
+        spinUntil([&] { return loaded; });
+        ctl->play();
+        return [ctl] { ctl->dispose(); };
+    });
+    AudioPlayer::setFactory(nullptr);
+}
+BENCHMARK(BM_PlayingWithAutomation)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,406 @@
+#include "audio/AutomationController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "audio/SourceResolver.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/presets/Preset.h"
+#include "platform/SharedPrefs.h"
+#include "utilities/DebugPrint.h"
+#include "utilities/Scheduler.h"
+#include "utilities/Uuid.h"
+
+QString abRepeatStateName(ABRepeatState s) {
+    switch (s) {
+        case ABRepeatState::off:
+            return QStringLiteral("ABRepeatState.off");
+        case ABRepeatState::addedA:
+            return QStringLiteral("ABRepeatState.addedA");
+        case ABRepeatState::addedB:
+            return QStringLiteral("ABRepeatState.addedB");
+    }
+    return {};
+}
+
+AutomationController::AutomationController(JamTrackPtr t, QObject* parent)
+    : QObject(parent),
+      automation(t->automation),
+      track(std::move(t)),
+      _player(AudioPlayer::create()) {}
+
+AutomationController::~AutomationController() {
+    dispose();
+}
+
+// ---- opening -------------------------------------------------------------------------
+
+void AutomationController::setAudioFile(const QString& p, int divider, StatusCallback done) {
+    path = p;
+    _pendingOpen = std::move(done);
+    QPointer<AutomationController> self(this);
+    SourceResolver::getSourceUrl(p, [self, divider](const Result<QString>& url) {
+        if (!self || self->_disposed) return;
+        if (!url.ok()) {
+            self->finishOpen(Status::failure(url.error));
+            return;
+        }
+        self->resolvedUrl = *url.value;
+        self->_player->setSource(self->resolvedUrl, uuidV4(), [self, divider](const Status& s) {
+            if (!self || self->_disposed) return;
+            if (!s.ok()) {
+                self->finishOpen(s);
+                return;
+            }
+            self->startFollowing(divider);
+            self->finishOpen(Status::success());
+        });
+    });
+}
+
+void AutomationController::finishOpen(const Status& s) {
+    if (!s.ok()) debugPrint(QStringLiteral("Could not open track: ") + s.error);
+    auto done = std::move(_pendingOpen);
+    _pendingOpen = nullptr;
+    if (done) done(s);
+}
+
+void AutomationController::startFollowing(int divider) {
+    latency = NuxDeviceControl::instance().isConnected()
+                  ? SharedPrefs::instance().getInt(QStringLiteral("audioLatency"), 0)
+                  : 0;
+    setSpeed(track->speed);
+    setPitch(track->pitch);
+    _player->setPositionPeriod(kTickMs);
+    _connections.push_back(
+        connect(_player.get(), &AudioPlayer::positionChanged, this, &AutomationController::tick));
+    _connections.push_back(connect(_player.get(), &AudioPlayer::processingStateChanged, this,
+                                   &AutomationController::onPlayerState));
+    _following = true;
+    tickDivider = divider > 1 ? divider : 1;
+}
+
+// ---- the tick ------------------------------------------------------------------------
+
+void AutomationController::startSeekGuard(qint64 targetUs) {
+    _seekTarget = targetUs;
+    _seekAtMs = Scheduler::instance().nowMs();
+    _endHandled = false;
+}
+
+bool AutomationController::staleAfterSeek(qint64 p) {
+    if (!_seekTarget) return false;
+    const qint64 elapsedMs = Scheduler::instance().nowMs() - _seekAtMs;
+    if (elapsedMs > kSeekSettleMs) {
+        _seekTarget.reset();
+        return false;
+    }
+    // The new segment starts at the target and moves on at most at the playing speed.
+    const double rate =
+        std::max(1.0, _player->processingState() == ProcessingState::idle ? 1.0 : track->speed);
+    const qint64 lowest = *_seekTarget - 1000;
+    const qint64 highest = *_seekTarget + qint64(double(elapsedMs + 2 * kTickMs) * 1000.0 * rate);
+    if (p < lowest || p > highest) return true;
+    _seekTarget.reset();
+    return false;
+}
+
+void AutomationController::tick(qint64 p) {
+    if (_disposed || _seeking || staleAfterSeek(p)) return;
+    if (tickCounter % tickDivider == 0) Q_EMIT positionChanged(p);
+    ++tickCounter;
+
+    const auto duration = _player->duration();
+    if (!_endHandled && duration && p / 1000 >= *duration / 1000 - 1) {
+        if (handleTrackEnd()) return;
+        if (_disposed) return;
+    }
+
+    if (currentEventIndex < 0 || currentEventIndex >= int(automation.events.size())) return;
+    const int index = currentEventIndex;
+    const AutomationEventPtr e = automation.events[size_t(index)];
+    const qint64 pMs = p / 1000;
+    if (e->type == AutomationEventType::loop) {
+        if (pMs < e->time) return;
+        if (loopsActive()) executeEvent(index, *e);
+        ++currentEventIndex;
+    } else {
+        if (pMs - latency < e->time) return;
+        executeEvent(index, *e);
+        ++currentEventIndex;
+    }
+}
+
+void AutomationController::onPlayerState(ProcessingState s) {
+    Q_EMIT playerStateChanged(s);
+    if (s != ProcessingState::completed || _disposed || _endHandled) return;
+    // The end can be reported without a position at the very end; handle it once.
+    handleTrackEnd();
+}
+
+// True when the tick must end here (the whole track repeats from its start).
+bool AutomationController::handleTrackEnd() {
+    _endHandled = true;
+    const bool complete = loopDisabled || !track->loopEnable || track->useLoopPoints ||
+                          abRepeatState == ABRepeatState::addedB ||
+                          (track->loopTimes != 0 && loopCounter >= track->loopTimes);
+    if (complete) {
+        auto cb = std::move(onComplete);
+        onComplete = nullptr;
+        if (cb) cb();
+        return false;
+    }
+    if (track->loopTimes > 0) ++loopCounter;
+    seek(0);
+    return true;
+}
+
+// ---- events --------------------------------------------------------------------------
+
+void AutomationController::executeEvent(int index, const AutomationEvent& e) {
+    if (e.type == AutomationEventType::preset) {
+        applyPreset(e);
+        return;
+    }
+    int start = -1;
+    for (int i = index - 1; i >= 0; --i) {
+        if (i < int(automation.events.size()) &&
+            automation.events[size_t(i)]->type == AutomationEventType::loop) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0) return;
+    const AutomationEvent& from = *automation.events[size_t(start)];
+    if (e.time - from.time < kMinLoopMs) return;
+    const qint64 times = track->loopTimes;
+    if (times == 0 || (times > 0 && loopCounter < times)) {
+        seek(from.time * 1000);
+        currentEventIndex = start;
+        ++loopCounter;
+    }
+}
+
+void AutomationController::applyPreset(const AutomationEvent& e) {
+    if (presetChangesBypassed) return;
+    debugPrint(QStringLiteral("Changing preset ") + e.name());
+    if (!e.preset) return;
+    NuxDevice& device = NuxDeviceControl::instance().device();
+    if (e.preset->productId().isEmpty() || e.preset->productId() != device.presetClass()) return;
+    device.presetFromJson(e.preset->map(),
+                          e.cabOverride ? std::optional<double>(e.cabLevel) : std::nullopt, true);
+}
+
+void AutomationController::updateActiveEvent(qint64 atUs) {
+    if (!_player->playing()) return;
+    const qint64 pMs = atUs / 1000 - latency;
+    const auto& list = automation.events;
+    size_t index = list.size();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->time > pMs) {
+            index = i;
+            break;
+        }
+    }
+    currentEventIndex = int(index);
+    AutomationEventPtr active = automation.initialEvent;
+    for (size_t i = index; i-- > 0;) {
+        if (list[i]->type == AutomationEventType::preset) {
+            active = list[i];
+            break;
+        }
+    }
+    if (active) applyPreset(*active);
+}
+
+// ---- transport -----------------------------------------------------------------------
+
+void AutomationController::play() {
+    if (_disposed) return;
+    if (_player->processingState() == ProcessingState::completed) {
+        startSeekGuard(0);
+        _seeking = true;
+        _player->seek(0);
+        _seeking = false;
+    }
+    _player->play();
+    seek(_player->position());
+}
+
+void AutomationController::playPause() {
+    if (_disposed) return;
+    if (!_player->playing() || _player->processingState() == ProcessingState::completed)
+        play();
+    else
+        _player->pause();
+}
+
+void AutomationController::stop() {
+    if (_disposed) return;
+    if (_player->playing()) _player->stop();
+}
+
+void AutomationController::seek(qint64 d) {
+    if (_disposed) return;
+    d = std::max<qint64>(0, d);
+    startSeekGuard(d);
+    updateActiveEvent(d);
+    // A player may report the new place from inside its seek; the event index is set
+    // already, and the next tick takes it from there.
+    _seeking = true;
+    _player->seek(d);
+    _seeking = false;
+    if (useLoopPoints() && track->loopTimes > 0) {
+        for (const auto& e : automation.events) {
+            if (e->type != AutomationEventType::loop) continue;
+            if (d / 1000 < e->time) loopCounter = 0;
+            break;
+        }
+    }
+}
+
+void AutomationController::rewind() {
+    loopCounter = 0;
+    seek(0);
+}
+
+void AutomationController::dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    for (auto& c : _connections) disconnect(c);
+    _connections.clear();
+    _following = false;
+    if (_player->playing()) _player->stop();
+    _player->dispose();
+    onComplete = nullptr;
+    // An open still under way ends here, so whoever waits on it goes on.
+    if (_pendingOpen) finishOpen(Status::failure(QStringLiteral("The track was closed")));
+    Q_EMIT positionStreamClosed();
+}
+
+void AutomationController::setSpeed(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    _player->setSpeed(factor);
+}
+
+void AutomationController::setPitch(qint64 semitones) {
+    _player->setPitch(std::pow(2.0, double(semitones) / 12.0));
+}
+
+void AutomationController::setGain(double gain) {
+    _gainTarget = gain / 10.0;
+}
+
+// ---- loop settings -------------------------------------------------------------------
+
+bool AutomationController::useLoopPoints() const {
+    return track->useLoopPoints || abRepeatState == ABRepeatState::addedB;
+}
+
+bool AutomationController::loopsActive() const {
+    return !loopDisabled && track->loopEnable && useLoopPoints();
+}
+
+bool AutomationController::presetChangeEventsAvailable() const {
+    if (presetChangesBypassed) return false;
+    return std::any_of(automation.events.begin(), automation.events.end(),
+                       [](const auto& e) { return e->type == AutomationEventType::preset; });
+}
+
+void AutomationController::setLoopEnable(bool on) {
+    track->loopEnable = on;
+    loopCounter = 0;
+}
+
+void AutomationController::setUseLoopPoints(bool on) {
+    track->useLoopPoints = on;
+    loopCounter = 0;
+}
+
+void AutomationController::setLoopTimes(qint64 times) {
+    track->loopTimes = times;
+    if (loopCounter > times) loopCounter = times;
+}
+
+// ---- editing -------------------------------------------------------------------------
+
+AutomationEventPtr AutomationController::addEvent(qint64 timeMs, AutomationEventType type) {
+    auto e = std::make_shared<AutomationEvent>(timeMs, type);
+    automation.events.push_back(e);
+    selectedEvent = e;
+    sortEvents();
+    return e;
+}
+
+AutomationEventPtr AutomationController::addEventFromOther(const AutomationEvent& other,
+                                                           qint64 timeMs) {
+    auto e = std::make_shared<AutomationEvent>(timeMs, other.type);
+    e->setPresetUuid(other.presetId);
+    e->cabLevel = other.cabLevel;
+    e->cabOverride = other.cabOverride;
+    automation.events.push_back(e);
+    selectedEvent = e;
+    sortEvents();
+    return e;
+}
+
+void AutomationController::removeEvent(const AutomationEventPtr& event) {
+    auto it = std::find(automation.events.begin(), automation.events.end(), event);
+    if (it == automation.events.end()) return;
+    if (selectedEvent == event) selectedEvent.reset();
+    automation.events.erase(it);
+    sortEvents();
+}
+
+void AutomationController::sortEvents() {
+    automation.sortEvents();
+    updateActiveEvent(_player->position());
+}
+
+void AutomationController::removeAllLoopEvents() {
+    auto& list = automation.events;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const auto& e) { return e->type == AutomationEventType::loop; }),
+               list.end());
+    if (selectedEvent && selectedEvent->type == AutomationEventType::loop) selectedEvent.reset();
+}
+
+std::vector<AutomationEventPtr> AutomationController::getLoopPoints() const {
+    std::vector<AutomationEventPtr> out;
+    for (const auto& e : automation.events)
+        if (e->type == AutomationEventType::loop) out.push_back(e);
+    return out;
+}
+
+bool AutomationController::hasLoopPoints() {
+    const size_t n = getLoopPoints().size();
+    if (n > 0 && n != 2) removeAllLoopEvents();
+    return n == 2;
+}
+
+void AutomationController::toggleABRepeat() {
+    const qint64 nowMs = _player->position() / 1000;
+    switch (abRepeatState) {
+        case ABRepeatState::off:
+            setLoopEnable(false);
+            removeAllLoopEvents();
+            addEvent(nowMs, AutomationEventType::loop);
+            abRepeatState = ABRepeatState::addedA;
+            break;
+        case ABRepeatState::addedA: {
+            track->loopTimes = 0;
+            addEvent(nowMs, AutomationEventType::loop);
+            abRepeatState = ABRepeatState::addedB;
+            const auto points = getLoopPoints();
+            if (!points.empty()) seek(points.front()->time * 1000);
+            setLoopEnable(true);
+            break;
+        }
+        case ABRepeatState::addedB:
+            setLoopEnable(false);
+            abRepeatState = ABRepeatState::off;
+            break;
+    }
+}

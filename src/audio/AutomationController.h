@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio/AudioPlayer.h"
+#include "audio/models/JamTrack.h"
+#include "utilities/Async.h"
+
+enum class ABRepeatState { off = 0, addedA = 1, addedB = 2 };
+QString abRepeatStateName(ABRepeatState s);
+
+// The engine of one open track: owns the track's player, follows its position every
+// 5 ms and, at the stored times, loads presets into the amplifier, jumps back to loop
+// points, repeats the whole track and runs the A-B repeat. It works on the library's
+// own track and never saves it.
+class AutomationController : public QObject {
+    Q_OBJECT
+public:
+    // The player's position period while a track is open.
+    static constexpr int kTickMs = 5;
+    // Positions reported right after a seek may still be the old ones; they are ignored
+    // until the new place is reported, or this long at most.
+    static constexpr qint64 kSeekSettleMs = 300;
+    // A loop shorter than this never jumps: it would only stutter.
+    static constexpr qint64 kMinLoopMs = 50;
+
+    explicit AutomationController(JamTrackPtr track, QObject* parent = nullptr);
+    ~AutomationController() override;
+
+    TrackAutomation& automation;
+    const JamTrackPtr track;
+    AudioPlayer& player() { return *_player; }
+
+    int currentEventIndex = 0;
+    qint64 tickCounter = 0;
+    int tickDivider = 1;
+    qint64 loopCounter = 0;
+    bool loopDisabled = false;
+    bool presetChangesBypassed = false;
+    ABRepeatState abRepeatState = ABRepeatState::off;
+    qint64 latency = 0;
+    AutomationEventPtr selectedEvent;
+    QString path;
+    QString resolvedUrl;
+
+    // Called once when the track ends without repeating, then cleared.
+    std::function<void()> onComplete;
+
+    // Resolves the path, loads it and starts following the player. On failure the
+    // error is printed and passed on; nothing follows the player then.
+    void setAudioFile(const QString& path, int divider, StatusCallback done);
+
+    void play();
+    void playPause();
+    void stop();
+    void seek(qint64 positionUs);
+    void rewind();
+    // Stops following the player, stops and releases it; positionStreamClosed follows.
+    void dispose();
+    bool disposed() const { return _disposed; }
+
+    void setSpeed(double factor);
+    void setPitch(qint64 semitones);
+    // The gain stays a target: it is not put into the audio path, so no stored value
+    // can silence playback.
+    void setGain(double gain);
+    double gainTarget() const { return _gainTarget; }
+
+    std::vector<AutomationEventPtr>& events() { return automation.events; }
+    qint64 loopTimes() const { return track->loopTimes; }
+    double speed() const { return track->speed; }
+    qint64 pitch() const { return track->pitch; }
+    bool useLoopPoints() const;
+    bool loopsActive() const;
+    bool playing() const { return _player->playing(); }
+    ProcessingState playerState() const { return _player->processingState(); }
+    bool presetChangeEventsAvailable() const;
+
+    void setSpeedValue(double v) { track->speed = v; }
+    void setPitchValue(qint64 v) { track->pitch = v; }
+    void setLoopEnable(bool on);
+    void setUseLoopPoints(bool on);
+    void setLoopTimes(qint64 times);
+
+    AutomationEventPtr addEvent(qint64 timeMs, AutomationEventType type);
+    AutomationEventPtr addEventFromOther(const AutomationEvent& other, qint64 timeMs);
+    void removeEvent(const AutomationEventPtr& event);
+    void sortEvents();
+    void removeAllLoopEvents();
+    std::vector<AutomationEventPtr> getLoopPoints() const;
+    bool hasLoopPoints();
+    void toggleABRepeat();
+    void forceLoopDisable() { loopDisabled = true; }
+    void bypassPresetChanges() { presetChangesBypassed = true; }
+
+Q_SIGNALS:
+    // Every tickDivider-th position of the 5 ms ticks.
+    void positionChanged(qint64 positionUs);
+    void positionStreamClosed();
+    void playerStateChanged(ProcessingState state);
+
+private:
+    void finishOpen(const Status& s);
+    void startFollowing(int divider);
+    void tick(qint64 positionUs);
+    void onPlayerState(ProcessingState state);
+    bool handleTrackEnd();
+    void executeEvent(int index, const AutomationEvent& e);
+    void applyPreset(const AutomationEvent& e);
+    void updateActiveEvent(qint64 atUs);
+    void startSeekGuard(qint64 targetUs);
+    bool staleAfterSeek(qint64 positionUs);
+
+    std::unique_ptr<AudioPlayer> _player;
+    StatusCallback _pendingOpen;
+    double _gainTarget = 0.0;
+    bool _disposed = false;
+    bool _following = false;
+    bool _seeking = false;
+    // Set when the track end of this pass was handled; a seek starts a new pass.
+    bool _endHandled = false;
+    std::optional<qint64> _seekTarget;
+    qint64 _seekAtMs = 0;
+    std::vector<QMetaObject::Connection> _connections;
+};

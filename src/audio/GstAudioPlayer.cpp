@@ -1,0 +1,458 @@
+#include "audio/GstAudioPlayer.h"
+
+#include <gst/gst.h>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "audio/PlayableAddress.h"
+#include "utilities/DebugPrint.h"
+
+struct GstAudioPlayer::Link {
+    std::mutex mutex;
+    GstAudioPlayer* player = nullptr;
+};
+
+namespace {
+
+QString errorText(GstMessage* msg) {
+    GError* err = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(msg, &err, &debug);
+    QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("GStreamer error");
+    if (err) g_error_free(err);
+    g_free(debug);
+    return text;
+}
+
+GstElement* make(const char* factory, QString* error) {
+    GstElement* e = gst_element_factory_make(factory, nullptr);
+    if (!e && error && error->isEmpty())
+        *error = QStringLiteral("GStreamer element %1 is missing").arg(QLatin1String(factory));
+    return e;
+}
+
+// Chains elements inside bin and gives the bin ghost pads at both ends.
+bool chainInBin(GstElement* bin, std::initializer_list<GstElement*> elements, bool sinkOnly) {
+    GstElement* prev = nullptr;
+    GstElement* first = nullptr;
+    for (GstElement* e : elements) {
+        gst_bin_add(GST_BIN(bin), e);
+        if (prev && !gst_element_link(prev, e)) return false;
+        if (!first) first = e;
+        prev = e;
+    }
+    GstPad* sink = gst_element_get_static_pad(first, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink));
+    gst_object_unref(sink);
+    if (!sinkOnly) {
+        GstPad* src = gst_element_get_static_pad(prev, "src");
+        gst_element_add_pad(bin, gst_ghost_pad_new("src", src));
+        gst_object_unref(src);
+    }
+    return true;
+}
+
+// Keeps what the fake sink renders (never the preroll buffer, as a device would not
+// play it either).
+void onHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
+    auto* capture = static_cast<GstAudioPlayer::Output::Capture*>(data);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    std::lock_guard<std::mutex> lock(capture->mutex);
+    if (capture->rate == 0) {
+        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+            gint rate = 0;
+            gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
+            capture->rate = rate;
+            gst_caps_unref(caps);
+        }
+    }
+    const auto* f = reinterpret_cast<const float*>(map.data);
+    capture->samples.insert(capture->samples.end(), f, f + map.size / sizeof(float));
+    gst_buffer_unmap(buffer, &map);
+}
+
+GstBusSyncReply onBusMessage(GstBus*, GstMessage*, gpointer data) {
+    auto* link = static_cast<GstAudioPlayer::Link*>(data);
+    std::lock_guard<std::mutex> lock(link->mutex);
+    if (link->player) QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
+    return GST_BUS_PASS;
+}
+
+}  // namespace
+
+bool GstAudioPlayer::ensureGstreamer() {
+    static const bool ok = [] {
+        GError* err = nullptr;
+        if (!gst_init_check(nullptr, nullptr, &err)) {
+            debugPrint(QStringLiteral("GStreamer could not start: ") +
+                       (err ? QString::fromUtf8(err->message) : QString()));
+            if (err) g_error_free(err);
+            return false;
+        }
+        return true;
+    }();
+    return ok;
+}
+
+GstAudioPlayer::GstAudioPlayer() = default;
+GstAudioPlayer::GstAudioPlayer(Output output) : _output(std::move(output)) {}
+
+GstAudioPlayer::~GstAudioPlayer() {
+    teardown();
+}
+
+void GstAudioPlayer::teardown() {
+    _ticks.cancel();
+    if (_link) {
+        {
+            std::lock_guard<std::mutex> lock(_link->mutex);
+            _link->player = nullptr;
+        }
+    }
+    if (_bus) {
+        gst_bus_set_sync_handler(_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(_bus);
+        _bus = nullptr;
+    }
+    if (_pipeline) {
+        gst_element_set_state(_pipeline, GST_STATE_NULL);
+        gst_object_unref(_pipeline);
+        _pipeline = nullptr;
+        _pitch = nullptr;
+    }
+    // The link is freed by the bus's destroy notify; without a bus it is ours.
+    _link = nullptr;
+    _prerolled = false;
+    _buffering = false;
+    _pendingSeek.reset();
+    _seekTarget.reset();
+}
+
+bool GstAudioPlayer::buildPipeline(QString* error) {
+    _pipeline = make("playbin", error);
+    if (!_pipeline) return false;
+    // Audio only: no video or subtitle branches.
+    gint flags = 0;
+    g_object_get(_pipeline, "flags", &flags, nullptr);
+    flags &= ~(0x1 | 0x4);  // video, text
+    g_object_set(_pipeline, "flags", flags, nullptr);
+
+    GstElement* filter = gst_bin_new("tempo-pitch");
+    GstElement* conv1 = make("audioconvert", error);
+    GstElement* tempo = make("scaletempo", error);
+    GstElement* conv2 = make("audioconvert", error);
+    GstElement* pitch = make("pitch", error);
+    GstElement* conv3 = make("audioconvert", error);
+    if (!conv1 || !tempo || !conv2 || !pitch || !conv3 ||
+        !chainInBin(filter, {conv1, tempo, conv2, pitch, conv3}, false)) {
+        for (GstElement* e : {conv1, tempo, conv2, pitch, conv3})
+            if (e && !GST_OBJECT_PARENT(e)) gst_object_unref(e);
+        gst_object_unref(filter);
+        if (error->isEmpty()) *error = QStringLiteral("Could not build the audio filter");
+        return false;
+    }
+    _pitch = pitch;
+    g_object_set(_pipeline, "audio-filter", filter, nullptr);
+
+    if (_output.kind == Output::Kind::fakeSink) {
+        GstElement* sinkBin = gst_bin_new("output");
+        GstElement* conv = make("audioconvert", error);
+        GstElement* caps = make("capsfilter", error);
+        GstElement* sink = make("fakesink", error);
+        if (!conv || !caps || !sink || !chainInBin(sinkBin, {conv, caps, sink}, true)) {
+            for (GstElement* e : {conv, caps, sink})
+                if (e && !GST_OBJECT_PARENT(e)) gst_object_unref(e);
+            gst_object_unref(sinkBin);
+            if (error->isEmpty()) *error = QStringLiteral("Could not build the audio output");
+            return false;
+        }
+        GstCaps* mono = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE",
+                                            "channels", G_TYPE_INT, 1, nullptr);
+        g_object_set(caps, "caps", mono, nullptr);
+        gst_caps_unref(mono);
+        g_object_set(sink, "sync", gboolean(_output.sync), nullptr);
+        if (_output.capture) {
+            g_object_set(sink, "signal-handoffs", TRUE, nullptr);
+            g_signal_connect(sink, "handoff", G_CALLBACK(onHandoff), _output.capture.get());
+        }
+        g_object_set(_pipeline, "audio-sink", sinkBin, nullptr);
+    }
+    g_object_set(_pipeline, "volume", _volume, nullptr);
+    g_object_set(_pitch, "pitch", gfloat(_pitchFactor), nullptr);
+
+    _link = new Link;
+    _link->player = this;
+    _bus = gst_element_get_bus(_pipeline);
+    gst_bus_set_sync_handler(_bus, onBusMessage, _link,
+                             [](gpointer p) { delete static_cast<Link*>(p); });
+    return true;
+}
+
+void GstAudioPlayer::setSource(const QString& address, const QString& tag, StatusCallback done) {
+    if (_disposed) return;
+    teardown();
+    _pendingDone = nullptr;
+    _duration.reset();
+    _lastReported = -1;
+    _tag = tag;
+    setState(ProcessingState::idle);
+
+    auto uri = playable_address::toUri(address);
+    if (!uri.ok()) {
+        debugPrint(uri.error);
+        if (done) done(Status::failure(uri.error));
+        return;
+    }
+    QString error;
+    if (!ensureGstreamer() || !buildPipeline(&error)) {
+        if (error.isEmpty()) error = QStringLiteral("GStreamer is not available");
+        debugPrint(error);
+        teardown();
+        if (done) done(Status::failure(error));
+        return;
+    }
+    g_object_set(_pipeline, "uri", uri.value->toUtf8().constData(), nullptr);
+    _pendingDone = std::move(done);
+    setState(ProcessingState::loading);
+    if (gst_element_set_state(_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        // The error message on the bus says why; drainBus reports it.
+        drainBus();
+        if (_pendingDone) failLoading(QStringLiteral("Could not open ") + address);
+    }
+}
+
+void GstAudioPlayer::failLoading(const QString& error) {
+    auto done = std::move(_pendingDone);
+    _pendingDone = nullptr;
+    debugPrint(QStringLiteral("Audio player [%1]: %2").arg(_tag, error));
+    teardown();
+    setState(ProcessingState::idle);
+    if (done) done(Status::failure(error));
+}
+
+void GstAudioPlayer::drainBus() {
+    while (_bus) {
+        GstMessage* msg = gst_bus_pop(_bus);
+        if (!msg) break;
+        handleMessage(msg);
+        gst_message_unref(msg);
+    }
+}
+
+void GstAudioPlayer::handleMessage(GstMessage* msg) {
+    switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ERROR: {
+            const QString text = errorText(msg);
+            if (_pendingDone) {
+                failLoading(text);
+            } else {
+                debugPrint(QStringLiteral("Audio player [%1]: %2").arg(_tag, text));
+                Q_EMIT errorOccurred(text);
+            }
+            break;
+        }
+        case GST_MESSAGE_ASYNC_DONE:
+            if (!_prerolled) {
+                onPrerolled();
+            } else if (_seekTarget) {
+                _seekTarget.reset();
+                onTick();
+            }
+            break;
+        case GST_MESSAGE_EOS:
+            if (_loopOne && _duration) {
+                doSeek(0, _speed);
+            } else {
+                const quint64 seeksBefore = _seekCount;
+                if (_duration) report(*_duration);
+                // A listener that seeks on the last position starts a new pass.
+                if (_seekCount != seeksBefore || _disposed || !_pipeline) break;
+                _ticks.cancel();
+                setState(ProcessingState::completed);
+            }
+            break;
+        case GST_MESSAGE_DURATION_CHANGED:
+            queryDuration();
+            break;
+        case GST_MESSAGE_BUFFERING: {
+            gint percent = 100;
+            gst_message_parse_buffering(msg, &percent);
+            const bool buffering = percent < 100;
+            if (buffering == _buffering || !_prerolled) break;
+            _buffering = buffering;
+            if (_state != ProcessingState::completed)
+                setState(buffering ? ProcessingState::buffering : ProcessingState::ready);
+            applyPlayState();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GstAudioPlayer::onPrerolled() {
+    _prerolled = true;
+    queryDuration();
+    setState(ProcessingState::ready);
+    if (_pendingSeek || _speed != 1.0) {
+        const qint64 target = _pendingSeek.value_or(0);
+        _pendingSeek.reset();
+        doSeek(target, _speed);
+    }
+    report(position());
+    applyPlayState();
+    auto done = std::move(_pendingDone);
+    _pendingDone = nullptr;
+    if (done) done(Status::success());
+}
+
+void GstAudioPlayer::queryDuration() {
+    if (!_pipeline) return;
+    gint64 ns = 0;
+    if (gst_element_query_duration(_pipeline, GST_FORMAT_TIME, &ns) && ns > 0) {
+        const qint64 us = ns / 1000;
+        if (_duration != us) {
+            _duration = us;
+            Q_EMIT durationChanged(us);
+        }
+    }
+}
+
+void GstAudioPlayer::applyPlayState() {
+    if (!_pipeline || !_prerolled) return;
+    const bool run = _playing && !_buffering && _state != ProcessingState::completed &&
+                     _state != ProcessingState::idle;
+    gst_element_set_state(_pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    restartTicks();
+}
+
+void GstAudioPlayer::play() {
+    if (_disposed) return;
+    if (_state == ProcessingState::idle && _prerolled) setState(ProcessingState::ready);
+    setPlaying(true);
+    applyPlayState();
+}
+
+void GstAudioPlayer::pause() {
+    if (_disposed) return;
+    setPlaying(false);
+    applyPlayState();
+}
+
+void GstAudioPlayer::stop() {
+    if (_disposed) return;
+    setPlaying(false);
+    if (_prerolled && _state != ProcessingState::completed) setState(ProcessingState::idle);
+    applyPlayState();
+}
+
+void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
+    const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
+    ++_seekCount;
+    _seekTarget = positionUs;
+    gst_element_seek(_pipeline, rate, GST_FORMAT_TIME,
+                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                     ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+void GstAudioPlayer::seek(qint64 positionUs) {
+    if (_disposed) return;
+    qint64 target = std::max<qint64>(0, positionUs);
+    if (_duration) target = std::min(target, *_duration);
+    if (!_prerolled) {
+        _pendingSeek = target;
+        return;
+    }
+    if (_state == ProcessingState::completed) setState(ProcessingState::ready);
+    doSeek(target, _speed);
+    report(target);
+    applyPlayState();
+}
+
+void GstAudioPlayer::setSpeed(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    if (factor == _speed) return;
+    _speed = factor;
+    // The rate reaches scaletempo through a seek from where the track is now.
+    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
+}
+
+void GstAudioPlayer::setPitch(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    _pitchFactor = factor;
+    if (_pitch) g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
+}
+
+void GstAudioPlayer::setVolume(double gain) {
+    if (!std::isfinite(gain)) return;
+    _volume = std::clamp(gain, 0.0, 10.0);
+    if (_pipeline) g_object_set(_pipeline, "volume", _volume, nullptr);
+}
+
+void GstAudioPlayer::setPositionPeriod(int periodMs) {
+    _periodMs = std::max(0, periodMs);
+    restartTicks();
+}
+
+qint64 GstAudioPlayer::position() const {
+    if (!_pipeline || !_prerolled) return _pendingSeek.value_or(0);
+    if (_seekTarget) return *_seekTarget;
+    if (_state == ProcessingState::completed && _duration) return *_duration;
+    gint64 ns = 0;
+    if (!gst_element_query_position(_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
+        return std::max<qint64>(0, _lastReported);
+    qint64 us = ns / 1000;
+    if (_duration) us = std::min(us, *_duration);
+    return us;
+}
+
+void GstAudioPlayer::restartTicks() {
+    _ticks.cancel();
+    if (_disposed || !_playing || !_prerolled || _periodMs <= 0 ||
+        _state == ProcessingState::completed || _state == ProcessingState::idle)
+        return;
+    _ticks = Scheduler::instance().periodic(_periodMs, [this] { onTick(); });
+}
+
+void GstAudioPlayer::onTick() {
+    drainBus();
+    if (!_pipeline || _state == ProcessingState::completed) return;
+    report(position());
+}
+
+void GstAudioPlayer::report(qint64 pos) {
+    if (pos == _lastReported) return;
+    _lastReported = pos;
+    Q_EMIT positionChanged(pos);
+}
+
+void GstAudioPlayer::setState(ProcessingState s) {
+    if (_state == s) return;
+    _state = s;
+    if (s == ProcessingState::completed || s == ProcessingState::idle) _ticks.cancel();
+    Q_EMIT processingStateChanged(s);
+}
+
+void GstAudioPlayer::setPlaying(bool p) {
+    if (_playing == p) return;
+    _playing = p;
+    Q_EMIT playingChanged(p);
+}
+
+void GstAudioPlayer::dispose() {
+    if (_disposed) return;
+    _pendingDone = nullptr;
+    teardown();
+    _disposed = true;
+    _playing = false;
+    _state = ProcessingState::idle;
+}
+
+std::unique_ptr<AudioPlayer> createProductionAudioPlayer() {
+    return std::make_unique<GstAudioPlayer>();
+}

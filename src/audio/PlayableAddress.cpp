@@ -1,0 +1,34 @@
+#include "audio/PlayableAddress.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace playable_address {
+
+Result<QString> toUri(const QString& address) {
+    if (address.isEmpty()) return Result<QString>::failure(QStringLiteral("Empty track address"));
+    if (QDir::isAbsolutePath(address) && address.startsWith(QLatin1Char('/')))
+        return Result<QString>::success(QUrl::fromLocalFile(address).toString(QUrl::FullyEncoded));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || scheme.isEmpty())
+        return Result<QString>::failure(QStringLiteral("Unsupported track address: ") + address);
+    if (scheme == QLatin1String("file")) {
+        const QString host = url.host();
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty() ||
+            (!host.isEmpty() && host != QLatin1String("localhost")))
+            return Result<QString>::failure(QStringLiteral("Unsupported track address: ") +
+                                            address);
+        return Result<QString>::success(url.toString(QUrl::FullyEncoded));
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (url.host().isEmpty())
+            return Result<QString>::failure(QStringLiteral("Unsupported track address: ") +
+                                            address);
+        return Result<QString>::success(url.toString(QUrl::FullyEncoded));
+    }
+    return Result<QString>::failure(QStringLiteral("Unsupported address scheme \"") + scheme +
+                                    QStringLiteral("\": ") + address);
+}
+
+}  // namespace playable_address

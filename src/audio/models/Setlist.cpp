@@ -1,0 +1,46 @@
+#include "audio/models/Setlist.h"
+
+#include "audio/models/JsonFields.h"
+#include "utilities/DebugPrint.h"
+
+Setlist::Setlist(QString n, const QStringList& uuids, const Resolver& resolve)
+    : name(std::move(n)) {
+    for (const QString& u : uuids) addTrackByUuid(u, resolve);
+}
+
+void Setlist::addTrack(const JamTrackPtr& track) {
+    if (track) items.push_back({track->uuid, track});
+}
+
+void Setlist::addTrackByUuid(const QString& uuid, const Resolver& resolve) {
+    JamTrackPtr track = resolve ? resolve(uuid) : nullptr;
+    if (!track) {
+        debugPrint(QStringLiteral("Track with uuid ") + uuid + QStringLiteral(" not found!"));
+        return;
+    }
+    items.push_back({uuid, std::move(track)});
+}
+
+Json Setlist::toJson() const {
+    Json j = Json::object();
+    j["name"] = name.toStdString();
+    Json tracks = Json::array();
+    for (const auto& item : items) tracks.push_back(item.trackUuid.toStdString());
+    j["tracks"] = std::move(tracks);
+    return j;
+}
+
+std::shared_ptr<Setlist> Setlist::fromJson(const Json& json, const Resolver& resolve) {
+    using namespace json_fields;
+    requireObject(json, "setlist");
+    const QString name = optionalString(json, "name", QStringLiteral("Untitled"));
+    const Json* tracks = member(json, "tracks");
+    if (!tracks) throw std::runtime_error("missing \"tracks\"");
+    if (!tracks->is_array()) wrongType("tracks", "an array");
+    QStringList uuids;
+    for (const Json& t : *tracks) {
+        if (!t.is_string()) throw std::runtime_error("a track uuid is not a string");
+        uuids << QString::fromStdString(t.get<std::string>());
+    }
+    return std::make_shared<Setlist>(name, uuids, resolve);
+}

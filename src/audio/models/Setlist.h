@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "audio/models/JamTrack.h"
+
+// One entry of a setlist; it always holds a resolved track.
+struct SetlistItem {
+    QString trackUuid;
+    JamTrackPtr track;
+};
+
+// A named, ordered list of tracks.
+class Setlist {
+public:
+    using Resolver = std::function<JamTrackPtr(const QString& uuid)>;
+
+    explicit Setlist(QString name) : name(std::move(name)) {}
+    // Each uuid is resolved in order; one that resolves to nothing prints
+    // "Track with uuid <uuid> not found!" and is left out.
+    Setlist(QString name, const QStringList& uuids, const Resolver& resolve);
+
+    QString name;
+    std::vector<SetlistItem> items;
+
+    void addTrack(const JamTrackPtr& track);
+    void addTrackByUuid(const QString& uuid, const Resolver& resolve);
+    void clear() { items.clear(); }
+
+    Json toJson() const;
+    // A missing "name" gives "Untitled"; "tracks" is required. Throws
+    // std::runtime_error otherwise.
+    static std::shared_ptr<Setlist> fromJson(const Json& json, const Resolver& resolve);
+};
+
+using SetlistPtr = std::shared_ptr<Setlist>;

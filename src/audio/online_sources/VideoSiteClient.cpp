@@ -1,0 +1,37 @@
+#include "audio/online_sources/VideoSiteClient.h"
+
+namespace {
+
+class NullVideoSiteClient final : public VideoSiteClient {
+public:
+    void getManifest(const QString&, ResultCallback<VideoStreamManifest> done) override {
+        if (done)
+            done(Result<VideoStreamManifest>::failure(
+                QStringLiteral("No video-site client on this system")));
+    }
+};
+
+VideoSiteClient* g_client = nullptr;
+
+}  // namespace
+
+VideoSiteClient& VideoSiteClient::instance() {
+    static NullVideoSiteClient null;
+    return g_client ? *g_client : null;
+}
+
+void VideoSiteClient::setInstance(VideoSiteClient* c) {
+    g_client = c;
+}
+
+Result<VideoAudioStream> VideoSiteClient::getHighestBitrateMP4(
+    const std::vector<VideoAudioStream>& streams) {
+    if (streams.empty())
+        return Result<VideoAudioStream>::failure(QStringLiteral("The video has no audio stream"));
+    const VideoAudioStream* taken = &streams.front();
+    for (size_t i = 1; i < streams.size(); ++i)
+        if (streams[i].mimeType == QLatin1String("audio/mp4") &&
+            streams[i].bitrate > taken->bitrate)
+            taken = &streams[i];
+    return Result<VideoAudioStream>::success(*taken);
+}

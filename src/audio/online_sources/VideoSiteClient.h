@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "utilities/Async.h"
+
+// One audio-only stream of a video's stream manifest.
+struct VideoAudioStream {
+    QString url;
+    // The container's type and subtype joined by "/", e.g. "audio/mp4" or "audio/webm".
+    QString mimeType;
+    qint64 bitrate = 0;  // bits per second
+};
+
+struct VideoStreamManifest {
+    std::vector<VideoAudioStream> audioOnly;  // in manifest order
+};
+
+// The platform's client of the video site. This system has none by default: every
+// request fails, so "yt:" tracks cannot be opened until a client is installed.
+class VideoSiteClient {
+public:
+    virtual ~VideoSiteClient() = default;
+    virtual void getManifest(const QString& videoId, ResultCallback<VideoStreamManifest> done) = 0;
+
+    // The client in use: the null client unless one was installed.
+    static VideoSiteClient& instance();
+    // Installs c (not owned); nullptr returns to the null client.
+    static void setInstance(VideoSiteClient* c);
+
+    // The stream to play: the first one, replaced by a later "audio/mp4" stream only
+    // when its bitrate is strictly higher. Fails without audio-only streams.
+    static Result<VideoAudioStream> getHighestBitrateMP4(const std::vector<VideoAudioStream>& s);
+};

@@ -1,0 +1,246 @@
+#include "audio/trackdata/TrackData.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <stdexcept>
+
+#include "audio_picker/AudioPicker.h"
+#include "platform/FileRewriter.h"
+#include "platform/PlatformUtils.h"
+#include "utilities/DebugPrint.h"
+#include "utilities/Json.h"
+#include "utilities/Scheduler.h"
+#include "utilities/Uuid.h"
+
+namespace {
+
+TrackData* g_instance = nullptr;
+
+FileRewriter::Done toDone(StatusCallback done) {
+    return [done = std::move(done)](bool ok) {
+        if (done)
+            done(ok ? Status::success() : Status::failure(QStringLiteral("Error saving file")));
+    };
+}
+
+// Reads a whole file and decodes it as a JSON array; throws with the reason.
+Json readArray(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+    QString error;
+    auto parsed = json_util::parse(f.readAll(), &error);
+    if (!parsed) throw std::runtime_error(error.toStdString());
+    if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
+    return std::move(*parsed);
+}
+
+}  // namespace
+
+TrackData& TrackData::instance() {
+    if (!g_instance) {
+        g_instance = new TrackData();
+        g_instance->load();
+    }
+    return *g_instance;
+}
+
+void TrackData::resetForTests() {
+    FileRewriter::waitAllIdle();
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+TrackData::TrackData() = default;
+TrackData::~TrackData() = default;
+
+void TrackData::load() {
+    tracks.clear();
+    const auto dir = PlatformUtils::getAppDataDirectory();
+    _tracksFile =
+        dir ? QDir(*dir).filePath(QStringLiteral("tracks.json")) : QStringLiteral("tracks.json");
+    _setlistsFile = dir ? QDir(*dir).filePath(QStringLiteral("setlists.json"))
+                        : QStringLiteral("setlists.json");
+    _tracksWriter = std::make_unique<FileRewriter>(_tracksFile, [this] {
+        Json list = Json::array();
+        for (const auto& t : tracks) list.push_back(t->toJson());
+        return json_util::dumpBytes(list);
+    });
+    _setlistsWriter = std::make_unique<FileRewriter>(_setlistsFile, [this] {
+        Json list = Json::array();
+        for (const auto& s : setlists) list.push_back(s->toJson());
+        return json_util::dumpBytes(list);
+    });
+
+    QString failing;
+    try {
+        if (QFile::exists(_tracksFile)) {
+            failing = _tracksFile;
+            const Json list = readArray(_tracksFile);
+            std::vector<JamTrackPtr> read;
+            for (const Json& item : list) read.push_back(JamTrack::fromJson(item));
+            tracks = std::move(read);
+            if (QFile::exists(_setlistsFile)) {
+                failing = _setlistsFile;
+                const Json sl = readArray(_setlistsFile);
+                auto resolve = [this](const QString& u) { return findByUuid(u); };
+                std::vector<SetlistPtr> readLists;
+                for (const Json& item : sl) readLists.push_back(Setlist::fromJson(item, resolve));
+                setlists = std::move(readLists);
+            }
+            rebuildAllTracks();
+        }
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        debugPrint(reason);
+        // The user's file is copied aside before the next save can replace it.
+        FileRewriter::keepUnreadable(failing, reason);
+    }
+    loaded = true;
+    AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
+        if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
+    });
+}
+
+void TrackData::waitLoading(std::function<void()> done) {
+    waitStep(20, std::move(done));
+}
+
+void TrackData::waitStep(int left, std::function<void()> done) {
+    if (loaded || left == 0) {
+        if (done) done();
+        return;
+    }
+    Scheduler::instance().singleShot(200, [this, left, done = std::move(done)]() mutable {
+        waitStep(left - 1, std::move(done));
+    });
+}
+
+void TrackData::rebuildAllTracks() {
+    allTracks.clear();
+    for (const auto& t : tracks) allTracks.addTrack(t);
+}
+
+void TrackData::saveTracks(StatusCallback done) {
+    rebuildAllTracks();
+    _tracksWriter->scheduleWrite(toDone(std::move(done)));
+}
+
+void TrackData::saveSetlists(StatusCallback done) {
+    _setlistsWriter->scheduleWrite(toDone(std::move(done)));
+}
+
+JamTrackPtr TrackData::findByUuid(const QString& uuid) const {
+    for (const auto& t : tracks)
+        if (t->uuid == uuid) return t;
+    return nullptr;
+}
+
+SetlistPtr TrackData::findSetlist(const QString& name) const {
+    for (const auto& s : setlists)
+        if (s->name == name) return s;
+    return nullptr;
+}
+
+QString TrackData::_generateUuid() const {
+    QString u;
+    do {
+        u = uuidV4();
+    } while (findByUuid(u));
+    return u;
+}
+
+bool TrackData::isPresetInUse(const QString& presetUuid) const {
+    for (const auto& t : tracks) {
+        if (t->automation.initialEvent->presetId == presetUuid) return true;
+        for (const auto& e : t->automation.events)
+            if (e->presetId == presetUuid) return true;
+    }
+    return false;
+}
+
+void TrackData::clearPresets(const std::function<bool(const QString&)>& matches) {
+    auto clear = [&](AutomationEvent& e) {
+        if (!matches(e.presetId)) return;
+        e.presetId.clear();
+        e.preset.reset();
+    };
+    for (const auto& t : tracks) {
+        clear(*t->automation.initialEvent);
+        for (const auto& e : t->automation.events) clear(*e);
+    }
+}
+
+void TrackData::removePresetInstances(const QString& presetUuid) {
+    clearPresets([&](const QString& id) { return id == presetUuid; });
+    saveTracks();
+}
+
+void TrackData::removeMultiplePresetsInstances(const QStringList& presetUuids) {
+    clearPresets([&](const QString& id) { return presetUuids.contains(id); });
+    saveTracks();
+}
+
+bool TrackData::removeItemsOf(const JamTrack& track) {
+    bool removed = false;
+    for (const auto& s : setlists) {
+        for (size_t i = s->items.size(); i-- > 0;) {
+            if (s->items[i].trackUuid == track.uuid) {
+                s->items.erase(s->items.begin() + qsizetype(i));
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
+void TrackData::removeTrack(const JamTrackPtr& track, StatusCallback done) {
+    auto it = std::find(tracks.begin(), tracks.end(), track);
+    if (!track || it == tracks.end()) {
+        if (done) done(Status::success());
+        return;
+    }
+    removeTracks({track}, std::move(done));
+}
+
+void TrackData::removeTracks(const std::vector<JamTrackPtr>& list, StatusCallback done) {
+    bool itemsRemoved = false;
+    for (const auto& t : list) {
+        if (!t) continue;
+        tracks.erase(std::remove(tracks.begin(), tracks.end(), t), tracks.end());
+        itemsRemoved = removeItemsOf(*t) || itemsRemoved;
+    }
+    auto saveTracksThen = [this, done = std::move(done)](const Status& first) mutable {
+        saveTracks([first, done = std::move(done)](const Status& s) {
+            if (done) done(first.ok() ? s : first);
+        });
+    };
+    if (itemsRemoved)
+        saveSetlists(std::move(saveTracksThen));
+    else
+        saveTracksThen(Status::success());
+}
+
+void TrackData::addSetlist(const QString& name) {
+    setlists.push_back(std::make_shared<Setlist>(name));
+    saveSetlists();
+}
+
+void TrackData::removeSetlist(const SetlistPtr& setlist, StatusCallback done) {
+    auto it = std::find(setlists.begin(), setlists.end(), setlist);
+    if (!setlist || it == setlists.end()) {
+        if (done) done(Status::success());
+        return;
+    }
+    setlists.erase(it);
+    saveSetlists(std::move(done));
+}
+
+void TrackData::_onBookmarkUpdated(const QString& oldPath, const QString& newPath) {
+    for (const auto& t : tracks) {
+        if (t->path == oldPath) {
+            t->path = newPath;
+            saveTracks();
+        }
+    }
+}

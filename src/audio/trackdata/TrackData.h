@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "audio/models/JamTrack.h"
+#include "audio/models/Setlist.h"
+#include "utilities/Async.h"
+
+class FileRewriter;
+
+// The user's backing tracks and setlists for the whole run, kept in "tracks.json" and
+// "setlists.json" in the application-support folder. The pages change the objects
+// directly and then call saveTracks() or saveSetlists(); each save writes the whole file
+// from the state at that moment, one write at a time.
+class TrackData : public QObject {
+    Q_OBJECT
+public:
+    static TrackData& instance();
+    // Drops the library (after its pending writes) so the next instance() loads afresh.
+    static void resetForTests();
+
+    std::vector<JamTrackPtr> tracks;
+    std::vector<SetlistPtr> setlists;
+    // "All Tracks": every track in library order; rebuilt, never stored.
+    Setlist allTracks{QStringLiteral("All Tracks")};
+    bool loaded = false;
+
+    // Calls done once loaded, checking before each of at most 20 waits of 200 ms.
+    void waitLoading(std::function<void()> done);
+
+    // done gets "Error saving file" when the write failed.
+    void saveTracks(StatusCallback done = nullptr);
+    void saveSetlists(StatusCallback done = nullptr);
+
+    JamTrackPtr findByUuid(const QString& uuid) const;
+    SetlistPtr findSetlist(const QString& name) const;
+    QString _generateUuid() const;
+
+    bool isPresetInUse(const QString& presetUuid) const;
+    void removePresetInstances(const QString& presetUuid);
+    void removeMultiplePresetsInstances(const QStringList& presetUuids);
+
+    void removeTrack(const JamTrackPtr& track, StatusCallback done = nullptr);
+    void removeTracks(const std::vector<JamTrackPtr>& list, StatusCallback done = nullptr);
+    void addSetlist(const QString& name);
+    void removeSetlist(const SetlistPtr& setlist, StatusCallback done = nullptr);
+
+    // Every track stored under oldPath takes newPath (a renewed file bookmark).
+    void _onBookmarkUpdated(const QString& oldPath, const QString& newPath);
+
+    const QString& tracksFile() const { return _tracksFile; }
+    const QString& setlistsFile() const { return _setlistsFile; }
+
+private:
+    TrackData();
+    ~TrackData() override;
+    void load();
+    void rebuildAllTracks();
+    bool removeItemsOf(const JamTrack& track);
+    void clearPresets(const std::function<bool(const QString&)>& matches);
+    void waitStep(int left, std::function<void()> done);
+
+    QString _tracksFile;
+    QString _setlistsFile;
+    std::unique_ptr<FileRewriter> _tracksWriter;
+    std::unique_ptr<FileRewriter> _setlistsWriter;
+};

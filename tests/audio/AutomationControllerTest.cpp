@@ -1,0 +1,329 @@
+#include "audio/AutomationFixture.h"
+
+namespace {
+
+class AutomationControllerTest : public AutomationFixture {};
+
+// Runs the clock 1 ms at a time until pred holds; the virtual time it took, or -1.
+qint64 msUntil(VirtualScheduler& clock, const std::function<bool()>& pred, qint64 limitMs) {
+    const qint64 start = clock.nowMs();
+    while (clock.nowMs() - start <= limitMs) {
+        if (pred()) return clock.nowMs() - start;
+        clock.advance(1);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(AutomationControllerTest, EventsAreReachedAtTheirTimeWithTheLatencyOnPresetsOnly) {
+    struct Case {
+        const char* name;
+        AutomationEventType type;
+        qint64 reachedAtMs;
+    };
+    const Case cases[] = {
+        // The amplifier plays what it is sent 150 ms late, so the preset goes early.
+        {"preset", AutomationEventType::preset, 10150},
+        {"loop point", AutomationEventType::loop, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!_amp) connect(150);
+        const QString uuid = storePreset(77);
+        auto track = makeTrack();
+        addEvent(track, 10000, c.type, c.type == AutomationEventType::preset ? uuid : QString());
+        auto ctl = open(track);
+        EXPECT_EQ(ctl->latency, 150);
+        ctl->play();
+        world.clearWritten();
+        const qint64 at = msUntil(
+            world.clock, [&] { return ctl->currentEventIndex == 1; }, 11000);
+        EXPECT_EQ(at, c.reachedAtMs);
+        if (c.type == AutomationEventType::preset) {
+            world.clock.advance(50);
+            EXPECT_EQ(lastGain(), "CC 23=77") << "the whole preset reaches the amplifier";
+            EXPECT_TRUE(written().contains("CC 24=80"));
+        }
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, EventsAreReachedAtTheirTimeWithoutAnAmplifier) {
+    SharedPrefs::instance().setInt("audioLatency", 150);
+    auto track = makeTrack();
+    addEvent(track, 10000, AutomationEventType::preset, storePreset(77));
+    auto ctl = open(track);
+    EXPECT_EQ(ctl->latency, 0) << "nothing connected at open";
+    ctl->play();
+    EXPECT_EQ(msUntil(
+                  world.clock, [&] { return ctl->currentEventIndex == 1; }, 11000),
+              10000);
+    EXPECT_TRUE(DebugConsole::instance().text().contains("Changing preset Gain 77"));
+}
+
+TEST_F(AutomationControllerTest, StartingPlaybackSendsThePresetInForceThere) {
+    connect(150);
+    auto track = makeTrack();
+    track->automation.initialEvent->setPresetUuid(storePreset(10));
+    addEvent(track, 10000, AutomationEventType::preset, storePreset(20));
+    addEvent(track, 29800, AutomationEventType::preset, storePreset(30));
+    addEvent(track, 29900, AutomationEventType::preset, storePreset(40));
+    struct Case {
+        const char* name;
+        qint64 fromMs;
+        QString sent;
+    };
+    const Case cases[] = {
+        {"from the start: the initial preset", 0, "CC 23=10"},
+        {"just before the first event", 10149, "CC 23=10"},
+        {"at the first event less the latency", 10150, "CC 23=20"},
+        // 30 s less the latency is 29.85 s: the event at 29.9 s is not yet due.
+        {"from 30 s", 30000, "CC 23=30"},
+        {"from 30.05 s", 30050, "CC 23=40"},
+    };
+    for (const auto& c : cases) {
+        auto ctl = open(track);
+        ctl->seek(c.fromMs * 1000);
+        world.clearWritten();
+        ctl->play();
+        world.clock.advance(2);
+        EXPECT_EQ(lastGain(), c.sent) << c.name;
+        EXPECT_EQ(presetLoads(), 1) << c.name;
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, WholeTrackLoops) {
+    struct Case {
+        const char* name;
+        qint64 loopTimes;
+        bool loopEnable;
+        int staleTicks;
+        int expectedRepeats;
+        int expectedCompletions;
+    };
+    const Case cases[] = {
+        {"twice: three passes, one completion", 2, true, 0, 2, 1},
+        {"twice, with stale positions after each seek", 2, true, 10, 2, 1},
+        {"endless", 0, true, 0, 9, 0},
+        {"endless with stale positions", 0, true, 10, 9, 0},
+        {"looping off", 2, false, 0, 0, 1},
+    };
+    factory.defaultSource.durationUs = 10'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.staleTicksAfterSeek = c.staleTicks;
+        auto track = makeTrack();
+        track->loopEnable = c.loopEnable;
+        track->loopTimes = c.loopTimes;
+        auto ctl = open(track);
+        int completions = 0;
+        ctl->onComplete = [&] { ++completions; };
+        ctl->play();
+        player(*ctl).seeks.clear();
+        world.clock.advance(c.expectedCompletions ? 60'000 : 95'000);
+        const auto& seeks = player(*ctl).seeks;
+        EXPECT_EQ(std::count(seeks.begin(), seeks.end(), 0), c.expectedRepeats);
+        EXPECT_EQ(completions, c.expectedCompletions);
+        EXPECT_EQ(ctl->loopCounter, c.loopTimes > 0 && c.loopEnable ? c.loopTimes : 0);
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, LoopPointsJumpBackTheirCountThenPass) {
+    struct Case {
+        const char* name;
+        qint64 loopTimes;
+        qint64 fromMs, toMs;
+        int staleTicks;
+        int expectedJumps;
+    };
+    const Case cases[] = {
+        {"three times", 3, 5000, 12000, 0, 3},
+        {"three times with stale positions after each jump", 3, 5000, 12000, 20, 3},
+        {"a negative count never jumps", -1, 5000, 12000, 0, 0},
+        // A loop this short would only stutter.
+        {"a 49 ms loop never jumps", 0, 5000, 5049, 0, 0},
+        {"a 50 ms loop does", 2, 5000, 5050, 0, 2},
+    };
+    factory.defaultSource.durationUs = 20'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.staleTicksAfterSeek = c.staleTicks;
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        track->loopTimes = c.loopTimes;
+        addEvent(track, c.fromMs, AutomationEventType::loop);
+        addEvent(track, c.toMs, AutomationEventType::loop);
+        auto ctl = open(track);
+        int completions = 0;
+        ctl->onComplete = [&] { ++completions; };
+        ctl->play();
+        player(*ctl).seeks.clear();
+        world.clock.advance(60'000);
+        const auto& seeks = player(*ctl).seeks;
+        EXPECT_EQ(std::count(seeks.begin(), seeks.end(), c.fromMs * 1000), c.expectedJumps);
+        EXPECT_EQ(completions, 1) << "with loop points the track end completes the track";
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, ASeekBeforeTheLoopStartsTheCountAgain) {
+    auto track = makeTrack();
+    track->loopEnable = true;
+    track->useLoopPoints = true;
+    track->loopTimes = 3;
+    addEvent(track, 5000, AutomationEventType::loop);
+    addEvent(track, 12000, AutomationEventType::loop);
+    auto ctl = open(track);
+    ctl->play();
+    world.clock.advance(12'100);
+    EXPECT_EQ(ctl->loopCounter, 1);
+    ctl->seek(6'000'000);
+    EXPECT_EQ(ctl->loopCounter, 1) << "inside the loop the count stays";
+    ctl->seek(2'000'000);
+    EXPECT_EQ(ctl->loopCounter, 0);
+}
+
+TEST_F(AutomationControllerTest, ABRepeat) {
+    struct Case {
+        const char* name;
+        qint64 firstPressMs, secondPressMs;
+        qint64 loopFromMs;
+    };
+    const Case cases[] = {
+        {"A then a later B", 5000, 12000, 5000},
+        {"B before A: the earlier point starts the loop", 12000, 5000, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = makeTrack();
+        track->loopTimes = 4;
+        addEvent(track, 1000, AutomationEventType::loop);  // the track's own points go
+        auto ctl = open(track);
+        ctl->play();
+        ctl->seek(c.firstPressMs * 1000);
+        ctl->toggleABRepeat();
+        EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedA);
+        EXPECT_EQ(ctl->getLoopPoints().size(), 1u);
+        ctl->seek(c.secondPressMs * 1000);
+        player(*ctl).seeks.clear();
+        ctl->toggleABRepeat();
+        EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedB);
+        EXPECT_EQ(track->loopTimes, 0);
+        ASSERT_FALSE(player(*ctl).seeks.empty());
+        EXPECT_EQ(player(*ctl).seeks.front(), c.loopFromMs * 1000);
+        player(*ctl).seeks.clear();
+        world.clock.advance(40'000);
+        EXPECT_GE(
+            std::count(player(*ctl).seeks.begin(), player(*ctl).seeks.end(), c.loopFromMs * 1000),
+            5)
+            << "loops endlessly";
+        ctl->toggleABRepeat();
+        EXPECT_EQ(ctl->abRepeatState, ABRepeatState::off);
+        EXPECT_FALSE(track->loopEnable);
+        EXPECT_EQ(ctl->getLoopPoints().size(), 2u) << "the two points stay in the track";
+        player(*ctl).seeks.clear();
+        world.clock.advance(20'000);
+        EXPECT_TRUE(player(*ctl).seeks.empty());
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, TheDividerThinsThePositionStream) {
+    struct Case {
+        int divider;
+        std::vector<qint64> firstThreeMs;
+    };
+    const Case cases[] = {
+        {70, {5, 355, 705}},
+        {4, {5, 25, 45}},
+        {1, {5, 10, 15}},
+        {0, {5, 10, 15}},
+    };
+    for (const auto& c : cases) {
+        auto ctl = open(makeTrack(), c.divider);
+        std::vector<qint64> forwarded;
+        QObject::connect(ctl.get(), &AutomationController::positionChanged,
+                         [&](qint64 p) { forwarded.push_back(p / 1000); });
+        ctl->play();
+        world.clock.advance(800);
+        ASSERT_GE(forwarded.size(), 3u) << c.divider;
+        EXPECT_EQ(std::vector<qint64>(forwarded.begin(), forwarded.begin() + 3), c.firstThreeMs)
+            << "divider " << c.divider;
+        ctl->dispose();
+    }
+}
+
+TEST_F(AutomationControllerTest, PresetsOfAnotherModelBypassAndEventsWithoutPreset) {
+    connect(0);
+    struct Case {
+        const char* name;
+        QString preset;
+        bool bypass;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"this model", storePreset(61), false, true},
+        {"another model family", storePreset(62, "mighty_lite"), false, false},
+        {"no preset", QString(), false, false},
+        {"bypassed", storePreset(63), true, false},
+    };
+    for (const auto& c : cases) {
+        auto track = makeTrack();
+        addEvent(track, 1000, AutomationEventType::preset, c.preset);
+        auto ctl = open(track);
+        EXPECT_TRUE(ctl->presetChangeEventsAvailable()) << c.name;
+        if (c.bypass) ctl->bypassPresetChanges();
+        EXPECT_EQ(ctl->presetChangeEventsAvailable(), !c.bypass) << c.name;
+        ctl->play();
+        world.clearWritten();
+        world.clock.advance(1100);
+        EXPECT_EQ(presetLoads() > 0, c.sent) << c.name;
+        ctl->dispose();
+    }
+    auto bare = open(makeTrack());
+    EXPECT_FALSE(bare->presetChangeEventsAvailable()) << "the initial event does not count";
+}
+
+TEST_F(AutomationControllerTest, LoopPointBookkeepingAndPitch) {
+    auto track = makeTrack();
+    for (qint64 t : {1000, 2000, 3000}) addEvent(track, t, AutomationEventType::loop);
+    addEvent(track, 1500, AutomationEventType::preset);
+    auto ctl = open(track);
+    EXPECT_FALSE(ctl->hasLoopPoints());
+    EXPECT_TRUE(ctl->getLoopPoints().empty());
+    EXPECT_EQ(ctl->events().size(), 1u);
+
+    struct PitchCase {
+        qint64 semitones;
+        double factor;
+    };
+    for (const PitchCase& p :
+         {PitchCase{0, 1.0}, PitchCase{12, 2.0}, PitchCase{-12, 0.5}, PitchCase{7, 1.4983}}) {
+        ctl->setPitch(p.semitones);
+        EXPECT_NEAR(player(*ctl).pitch, p.factor, 1e-4) << p.semitones;
+    }
+    ctl->setGain(0.0);
+    EXPECT_EQ(player(*ctl).volume, 1.0) << "the gain stays out of the audio path";
+}
+
+TEST_F(AutomationControllerTest, AFailedOpenFollowsNothing) {
+    factory.defaultSource.failText = "cannot decode";
+    auto ctl = std::make_unique<AutomationController>(makeTrack());
+    std::optional<Status> result;
+    ctl->setAudioFile("/music/song.wav", 70, [&](const Status& s) { result = s; });
+    world.clock.runDue();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, "cannot decode");
+    EXPECT_TRUE(DebugConsole::instance().text().contains("cannot decode"));
+
+    auto unresolved = std::make_unique<AutomationController>(makeTrack());
+    result.reset();
+    unresolved->setAudioFile("yt:abc", 70, [&](const Status& s) { result = s; });
+    world.clock.runDue();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok()) << "no video-site client";
+}

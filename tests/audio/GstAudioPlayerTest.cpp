@@ -1,0 +1,118 @@
+// The production player on real GStreamer pipelines. Each renders unsynchronised into a
+// fake sink that keeps what it renders, so a track plays in a fraction of its length.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "audio/GstAudioPlayer.h"
+#include "support/EventLoopWait.h"
+#include "support/WavFile.h"
+
+namespace {
+
+struct Rendered {
+    QTemporaryDir dir;
+    QString input = dir.filePath("in.wav");
+    std::unique_ptr<GstAudioPlayer> player;
+    int completions = 0;
+
+    std::shared_ptr<GstAudioPlayer::Output::Capture> capture =
+        std::make_shared<GstAudioPlayer::Output::Capture>();
+
+    Rendered(double hz, double seconds) {
+        EXPECT_TRUE(wav::writeSine(input, hz, seconds));
+        GstAudioPlayer::Output out;
+        out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+        out.sync = false;
+        out.capture = capture;
+        player = std::make_unique<GstAudioPlayer>(out);
+        QObject::connect(player.get(), &AudioPlayer::processingStateChanged,
+                         [this](ProcessingState s) {
+                             if (s == ProcessingState::completed) ++completions;
+                         });
+    }
+    bool open() {
+        std::optional<Status> result;
+        player->setSource(input, "test", [&](const Status& s) { result = s; });
+        if (!spinUntil([&] { return result.has_value(); })) return false;
+        return result->ok();
+    }
+    wav::Audio rendered() {
+        std::lock_guard<std::mutex> lock(capture->mutex);
+        wav::Audio a;
+        a.rate = capture->rate;
+        a.channels = 1;
+        a.mono = capture->samples;
+        return a;
+    }
+    bool playToEnd() {
+        player->play();
+        return spinUntil([this] { return completions > 0; }, 30000);
+    }
+};
+
+}  // namespace
+
+TEST(GstAudioPlayer, AnOctaveUpDoublesTheFrequencyThatReachesTheOutput) {
+    Rendered r(440.0, 3.0);
+    ASSERT_TRUE(r.open());
+    r.player->setPitch(std::pow(2.0, 12 / 12.0));
+    ASSERT_TRUE(r.playToEnd());
+    r.player->dispose();
+    const wav::Audio out = r.rendered();
+    ASSERT_EQ(out.rate, 44100);
+    const double hz = wav::toneFrequency(out, 1.0, 2.5);
+    EXPECT_NEAR(hz, 880.0, 8.8) << "measured " << hz;
+}
+
+TEST(GstAudioPlayer, HalfSpeedDoublesThePlayedDurationAndKeepsThePitch) {
+    Rendered r(440.0, 2.0);
+    ASSERT_TRUE(r.open());
+    r.player->setSpeed(0.5);
+    ASSERT_TRUE(r.playToEnd());
+    r.player->dispose();
+    const wav::Audio out = r.rendered();
+    EXPECT_NEAR(out.seconds(), 4.0, 0.08) << "played " << out.seconds() << " s";
+    EXPECT_NEAR(wav::toneFrequency(out, 1.0, 3.0), 440.0, 4.4);
+}
+
+TEST(GstAudioPlayer, ATrackPlaysToItsEndAndReportsItOnce) {
+    Rendered r(440.0, 10.0);
+    std::vector<qint64> positions;
+    QObject::connect(r.player.get(), &AudioPlayer::positionChanged,
+                     [&](qint64 p) { positions.push_back(p); });
+    r.player->setPositionPeriod(5);
+    ASSERT_TRUE(r.open());
+    ASSERT_TRUE(r.player->duration());
+    EXPECT_NEAR(double(*r.player->duration()), 10e6, 1e3);
+    ASSERT_TRUE(r.playToEnd());
+    // Let anything late arrive before counting.
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(r.completions, 1);
+    EXPECT_TRUE(r.player->playing());
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), *r.player->duration());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+}
+
+TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {
+    struct Case {
+        const char* name;
+        QString address;
+    };
+    const Case cases[] = {
+        {"foreign scheme", "foo:bar"},
+        {"pipeline text", "filesrc location=/etc/passwd ! fakesink"},
+        {"relative path", "music/song.wav"},
+        {"missing file", "/nonexistent/song.wav"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        GstAudioPlayer player;
+        std::optional<Status> result;
+        player.setSource(c.address, "t", [&](const Status& s) { result = s; });
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); })) << c.name;
+        EXPECT_FALSE(result->ok()) << c.name;
+        EXPECT_EQ(player.processingState(), ProcessingState::idle) << c.name;
+    }
+}

@@ -1,0 +1,230 @@
+#include "audio/AutomationFixture.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
+
+namespace {
+
+class SetlistPlayerStateTest : public AutomationFixture {
+protected:
+    void SetUp() override {
+        AutomationFixture::SetUp();
+        SetlistPlayerState::resetForTests();
+        factory.defaultSource.durationUs = 20'000'000;
+        setlist = std::make_shared<Setlist>("Gig");
+        for (int i = 0; i < 3; ++i) {
+            auto t = std::make_shared<JamTrack>(
+                QString("T%1").arg(i), QString("/music/%1.wav").arg(i), QString("u%1").arg(i));
+            setlist->addTrack(t);
+        }
+        QObject::connect(&sp(), &SetlistPlayerState::changed, [this] { ++notifications; });
+    }
+    void TearDown() override {
+        SetlistPlayerState::resetForTests();
+        AutomationFixture::TearDown();
+    }
+    SetlistPlayerState& sp() { return SetlistPlayerState::instance(); }
+    FakeAudioPlayer& current() { return static_cast<FakeAudioPlayer&>(sp().automation->player()); }
+    void startAt(int index) {
+        sp().setlist = setlist;
+        sp().openTrack(index);
+        world.clock.runDue();
+        ASSERT_EQ(sp().state, PlayerState::play);
+    }
+    QString openUri() { return sp().automation ? current().uri : QString(); }
+
+    SetlistPtr setlist;
+    int notifications = 0;
+};
+
+}  // namespace
+
+TEST_F(SetlistPlayerStateTest, PreviousRewindsAfterThreeWholeSeconds) {
+    struct Case {
+        const char* name;
+        int index;
+        qint64 atMs;
+        int expectedIndex;
+        bool rewound;
+    };
+    const Case cases[] = {
+        {"3.9 s into the second: the first", 1, 3900, 0, false},
+        {"4.0 s into the second: rewind", 1, 4000, 1, true},
+        {"on the first: always rewind", 0, 1000, 0, true},
+    };
+    for (const auto& c : cases) {
+        startAt(c.index);
+        world.clock.advance(c.atMs);
+        current().seeks.clear();
+        sp().previous();
+        world.clock.runDue();
+        EXPECT_EQ(sp().currentIndex, c.expectedIndex) << c.name;
+        EXPECT_EQ(openUri(), QString("/music/%1.wav").arg(c.expectedIndex)) << c.name;
+        EXPECT_EQ(sp().state, PlayerState::play) << c.name;
+        if (c.rewound) EXPECT_EQ(current().seeks, std::vector<qint64>{0}) << c.name;
+        EXPECT_TRUE(current().playing()) << c.name;
+    }
+}
+
+TEST_F(SetlistPlayerStateTest, NextStepsForwardKeepingTheStateAndStopsAtTheLast) {
+    startAt(1);
+    sp().playPause();
+    world.clock.runDue();
+    EXPECT_EQ(sp().state, PlayerState::pause);
+    sp().next();
+    world.clock.runDue();
+    EXPECT_EQ(sp().currentIndex, 2);
+    EXPECT_FALSE(current().playing()) << "paused stays paused";
+    notifications = 0;
+    sp().next();
+    world.clock.runDue();
+    EXPECT_EQ(sp().currentIndex, 2);
+    EXPECT_EQ(notifications, 0) << "next on the last track does nothing";
+}
+
+TEST_F(SetlistPlayerStateTest, TrackEndsAdvanceAndTheLastReopensTheFirstPaused) {
+    struct Case {
+        const char* name;
+        int tracks;
+        bool autoAdvance;
+        int startIndex;
+        int expectedIndex;
+        PlayerState expectedState;
+    };
+    const Case cases[] = {
+        {"auto advance", 3, true, 0, 1, PlayerState::play},
+        {"no auto advance", 3, false, 0, 1, PlayerState::pause},
+        {"the last track", 3, true, 2, 0, PlayerState::pause},
+        {"a setlist of one", 1, true, 0, 0, PlayerState::pause},
+    };
+    for (const auto& c : cases) {
+        setlist->items.resize(size_t(c.tracks));
+        sp().setAutoAdvance(c.autoAdvance);
+        startAt(c.startIndex);
+        world.clock.advance(20'100);
+        EXPECT_EQ(sp().currentIndex, c.expectedIndex) << c.name;
+        EXPECT_EQ(sp().state, c.expectedState) << c.name;
+        EXPECT_EQ(openUri(), QString("/music/%1.wav").arg(c.expectedIndex)) << c.name;
+        EXPECT_EQ(current().playing(), c.expectedState == PlayerState::play) << c.name;
+        if (c.expectedState == PlayerState::pause)
+            EXPECT_EQ(current().position(), 0) << c.name << ": waits at its start";
+        EXPECT_EQ(factory.players.size(), 1u) << c.name << ": the old track's player is gone";
+    }
+}
+
+TEST_F(SetlistPlayerStateTest, HotkeyStepsAndTheSliderClampToTheTrack) {
+    startAt(0);
+    world.clock.advance(3200);
+    sp().rewindBy5s();
+    EXPECT_EQ(sp().positionUs, 0);
+    sp().setPosition(18'000);
+    sp().fastForwardBy5s();
+    EXPECT_EQ(sp().positionUs, 20'000'000) << "the end, in whole milliseconds";
+
+    current().seeks.clear();
+    sp().setPositionUpdateMode(true);
+    sp().setPosition(7000);
+    sp().setPosition(8000);
+    EXPECT_TRUE(current().seeks.empty()) << "dragging only stores";
+    sp().setPositionUpdateMode(false);
+    EXPECT_EQ(current().seeks, std::vector<qint64>{8'000'000});
+    EXPECT_EQ(SetlistPlayerState::getMMSS(65'000'000), "01:05");
+    EXPECT_EQ(SetlistPlayerState::getMMSS(3725'000'000), "62:05");
+}
+
+TEST_F(SetlistPlayerStateTest, ABRepeatOnlyWhilePlaying) {
+    startAt(0);
+    sp().playPause();
+    world.clock.runDue();
+    sp().toggleABRepeat();
+    EXPECT_EQ(sp().abRepeat(), ABRepeatState::off);
+    sp().playPause();
+    world.clock.runDue();
+    sp().toggleABRepeat();
+    EXPECT_EQ(sp().abRepeat(), ABRepeatState::addedA);
+}
+
+TEST_F(SetlistPlayerStateTest, RemovingAHeldTrackClearsThePlayer) {
+    startAt(1);
+    sp().onTrackRemoved("nobody");
+    world.clock.runDue();
+    EXPECT_EQ(sp().setlist, setlist);
+    sp().onTrackRemoved("u2");
+    world.clock.runDue();
+    EXPECT_EQ(sp().setlist, nullptr);
+    EXPECT_EQ(sp().state, PlayerState::idle);
+    EXPECT_EQ(sp().currentIndex, 0);
+    EXPECT_FALSE(current().playing());
+}
+
+TEST_F(SetlistPlayerStateTest, AFailedOpenLeavesNothingHalfOpen) {
+    factory.sources["/music/1.wav"].failText = "cannot decode";
+    sp().setlist = setlist;
+    std::optional<Status> result;
+    sp().openTrack(1, [&](const Status& s) { result = s; });
+    world.clock.runDue();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, "cannot decode");
+    EXPECT_EQ(sp().state, PlayerState::idle);
+    EXPECT_EQ(sp().automation, nullptr);
+    EXPECT_TRUE(factory.players.empty()) << "the controller and its player are gone";
+    EXPECT_TRUE(DebugConsole::instance().text().contains("cannot decode"));
+
+    factory.sources.clear();
+    sp().playPause();
+    world.clock.runDue();
+    EXPECT_EQ(sp().state, PlayerState::play) << "play opens the track afresh";
+    EXPECT_EQ(openUri(), "/music/1.wav");
+}
+
+TEST_F(SetlistPlayerStateTest, OperationsNeverOverlap) {
+    factory.defaultSource.loadDelayMs = 40;
+    sp().setlist = setlist;
+    int loadingAtOnce = 0, most = 0;
+    sp().openTrack(0);
+    sp().next();
+    sp().next();
+    sp().next();  // beyond the last: nothing
+    for (int i = 0; i < 400; ++i) {
+        loadingAtOnce =
+            int(std::count_if(factory.players.begin(), factory.players.end(), [](auto* p) {
+                return p->processingState() == ProcessingState::loading;
+            }));
+        most = std::max(most, loadingAtOnce);
+        world.clock.advance(1);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_FALSE(sp().busy());
+    EXPECT_EQ(sp().currentIndex, 2);
+    EXPECT_EQ(openUri(), "/music/2.wav");
+    EXPECT_TRUE(current().playing());
+    EXPECT_EQ(factory.players.size(), 1u);
+}
+
+TEST_F(SetlistPlayerStateTest, AShrunkenOrEmptySetlistIsNeverIndexedPastItsEnd) {
+    startAt(2);
+    setlist->items.resize(1);
+    sp().next();
+    world.clock.runDue();
+    EXPECT_EQ(sp().currentIndex, 2) << "nothing after the end";
+    world.clock.advance(20'100);  // the track ends
+    EXPECT_EQ(sp().currentIndex, 0);
+    EXPECT_EQ(sp().state, PlayerState::pause);
+
+    startAt(0);
+    setlist->items.clear();
+    sp().previous();
+    sp().playPause();
+    world.clock.advance(20'100);
+    EXPECT_EQ(sp().state, PlayerState::idle);
+    EXPECT_FALSE(sp().busy());
+}
+
+TEST_F(SetlistPlayerStateTest, TheGainIsHandedOnButNeverSilencesPlayback) {
+    SharedPrefs::instance().setDouble("jamTracksGain", 0.0);
+    SetlistPlayerState::resetForTests();
+    startAt(0);
+    EXPECT_EQ(sp().automation->gainTarget(), 0.0);
+    EXPECT_EQ(current().volume, 1.0);
+    sp().setGain(5.0);
+    EXPECT_EQ(sp().automation->gainTarget(), 0.5);
+    EXPECT_EQ(current().volume, 1.0);
+}

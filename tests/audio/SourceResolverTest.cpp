@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "audio/PlayableAddress.h"
+#include "audio/SourceResolver.h"
+#include "audio/online_sources/VideoSiteClient.h"
+#include "audio_picker/AudioPicker.h"
+
+namespace {
+
+// Answers manifest requests when told to, counting them.
+class FakeVideoSiteClient final : public VideoSiteClient {
+public:
+    FakeVideoSiteClient() { VideoSiteClient::setInstance(this); }
+    ~FakeVideoSiteClient() override { VideoSiteClient::setInstance(nullptr); }
+    void getManifest(const QString& id, ResultCallback<VideoStreamManifest> done) override {
+        requests << id;
+        pending.push_back(std::move(done));
+    }
+    void answer(VideoStreamManifest m) {
+        auto list = std::move(pending);
+        pending.clear();
+        for (auto& cb : list) cb(Result<VideoStreamManifest>::success(m));
+    }
+    QStringList requests;
+    std::vector<ResultCallback<VideoStreamManifest>> pending;
+};
+
+class RecordingPickerPlatform final : public AudioPickerPlatform {
+public:
+    void invoke(const QString& method, const QVariantMap& args,
+                ResultCallback<QVariant> done) override {
+        calls << method + "=" + args.value("bookmark").toString();
+        done(Result<QVariant>::success(reply));
+    }
+    QStringList calls;
+    QVariant reply;
+};
+
+Result<QString> resolve(const QString& path) {
+    Result<QString> out = Result<QString>::failure("not answered");
+    SourceResolver::getSourceUrl(path, [&](const Result<QString>& r) { out = r; });
+    return out;
+}
+
+class SourceResolverTest : public ::testing::Test {
+protected:
+    void SetUp() override { SourceResolver::resetForTests(); }
+    void TearDown() override {
+        SourceResolver::resetForTests();
+        AudioPicker::setPlatformForTests(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(SourceResolverTest, AVideoIsLookedUpOncePerRun) {
+    FakeVideoSiteClient client;
+    std::vector<Result<QString>> answers;
+    for (int i = 0; i < 2; ++i)
+        SourceResolver::getSourceUrl("yt:abc",
+                                     [&](const Result<QString>& r) { answers.push_back(r); });
+    EXPECT_EQ(client.requests, QStringList{"abc"}) << "a second open waits for the first lookup";
+    client.answer({{{"https://v/a.webm", "audio/webm", 160000}}});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(*answers[1].value, "https://v/a.webm");
+    EXPECT_EQ(*resolve("yt:abc").value, "https://v/a.webm");
+    EXPECT_EQ(client.requests.size(), 1);
+}
+
+TEST_F(SourceResolverTest, TheStreamChoiceKeepsTheFirstUnlessALaterMp4IsRicher) {
+    struct Case {
+        const char* name;
+        std::vector<VideoAudioStream> streams;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"webm first",
+         {{"webm160", "audio/webm", 160},
+          {"mp4-128", "audio/mp4", 128},
+          {"mp4-130", "audio/mp4", 130}},
+         "webm160"},
+        {"mp4 first",
+         {{"mp4-128", "audio/mp4", 128},
+          {"webm160", "audio/webm", 160},
+          {"mp4-140", "audio/mp4", 140}},
+         "mp4-140"},
+        {"equal bitrate keeps the first", {{"a", "audio/mp4", 128}, {"b", "audio/mp4", 128}}, "a"},
+    };
+    for (const auto& c : cases) {
+        auto r = VideoSiteClient::getHighestBitrateMP4(c.streams);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(r.value->url, c.chosen) << c.name;
+    }
+    EXPECT_FALSE(VideoSiteClient::getHighestBitrateMP4({}).ok());
+
+    FakeVideoSiteClient client;
+    SourceResolver::getSourceUrl("yt:none", [](const Result<QString>&) {});
+    Result<QString> out = Result<QString>::success("x");
+    SourceResolver::getSourceUrl("yt:none", [&](const Result<QString>& r) { out = r; });
+    client.answer({});
+    EXPECT_FALSE(out.ok()) << "a video without audio streams does not resolve";
+    EXPECT_TRUE(SourceResolver::getFromCache("none").isEmpty());
+}
+
+TEST_F(SourceResolverTest, WithoutAClientOrAPickerTheOpenFailsCleanly) {
+    EXPECT_FALSE(resolve("yt:abc").ok()) << "no video-site client on this system";
+    const auto bookmark = resolve("iosbm:ZmlsZQ==");
+    EXPECT_FALSE(bookmark.ok());
+    EXPECT_FALSE(bookmark.error.isEmpty());
+}
+
+TEST_F(SourceResolverTest, BookmarksGoWholeToThePicker) {
+    RecordingPickerPlatform platform;
+    AudioPicker::setPlatformForTests(&platform);
+    platform.reply = QString("file:///home/me/song.mp3");
+    EXPECT_EQ(*resolve("iosbm:ZmlsZQ==").value, "file:///home/me/song.mp3");
+    EXPECT_EQ(platform.calls, QStringList{"pick_audio_bookmark_to_url=iosbm:ZmlsZQ=="});
+    platform.reply = 42;
+    EXPECT_FALSE(resolve("iosbm:x").ok()) << "an answer that is not a text";
+    platform.reply = QVariant();
+    EXPECT_FALSE(resolve("iosbm:x").ok()) << "no answer";
+}
+
+TEST_F(SourceResolverTest, OtherPathsPassUnchangedAndOnlyPlayableOnesOpen) {
+    EXPECT_EQ(*resolve("/music/a b.mp3").value, "/music/a b.mp3");
+    EXPECT_EQ(*resolve("foo:bar").value, "foo:bar") << "the player refuses it, not the resolver";
+
+    struct Case {
+        QString address;
+        QString uri;  // empty: refused
+    };
+    const Case cases[] = {
+        {"/music/a b.mp3", "file:///music/a%20b.mp3"},
+        {"file:///music/a.mp3", "file:///music/a.mp3"},
+        {"https://tracks.example/a.mp3?x=1", "https://tracks.example/a.mp3?x=1"},
+        {"HTTP://tracks.example/a.mp3", "http://tracks.example/a.mp3"},
+        {"foo:bar", ""},
+        {"rtsp://cam/stream", ""},
+        {"fd://3", ""},
+        {"appsrc://", ""},
+        {"http:///nohost", ""},
+        {"file://server/share/a.mp3", ""},
+        {"relative/a.mp3", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        auto r = playable_address::toUri(c.address);
+        if (c.uri.isEmpty()) {
+            EXPECT_FALSE(r.ok()) << c.address.toStdString();
+        } else {
+            ASSERT_TRUE(r.ok()) << c.address.toStdString() << ": " << r.error.toStdString();
+            EXPECT_EQ(*r.value, c.uri);
+        }
+    }
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "audio/trackdata/TrackData.h"
+#include "audio_picker/AudioPicker.h"
+#include "platform/FileRewriter.h"
+#include "support/PresetLibraryFixture.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+// A track file as the writer produces it: compact, keys in the writer's order, reals
+// with a fractional part.
+const QByteArray kTracks =
+    R"([{"path":"/music/a.mp3","name":"A","uuid":"11111111-1111-4111-8111-111111111111",)"
+    R"("events":[{"type":0,"time":0,"preset_id":"p-1","cab_override":false,"cab_level":0.0},)"
+    R"({"type":0,"time":10000,"preset_id":"p-2","cab_override":true,"cab_level":-3.5},)"
+    R"({"type":1,"time":12345,"preset_id":"","cab_override":false,"cab_level":0.0}],)"
+    R"("loop_enable":true,"loop_use_points":false,"loop_times":2,"speed":0.75,"pitch":-3},)"
+    R"({"path":"yt:abc","name":"B )"
+    "\xc3\xa9"
+    R"(","uuid":"22222222-2222-4222-8222-222222222222",)"
+    R"("events":[{"type":0,"time":0,"preset_id":"","cab_override":false,"cab_level":0.0}],)"
+    R"("loop_enable":false,"loop_use_points":false,"loop_times":0,"speed":1.0,"pitch":0}])";
+
+const QByteArray kSetlists =
+    R"([{"name":"Gig","tracks":["22222222-2222-4222-8222-222222222222",)"
+    R"("11111111-1111-4111-8111-111111111111","22222222-2222-4222-8222-222222222222"]}])";
+
+class TrackDataTest : public PresetLibraryFixture {
+protected:
+    void SetUp() override {
+        PresetLibraryFixture::SetUp();
+        TrackData::resetForTests();
+        AudioPicker::resetForTests();
+        DebugConsole::instance().clear();
+    }
+    void TearDown() override {
+        TrackData::resetForTests();
+        AudioPicker::resetForTests();
+        PresetLibraryFixture::TearDown();
+    }
+    QString tracksPath() const { return dir.file("tracks.json"); }
+    QString setlistsPath() const { return dir.file("setlists.json"); }
+
+    TrackData& loadFiles(const std::optional<QByteArray>& tracks,
+                         const std::optional<QByteArray>& setlists) {
+        TrackData::resetForTests();
+        if (tracks) writeFileBytes(tracksPath(), *tracks);
+        if (setlists) writeFileBytes(setlistsPath(), *setlists);
+        return TrackData::instance();
+    }
+    Status saveTracks(TrackData& d) {
+        return await([&](StatusCallback cb) { d.saveTracks(cb); });
+    }
+    static bool printed(const QString& text) {
+        return DebugConsole::instance().text().contains(text);
+    }
+};
+
+}  // namespace
+
+TEST_F(TrackDataTest, BothFilesRoundTripByteForByte) {
+    load();
+    TrackData& d = loadFiles(kTracks, kSetlists);
+    ASSERT_TRUE(d.loaded);
+    ASSERT_EQ(d.tracks.size(), 2u);
+    const JamTrack& a = *d.tracks[0];
+    EXPECT_EQ(a.automation.initialEvent->presetId, "p-1");
+    ASSERT_EQ(a.automation.events.size(), 2u);
+    EXPECT_EQ(a.automation.events[0]->cabLevel, -3.5);
+    EXPECT_EQ(a.automation.events[1]->type, AutomationEventType::loop);
+    EXPECT_EQ(a.loopTimes, 2);
+    EXPECT_EQ(a.speed, 0.75);
+    EXPECT_EQ(a.pitch, -3);
+    ASSERT_EQ(d.setlists.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->items.size(), 3u);
+    EXPECT_EQ(d.setlists[0]->items[1].track, d.tracks[0]) << "items share the library's track";
+    EXPECT_EQ(d.allTracks.items.size(), 2u);
+
+    ASSERT_TRUE(saveTracks(d).ok());
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
+    EXPECT_EQ(readFileBytes(tracksPath()), kTracks);
+    EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
+}
+
+TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
+    Json preset = presetMap();
+    preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
+    PresetsStorage& lib = load();
+    const QString uuid = lib.savePreset(preset, "Crunch", "Rock");
+    const QByteArray tracks = QByteArray(R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[)") +
+                              R"({"type":0,"time":0,"preset_id":")" + uuid.toUtf8() + R"("},)" +
+                              R"({"type":0,"time":5,"preset_id":")" + uuid.toUtf8() +
+                              R"(","cab_level":2.0},{"type":0,"time":6,"preset_id":"gone"}]}])";
+    TrackData& d = loadFiles(tracks, std::nullopt);
+    ASSERT_EQ(d.tracks.size(), 1u);
+    const auto& automation = d.tracks[0]->automation;
+    EXPECT_EQ(automation.initialEvent->preset, lib.findPresetByUuid(uuid)) << "the same object";
+    EXPECT_EQ(automation.initialEvent->name(), "Crunch");
+    EXPECT_EQ(automation.initialEvent->cabLevel, 0.0) << "a missing cab_level still replaces it";
+    EXPECT_EQ(automation.events[0]->cabLevel, 2.0);
+    EXPECT_EQ(automation.events[1]->presetId, "gone");
+    EXPECT_EQ(automation.events[1]->preset, nullptr);
+}
+
+TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
+    struct Case {
+        const char* name;
+        QByteArray tracks;
+    };
+    const Case cases[] = {
+        {"a track without name", R"([{"path":"/a.wav","uuid":"u1"}])"},
+        {"an integer speed", R"([{"path":"/a.wav","name":"A","uuid":"u1","speed":1}])"},
+        {"a real pitch", R"([{"path":"/a.wav","name":"A","uuid":"u1","pitch":1.0}])"},
+        {"a text loop flag", R"([{"path":"/a.wav","name":"A","uuid":"u1","loop_enable":"yes"}])"},
+        {"an event type 2",
+         R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"type":0},{"type":2}]}])"},
+        {"an integer cab level",
+         R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"cab_level":0}]}])"},
+        {"not JSON", "[{\"path\":"},
+        {"an object at the top", R"({"path":"/a.wav"})"},
+        {"deep nesting", QByteArray(300, '[') + QByteArray(300, ']')},
+    };
+    load();
+    for (const auto& c : cases) {
+        QFile::remove(tracksPath());
+        for (const QString& f : keptAside(dir.path(), "tracks.json")) QFile::remove(dir.file(f));
+        // One good track first: a failure later in the file still loads nothing.
+        QByteArray content = c.tracks;
+        if (content.startsWith("[{"))
+            content = R"([{"path":"/ok.wav","name":"OK","uuid":"u0"},)" + content.mid(1);
+        TrackData& d = loadFiles(content, kSetlists);
+        EXPECT_TRUE(d.loaded) << c.name;
+        EXPECT_TRUE(d.tracks.empty()) << c.name;
+        EXPECT_TRUE(d.setlists.empty()) << c.name;
+        EXPECT_EQ(keptAside(dir.path(), "tracks.json").size(), 1u) << c.name;
+        ASSERT_TRUE(saveTracks(d).ok()) << c.name;
+        EXPECT_EQ(readFileBytes(tracksPath()), "[]") << c.name;
+        const QStringList kept = keptAside(dir.path(), "tracks.json");
+        ASSERT_EQ(kept.size(), 1u) << c.name;
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), content) << c.name;
+    }
+}
+
+TEST_F(TrackDataTest, AFaultySetlistFileKeepsTheTracksAndIsKeptAside) {
+    load();
+    TrackData& d = loadFiles(kTracks, R"([{"name":"No tracks"}])");
+    EXPECT_EQ(d.tracks.size(), 2u);
+    EXPECT_TRUE(d.setlists.empty());
+    EXPECT_TRUE(d.allTracks.items.empty()) << "rebuilt only by the next save";
+    EXPECT_EQ(keptAside(dir.path(), "setlists.json").size(), 1u);
+    ASSERT_TRUE(saveTracks(d).ok());
+    EXPECT_EQ(d.allTracks.items.size(), 2u);
+}
+
+TEST_F(TrackDataTest, SetlistsWithoutTracksFileAndUnknownUuids) {
+    load();
+    EXPECT_TRUE(loadFiles(std::nullopt, kSetlists).setlists.empty())
+        << "setlists are read only after a track file";
+
+    QFile::remove(setlistsPath());
+    TrackData& d =
+        loadFiles(kTracks, R"([{"tracks":["nobody","11111111-1111-4111-8111-111111111111"]}])");
+    ASSERT_EQ(d.setlists.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->name, "Untitled");
+    EXPECT_EQ(d.setlists[0]->items.size(), 1u);
+    EXPECT_TRUE(printed("Track with uuid nobody not found!"));
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
+    EXPECT_EQ(readFileBytes(setlistsPath()),
+              R"([{"name":"Untitled","tracks":["11111111-1111-4111-8111-111111111111"]}])");
+}
+
+TEST_F(TrackDataTest, DeletingAPresetClearsEveryEventThatUsesIt) {
+    PresetsStorage& lib = load();
+    const QString used = lib.savePreset(presetMap(), "Used", "Rock");
+    const QString other = lib.savePreset(presetMap(1), "Other", "Rock");
+    TrackData& d = loadFiles(std::nullopt, std::nullopt);
+    auto track = std::make_shared<JamTrack>("A", "/a.wav", d._generateUuid());
+    track->automation.initialEvent->setPresetUuid(used);
+    for (const QString& id : {used, other, used}) {
+        auto e = std::make_shared<AutomationEvent>(1000, AutomationEventType::preset);
+        e->setPresetUuid(id);
+        track->automation.events.push_back(e);
+    }
+    d.tracks.push_back(track);
+    EXPECT_TRUE(d.isPresetInUse(used));
+
+    d.removePresetInstances(used);
+    EXPECT_FALSE(d.isPresetInUse(used));
+    EXPECT_TRUE(d.isPresetInUse(other));
+    EXPECT_EQ(track->automation.initialEvent->preset, nullptr);
+    EXPECT_EQ(track->automation.events[2]->presetId, "");
+    EXPECT_NE(track->automation.events[1]->preset, nullptr);
+
+    d.removeMultiplePresetsInstances({other, "unknown"});
+    EXPECT_FALSE(d.isPresetInUse(other));
+    EXPECT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_FALSE(readFileBytes(tracksPath()).contains(other.toUtf8())) << "saved";
+}
+
+TEST_F(TrackDataTest, RemovingTracksAndSetlists) {
+    load();
+    TrackData& d = loadFiles(kTracks, kSetlists);
+    d.addSetlist("Empty");
+    d.addSetlist("Gig");
+    EXPECT_EQ(d.findSetlist("Gig"), d.setlists[0]) << "the first of two equal names";
+    EXPECT_EQ(d.findSetlist("gig"), nullptr);
+
+    const JamTrackPtr b = d.tracks[1];
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.removeTrack(b, cb); }).ok());
+    EXPECT_EQ(d.tracks.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->items.size(), 1u) << "both items of the track go";
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.removeTracks({d.tracks[0]}, cb); }).ok());
+    EXPECT_TRUE(d.setlists[0]->items.empty());
+    EXPECT_EQ(d.setlists.size(), 3u) << "an emptied setlist stays";
+    EXPECT_EQ(readFileBytes(tracksPath()), "[]");
+
+    const SetlistPtr stranger = std::make_shared<Setlist>("Stranger");
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.removeSetlist(stranger, cb); }).ok());
+    EXPECT_EQ(d.setlists.size(), 3u);
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.removeSetlist(d.setlists[1], cb); }).ok());
+    EXPECT_EQ(readFileBytes(setlistsPath()),
+              R"([{"name":"Gig","tracks":[]},{"name":"Gig","tracks":[]}])");
+}
+
+TEST_F(TrackDataTest, RenewedBookmarksReachEveryTrackThatHasThem) {
+    load();
+    TrackData& d = loadFiles(std::nullopt, std::nullopt);
+    for (const char* path : {"iosbm:old", "iosbm:old", "/other.wav"})
+        d.tracks.push_back(std::make_shared<JamTrack>("T", path, d._generateUuid()));
+
+    EXPECT_TRUE(
+        AudioPicker::instance().handleCall("updateBookmark", QVariantList{"iosbm:none", "x"}).ok());
+    EXPECT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_FALSE(QFile::exists(tracksPath())) << "nothing matched: nothing saved";
+
+    EXPECT_FALSE(AudioPicker::instance().handleCall("updateBookmark", QVariantList{1, "x"}).ok());
+    EXPECT_TRUE(AudioPicker::instance().handleCall("somethingElse", QVariant()).ok());
+    EXPECT_TRUE(AudioPicker::instance()
+                    .handleCall("updateBookmark", QVariantList{"iosbm:old", "iosbm:new"})
+                    .ok());
+    EXPECT_EQ(d.tracks[0]->path, "iosbm:new");
+    EXPECT_EQ(d.tracks[1]->path, "iosbm:new");
+    EXPECT_EQ(d.tracks[2]->path, "/other.wav");
+    EXPECT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_TRUE(readFileBytes(tracksPath()).contains("iosbm:new"));
+}
