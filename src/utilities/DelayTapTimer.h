@@ -4,28 +4,30 @@
 #include <optional>
 #include <vector>
 
-// Turns a series of taps into a tempo. Every tap source of the program (the drum tap
-// button, the effect editor's tap button, the tap hotkeys) feeds the same series, so
-// a tap on one continues the series of another when it comes soon enough.
-//
-// Tap times come from the Scheduler clock, so tests tap in virtual time.
+// Turns taps into a tempo. Every tap source of the program (the drum tempo button, the
+// delay's Tap button, the tap hotkeys) feeds the same list, so a tap on one continues a
+// series started on another. Times come from the Scheduler's clock in microseconds.
 class DelayTapTimer {
 public:
+    DelayTapTimer() = delete;
+
     // A pause longer than this before a tap starts a new series.
     static constexpr qint64 maxPauseMs = 1800;
-    static constexpr int maxTaps = 20;
+    // Taps kept for the mean.
+    static constexpr size_t maxTaps = 20;
 
     // Records a tap now.
     static void addClickTime();
-    // The mean interval between the recorded taps in milliseconds; none with fewer
-    // than two taps.
+    // The mean interval of the recorded taps in milliseconds; none with fewer than two.
     static std::optional<double> calculate();
-    // The tapped tempo in BPM; none when calculate() gives none.
+    // The same as a tempo in beats per minute (not made whole); none for a mean of 0.
     static std::optional<double> calculateBpm();
 
-    // Forgets every tap (tests).
-    static void reset();
+    // Tap times, oldest first, in microseconds.
+    static const std::vector<qint64>& timeArray() { return times(); }
+    // Forgets every tap (tests start from an empty series).
+    static void reset() { times().clear(); }
 
 private:
-    static std::vector<qint64>& timeArray();
+    static std::vector<qint64>& times();
 };

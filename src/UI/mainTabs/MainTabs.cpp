@@ -15,6 +15,7 @@
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"
@@ -23,6 +24,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TileModel.h"
+#include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "utilities/DebugPrint.h"
@@ -49,6 +51,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     _column->addWidget(_body, 1);
 
     createPages();
+    TunerButton::setOpener([](QWidget* context) { TunerPage::open(context); });
 
     new NestedWillPopScope(
         this, [this](NestedWillPopScope::Answer answer) { willPop(std::move(answer)); });

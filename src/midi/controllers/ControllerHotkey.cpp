@@ -11,6 +11,7 @@
 #include "bluetooth/devices/value_formatters/TempoFormatter.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 #include "midi/controllers/SetlistPlayerActions.h"
+#include "modules/TempoTrainer.h"
 #include "platform/PresetsStorage.h"
 #include "utilities/DelayTapTimer.h"
 
@@ -349,8 +350,8 @@ void ControllerHotkey::looperAction(std::optional<int> value, NuxDevice& device)
     if (!looper || !deviceControl || !deviceControl->isConnected()) return;
     switch (control) {
         case HotkeyControl::LooperRecord:
-            if (TempoTrainerActions::instance().enabled())
-                TempoTrainerActions::instance().setEnabled(false);
+            // A loop recorded over a tempo that keeps changing is of no use.
+            if (TempoTrainer::instance().enable()) TempoTrainer::instance().setEnable(false);
             looper->looperRecordPlay();
             break;
         case HotkeyControl::LooperStop:

@@ -2,7 +2,6 @@
 
 namespace {
 SetlistPlayerActions* g_player = nullptr;
-TempoTrainerActions* g_trainer = nullptr;
 }  // namespace
 
 SetlistPlayerActions& SetlistPlayerActions::instance() {
@@ -12,13 +11,4 @@ SetlistPlayerActions& SetlistPlayerActions::instance() {
 
 void SetlistPlayerActions::setInstance(SetlistPlayerActions* player) {
     g_player = player;
-}
-
-TempoTrainerActions& TempoTrainerActions::instance() {
-    static TempoTrainerActions idle;
-    return g_trainer ? *g_trainer : idle;
-}
-
-void TempoTrainerActions::setInstance(TempoTrainerActions* trainer) {
-    g_trainer = trainer;
 }

@@ -23,17 +23,3 @@ public:
     // Installs player (not owned); nullptr returns to the default.
     static void setInstance(SetlistPlayerActions* player);
 };
-
-// What the looper-record hotkey asks of the tempo trainer: recording a loop over a
-// tempo that keeps changing makes no sense, so a running trainer is stopped first.
-// The trainer installs itself here; the default never runs.
-class TempoTrainerActions {
-public:
-    virtual ~TempoTrainerActions() = default;
-
-    virtual bool enabled() const { return false; }
-    virtual void setEnabled(bool /*on*/) {}
-
-    static TempoTrainerActions& instance();
-    static void setInstance(TempoTrainerActions* trainer);
-};

@@ -5,6 +5,7 @@
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/midiControllers/MidiControllers.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TunerButton.h"
@@ -25,7 +26,6 @@ protected:
         }
         return *_tabs;
     }
-    ~RemoteControlKeysTest() override { TunerButton::setOpener(nullptr); }
     std::unique_ptr<MainTabs> _tabs;
 };
 
@@ -62,34 +62,34 @@ TEST_F(RemoteControlKeysTest, WithoutAReceiverOfItsOwnTheScreenHandsKeysToTheKey
     HidKeySink::setInstance(&sink);
 }
 
-TEST_F(RemoteControlKeysTest, TheTunerHotkeyOpensTheTunerOnlyFromTheUncoveredMainScreen) {
+TEST_F(RemoteControlKeysTest, TheTunerHotkeyOpensAndClosesTheTunerPage) {
     world.addAmpFor(plugPro);
     world.connectAndSettle(6000);
-    int opened = 0;
-    TunerButton::setOpener([&opened](QWidget*) { ++opened; });
     MainTabs& tabs = screen();
+    ASSERT_TRUE(TunerButton::tunerOffered());
     auto& stream = MidiControllerManager::controllerStream();
 
-    ASSERT_TRUE(TunerButton::tunerOffered());
     Q_EMIT stream.hotkey(HotkeyControl::NextChannel);
-    EXPECT_EQ(opened, 0) << "other hotkeys on the stream are not the app bar's";
+    EXPECT_EQ(TunerPage::current(), nullptr) << "other hotkeys on the stream are not the tuner's";
     Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
-    EXPECT_EQ(opened, 1);
+    ASSERT_NE(TunerPage::current(), nullptr);
+    QApplication::processEvents();
+    Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
+    widget_events::flushDeletes();
+    EXPECT_EQ(TunerPage::current(), nullptr);
 
     // A page over the main screen covers the app bar.
     auto* page = MidiControllers::open(&tabs);
     QApplication::processEvents();
     Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(TunerPage::current(), nullptr);
     page->closePage();
     widget_events::flushDeletes();
-    Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
-    EXPECT_EQ(opened, 2);
 
     // A model without a tuner offers none.
     world.control().setDeviceIndex(0);
     Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(TunerPage::current(), nullptr);
 }
 
 }  // namespace

@@ -428,21 +428,21 @@ TEST(HotkeyActions, LooperHotkeysNeedALooperAndAnAmplifier) {
     }
     {
         RemoteWorld w(M::Space, RemoteWorld::Start::inRange);
-        RecordingTrainer trainer;
-        trainer.running = true;
         w.keyboard().assignHotkey(HC::LooperRecord, 0, kKeyA, "A", false);
         w.key(kKeyA);
-        EXPECT_TRUE(trainer.running) << "nothing happens without an amplifier";
+        EXPECT_TRUE(w.world.written().empty()) << "nothing happens without an amplifier";
     }
 }
 
 TEST(HotkeyActions, LooperRecordStopsARunningTempoTrainerFirst) {
     RemoteWorld w(M::Space);
-    RecordingTrainer trainer;
-    trainer.running = true;
+    TempoTrainer::instance().setEnable(true);
+    w.world.clock.runDue();
+    ASSERT_TRUE(w.device().drumsEnabled());
     w.foot()->assignHotkey(HC::LooperRecord, 0, kButton, "x", false);
     w.cc(20, 127);
-    EXPECT_FALSE(trainer.running);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_FALSE(w.device().drumsEnabled()) << "stopping the trainer stops the drums";
     EXPECT_EQ(w.amp->lastControlValue(81), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "bluetooth/BLEMidiHandler.h"
 #include "midi/controllers/MidiControllerManager.h"
 #include "midi/controllers/SetlistPlayerActions.h"
+#include "modules/TempoTrainer.h"
 #include "platform/PresetsStorage.h"
 #include "support/SimulatedAmpWorld.h"
 #include "utilities/DebugPrint.h"
@@ -50,15 +51,6 @@ public:
     qint64 positionMs = 0;
 };
 
-class RecordingTrainer final : public TempoTrainerActions {
-public:
-    RecordingTrainer() { TempoTrainerActions::setInstance(this); }
-    ~RecordingTrainer() override { TempoTrainerActions::setInstance(nullptr); }
-    bool enabled() const override { return running; }
-    void setEnabled(bool on) override { running = on; }
-    bool running = false;
-};
-
 // A program world for remote control: virtual time, an empty data folder, a simulated
 // amplifier of one model and a BLE-MIDI foot controller in range, a fresh preset
 // library and a fresh controller manager. With connect, the amplifier and the foot
@@ -88,6 +80,7 @@ public:
         PresetsStorage::resetForTests();
         MidiControllerManager::resetForTests();
         DelayTapTimer::reset();
+        TempoTrainer::resetForTests();
         if (start != Start::noAmplifier) amp = &world.addAmpFor(model);
         // Before a connection the model chosen by hand is the current one.
         world.control().setDeviceIndex(int(model));
@@ -100,6 +93,7 @@ public:
         world.clearWritten();
     }
     ~RemoteWorld() {
+        TempoTrainer::resetForTests();
         MidiControllerManager::resetForTests();
         PresetsStorage::resetForTests();
         DelayTapTimer::reset();
