@@ -13,8 +13,10 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
+#include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
@@ -73,7 +75,16 @@ MainTabs::~MainTabs() {
 // gets the visibility handler of its tab.
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
-        auto* page = new EmptyTabPage(tile.label, _pageStack);
+        QWidget* page = nullptr;
+        if (_tabs.size() == 1) {
+            PresetList::Options presets;
+            presets.visibilityHandler = &_visibilityController.getEventHandler();
+            page = new PresetList(presets, _pageStack);
+        } else if (_tabs.size() == 2) {
+            page = new DrumsPage(_pageStack);
+        } else {
+            page = new EmptyTabPage(tile.label, _pageStack);
+        }
         _pageStack->addWidget(page);
         _tabs.append(page);
     }
