@@ -6,6 +6,7 @@
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
+#include "midi/controllers/MidiControllerManager.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -13,9 +14,11 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tonewell"));
     // The single objects the screens rely on, in this order: the device control (with
     // the BLE handler and the models restored from the preferences), then the
-    // preferences themselves.
+    // preferences themselves, then the remote controllers.
     NuxDeviceControl::instance();
     SharedPrefs::instance();
+    // The remote controllers: the keyboard first, the controller file read now.
+    MidiControllerManager::instance();
 
     _mainTabs = new MainTabs(this);
     setCentralWidget(_mainTabs);

@@ -1,15 +1,14 @@
 #include "UI/mainTabs/HidKeySink.h"
 
-#include "utilities/DebugPrint.h"
+#include "midi/controllers/MidiControllerManager.h"
 
 namespace {
 
-class PrintingHidKeySink final : public HidKeySink {
+// The remote-control subsystem: the key becomes a hotkey press of the keyboard.
+class ControllerHidKeySink final : public HidKeySink {
 public:
     void onHIDData(const HidKey& key) override {
-        debugPrint(QStringLiteral("Key %1 (0x%2) has no receiver")
-                       .arg(key.label)
-                       .arg(key.usage, 8, 16, QLatin1Char('0')));
+        MidiControllerManager::instance().onHIDData(key.usage, key.label);
     }
 };
 
@@ -18,8 +17,8 @@ HidKeySink* g_sink = nullptr;
 }  // namespace
 
 HidKeySink& HidKeySink::instance() {
-    static PrintingHidKeySink fallback;
-    return g_sink ? *g_sink : fallback;
+    static ControllerHidKeySink controllers;
+    return g_sink ? *g_sink : controllers;
 }
 
 void HidKeySink::setInstance(HidKeySink* sink) {

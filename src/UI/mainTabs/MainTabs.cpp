@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -202,6 +206,16 @@ bool MainTabs::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool MainTabs::typingInTextField() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window()) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return !plain->isReadOnly();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return !spin->isReadOnly();
+    return false;
+}
+
 bool MainTabs::dialogOpen() const {
     const auto dialogs = window()->findChildren<QDialog*>();
     for (const QDialog* d : dialogs)
@@ -215,6 +229,9 @@ void MainTabs::handleKey(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || !HidKeyMap::shouldForward(*event)) return;
     // While a dialog is open its keys are its own (Escape above all).
     if (dialogOpen()) return;
+    // Keys a text field passes on (Enter, arrows, Escape) while the user types in it are
+    // part of the typing, not hotkeys.
+    if (typingInTextField()) return;
     HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*event));
 }
 

@@ -88,6 +88,7 @@ private:
     void clearFrame();
     void handleKey(QKeyEvent* event);
     bool dialogOpen() const;
+    bool typingInTextField() const;
 
     TabVisibilityController _visibilityController;
     QList<QWidget*> _tabs;

@@ -1,5 +1,6 @@
 #include "UI/widgets/NuxAppBar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "UI/widgets/TunerButton.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "midi/controllers/MidiControllerManager.h"
 
 namespace {
 const QString batteryKey = QStringLiteral("batteryValue");
@@ -83,7 +85,23 @@ NuxAppBar::NuxAppBar(Options options, QWidget* parent)
     connect(&control, &NuxDeviceControl::changed, this, &NuxAppBar::rebuild);
     connect(&BLEMidiHandler::instance(), &BLEMidiHandler::statusChanged, this,
             &NuxAppBar::rebuildBluetooth);
+    connect(&MidiControllerManager::controllerStream(), &HotkeyStream::hotkey, this,
+            &NuxAppBar::onMidiControllerMessage);
     rebuild();
+}
+
+bool NuxAppBar::isTopmost() const {
+    if (!isVisible() || QApplication::activeModalWidget()) return false;
+    // A page opened over the main screen covers the bar.
+    QWidget* top = window();
+    QWidget* hit = top->childAt(mapTo(top, rect().center()));
+    return hit == this || isAncestorOf(hit);
+}
+
+void NuxAppBar::onMidiControllerMessage(HotkeyControl control) {
+    if (!isTopmost() || control != HotkeyControl::ToggleTuner) return;
+    if (!TunerButton::tunerOffered()) return;
+    TunerButton::openTuner(this);
 }
 
 QSize NuxAppBar::sizeHint() const {

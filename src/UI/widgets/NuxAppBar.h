@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bluetooth/NuxDeviceControl.h"
+#include "midi/controllers/HotkeyControl.h"
 
 class AppBarTitle;
 class BatteryIndicator;
@@ -56,6 +57,9 @@ protected:
 
 private:
     void rebuild();
+    // The tuner hotkey opens the tuner page while nothing covers the main screen.
+    void onMidiControllerMessage(HotkeyControl control);
+    bool isTopmost() const;
     void rebuildBattery();
     void rebuildTuner();
     void rebuildBluetooth();

@@ -10,6 +10,7 @@
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/utils/ViewStateBucket.h"
+#include "midi/controllers/MidiControllerManager.h"
 #include "support/SimulatedAmpWorld.h"
 
 // Keys the main screen hands on, recorded.
@@ -27,11 +28,15 @@ public:
 // handler of this world.
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() { ViewStateBucket::global().clear(); }
+    ShellTest() {
+        ViewStateBucket::global().clear();
+        MidiControllerManager::resetForTests();
+    }
     ~ShellTest() override {
         closeDialogs();
         widget_events::flushDeletes();
         ViewStateBucket::global().clear();
+        MidiControllerManager::resetForTests();
     }
 
     // Every visible dialog of the process, newest last.

@@ -15,6 +15,7 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/features/Tuner.h"
+#include "midi/controllers/MidiControllerManager.h"
 
 namespace {
 
@@ -243,6 +244,11 @@ TunerPage::TunerPage(NuxDevice& device, QWidget* parent)
         _tuner->tunerRequestSettings();
         _tuner->tunerRequestSettings();
     }
+    // The tuner hotkey closes the open page; the app bar opens it.
+    connect(&MidiControllerManager::controllerStream(), &HotkeyStream::hotkey, this,
+            [this](HotkeyControl control) {
+                if (control == HotkeyControl::ToggleTuner) close();
+            });
     rebuild();
 }
 

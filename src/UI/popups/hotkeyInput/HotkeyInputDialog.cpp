@@ -1,0 +1,191 @@
+#include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/utils/HidKeyMap.h"
+#include "midi/controllers/MidiController.h"
+#include "midi/controllers/MidiControllerManager.h"
+
+HotkeyInputDialog* HotkeyInputDialog::buildDialog(QWidget* context, HotkeyControl control,
+                                                  int index, const QString& title,
+                                                  std::shared_ptr<MidiController> controller,
+                                                  bool sliderMode) {
+    auto* dialog = new HotkeyInputDialog(context ? context->window() : nullptr, control, index,
+                                         title, std::move(controller), sliderMode);
+    dialog->present();
+    dialog->setFocus();
+    return dialog;
+}
+
+HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int index,
+                                     const QString& title,
+                                     std::shared_ptr<MidiController> controller, bool sliderMode)
+    : AppDialog(parent),
+      _midiController(std::move(controller)),
+      _control(control),
+      _index(index),
+      _sliderMode(sliderMode) {
+    setObjectName(QStringLiteral("HotkeyInputDialog"));
+    // Every key is a candidate input, so the dialog keeps the focus for itself.
+    setFocusPolicy(Qt::StrongFocus);
+
+    const ControllerHotkey* current = _midiController->getHotkeyByFunction(_control, _index);
+    _invert = current ? current->invert : false;
+
+    auto* header = new QHBoxLayout();
+    header->setSpacing(8);
+    auto* back = new QToolButton(this);
+    back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack, AppColors::white));
+    back->setIconSize(QSize(24, 24));
+    back->setAutoRaise(true);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setAccessibleName(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] { closeThen(nullptr); });
+    header->addWidget(back);
+    auto* heading = new QLabel(QStringLiteral("Set hotkey"), this);
+    QFont hf = heading->font();
+    hf.setPixelSize(20);
+    hf.setBold(true);
+    heading->setFont(hf);
+    header->addWidget(heading, 1);
+    contentLayout()->addLayout(header);
+
+    auto* prompt = new QLabel(
+        (_sliderMode ? QStringLiteral("Adjust the pedal/knob/slider you wish to assign to ")
+                     : QStringLiteral("Press the control you wish to assign to ")) +
+            title,
+        this);
+    prompt->setWordWrap(true);
+    contentLayout()->addWidget(prompt);
+
+    if (_sliderMode) {
+        _invertBox = new QCheckBox(QStringLiteral("Invert"), this);
+        _invertBox->setFocusPolicy(Qt::NoFocus);
+        _invertBox->setChecked(_invert);
+        connect(_invertBox, &QCheckBox::toggled, this, [this](bool on) { _invert = on; });
+        contentLayout()->addWidget(_invertBox);
+    }
+
+    _field = new QLineEdit(current ? current->name : QStringLiteral("None"), this);
+    _field->setReadOnly(true);
+    _field->setFocusPolicy(Qt::NoFocus);
+    _field->setAttribute(Qt::WA_TransparentForMouseEvents);
+    contentLayout()->addWidget(_field);
+
+    QPushButton* clearButton = addButton(QStringLiteral("Clear"));
+    QPushButton* cancel = addButton(QStringLiteral("Cancel"));
+    QPushButton* ok = addButton(QStringLiteral("OK"), AppColors::hint);
+    for (QPushButton* b : {clearButton, cancel, ok}) b->setFocusPolicy(Qt::NoFocus);
+    connect(clearButton, &QPushButton::clicked, this, &HotkeyInputDialog::clear);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeThen(nullptr); });
+    connect(ok, &QPushButton::clicked, this, &HotkeyInputDialog::applyHotkey);
+
+    MidiControllerManager::instance().setOnDataOverride(
+        [this](MidiController& c, qint64 code, std::optional<int> value, const QString& label) {
+            onControllerData(c, code, value, label);
+        });
+}
+
+HotkeyInputDialog::~HotkeyInputDialog() {
+    // Learn mode never outlives the dialog that receives it.
+    if (MidiControllerManager::exists()) MidiControllerManager::instance().cancelOnDataOverride();
+}
+
+QString HotkeyInputDialog::labelText() const {
+    return _field->text();
+}
+
+void HotkeyInputDialog::setLabel(const QString& text) {
+    _field->setText(text);
+}
+
+void HotkeyInputDialog::onControllerData(MidiController& controller, qint64 code,
+                                         std::optional<int> value, const QString& label) {
+    if (controller.id() != _midiController->id()) return;
+    if (!_sliderMode) {
+        setLabel(label);
+        _captured = code;
+        _cleared = false;
+        return;
+    }
+    if (!value) return;
+    int c = std::clamp(*value, 0, 127);
+    if (_invert) c = 127 - c;
+    const qint64 masked = ControllerHotkey::maskCode(code);
+    if (masked == _lastMasked && c != _lastValue) {
+        const QString hex = QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0'));
+        // A control change label ends in its value, which the captured position
+        // replaces; the other kinds keep what names them (the note, "PB") and add it.
+        if (label.startsWith(QStringLiteral("CC ")))
+            setLabel(label.chopped(2) + hex);
+        else
+            setLabel(label.isEmpty() ? hex : label + QLatin1Char(' ') + hex);
+        _captured = masked;
+        _cleared = false;
+    }
+    _lastMasked = masked;
+    _lastValue = c;
+}
+
+void HotkeyInputDialog::clear() {
+    setLabel(QStringLiteral("None"));
+    _captured.reset();
+    _cleared = true;
+}
+
+void HotkeyInputDialog::applyHotkey() {
+    MidiController& controller = *_midiController;
+    bool changed = false;
+    if (_captured) {
+        // The code goes to this hotkey alone: a button takes it from the one hotkey that
+        // answers it, a knob from every hotkey on its control.
+        const bool anyControl = _control == HotkeyControl::ParameterSet;
+        while (const ControllerHotkey* holder =
+                   controller.getHotkeyByCode(*_captured, anyControl)) {
+            controller.removeHotkey(holder);
+            if (!anyControl) break;
+        }
+        controller.assignHotkey(_control, _index, *_captured, labelText(), _invert);
+        changed = true;
+    } else if (_cleared) {
+        changed = controller.getHotkeyByFunction(_control, _index) != nullptr;
+        controller.removeHotkeyByFunction(_control, _index);
+    } else if (ControllerHotkey* current = controller.getHotkeyByFunction(_control, _index)) {
+        // Nothing captured: the assignment stays, with the Invert box as it is now.
+        changed = current->invert != _invert;
+        current->invert = _invert;
+    }
+    if (changed) MidiControllerManager::instance().saveConfig();
+    closeThen(nullptr);
+}
+
+bool HotkeyInputDialog::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        case QEvent::KeyPress: {
+            // The same keys as the main screen: every key-down but Go Back, Escape and
+            // Tab included, is an input to learn.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (HidKeyMap::shouldForward(*key)) {
+                const HidKey hid = HidKeyMap::fromKeyEvent(*key);
+                MidiControllerManager::instance().onHIDData(hid.usage, hid.label);
+            }
+            return true;
+        }
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            return AppDialog::event(event);
+    }
+}

@@ -1,0 +1,259 @@
+#include "midi/controllers/MidiControllerManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "midi/controllers/BleMidiManager.h"
+#include "midi/controllers/UsbMidiManager.h"
+#include "platform/FileRewriter.h"
+#include "platform/PlatformUtils.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+// Lives for the whole run once created; tests drop it with resetForTests().
+MidiControllerManager* g_manager = nullptr;
+
+const QString kFileName = QStringLiteral("midicontrollers.json");
+
+}  // namespace
+
+MidiControllerManager& MidiControllerManager::instance() {
+    if (!g_manager) {
+        g_manager = new MidiControllerManager();
+        g_manager->loadConfig();
+    }
+    return *g_manager;
+}
+
+bool MidiControllerManager::exists() {
+    return g_manager != nullptr;
+}
+
+void MidiControllerManager::resetForTests() {
+    if (!g_manager) return;
+    FileRewriter::waitAllIdle();
+    delete g_manager;
+    g_manager = nullptr;
+}
+
+HotkeyStream& MidiControllerManager::controllerStream() {
+    static HotkeyStream stream;
+    return stream;
+}
+
+// Controllers may outlive a manager dropped by a test; their callbacks reach whichever
+// manager is current.
+MidiController::HotkeyCallback MidiControllerManager::hotkeyCallback() {
+    return [](HotkeyControl control) {
+        if (g_manager) g_manager->onHotkeyReceived(control);
+    };
+}
+
+MidiControllerManager::MidiControllerManager()
+    : _usbMidiManager(std::make_unique<UsbMidiManager>()) {
+    _bleMidiManager = new BleMidiManager(
+        hotkeyCallback(), [this] { connectAvailableBLEDevices(); }, this);
+    _hidController = std::make_shared<HidController>(hotkeyCallback());
+    _controllers.push_back(_hidController);
+    connect(_bleMidiManager, &BleMidiManager::changed, this,
+            &MidiControllerManager::onBleMidiManagerChanged);
+}
+
+MidiControllerManager::~MidiControllerManager() {
+    _usbScanTimer.cancel();
+    for (const auto& controller : _controllers) {
+        controller->statusCallback = nullptr;
+        controller->dataCallback = nullptr;
+    }
+}
+
+// ---- input -------------------------------------------------------------------------------
+
+void MidiControllerManager::onHIDData(quint32 hidUsage, const QString& label) {
+    onControlMessage(*_hidController, ControllerMessage::fromKey(hidUsage, label));
+}
+
+void MidiControllerManager::onControllerData(MidiController& controller, const QByteArray& bytes) {
+    const std::optional<ControllerMessage> message =
+        ControllerMessage::decode(bytes, hasOnDataOverride());
+    if (message) onControlMessage(controller, *message);
+}
+
+void MidiControllerManager::onControlMessage(MidiController& controller,
+                                             const ControllerMessage& message) {
+    if (_onDataOverride) {
+        // A copy: the learn dialog may end learn mode from inside the call.
+        const DataOverride capture = _onDataOverride;
+        capture(controller, message.code, message.value, message.label);
+        return;
+    }
+    if (ControllerHotkey* hotkey = controller.getHotkeyByCode(message.code, false))
+        hotkey->execute(message.value);
+}
+
+void MidiControllerManager::setOnDataOverride(DataOverride override) {
+    _onDataOverride = std::move(override);
+}
+
+void MidiControllerManager::cancelOnDataOverride() {
+    _onDataOverride = nullptr;
+}
+
+void MidiControllerManager::onHotkeyReceived(HotkeyControl control) {
+    Q_EMIT controllerStream().hotkey(control);
+}
+
+// ---- controllers -------------------------------------------------------------------------
+
+bool MidiControllerManager::listed(const MidiController& controller) const {
+    return std::any_of(_controllers.begin(), _controllers.end(),
+                       [&controller](const auto& c) { return *c == controller; });
+}
+
+void MidiControllerManager::adopt(const std::shared_ptr<MidiController>& controller) {
+    _controllers.push_back(controller);
+    controller->statusCallback = [](MidiController& c) {
+        if (g_manager) g_manager->onControllerStatus(c);
+    };
+    controller->dataCallback = [](MidiController& c, const QByteArray& bytes) {
+        if (g_manager) g_manager->onControllerData(c, bytes);
+    };
+    loadControllerHotkeys(*controller);
+}
+
+void MidiControllerManager::onBleMidiManagerChanged() {
+    // The list may change under the loop (a listener starting a scan): walk a copy.
+    const auto found = _bleMidiManager->controllers();
+    for (const auto& controller : found)
+        if (!listed(*controller)) adopt(controller);
+    Q_EMIT changed();
+}
+
+void MidiControllerManager::onControllerStatus(MidiController&) {
+    Q_EMIT changed();
+}
+
+void MidiControllerManager::connectAvailableBLEDevices() {
+    const auto list = _controllers;
+    for (const auto& controller : list) {
+        if (controller->type() != ControllerType::MidiBle || controller->connected()) continue;
+        controller->connect([](bool) {
+            if (g_manager) Q_EMIT g_manager->changed();
+        });
+    }
+}
+
+void MidiControllerManager::startScan() {
+    Q_EMIT changed();
+    _controllers.clear();
+    _controllers.push_back(_hidController);
+    loadControllerHotkeys(*_hidController);
+    scanUsb();
+    _bleMidiManager->startScan();
+}
+
+void MidiControllerManager::stopScan() {
+    _bleMidiManager->stopScan();
+    Q_EMIT changed();
+}
+
+bool MidiControllerManager::isScanning() const {
+    return _bleMidiManager->isScanning();
+}
+
+void MidiControllerManager::setUsbMidiManager(std::unique_ptr<UsbMidiManager> manager) {
+    _usbMidiManager = manager ? std::move(manager) : std::make_unique<UsbMidiManager>();
+}
+
+void MidiControllerManager::scanUsb() {
+    _usbMidiManager->getDevices([](UsbMidiManager::Devices devices) {
+        if (g_manager) g_manager->connectAvailableUsbDevices(std::move(devices));
+    });
+}
+
+void MidiControllerManager::connectAvailableUsbDevices(
+    std::vector<std::shared_ptr<MidiController>> devices) {
+    for (const auto& device : devices) {
+        if (!device) continue;
+        // The keyboard is always the first entry and is never replaced.
+        auto it = std::find_if(_controllers.begin() + 1, _controllers.end(),
+                               [&device](const auto& c) { return *c == *device; });
+        const bool wasListed = it != _controllers.end();
+        if (wasListed) _controllers.erase(it);
+        adopt(device);
+        if (wasListed && !device->connected()) device->connect({});
+    }
+    Q_EMIT changed();
+}
+
+// ---- the controller file -----------------------------------------------------------------
+
+void MidiControllerManager::loadConfig() {
+    const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
+    _path = dir ? QDir(*dir).filePath(kFileName) : QString();
+    if (!_path.isEmpty() && !_controllersFile) {
+        _controllersFile = std::make_unique<FileRewriter>(
+            _path, [this] { return json_util::dumpBytes(_rawConfig); });
+    }
+    if (!_path.isEmpty() && QFileInfo::exists(_path)) {
+        QFile file(_path);
+        QString reason;
+        std::optional<Json> parsed;
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+        } else {
+            parsed = json_util::parse(file.readAll(), &reason);
+            if (parsed && !parsed->is_array()) {
+                parsed.reset();
+                reason = QStringLiteral("the top level is not a list");
+            }
+        }
+        if (parsed) {
+            _rawConfig = std::move(*parsed);
+            loadControllerHotkeys(*_hidController);
+        } else {
+            debugPrint(kFileName + QStringLiteral(": ") + reason);
+            // Copied aside before the first rewrite replaces it.
+            FileRewriter::keepUnreadable(_path, reason);
+        }
+    }
+    _usbScanTimer = Scheduler::instance().singleShot(usbScanDelayMs, [this] { scanUsb(); });
+}
+
+bool MidiControllerManager::loadControllerHotkeys(MidiController& controller) {
+    if (!_rawConfig.is_array()) return false;
+    const QString name = controller.name();
+    for (const Json& entry : _rawConfig) {
+        if (!entry.is_object()) continue;
+        if (json_util::getString(entry, "name", QString()) != name) continue;
+        controller.fromJson(entry, hotkeyCallback());
+        return true;
+    }
+    return false;
+}
+
+void MidiControllerManager::saveConfig(std::function<void(bool ok)> done) {
+    Json fresh = Json::array();
+    QSet<QString> names;
+    for (const auto& controller : _controllers) {
+        fresh.push_back(controller->toJson());
+        names.insert(controller->name());
+    }
+    // A foot controller that is switched off today keeps its assignments.
+    if (_rawConfig.is_array()) {
+        for (const Json& entry : _rawConfig) {
+            const Json* name = json_util::find(entry, "name");
+            const std::optional<QString> text = name ? json_util::toString(*name) : std::nullopt;
+            if (text && !names.contains(*text)) fresh.push_back(entry);
+        }
+    }
+    _rawConfig = std::move(fresh);
+    if (!_controllersFile) {
+        if (done) done(false);
+        return;
+    }
+    _controllersFile->scheduleWrite(std::move(done));
+}

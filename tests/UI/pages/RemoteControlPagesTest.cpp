@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "UI/pages/RemotePagesWorld.h"
+#include "UI/pages/hotkeysMainPage/HotkeysMainPage.h"
+#include "UI/pages/hotkeysSetup/HotkeysSetup.h"
+#include "UI/pages/midiControllers/MidiControllers.h"
+#include "UI/popups/midiControlInfo/MidiControlInfoDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/MidiDeviceTile.h"
+#include "UI/widgets/ProgressSpinner.h"
+#include "bluetooth/devices/effects/Parameter.h"
+#include "bluetooth/devices/presets/Preset.h"
+
+namespace {
+
+using namespace remote_test;
+using HC = HotkeyControl;
+
+QStringList tileNames(MidiControllers* page) {
+    QStringList names;
+    for (MidiControllerTile* t : page->tiles()) names << t->controller()->name();
+    return names;
+}
+
+QStringList rowTitles(HotkeysSetup* page) {
+    QStringList titles;
+    for (HotkeyRow* r : page->rows()) titles << r->title();
+    return titles;
+}
+
+HotkeysSetup* setupPage(std::shared_ptr<MidiController> controller, HotkeyCategory category,
+                        QWidget* host) {
+    auto* page = new HotkeysSetup(std::move(controller), category);
+    RemotePage::open(host, page);
+    return page;
+}
+
+class ControllerPageTest : public RemotePagesTest {};
+
+TEST_F(ControllerPageTest, WithBluetoothOffTheKeyboardIsListedAndTheUserIsAskedToEnableIt) {
+    make(Model::PlugPro, Start::inRange);
+    auto* page = MidiControllers::open(host.get());
+    EXPECT_EQ(page->title(), QStringLiteral("MIDI/HID Remote Control"));
+    EXPECT_EQ(page->statusText()->text(), QStringLiteral("Initializing Bluetooth…"));
+    world->world.ble->setAdapterState(BleAdapterState::off);
+    BLEMidiHandler::instance().initBle();
+    world->world.clock.runDue();
+    EXPECT_EQ(tileNames(page), QStringList{QStringLiteral("HID Input")});
+    EXPECT_EQ(page->statusText()->text(),
+              QStringLiteral("Enable Bluetooth to discover BLE MIDI devices"));
+    EXPECT_EQ(page->scanButton()->text(), QStringLiteral("Start Scanning"));
+    shoot(page, QStringLiteral("controllers-off"));
+}
+
+TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
+    make(Model::PlugPro, Start::inRange);
+    world->world.connectAndSettle(20000);
+    auto* page = MidiControllers::open(host.get());
+    ASSERT_EQ(tileNames(page), (QStringList{"HID Input", "FootCtrl"}));
+    EXPECT_TRUE(page->statusText()->text().isEmpty());
+    MidiControllerTile* foot = page->tiles()[1];
+    EXPECT_EQ(foot->iconColor(), AppColors::grey);
+    EXPECT_TRUE(foot->settingsButton()->isHidden());
+    EXPECT_FALSE(page->tiles()[0]->settingsButton()->isHidden()) << "always for the keyboard";
+
+    page->scanButton()->click();
+    world->world.clock.runDue();
+    EXPECT_EQ(page->scanButton()->text(), QStringLiteral("Stop Scanning"));
+    EXPECT_FALSE(page->spinner()->isHidden());
+    page->scanButton()->click();
+    world->world.clock.runDue();
+    EXPECT_EQ(page->scanButton()->text(), QStringLiteral("Start Scanning"));
+    EXPECT_TRUE(page->spinner()->isHidden());
+
+    ASSERT_EQ(tileNames(page), (QStringList{"HID Input", "FootCtrl"}));
+    page->tiles()[1]->tap();
+    world->world.clock.advance(100);
+    ASSERT_EQ(page->tiles().size(), 2u);
+    EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::blue);
+    EXPECT_FALSE(page->tiles()[1]->settingsButton()->isHidden());
+    EXPECT_EQ(top<RemotePage>(), page) << "a tap that connects opens nothing";
+    shoot(page, QStringLiteral("controllers"));
+
+    page->tiles()[1]->tap();
+    auto* setup = top<HotkeysMainPage>();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->title(), QStringLiteral("Setup"));
+}
+
+TEST_F(ControllerPageTest, AControllerOutOfReachStaysGrey) {
+    make(Model::PlugPro, Start::inRange);
+    world->world.ble->script(kFootId).connect = ScriptedBLEController::ConnectOutcome::fail;
+    world->world.connectAndSettle(20000);
+    auto* page = MidiControllers::open(host.get());
+    page->tiles()[1]->tap();
+    world->world.clock.advance(BLEController::kConnectTimeoutMs + 100);
+    EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::grey);
+    EXPECT_EQ(top<RemotePage>(), page);
+}
+
+TEST_F(ControllerPageTest, TheBackArrowClosesThePage) {
+    make();
+    auto* page = MidiControllers::open(host.get());
+    page->tiles()[0]->tap();
+    ASSERT_NE(top<HotkeysMainPage>(), nullptr);
+    top<HotkeysMainPage>()->backButton()->click();
+    widget_events::flushDeletes();
+    EXPECT_EQ(top<HotkeysMainPage>(), nullptr);
+    EXPECT_EQ(top<MidiControllers>(), page);
+}
+
+class HotkeysMainPageTest : public RemotePagesTest {};
+
+TEST_F(HotkeysMainPageTest, CategoriesFollowTheModelsLooperAndTuner) {
+    const struct {
+        Model model;
+        QStringList entries;
+    } rows[] = {
+        {Model::PlugAir,
+         {"Channel/Preset Hotkeys", "Effect Hotkeys", "Parameter Hotkeys", "Drums Hotkeys",
+          "JamTracks Hotkeys"}},
+        {Model::PlugPro,
+         {"Channel/Preset Hotkeys", "Effect Hotkeys", "Parameter Hotkeys", "Drums Hotkeys",
+          "JamTracks Hotkeys", "Misc Hotkeys"}},
+        {Model::Space,
+         {"Channel/Preset Hotkeys", "Effect Hotkeys", "Parameter Hotkeys", "Drums Hotkeys",
+          "Looper Hotkeys", "JamTracks Hotkeys", "Misc Hotkeys"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.model));
+        make(row.model, Start::inRange);
+        HotkeysMainPage page(world->manager().hidController());
+        QStringList entries;
+        for (const auto& e : page.entries()) entries << e.title;
+        EXPECT_EQ(entries, row.entries);
+    }
+}
+
+TEST_F(HotkeysMainPageTest, AnEntryOpensItsCategory) {
+    make();
+    auto* page = new HotkeysMainPage(world->foot());
+    RemotePage::open(host.get(), page);
+    shoot(page, QStringLiteral("setup"));
+    for (const auto& e : page->entries()) {
+        e.button->click();
+        auto* setup = top<HotkeysSetup>();
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->title(), HotkeysSetup::titleFor(e.category));
+        setup->closePage();
+        widget_events::flushDeletes();
+    }
+}
+
+class HotkeysSetupTest : public RemotePagesTest {};
+
+TEST_F(HotkeysSetupTest, TheChannelPageListsTheModelsChannelsBetweenChannelAndPresetSteps) {
+    make(Model::M8BT, Start::inRange);
+    auto* page = setupPage(world->manager().hidController(), HotkeyCategory::Channels, host.get());
+    EXPECT_EQ(rowTitles(page),
+              (QStringList{"Previous Channel", "Next Channel", "Channel 1", "Channel 2",
+                           "Channel 3", "Previous Preset", "Next Preset",
+                           "Previous Preset in Category", "Next Preset in Category"}));
+    EXPECT_EQ(page->row("Channel 3")->spec().index, 2);
+    EXPECT_EQ(page->row("Channel 2")->spec().color,
+              world->device().getPreset(0)->channelColorsList()[1]);
+    for (HotkeyRow* r : page->rows()) EXPECT_EQ(r->assignedText(), QStringLiteral("None"));
+}
+
+TEST_F(HotkeysSetupTest, RangePagesListTheirActionsInOrder) {
+    make();
+    const struct {
+        HotkeyCategory category;
+        QStringList titles;
+    } rows[] = {
+        {HotkeyCategory::Drums,
+         {"Start/Stop", "Volume", "Tempo -1", "Tempo +1", "Tempo -5", "Tempo +5", "Tap Tempo",
+          "Previous Style", "Next Style"}},
+        {HotkeyCategory::Looper, {"Record/Play/Overdub", "Stop", "Clear", "Undo/Redo", "Level"}},
+        {HotkeyCategory::JamTracks,
+         {"Play/Pause", "Previous Track", "Next Track", "Rewind", "Fast Forward", "A-B Repeat"}},
+        {HotkeyCategory::Misc, {"Toggle Tuner"}},
+    };
+    for (const auto& row : rows) {
+        auto* page = setupPage(world->foot(), row.category, host.get());
+        EXPECT_EQ(rowTitles(page), row.titles);
+        page->closePage();
+    }
+}
+
+TEST_F(HotkeysSetupTest, OnTheKeyboardValueHotkeysAreDisabledButTheDelayTapIsNot) {
+    make();
+    auto* page =
+        setupPage(world->manager().hidController(), HotkeyCategory::EffectParameters, host.get());
+    shoot(page, QStringLiteral("parameters"));
+    ASSERT_FALSE(page->rows().empty());
+    EXPECT_EQ(page->rows().front()->title(), QStringLiteral("Volume"));
+    int taps = 0;
+    for (HotkeyRow* r : page->rows()) {
+        SCOPED_TRACE(r->title().toStdString());
+        if (r->spec().control == HC::DelayTapTempo) {
+            ++taps;
+            EXPECT_TRUE(r->isEnabled());
+            EXPECT_TRUE(r->subtitle().isEmpty());
+            EXPECT_TRUE(r->title().endsWith(QStringLiteral(" Tap Tempo")));
+        } else {
+            EXPECT_FALSE(r->isEnabled());
+            EXPECT_EQ(r->subtitle(), QStringLiteral("Not supported in HID mode"));
+        }
+    }
+    EXPECT_EQ(taps, 1);
+    // The foot controller has them all.
+    auto* foot = setupPage(world->foot(), HotkeyCategory::EffectParameters, host.get());
+    for (HotkeyRow* r : foot->rows()) EXPECT_TRUE(r->isEnabled());
+    ASSERT_NE(foot->row("Amplifier Gain"), nullptr);
+    EXPECT_EQ(foot->row("Amplifier Gain")->spec().index, int(ControllerHandleId::ampGain));
+}
+
+TEST_F(HotkeysSetupTest, TheEffectPageOffersOnlyWhatASlotCanDo) {
+    make(Model::PlugAir, Start::inRange);
+    auto* page =
+        setupPage(world->manager().hidController(), HotkeyCategory::EffectSlots, host.get());
+    shoot(page, QStringLiteral("effects"));
+    Preset& preset = world->preset();
+    for (const ProcessorInfo& info : world->device().processorList()) {
+        SCOPED_TRACE(info.longName.toStdString());
+        const int slot = *preset.getSlotFromFXID(info.nuxFXID);
+        const bool switchable = preset.slotSwitchable(slot);
+        const bool choices = preset.getEffectsForSlot(slot).size() >= 2;
+        EXPECT_EQ(page->row("Toggle " + info.longName) != nullptr, switchable);
+        EXPECT_EQ(page->row("Switch " + info.longName + " on") != nullptr, switchable);
+        EXPECT_EQ(page->row("Next " + info.longName) != nullptr, choices);
+        if (!switchable && !choices) {
+            for (HotkeyRow* r : page->rows()) EXPECT_FALSE(r->title().contains(info.longName));
+        }
+    }
+    ASSERT_NE(page->row("Toggle Delay"), nullptr);
+    EXPECT_EQ(page->row("Toggle Delay")->spec().index, int(ControllerHandleId::delayToggle));
+}
+
+TEST_F(HotkeysSetupTest, ARowShowsTheLabelOfItsAssignment) {
+    make();
+    world->foot()->assignHotkey(HC::NextChannel, 0, 0xB0147F, "CC 14 7f", false);
+    auto* page = setupPage(world->foot(), HotkeyCategory::Channels, host.get());
+    EXPECT_EQ(page->row("Next Channel")->assignedText(), QStringLiteral("CC 14 7f"));
+    EXPECT_EQ(page->row("Previous Channel")->assignedText(), QStringLiteral("None"));
+}
+
+TEST_F(HotkeysSetupTest, TheInfoButtonShowsWhichParameterEachEffectWouldTake) {
+    make();
+    auto* page = setupPage(world->foot(), HotkeyCategory::EffectParameters, host.get());
+    HotkeyRow* mix = nullptr;
+    for (HotkeyRow* r : page->rows())
+        if (r->spec().control == HC::ParameterSet &&
+            r->spec().index == int(ControllerHandleId::reverbMix))
+            mix = r;
+    ASSERT_NE(mix, nullptr);
+    ASSERT_NE(mix->infoButton(), nullptr);
+    mix->infoButton()->click();
+    auto* info = openDialog<MidiControlInfoDialog>();
+    ASSERT_NE(info, nullptr);
+    Preset& preset = world->preset();
+    int reverbSlot = -1;
+    for (int s = 0; s < world->device().effectsChainLength(); ++s)
+        if (preset.getEffectsForSlot(s).front()->midiControlToggle()->id ==
+            ControllerHandleId::reverbToggle)
+            reverbSlot = s;
+    const auto& effects = preset.getEffectsForSlot(reverbSlot);
+    ASSERT_EQ(info->rows().size(), effects.size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        EXPECT_EQ(info->rows()[i].first, effects[i]->name());
+        QString expected = QStringLiteral("N/A");
+        for (const Parameter* p : effects[i]->parameters())
+            if (p->handle() && p->handle()->id == ControllerHandleId::reverbMix)
+                expected = p->name();
+        EXPECT_EQ(info->rows()[i].second, expected);
+    }
+    if (!qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) info->grab().save("/tmp/control-info.png");
+    // Every handle the page offers answers at least one effect.
+    EXPECT_NE(std::find_if(info->rows().begin(), info->rows().end(),
+                           [](const auto& r) { return r.second != QStringLiteral("N/A"); }),
+              info->rows().end());
+}
+
+}  // namespace

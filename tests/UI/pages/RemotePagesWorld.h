@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+
+#include "UI/WidgetEvents.h"
+#include "UI/pages/midiControllers/RemotePage.h"
+#include "UI/popups/AppDialog.h"
+#include "UI/theme/AppTheme.h"
+#include "UI/utils/ViewStateBucket.h"
+#include "midi/controllers/RemoteWorld.h"
+
+// A remote-control world with a window to open the pages over.
+class RemotePagesTest : public ::testing::Test {
+protected:
+    using Model = remote_test::RemoteWorld::Model;
+    using Start = remote_test::RemoteWorld::Start;
+
+    void make(Model model = Model::PlugPro, Start start = Start::connected) {
+        ViewStateBucket::global().clear();
+        // One world at a time: a world's end drops the device control of the next.
+        host.reset();
+        widget_events::flushDeletes();
+        world.reset();
+        world = std::make_unique<remote_test::RemoteWorld>(model, start);
+        host = std::make_unique<QWidget>();
+        host->resize(420, 760);
+        host->show();
+    }
+    ~RemotePagesTest() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AppDialog*>(w); d && d->isVisible()) d->closeThen(nullptr);
+        host.reset();
+        widget_events::flushDeletes();
+        world.reset();
+    }
+    template <class T>
+    T* top() const {
+        const auto all = host->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    template <class T>
+    static T* openDialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+    // Saves the page as a PNG at a narrow and a wide size (to look at it).
+    void shoot(QWidget* page, const QString& name) {
+        if (qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) return;
+        AppTheme::apply(*static_cast<QApplication*>(QCoreApplication::instance()));
+        for (int width : {360, 800}) {
+            host->resize(width, 700);
+            QApplication::processEvents();
+            page->grab().save(QStringLiteral("/tmp/%1-%2.png").arg(name).arg(width));
+        }
+    }
+
+    std::unique_ptr<remote_test::RemoteWorld> world;
+    std::unique_ptr<QWidget> host;
+};

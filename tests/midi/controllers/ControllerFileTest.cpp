@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "midi/controllers/RemoteWorld.h"
+#include "platform/FileRewriter.h"
+
+namespace {
+
+using namespace remote_test;
+using HC = HotkeyControl;
+using Start = RemoteWorld::Start;
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's text after the manager's pending write.
+QByteArray written(RemoteWorld& w) {
+    EXPECT_TRUE(FileRewriter::waitAllIdle());
+    return readFile(w.world.data.file(QStringLiteral("midicontrollers.json")));
+}
+
+QStringList asideCopies(RemoteWorld& w) {
+    return QDir(w.world.data.path())
+        .entryList({QStringLiteral("midicontrollers.json.unreadable-*")}, QDir::Files);
+}
+
+const QByteArray kPrepared =
+    R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
+    R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false}]},)"
+    R"({"name":"Stage Pedal","id":"aa:bb","hotkeys":[)"
+    R"({"name":"CC 07 00","control":"HotkeyControl.ParameterSet","code":11536128,"index":72,"subIndex":0,"invert":true}]}])";
+
+TEST(ControllerFile, TheKeyboardHasItsHotkeysFromTheStartBeforeAnyScan) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")), kPrepared);
+    w.manager();
+    ASSERT_EQ(w.keyboard().hotkeys().size(), 1u);
+    EXPECT_EQ(w.keyboard().hotkeys()[0]->control, HC::NextChannel);
+    EXPECT_EQ(w.keyboard().hotkeys()[0]->code, 458756);
+    EXPECT_EQ(w.keyboard().hotkeys()[0]->name, QStringLiteral("A"));
+}
+
+TEST(ControllerFile, AnAbsentControllersEntrySurvivesAChangeOfAnotherOne) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")), kPrepared);
+    w.manager();
+    w.world.connectAndSettle(5000);
+    w.connectFoot();
+
+    w.foot()->assignHotkey(HC::EffectSlotToggle, int(ControllerHandleId::delayToggle), 0xB0147F,
+                           "CC 14 7f", false);
+    w.manager().saveConfig();
+    EXPECT_EQ(
+        written(w),
+        QByteArray(
+            R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
+            R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false}]},)"
+            R"({"name":"FootCtrl","id":"fc:00:00:00:00:01","hotkeys":[)"
+            R"({"name":"CC 14 7f","control":"HotkeyControl.EffectSlotToggle","code":11539583,"index":43,"subIndex":0,"invert":false}]},)"
+            R"({"name":"Stage Pedal","id":"aa:bb","hotkeys":[)"
+            R"({"name":"CC 07 00","control":"HotkeyControl.ParameterSet","code":11536128,"index":72,"subIndex":0,"invert":true}]}])"));
+}
+
+TEST(ControllerFile, AControllerJoiningTheListTakesItsEntryByName) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    writeFile(
+        w.world.data.file(QStringLiteral("midicontrollers.json")),
+        R"([{"name":"FootCtrl","id":"some other id","hotkeys":[)"
+        R"({"name":"CC 14 7f","control":"HotkeyControl.ChannelByIndex","code":11539583,"index":5,"subIndex":0}]},)"
+        R"({"name":"FootCtrl","hotkeys":[]}])");
+    w.manager();
+    w.world.connectAndSettle(5000);
+    w.connectFoot();
+    ASSERT_EQ(w.foot()->hotkeys().size(), 1u) << "the first entry of a name is the one applied";
+    w.cc(20, 127);
+    EXPECT_EQ(w.amp->currentChannel(), 5);
+}
+
+TEST(ControllerFile, UnknownActionsAreReportedAndStayInTheFile) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    const QByteArray unknown =
+        R"({"name":"Z","control":"HotkeyControl.Teleport","code":458781,"index":0,"subIndex":0,"invert":false})";
+    writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")),
+              R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + unknown + "]}]");
+    w.manager();
+    EXPECT_TRUE(w.keyboard().hotkeys().empty());
+    EXPECT_TRUE(DebugConsole::instance().text().contains(
+        QStringLiteral("Error: Unknown HotkeyControl type: HotkeyControl.Teleport")));
+
+    w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
+    w.manager().saveConfig();
+    EXPECT_EQ(
+        written(w),
+        QByteArray(
+            R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
+            R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false},)") +
+            unknown + "]}]");
+}
+
+TEST(ControllerFile, ADamagedFileIsKeptAsideAndTheRunStartsWithoutHotkeys) {
+    const struct {
+        const char* name;
+        QByteArray content;
+    } rows[] = {
+        {"not JSON", "[{\"name\":\"HID Input\",\"hotk"},
+        {"not a list", R"({"name":"HID Input","hotkeys":[]})"},
+        {"invalid UTF-8", "[\"\xff\xfe\"]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+        const QString path = w.world.data.file(QStringLiteral("midicontrollers.json"));
+        writeFile(path, row.content);
+        w.manager();
+        EXPECT_TRUE(w.keyboard().hotkeys().empty());
+        EXPECT_TRUE(w.manager().rawConfig().empty());
+        const QStringList copies = asideCopies(w);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readFile(QDir(w.world.data.path()).filePath(copies[0])), row.content);
+
+        w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
+        w.manager().saveConfig();
+        EXPECT_TRUE(written(w).startsWith(R"([{"name":"HID Input")"));
+    }
+}
+
+TEST(ControllerFile, NoFileMeansNoHotkeysAndTheFirstSaveCreatesIt) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    EXPECT_TRUE(w.keyboard().hotkeys().empty());
+    EXPECT_TRUE(asideCopies(w).isEmpty());
+    std::optional<bool> ok;
+    w.manager().saveConfig([&ok](bool result) { ok = result; });
+    EXPECT_EQ(written(w), QByteArray(R"([{"name":"HID Input","id":"__hid__","hotkeys":[]}])"));
+    EXPECT_EQ(ok, true);
+}
+
+TEST(ControllerFile, AStartScanReappliesTheKeyboardEntryOfTheLastSave) {
+    RemoteWorld w;
+    w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
+    w.manager().saveConfig();
+    w.keyboard().assignHotkey(HC::PreviousChannel, 0, 458757, "B", false);
+    w.manager().startScan();
+    EXPECT_EQ(w.keyboard().hotkeys().size(), 1u) << "what was not saved is not kept";
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "midi/controllers/RemoteWorld.h"
+#include "midi/controllers/UsbMidiManager.h"
+
+namespace {
+
+using namespace remote_test;
+using HC = HotkeyControl;
+using Start = RemoteWorld::Start;
+
+struct Captured {
+    QString controller;
+    qint64 code;
+    std::optional<int> value;
+    QString label;
+};
+
+// Learn mode as the dialog uses it: every input is recorded.
+struct Capture {
+    explicit Capture(MidiControllerManager& m) {
+        m.setOnDataOverride(
+            [this](MidiController& c, qint64 code, std::optional<int> value, const QString& label) {
+                inputs.push_back({c.name(), code, value, label});
+            });
+    }
+    std::vector<Captured> inputs;
+};
+
+// A USB-MIDI source listing fixed devices.
+class ListingUsbMidiManager final : public UsbMidiManager {
+public:
+    explicit ListingUsbMidiManager(Devices d) : devices(std::move(d)) {}
+    void getDevices(std::function<void(Devices)> done) override { done(devices); }
+    Devices devices;
+};
+
+TEST(ControllerManager, WithoutFootControllersOnlyTheKeyboardIsListedAndConnected) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    w.world.ble->clearAdvertisements();
+    w.world.start();
+    w.world.clock.advance(10000);
+    ASSERT_EQ(w.controllerNames(), QStringList{QStringLiteral("HID Input")});
+    const auto& keyboard = *w.manager().controllers().front();
+    EXPECT_TRUE(keyboard.connected());
+    EXPECT_EQ(keyboard.type(), ControllerType::Hid);
+    EXPECT_EQ(keyboard.id(), QStringLiteral("__hid__"));
+}
+
+TEST(ControllerManager, TheFirstScanEndingWithoutAnAmplifierConnectsTheFootControllers) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::noAmplifier);
+    QSignalSpy changed(&w.manager(), &MidiControllerManager::changed);
+    w.world.start();
+    ASSERT_EQ(w.controllerNames(), (QStringList{"HID Input", "FootCtrl"}));
+    EXPECT_FALSE(w.foot()->connected());
+    EXPECT_EQ(w.foot()->type(), ControllerType::MidiBle);
+    EXPECT_EQ(w.foot()->id(), kFootId);
+    EXPECT_GT(changed.count(), 0);
+
+    w.world.clock.advance(BLEController::kScanDurationMs + 100);
+    EXPECT_TRUE(w.foot()->connected());
+
+    // Later scans list new controllers but connect nothing by themselves.
+    w.world.ble->advertise(footHit(QStringLiteral("fc:00:00:00:00:02"), QStringLiteral("Pedal")));
+    w.manager().startScan();
+    w.world.clock.advance(BLEController::kScanDurationMs + 100);
+    ASSERT_NE(w.controller(QStringLiteral("Pedal")), nullptr);
+    EXPECT_FALSE(w.controller(QStringLiteral("Pedal"))->connected());
+    EXPECT_TRUE(w.foot()->connected());
+}
+
+TEST(ControllerManager, AScanThatConnectsAnAmplifierConnectsNoFootController) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    w.world.connectAndSettle(20000);
+    ASSERT_NE(w.foot(), nullptr);
+    EXPECT_FALSE(w.foot()->connected());
+}
+
+TEST(ControllerManager, AControllerAdvertisingAListedNameIsListedOnce) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    w.world.ble->advertise(footHit(QStringLiteral("fc:00:00:00:00:09"), kFootName));
+    w.world.start();
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "FootCtrl"}));
+}
+
+TEST(ControllerManager, NotificationsOfTheFootControllerExecuteItsHotkeys) {
+    RemoteWorld w;
+    w.foot()->assignHotkey(HC::ChannelByIndex, 2, 0xB0147F, "CC 14 7f", false);
+    w.cc(20, 127);
+    EXPECT_EQ(w.amp->currentChannel(), 2);
+}
+
+TEST(ControllerManager, InLearnModeInputsGoToTheCaptureAndNothingExecutes) {
+    RemoteWorld w;
+    w.foot()->assignHotkey(HC::ChannelByIndex, 2, 0xB0147F, "CC 14 7f", false);
+    w.keyboard().assignHotkey(HC::ChannelByIndex, 3, 0x00070004, "A", false);
+    Capture capture(w.manager());
+
+    w.cc(20, 127);
+    w.key(0x00070004, QStringLiteral("A"));
+    w.send(midi({0x90, 0x3C, 0}));  // a released note is no input
+    w.send(midi({}));               // a header alone is
+    w.send(midi({0x90, 0x3C, 0x28}));
+
+    EXPECT_EQ(w.amp->currentChannel(), 0);
+    ASSERT_EQ(capture.inputs.size(), 4u);
+    EXPECT_EQ(capture.inputs[0].controller, kFootName);
+    EXPECT_EQ(capture.inputs[0].code, 0xB0147F);
+    EXPECT_EQ(capture.inputs[0].value, 127);
+    EXPECT_EQ(capture.inputs[0].label, QStringLiteral("CC 14 7f"));
+    EXPECT_EQ(capture.inputs[1].controller, QStringLiteral("HID Input"));
+    EXPECT_EQ(capture.inputs[1].code, 458756);
+    EXPECT_FALSE(capture.inputs[1].value.has_value());
+    EXPECT_EQ(capture.inputs[2].code, 0);
+    EXPECT_EQ(capture.inputs[2].label, QString());
+    EXPECT_EQ(capture.inputs[3].label, QStringLiteral("NO 3c"));
+
+    w.manager().cancelOnDataOverride();
+    w.cc(20, 127);
+    EXPECT_EQ(w.amp->currentChannel(), 2);
+}
+
+TEST(ControllerManager, ADisconnectedControllerStaysListedAndKeepsItsHotkeysOnReconnect) {
+    RemoteWorld w;
+    w.foot()->assignHotkey(HC::ChannelByIndex, 2, 0xB0147F, "CC 14 7f", false);
+    QSignalSpy changed(&w.manager(), &MidiControllerManager::changed);
+    w.world.ble->dropLink(kFootId);
+    w.world.clock.runDue();
+    EXPECT_TRUE(
+        DebugConsole::instance().text().contains(QStringLiteral("Midi controller disconnected")));
+    ASSERT_NE(w.foot(), nullptr);
+    EXPECT_FALSE(w.foot()->connected());
+    EXPECT_GT(changed.count(), 0);
+
+    w.connectFoot();
+    w.cc(20, 127);
+    EXPECT_EQ(w.amp->currentChannel(), 2);
+}
+
+TEST(ControllerManager, AFailedConnectionLeavesTheControllerNotConnected) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    w.world.ble->script(kFootId).connect = ScriptedBLEController::ConnectOutcome::fail;
+    w.world.connectAndSettle();
+    std::optional<bool> result;
+    w.foot()->connect([&result](bool ok) { result = ok; });
+    w.world.clock.advance(BLEController::kConnectTimeoutMs + 100);
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(w.foot()->connected());
+}
+
+TEST(ControllerManager, StartScanListsTheKeyboardAloneUntilTheScanReportsAgain) {
+    RemoteWorld w;
+    w.world.ble->advertise(footHit(QStringLiteral("fc:00:00:00:00:02"), QStringLiteral("Pedal")));
+    w.manager().startScan();
+    w.world.clock.runDue();
+    // The connected controller comes back, and the scan adds what it finds.
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "FootCtrl", "Pedal"}));
+    w.world.clock.advance(BLEController::kScanDurationMs + 100);
+    EXPECT_FALSE(w.manager().isScanning());
+
+    // Not connected, the pedal is dropped by the next scan, and found again by it.
+    w.world.ble->clearAdvertisements();
+    w.manager().startScan();
+    w.world.clock.advance(BLEController::kScanDurationMs + 100);
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "FootCtrl"}));
+}
+
+TEST(ControllerManager, StartScanWhileAScanRunsOnlyResetsTheList) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::noAmplifier);
+    w.world.start();
+    ASSERT_TRUE(w.manager().isScanning());
+    const int starts = w.world.ble->scanStarts();
+    w.manager().startScan();
+    EXPECT_EQ(w.controllerNames(), QStringList{QStringLiteral("HID Input")});
+    EXPECT_EQ(w.world.ble->scanStarts(), starts);
+    w.manager().stopScan();
+    w.world.clock.runDue();
+    EXPECT_FALSE(w.manager().isScanning());
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "FootCtrl"}))
+        << "the scanning event lists the found controllers again";
+}
+
+TEST(ControllerManager, UsbDevicesJoinAfterTheFileHasBeenRead) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
+    auto pedal = std::make_shared<UsbMidiController>(QStringLiteral("USB Pedal #3"),
+                                                     QStringLiteral("usb-1"), nullptr);
+    w.manager().setUsbMidiManager(
+        std::make_unique<ListingUsbMidiManager>(UsbMidiManager::Devices{pedal}));
+    w.world.clock.advance(MidiControllerManager::usbScanDelayMs - 1);
+    EXPECT_EQ(w.controllerNames(), QStringList{QStringLiteral("HID Input")});
+    w.world.clock.advance(1);
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "USB Pedal "}));
+    EXPECT_EQ(w.manager().controllers().back()->type(), ControllerType::MidiUsb);
+    // A later scan replaces the entry of the same name instead of listing it twice.
+    w.manager().scanUsb();
+    EXPECT_EQ(w.controllerNames(), (QStringList{"HID Input", "USB Pedal "}));
+}
+
+}  // namespace
