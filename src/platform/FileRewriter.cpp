@@ -259,9 +259,12 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
         if (failure.isEmpty()) {
             debugPrint(QStringLiteral("%1 could not be read (%2); moved aside as %3")
                            .arg(path, why, target));
-            UserNotices::instance().post(QStringLiteral("%1 could not be read. It was kept as %2.")
-                                             .arg(whatWasLost, QFileInfo(target).fileName()),
-                                         UserNotices::Kind::Warning);
+            // The long name may wrap after its first dot in a narrow window.
+            QString name = QFileInfo(target).fileName();
+            name.replace(QStringLiteral(".unreadable-"), QStringLiteral(".\u200Bunreadable-"));
+            UserNotices::instance().post(
+                QStringLiteral("%1 could not be read. It was kept as %2.").arg(whatWasLost, name),
+                UserNotices::Kind::Warning);
             return target;
         }
         // Only a name taken in the meantime is worth another try.

@@ -186,7 +186,8 @@ TEST_P(DamagedDataFiles, OnADiskWithNoRoomForACopyTheDamagedFileOutlivesASave) {
     const auto told = notices();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].kind, UserNotices::Kind::Warning);
-    EXPECT_TRUE(told[0].text.contains(moved[0])) << told[0].text.toStdString();
+    EXPECT_TRUE(QString(told[0].text).remove(QChar(0x200B)).contains(moved[0]))
+        << told[0].text.toStdString();
 }
 
 TEST_P(DamagedDataFiles, AFileThatCannotBeMovedAsideIsNotWrittenForTheRestOfTheRun) {

@@ -65,8 +65,9 @@ TEST(FileRewriter, SetAsideRenamesTheFileInItsFolderAndTellsTheUser) {
     EXPECT_FALSE(FileRewriter::isHeld(path));
     const auto told = UserNotices::instance().take();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, "The settings file could not be read. It was kept as " +
-                                QFileInfo(moved).fileName() + ".");
+    EXPECT_EQ(
+        QString(told[0].text).remove(QChar(0x200B)),
+        "The settings file could not be read. It was kept as " + QFileInfo(moved).fileName() + ".");
 
     // A second file within the same second gets a name of its own.
     writeFileBytes(path, "{again");
