@@ -32,6 +32,7 @@ public:
         return start(periodMs, false, std::move(fn));
     }
     qint64 nowMs() const override { return _clock.elapsed(); }
+    qint64 nowUs() const override { return _clock.nsecsElapsed() / 1000; }
 
 private:
     TimerHandle start(qint64 ms, bool once, std::function<void()> fn) {

@@ -37,6 +37,9 @@ public:
     virtual TimerHandle periodic(qint64 periodMs, std::function<void()> fn) = 0;
     // Milliseconds on a monotonic clock.
     virtual qint64 nowMs() const = 0;
+    // The same clock in microseconds, for what measures intervals finer than a
+    // millisecond (tap tempo). Clocks without the resolution scale their milliseconds.
+    virtual qint64 nowUs() const { return nowMs() * 1000; }
 
     // The scheduler in use: a QTimer scheduler unless a test installed another one.
     static Scheduler& instance();

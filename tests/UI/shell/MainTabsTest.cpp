@@ -8,6 +8,8 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -74,8 +76,14 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
 TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
     MainTabs& tabs = screen();
     QStringList titles;
-    for (int i = 0; i < MainTabs::tabCount; ++i)
-        titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
+    for (int i = 0; i < MainTabs::tabCount; ++i) {
+        if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
+            titles << empty->title();
+        else if (qobject_cast<PresetList*>(tabs.page(i)))
+            titles << "Presets";
+        else if (qobject_cast<DrumsPage*>(tabs.page(i)))
+            titles << "Drums";
+    }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
 }

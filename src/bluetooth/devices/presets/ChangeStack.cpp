@@ -14,6 +14,7 @@ void ChangeStack::add(PresetChange change) { addGroup({std::move(change)}); }
 
 void ChangeStack::addGroup(std::vector<PresetChange> changes) {
     if (changes.empty()) return;
+    _openKey = nullptr;
     _redo.clear();
     _history.push_back(std::move(changes));
     // Run from a copy: an action that clears the stack must not pull the step away
@@ -22,7 +23,18 @@ void ChangeStack::addGroup(std::vector<PresetChange> changes) {
     runExecute(step);
 }
 
+void ChangeStack::addMerging(PresetChange change, const void* key) {
+    if (key && key == _openKey && !_history.empty() && _history.back().size() == 1) {
+        _history.back().front().execute = change.execute;
+        if (change.execute) change.execute();
+        return;
+    }
+    addGroup({std::move(change)});
+    _openKey = key;
+}
+
 bool ChangeStack::undo() {
+    _openKey = nullptr;
     if (_history.empty()) return false;
     Step step = std::move(_history.back());
     _history.pop_back();
@@ -32,6 +44,7 @@ bool ChangeStack::undo() {
 }
 
 bool ChangeStack::redo() {
+    _openKey = nullptr;
     if (_redo.empty()) return false;
     Step step = std::move(_redo.front());
     _redo.pop_front();
@@ -41,6 +54,7 @@ bool ChangeStack::redo() {
 }
 
 void ChangeStack::clear() {
+    _openKey = nullptr;
     _history.clear();
     _redo.clear();
 }

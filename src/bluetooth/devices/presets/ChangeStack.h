@@ -27,6 +27,14 @@ public:
     bool redo();
     void clear();
 
+    // A gesture (a slider drag, a typed value): the first change with a key opens a
+    // step; further changes with the same key while it is open run and replace the
+    // step's do action, keeping its undo action, which restores the state from before
+    // the gesture. commit() closes the step; so do any other add, undo, redo or clear.
+    void addMerging(PresetChange change, const void* key);
+    void commit() { _openKey = nullptr; }
+    bool hasOpenStep() const { return _openKey != nullptr; }
+
     bool canUndo() const { return !_history.empty(); }
     bool canRedo() const { return !_redo.empty(); }
     size_t historySize() const { return _history.size(); }
@@ -39,4 +47,5 @@ private:
 
     std::vector<Step> _history;
     std::deque<Step> _redo;
+    const void* _openKey = nullptr;
 };

@@ -71,4 +71,55 @@ TEST(ChangeStack, ClearEmptiesBothListsEvenFromInsideAnAction) {
     EXPECT_FALSE(stack.canUndo());
 }
 
+// A gesture: a value that moves 10 -> 20 -> 30 -> 40 in one drag.
+TEST(ChangeStack, AGestureIsOneStepThatUndoesToTheStateBeforeIt) {
+    int value = 10;
+    ChangeStack stack;
+    const int key = 0;
+    const auto to = [&value](int v) { return PresetChange{[&value, v] { value = v; }, [&value] { value = 10; }}; };
+    stack.addMerging(to(20), &key);
+    stack.addMerging(to(30), &key);
+    stack.addMerging(to(40), &key);
+    EXPECT_EQ(value, 40);
+    EXPECT_TRUE(stack.hasOpenStep());
+    stack.commit();
+    EXPECT_EQ(stack.historySize(), 1u);
+    stack.undo();
+    EXPECT_EQ(value, 10);
+    stack.redo();
+    EXPECT_EQ(value, 40);
+}
+
+TEST(ChangeStack, AGestureStepClosesOnCommitOtherKeysAndOtherSteps) {
+    QString log;
+    ChangeStack stack;
+    const int a = 0, b = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"same key, still open", [] {}, 1},
+        {"commit", [&] { stack.commit(); }, 2},
+        {"another key", [&] { stack.addMerging(logged(&log, "b"), &b); }, 3},
+        {"a plain change", [&] { stack.add(logged(&log, "x")); }, 3},
+        {"undo and redo", [&] { stack.undo(); stack.redo(); }, 2},
+    };
+    for (const Case& c : cases) {
+        stack.clear();
+        stack.addMerging(logged(&log, "a1"), &a);
+        c.between();
+        stack.addMerging(logged(&log, "a2"), &a);
+        EXPECT_EQ(stack.historySize(), c.steps) << c.name;
+    }
+    // An open step that was undone is gone from the history: the next change starts anew.
+    stack.clear();
+    stack.addMerging(logged(&log, "a1"), &a);
+    stack.undo();
+    stack.addMerging(logged(&log, "a2"), &a);
+    EXPECT_EQ(stack.historySize(), 1u);
+    EXPECT_FALSE(stack.canRedo());
+}
+
 }  // namespace

@@ -1,0 +1,321 @@
+#include "UI/popups/CustomPopupMenu.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "UI/theme/AppColors.h"
+
+namespace customPopupMenu {
+
+namespace {
+
+constexpr int kScreenMargin = 8;
+constexpr int kWidthStep = 56;
+constexpr int kMinWidth = 2 * kWidthStep;
+constexpr int kMaxWidth = 5 * kWidthStep;
+constexpr int kItemInset = 8;
+constexpr int kItemBaseline = 28;
+constexpr int kDividerIndent = 6;
+constexpr int kDividerEndIndent = 4;
+
+QFont itemFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(16);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QFont dividerFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(11);
+    return f;
+}
+
+}  // namespace
+
+PopupMenuEntry PopupMenuEntry::item(int value, QString text, std::optional<QColor> background) {
+    PopupMenuEntry e;
+    e.kind = Kind::item;
+    e.value = value;
+    e.text = std::move(text);
+    e.background = background;
+    return e;
+}
+
+PopupMenuEntry PopupMenuEntry::divider(QString label, QColor color) {
+    PopupMenuEntry e;
+    e.kind = Kind::divider;
+    e.text = std::move(label);
+    e.color = color;
+    return e;
+}
+
+PopupMenuGeometry layoutPopupMenu(const QSize& overlay, const QRect& buttonRect,
+                                  const PopupMenuEntries& entries, std::optional<int> initialValue,
+                                  int widestEntry) {
+    PopupMenuGeometry g;
+    // Offsets: the middle of the initial entry, and the list scrolled so that half of
+    // the entry above it shows at the top.
+    int y = 0;
+    for (const PopupMenuEntry& e : entries) {
+        if (initialValue && e.represents(*initialValue)) {
+            g.selectedOffset = y + e.height() / 2.0;
+            g.scrollOffset = int(std::lround(y - e.height() / 2.0));
+            break;
+        }
+        y += e.height();
+    }
+    int contentHeight = 0;
+    for (const PopupMenuEntry& e : entries) contentHeight += e.height();
+
+    const int W = overlay.width();
+    const int H = overlay.height();
+    int w = int(std::ceil(double(std::max(widestEntry, 1)) / kWidthStep)) * kWidthStep;
+    w = std::clamp(w, kMinWidth, kMaxWidth);
+    w = std::max(0, std::min(w, W - 2 * kScreenMargin));
+    const int h = std::max(0, std::min(contentHeight, H - 2 * kScreenMargin));
+    g.scrollOffset = std::clamp(g.scrollOffset, 0, std::max(0, contentHeight - h));
+
+    const int left = buttonRect.left();
+    const int top = buttonRect.top();
+    const int right = W - (buttonRect.right() + 1);
+    const int bottom = H - (buttonRect.bottom() + 1);
+
+    int x = left;
+    // A button nearer the right edge lines up the right edges.
+    if (left > right) x = W - right - w;
+    if (x < kScreenMargin) x = kScreenMargin;
+    if (x + w > W - kScreenMargin) x = W - w - kScreenMargin;
+
+    double yy = top + (H - top - bottom) / 2.0 - g.selectedOffset;
+    if (yy < kScreenMargin) yy = kScreenMargin;
+    if (yy + h > H - kScreenMargin) yy = H - h - kScreenMargin;
+    g.menu = QRect(x, int(std::lround(yy)), w, h);
+    return g;
+}
+
+// ---- item -----------------------------------------------------------------------------
+
+PopupMenuItem::PopupMenuItem(const PopupMenuEntry& entry, bool highlighted, QWidget* parent)
+    : QWidget(parent), _entry(entry), _highlighted(highlighted) {
+    setFixedHeight(PopupMenuEntry::itemHeight);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(entry.text);
+    setFont(itemFont());
+}
+
+QColor PopupMenuItem::fillColor() const {
+    return _entry.background.value_or(AppColors::popupMenuBackground);
+}
+
+QSize PopupMenuItem::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(_entry.text) + 2 * kItemInset,
+            PopupMenuEntry::itemHeight};
+}
+
+void PopupMenuItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), fillColor());
+    if (_highlighted) p.fillRect(rect(), QColor(255, 255, 255, 40));
+    p.setPen(AppColors::white);
+    const QFontMetrics fm(font());
+    const QString text = fm.elidedText(_entry.text, Qt::ElideRight, width() - 2 * kItemInset);
+    p.drawText(QPointF(kItemInset, kItemBaseline), text);
+}
+
+void PopupMenuItem::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        handleTap();
+}
+
+// ---- divider ----------------------------------------------------------------------------
+
+PopupMenuDivider::PopupMenuDivider(const PopupMenuEntry& entry, QWidget* parent)
+    : QWidget(parent), _entry(entry) {
+    setFixedHeight(PopupMenuEntry::dividerHeight);
+    setFont(dividerFont());
+}
+
+QSize PopupMenuDivider::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(_entry.text) + 40,
+            PopupMenuEntry::dividerHeight};
+}
+
+void PopupMenuDivider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::popupMenuBackground);
+    const QFontMetrics fm(font());
+    const int textWidth = fm.horizontalAdvance(_entry.text);
+    // Both lines share the free width, each with the indent outside and the end indent
+    // next to the label.
+    const int free = std::max(0, width() - textWidth);
+    const int line = std::max(0, free / 2 - kDividerIndent - kDividerEndIndent);
+    const int mid = height() / 2;
+    p.fillRect(QRect(kDividerIndent, mid, line, 1), _entry.color);
+    const int textX = kDividerIndent + line + kDividerEndIndent;
+    p.setPen(_entry.color);
+    p.drawText(QRect(textX, 0, textWidth, height()), Qt::AlignCenter, _entry.text);
+    p.fillRect(QRect(textX + textWidth + kDividerEndIndent, mid, line, 1), _entry.color);
+}
+
+// ---- route --------------------------------------------------------------------------------
+
+PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupMenuEntries entries,
+                               std::optional<int> initialValue,
+                               std::function<void(std::optional<int>)> onClosed)
+    : QWidget(overlay),
+      _overlay(overlay),
+      _buttonRect(buttonRect),
+      _entries(std::move(entries)),
+      _initial(initialValue),
+      _onClosed(std::move(onClosed)) {
+    setObjectName(QStringLiteral("PopupMenuRoute"));
+    setAccessibleName(QStringLiteral("Dismiss"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    _frame = new QWidget(this);
+    _frame->setObjectName(QStringLiteral("PopupMenu"));
+    _frame->setAccessibleName(QString());
+    auto* frameLayout = new QVBoxLayout(_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(_frame);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(true);
+    frameLayout->addWidget(_scroll);
+
+    auto* list = new QWidget();
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (const PopupMenuEntry& e : _entries) {
+        QWidget* row = nullptr;
+        if (e.kind == PopupMenuEntry::Kind::item) {
+            auto* item = new PopupMenuItem(e, _initial && e.represents(*_initial), list);
+            connect(item, &PopupMenuItem::tapped, this, [this](int v) { close(v); });
+            row = item;
+        } else {
+            row = new PopupMenuDivider(e, list);
+        }
+        _widest = std::max(_widest, row->sizeHint().width());
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    _scroll->setWidget(list);
+
+    overlay->installEventFilter(this);
+    relayout();
+    _scroll->verticalScrollBar()->setValue(_geometry.scrollOffset);
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void PopupMenuRoute::relayout() {
+    if (!_overlay) return;
+    setGeometry(_overlay->rect());
+    _geometry = layoutPopupMenu(_overlay->size(), _buttonRect, _entries, _initial, _widest);
+    _frame->setGeometry(_geometry.menu);
+}
+
+int PopupMenuRoute::scrollOffset() const {
+    return _scroll->verticalScrollBar()->value();
+}
+
+QList<PopupMenuItem*> PopupMenuRoute::items() const {
+    return _scroll->widget()->findChildren<PopupMenuItem*>();
+}
+
+QList<PopupMenuDivider*> PopupMenuRoute::dividers() const {
+    return _scroll->widget()->findChildren<PopupMenuDivider*>();
+}
+
+PopupMenuItem* PopupMenuRoute::item(int value) const {
+    for (PopupMenuItem* i : items())
+        if (i->value() == value) return i;
+    return nullptr;
+}
+
+void PopupMenuRoute::close(std::optional<int> value) {
+    if (_closed) return;
+    _closed = true;
+    if (_overlay) _overlay->removeEventFilter(this);
+    hide();
+    deleteLater();
+    if (auto done = std::move(_onClosed)) done(value);
+}
+
+void PopupMenuRoute::mousePressEvent(QMouseEvent* event) {
+    if (!_frame->geometry().contains(event->position().toPoint())) close(std::nullopt);
+}
+
+void PopupMenuRoute::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        close(std::nullopt);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PopupMenuRoute::paintEvent(QPaintEvent*) {
+    // The raised surface: a soft shadow under the menu.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect m = _geometry.menu;
+    for (int i = 1; i <= 4; ++i) p.fillRect(m.adjusted(-i, -i + 2, i, i + 2), QColor(0, 0, 0, 28));
+}
+
+bool PopupMenuRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _overlay && event->type() == QEvent::Resize) relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+PopupMenuRoute* showMenu(QWidget* context, const QRect& buttonRect, PopupMenuEntries entries,
+                         std::optional<int> initialValue,
+                         std::function<void(std::optional<int>)> onClosed) {
+    if (!context || entries.empty()) return nullptr;
+    return new PopupMenuRoute(context->window(), buttonRect, std::move(entries), initialValue,
+                              std::move(onClosed));
+}
+
+// ---- button -------------------------------------------------------------------------------
+
+PopupMenuButton::PopupMenuButton(QWidget* parent) : QWidget(parent) {
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PopupMenuButton::setContent(QWidget* content) {
+    if (_content == content) return;
+    delete _content;
+    _content = content;
+    if (content) _layout->addWidget(content);
+}
+
+PopupMenuRoute* PopupMenuButton::showButtonMenu() {
+    if (!_builder) return nullptr;
+    QWidget* overlay = window();
+    const QRect r(mapTo(overlay, QPoint(0, 0)), size());
+    PopupMenuEntries entries = _builder();
+    QPointer<PopupMenuButton> self(this);
+    _open = showMenu(this, r, std::move(entries), _initial, [self](std::optional<int> v) {
+        if (self && v) Q_EMIT self->selected(*v);
+    });
+    return _open;
+}
+
+void PopupMenuButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        showButtonMenu();
+}
+
+}  // namespace customPopupMenu

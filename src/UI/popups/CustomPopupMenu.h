@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+
+// The effect list's own popup menu: entries of a chosen background colour, dividers
+// that carry a grey label (the effect categories), opened so that the entry of the
+// current value lies over the button and scrolled to it. The other menus of the
+// program use QMenu.
+namespace customPopupMenu {
+
+// One entry of the menu: an item that stands for a value, or a labelled divider.
+struct PopupMenuEntry {
+    enum class Kind { item, divider };
+    Kind kind = Kind::item;
+    int value = 0;
+    QString text;  // the item's content, or the divider's label
+    std::optional<QColor> background;
+    QColor color;  // the divider's line and label colour
+
+    static constexpr int itemHeight = 48;
+    static constexpr int dividerHeight = 16;
+
+    static PopupMenuEntry item(int value, QString text, std::optional<QColor> background = {});
+    static PopupMenuEntry divider(QString label, QColor color = QColor(0x9E, 0x9E, 0x9E));
+
+    int height() const { return kind == Kind::item ? itemHeight : dividerHeight; }
+    bool represents(int v) const { return kind == Kind::item && value == v; }
+};
+using PopupMenuEntries = std::vector<PopupMenuEntry>;
+
+// Where the open menu stands in the overlay (the window), and how far its list starts
+// scrolled.
+struct PopupMenuGeometry {
+    QRect menu;
+    int scrollOffset = 0;
+    double selectedOffset = 0;
+};
+
+// buttonRect: the button in overlay coordinates; widestEntry: the natural width of the
+// widest entry.
+PopupMenuGeometry layoutPopupMenu(const QSize& overlay, const QRect& buttonRect,
+                                  const PopupMenuEntries& entries, std::optional<int> initialValue,
+                                  int widestEntry);
+
+// An item row: exactly 48 high, its own colour (or the menu colour), the text's baseline
+// 28 from the top; a click closes the menu with the item's value.
+class PopupMenuItem : public QWidget {
+    Q_OBJECT
+public:
+    PopupMenuItem(const PopupMenuEntry& entry, bool highlighted, QWidget* parent = nullptr);
+    int value() const { return _entry.value; }
+    const QString& text() const { return _entry.text; }
+    bool isHighlighted() const { return _highlighted; }
+    QColor fillColor() const;
+    // What a click does.
+    void handleTap() { Q_EMIT tapped(_entry.value); }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped(int value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PopupMenuEntry _entry;
+    bool _highlighted;
+};
+
+// A divider row: 16 high, a grey line, the label and another grey line.
+class PopupMenuDivider : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopupMenuDivider(const PopupMenuEntry& entry, QWidget* parent = nullptr);
+    const QString& label() const { return _entry.text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PopupMenuEntry _entry;
+};
+
+// The open menu: a layer over the whole window that closes without a choice when
+// clicked outside the menu or on Escape, and with a value when an item is clicked.
+// It deletes itself once closed.
+class PopupMenuRoute : public QWidget {
+    Q_OBJECT
+public:
+    PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupMenuEntries entries,
+                   std::optional<int> initialValue,
+                   std::function<void(std::optional<int>)> onClosed);
+
+    const QRect& menuRect() const { return _geometry.menu; }
+    int scrollOffset() const;
+    QList<PopupMenuItem*> items() const;
+    QList<PopupMenuDivider*> dividers() const;
+    PopupMenuItem* item(int value) const;
+    // Closes with the value (none: without a choice).
+    void close(std::optional<int> value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+
+    QPointer<QWidget> _overlay;
+    QRect _buttonRect;
+    PopupMenuEntries _entries;
+    std::optional<int> _initial;
+    std::function<void(std::optional<int>)> _onClosed;
+    QWidget* _frame = nullptr;
+    QScrollArea* _scroll = nullptr;
+    PopupMenuGeometry _geometry;
+    int _widest = 0;
+    bool _closed = false;
+};
+
+// Opens the menu over context's window for a button at buttonRect (in the window's
+// coordinates). onClosed gets the chosen value, or nothing when the menu closes without
+// a choice. Returns the open menu, or nullptr when there are no entries.
+PopupMenuRoute* showMenu(QWidget* context, const QRect& buttonRect, PopupMenuEntries entries,
+                         std::optional<int> initialValue,
+                         std::function<void(std::optional<int>)> onClosed);
+
+// A button whose content opens the menu; the entries are built when it is clicked.
+class PopupMenuButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopupMenuButton(QWidget* parent = nullptr);
+
+    // The content shown as the button; owned by the button.
+    void setContent(QWidget* content);
+    QWidget* content() const { return _content; }
+    void setEntryBuilder(std::function<PopupMenuEntries()> builder) {
+        _builder = std::move(builder);
+    }
+    void setInitialValue(std::optional<int> value) { _initial = value; }
+    std::optional<int> initialValue() const { return _initial; }
+
+    // What a click does; returns the open menu (nullptr without entries).
+    PopupMenuRoute* showButtonMenu();
+    PopupMenuRoute* openMenu() const { return _open; }
+
+Q_SIGNALS:
+    void selected(int value);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* _content = nullptr;
+    QVBoxLayout* _layout;
+    std::function<PopupMenuEntries()> _builder;
+    std::optional<int> _initial;
+    QPointer<PopupMenuRoute> _open;
+};
+
+}  // namespace customPopupMenu
