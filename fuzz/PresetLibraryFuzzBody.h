@@ -19,8 +19,9 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
         return false;
     };
     if (a.readable != b.readable) return differ("readable");
-    if (a.error != b.error)
-        return differ("error: " + a.error.toStdString() + " / " + b.error.toStdString());
+    // An unreadable file gives nothing else; the parallel decode may name another of
+    // its faults than the whole tree.
+    if (!a.readable) return true;
     if (a.oldFormat != b.oldFormat) return differ("oldFormat");
     if (a.version != b.version) return differ("version");
     if (a.repairedUuids != b.repairedUuids) return differ("repairedUuids");
@@ -60,12 +61,17 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
 }
 
 // Arbitrary bytes as a preset library file. Returns false when the parallel decode
-// differs from the whole-tree one, or when decode() differs from either.
+// differs from the whole-tree one (or calls a file unreadable that the whole tree
+// reads), or when decode() differs from either.
 inline bool fuzzPresetLibrary(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const DecodedLibrary reference = PresetLibraryCodec::decodeWholeTree(bytes);
-    if (std::optional<DecodedLibrary> bySpans = PresetLibraryCodec::decodeBySpans(bytes)) {
+    QString unreadableBecause;
+    if (std::optional<DecodedLibrary> bySpans =
+            PresetLibraryCodec::decodeBySpans(bytes, &unreadableBecause)) {
         if (!bySpans->readable || !sameDecodedLibrary(*bySpans, reference, bytes)) return false;
+    } else if (!unreadableBecause.isEmpty() && reference.readable) {
+        return false;  // refused a file the whole tree takes
     }
     return sameDecodedLibrary(PresetLibraryCodec::decode(bytes), reference, bytes);
 }

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,6 +12,8 @@
 #include "UI/pages/qr/QRExchange.h"
 #include "UI/theme/AppTheme.h"
 #include "file_picker/widgets/QtFileDialogs.h"
+#include "platform/FileRewriter.h"
+#include "platform/QuitSignals.h"
 #include "platform/StartUp.h"
 #include "utilities/DebugPrint.h"
 
@@ -41,5 +45,22 @@ int main(int argc, char** argv) {
         (void)QtConcurrent::run([] { malloc_trim(0); });
 #endif
     });
-    return app.exec();
+    // The end of the session leaves as the user's "Yes" does.
+    QuitSignals::install([&window] {
+        if (window)
+            window->leaveWithoutAsking();
+        else
+            QCoreApplication::quit();
+    });
+    const int result = app.exec();
+
+    // The window closes only after the amplifier has let go; the last changes may still
+    // be on their way to the files (a large library takes a while to write).
+    if (!FileRewriter::finishAllWrites(10000)) {
+        // A write hung on a stuck disk must not keep the program from ending: the files
+        // are replaced whole by a rename, so what is on disk stays whole.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

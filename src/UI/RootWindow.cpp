@@ -4,10 +4,12 @@
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "midi/controllers/MidiControllerManager.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
@@ -24,6 +26,9 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(_mainTabs);
     setFocusProxy(_mainTabs);
     resize(1024, 720);
+    connect(&UserNotices::instance(), &UserNotices::posted, this, [this] {
+        if (isVisible()) showNotices();
+    });
 }
 
 RootWindow::~RootWindow() {
@@ -42,6 +47,31 @@ void RootWindow::paintEvent(QPaintEvent* event) {
     // Queued behind the rest of this first frame: its children and the flush to screen.
     QMetaObject::invokeMethod(
         this, [] { debugPrint(QString::fromLatin1(shownLine())); }, Qt::QueuedConnection);
+}
+
+void RootWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    showNotices();
+}
+
+void RootWindow::showNotices() {
+    const std::vector<UserNotices::Notice> notices = UserNotices::instance().take();
+    if (notices.empty()) return;
+    QStringList lines;
+    bool error = false;
+    for (const UserNotices::Notice& n : notices) {
+        if (!lines.contains(n.text)) lines.append(n.text);
+        error = error || n.kind == UserNotices::Kind::Error;
+    }
+    // Long enough to read; a tap dismisses it sooner.
+    SnackBar::show(this, lines.join(QLatin1Char('\n')),
+                   error ? SnackBar::Kind::Error : SnackBar::Kind::Warning, 10000);
+}
+
+void RootWindow::leaveWithoutAsking() {
+    if (_leaving || _closeApproved) return;
+    BLEMidiHandler::instance().disconnectDevice();
+    leave();
 }
 
 void RootWindow::closeEvent(QCloseEvent* event) {

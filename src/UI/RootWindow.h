@@ -14,6 +14,8 @@ class MainTabs;
 // Closing the window is the desktop's request to leave the main screen: the main
 // screen asks first, and after "Yes" the window waits for the amplifier to let go (at
 // most 2 s) before it closes.
+//
+// Notices of the core (UserNotices) show in a snack bar once the window is up.
 class RootWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     MainTabs* mainTabs() const { return _mainTabs; }
     // After "Yes" and until the window has closed.
     bool isLeaving() const { return _leaving; }
+    // The system ends the program (the session closes): leaves as after "Yes", without
+    // the question.
+    void leaveWithoutAsking();
 
     static constexpr qint64 disconnectWaitMs = 2000;
     // The line printed once the window's first frame has been painted (start-up
@@ -32,10 +37,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void leave();
     void finishLeaving();
+    // What the core had to tell the user (a data file it could not read), once the
+    // window is up.
+    void showNotices();
 
     MainTabs* _mainTabs;
     bool _leaving = false;

@@ -1,15 +1,24 @@
 #include "platform/FileRewriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThreadPool>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
 
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -17,8 +26,53 @@ QSet<FileRewriter*>& allRewriters() {
     static QSet<FileRewriter*> set;
     return set;
 }
-}  // namespace
 
+// Paths whose unreadable file could not be moved aside, and the rename seam.
+struct HeldFiles {
+    std::mutex mutex;
+    QSet<QString> paths;
+    FileRewriter::Renamer renamer;
+};
+HeldFiles& heldFiles() {
+    static HeldFiles held;
+    return held;
+}
+
+QString systemReason(int error) {
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Renames from to to, never replacing a file at to.
+QString renameWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray f = nativePath(from), t = nativePath(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int error = errno;
+    // Some file systems cannot rename without replacing; the name was free a moment ago.
+    if (error != EINVAL && error != ENOSYS) return systemReason(error);
+    if (QFileInfo::exists(to)) return systemReason(EEXIST);
+    if (::rename(f.constData(), t.constData()) == 0) return {};
+    return systemReason(errno);
+}
+
+// Long reasons (a parser echoing a huge token) would swamp the output.
+QString bounded(const QString& text) {
+    constexpr int kMax = 300;
+    return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+}
+
+// A descriptor that closes itself.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+}  // namespace
 FileRewriter::FileRewriter(QString path, Encoder encoder, QObject* parent)
     : QObject(parent),
       _path(std::move(path)),
@@ -52,6 +106,21 @@ void FileRewriter::startIfReady() {
     if (!_scheduled || _inFlight) return;
     _scheduled = false;
     _inFlight = true;
+    if (isHeld(_path)) {
+        // The file on disk is all that is left of what the user had: the change stays in
+        // memory, as it does for a store without a file.
+        std::vector<Done> callbacks;
+        callbacks.swap(_pendingCallbacks);
+        std::weak_ptr<bool> alive = _alive;
+        QMetaObject::invokeMethod(
+            this,
+            [this, alive, callbacks = std::move(callbacks)]() mutable {
+                if (alive.expired()) return;
+                onFinished(true, std::move(callbacks));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     std::function<QByteArray()> produce;
     if (_snapshot) {
         produce = _snapshot();
@@ -64,18 +133,20 @@ void FileRewriter::startIfReady() {
     const QString path = _path;
     std::weak_ptr<bool> alive = _alive;
     auto shared = std::make_shared<std::vector<Done>>(std::move(callbacks));
-    QThreadPool::globalInstance()->start([this, alive, path, produce = std::move(produce), shared]() {
-        const QString error = writeAtomically(path, produce ? produce() : QByteArray());
-        if (!error.isEmpty()) debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
-        const bool ok = error.isEmpty();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, ok, shared]() {
-                if (alive.expired() || !*alive.lock()) return;
-                onFinished(ok, std::move(*shared));
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, alive, path, produce = std::move(produce), shared]() {
+            const QString error = writeAtomically(path, produce ? produce() : QByteArray());
+            if (!error.isEmpty())
+                debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
+            const bool ok = error.isEmpty();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, ok, shared]() {
+                    if (alive.expired() || !*alive.lock()) return;
+                    onFinished(ok, std::move(*shared));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void FileRewriter::onFinished(bool ok, std::vector<Done> callbacks) {
@@ -99,30 +170,132 @@ bool FileRewriter::waitAllIdle(int timeoutMs) {
     }
 }
 
+bool FileRewriter::finishAllWrites(int timeoutMs) {
+    if (waitAllIdle(timeoutMs)) return true;
+    QStringList busy;
+    for (FileRewriter* r : allRewriters())
+        if (r->busy()) busy.append(r->path());
+    busy.sort();
+    debugPrint(QStringLiteral("Quitting after %1 s without finishing the writes of %2")
+                   .arg(timeoutMs / 1000.0)
+                   .arg(busy.join(QStringLiteral(", "))));
+    return false;
+}
+
 QString FileRewriter::writeAtomically(const QString& path, const QByteArray& bytes) {
+    // A link to a library kept elsewhere stays a link: its target is what gets replaced.
+    QString target = path;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) return QStringLiteral("cannot create the folder");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString err = file.errorString();
-        file.cancelWriting();
-        return err;
+    if (info.isSymLink()) target = info.symLinkTarget();
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) return QStringLiteral("cannot create the folder %1").arg(folder);
+
+    const QByteArray finalName = nativePath(target);
+    QByteArray tempName;
+    Fd file;
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        tempName =
+            finalName + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        file.fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd < 0 && (errno != EEXIST || attempt > 100)) return systemReason(errno);
     }
-    if (!file.commit()) return file.errorString();
+    auto fail = [&](int error) {
+        ::close(file.fd);
+        file.fd = -1;
+        ::unlink(tempName.constData());
+        return systemReason(error);
+    };
+    // The file keeps the permissions it had (the new one gets the usual ones).
+    struct stat existing {};
+    if (::stat(finalName.constData(), &existing) == 0)
+        (void)::fchmod(file.fd, existing.st_mode & 07777);
+
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        data += n;
+        left -= n;
+    }
+    // A full disk or a failing device may only show here; file systems that cannot sync
+    // say so with EINVAL, which is no reason to give up.
+    if (::fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int error = errno;
+        ::unlink(tempName.constData());
+        return systemReason(error);
+    }
+    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+        const int error = errno;
+        ::unlink(tempName.constData());
+        return systemReason(error);
+    }
     return {};
 }
 
-QString FileRewriter::keepUnreadable(const QString& path, const QString& reason) {
-    if (!QFileInfo::exists(path)) return {};
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".unreadable-") + stamp;
-    for (int i = 1; QFileInfo::exists(target); ++i)
-        target = path + QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(i);
-    if (!QFile::copy(path, target)) {
-        debugPrint(QStringLiteral("Could not keep unreadable %1 (%2)").arg(path, reason));
-        return {};
+QString FileRewriter::setAside(const QString& path, const QString& reason,
+                               const QString& whatWasLost) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {};
+    const QString why = bounded(reason);
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    Renamer renamer;
+    {
+        std::lock_guard<std::mutex> lock(heldFiles().mutex);
+        renamer = heldFiles().renamer;
     }
-    debugPrint(QStringLiteral("%1 is unreadable (%2); kept as %3").arg(path, reason, target));
-    return target;
+    QString failure;
+    for (int i = 0; i < 100; ++i) {
+        const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+        failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
+        if (failure.isEmpty()) {
+            debugPrint(QStringLiteral("%1 could not be read (%2); moved aside as %3")
+                           .arg(path, why, target));
+            // The long name may wrap after its first dot in a narrow window.
+            QString name = QFileInfo(target).fileName();
+            name.replace(QStringLiteral(".unreadable-"), QStringLiteral(".\u200Bunreadable-"));
+            UserNotices::instance().post(
+                QStringLiteral("%1 could not be read. It was kept as %2.").arg(whatWasLost, name),
+                UserNotices::Kind::Warning);
+            return target;
+        }
+        // Only a name taken in the meantime is worth another try.
+        if (failure != systemReason(EEXIST)) break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(heldFiles().mutex);
+        heldFiles().paths.insert(path);
+    }
+    debugPrint(QStringLiteral("%1 could not be read (%2) and could not be moved aside (%3); it "
+                              "is not written during this run and changes stay in memory")
+                   .arg(path, why, failure));
+    UserNotices::instance().post(
+        QStringLiteral("%1 could not be read and will not be saved over. Changes made now "
+                       "are not saved.")
+            .arg(whatWasLost),
+        UserNotices::Kind::Error);
+    return {};
+}
+
+bool FileRewriter::isHeld(const QString& path) {
+    std::lock_guard<std::mutex> lock(heldFiles().mutex);
+    return heldFiles().paths.contains(path);
+}
+
+void FileRewriter::setRenamerForTests(Renamer renamer) {
+    std::lock_guard<std::mutex> lock(heldFiles().mutex);
+    heldFiles().renamer = std::move(renamer);
+}
+
+void FileRewriter::releaseHeldForTests() {
+    std::lock_guard<std::mutex> lock(heldFiles().mutex);
+    heldFiles().paths.clear();
 }

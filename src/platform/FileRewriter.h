@@ -44,15 +44,32 @@ public:
     // Spins the event loop until every rewriter is idle (tests, and the exit path).
     // Returns false if that took longer than timeoutMs of real time.
     static bool waitAllIdle(int timeoutMs = 10000);
+    // The exit path: waitAllIdle, and when the time runs out a printed line naming the
+    // files still being written.
+    static bool finishAllWrites(int timeoutMs = 10000);
 
-    // Writes bytes to path atomically (temporary file + rename). Returns an error text,
-    // empty on success.
+    // Writes bytes to path atomically (temporary file in the same folder, then a rename
+    // over the target). Returns the system's reason for a failure ("No space left on
+    // device"), empty on success.
     static QString writeAtomically(const QString& path, const QByteArray& bytes);
 
-    // A file that exists but cannot be read, decoded or converted is copied aside as
-    // "<name>.unreadable-<UTC yyyyMMdd-HHmmss>" before anything rewrites it. Returns the
-    // copy's path, or an empty text when nothing was copied.
-    static QString keepUnreadable(const QString& path, const QString& reason);
+    // A file that exists but cannot be read, decoded or converted is renamed, in its own
+    // folder, to "<name>.unreadable-<UTC yyyyMMdd-HHmmss>": no copy, so it needs no room
+    // and no read access. When even the rename fails, no rewriter writes that path for
+    // the rest of the run (the store keeps its changes in memory). Either way the reason
+    // is printed and the user is told once, through UserNotices, naming the file as
+    // whatWasLost ("The preset library"). Safe on any thread. Returns the new path, or an
+    // empty text when nothing was moved.
+    static QString setAside(const QString& path, const QString& reason, const QString& whatWasLost);
+    // True once setAside has failed to move the file at path.
+    static bool isHeld(const QString& path);
+
+    // Tests: replaces the rename of setAside; the function returns an error text, empty
+    // on success. Null restores the real one.
+    using Renamer = std::function<QString(const QString& from, const QString& to)>;
+    static void setRenamerForTests(Renamer renamer);
+    // Tests: forgets every held path.
+    static void releaseHeldForTests();
 
 Q_SIGNALS:
     // Emitted on the event loop after each finished write.

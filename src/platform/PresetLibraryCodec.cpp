@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -163,8 +164,8 @@ class PresetSlots {
 public:
     static constexpr size_t kChunk = 16;  // presets a worker takes at a time
 
-    // most: more presets than the file can hold.
-    explicit PresetSlots(size_t most) : _blocks(most / kBlock + 1) {}
+    // most: more presets than the file can hold; file: where the file's bytes begin.
+    PresetSlots(size_t most, const char* file) : _file(file), _blocks(most / kBlock + 1) {}
 
     // The splitter's side.
     void add(Span span) {
@@ -181,6 +182,28 @@ public:
     }
     void cancel() { _cancelled = true; }
     bool cancelled() const { return _cancelled.load(std::memory_order_relaxed); }
+
+    // A worker's findings that end the work. A preset that is no JSON makes the whole
+    // file none; a preset without a name makes it unusable once its shape is confirmed.
+    void notJson(const PresetSlot& slot, const QString& why) {
+        {
+            std::lock_guard<std::mutex> lock(_failureMutex);
+            if (_notJson.isEmpty())
+                _notJson = QStringLiteral("invalid JSON in the preset at byte %1: %2")
+                               .arg(slot.span.begin - _file)
+                               .arg(why);
+        }
+        cancel();
+    }
+    QString notJsonWhy() {
+        std::lock_guard<std::mutex> lock(_failureMutex);
+        return _notJson;
+    }
+    void nameless() {
+        _nameless = true;
+        cancel();
+    }
+    bool foundNameless() const { return _nameless.load(); }
     size_t count() const { return _count; }  // on the splitter's thread
 
     PresetSlot& operator[](size_t i) { return _blocks[i / kBlock][i % kBlock]; }
@@ -206,8 +229,12 @@ private:
         _published.notify_all();
     }
 
+    const char* const _file;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
+    std::mutex _failureMutex;
+    QString _notJson;
+    std::atomic<bool> _nameless{false};
     bool _finished = false;
     std::atomic<size_t> _published{0};
     std::atomic<bool> _cancelled{false};
@@ -229,10 +256,14 @@ constexpr ScanTable kScan = [] {
 // tracking strings and brackets only: checking the JSON is left to the parser. Gives up
 // (false) on whatever it does not expect, which sends the file to the whole-tree
 // decode; it must never cut a valid file anywhere but at its presets.
+//
+// Where what it meets can be no JSON at all (the file ends inside a text or a list, a
+// key without its colon, ...) it says so (broken()): the whole tree would only fail
+// there too, after a much longer parse. It never says so of a valid file.
 class LibrarySplitter {
 public:
     LibrarySplitter(const char* begin, const char* end, PresetSlots& slots)
-        : _p(begin), _end(end), _slots(slots) {}
+        : _begin(begin), _p(begin), _end(end), _slots(slots) {}
 
     bool split() {
         static constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -241,8 +272,27 @@ public:
         return object(&LibrarySplitter::topMember);
     }
 
+    bool broken() const { return !_brokenWhy.isEmpty(); }
+    const QString& brokenWhy() const { return _brokenWhy; }
+
 private:
     using Member = bool (LibrarySplitter::*)(std::string_view key);
+
+    // Notes that the file is no JSON at the present position; returns false for the
+    // callers to pass on.
+    bool broken(const QString& what) {
+        if (_brokenWhy.isEmpty()) {
+            _brokenWhy = _p >= _end ? QStringLiteral("invalid JSON: the file ends %1").arg(what)
+                                    : QStringLiteral("invalid JSON at byte %1: %2")
+                                          .arg(_p - _begin)
+                                          .arg(what);
+        }
+        return false;
+    }
+    bool expected(const char* what) {
+        return broken(_p >= _end ? QStringLiteral("where %1 was expected").arg(QLatin1String(what))
+                                 : QStringLiteral("%1 expected").arg(QLatin1String(what)));
+    }
 
     char peek() const { return _p < _end ? *_p : '\0'; }
 
@@ -252,26 +302,33 @@ private:
 
     // At a quote: past the closing quote.
     bool skipString() {
+        const char* open = _p;
         ++_p;
         while (true) {
             while (_p < _end && !kScan.inside[static_cast<unsigned char>(*_p)]) ++_p;
-            if (_p == _end) return false;
-            if (*_p == '"') {
+            if (_p < _end && *_p == '"') {
                 ++_p;
                 return true;
             }
-            if (_end - _p < 2) return false;
+            if (_end - _p < 2) {
+                _p = _end;
+                return broken(
+                    QStringLiteral("inside a text that starts at byte %1").arg(open - _begin));
+            }
             _p += 2;
         }
     }
 
     // At an opening bracket: past its closing one. Sets _nesting.
     bool skipContainer() {
+        const char* open = _p;
         int depth = 0;
         _nesting = 0;
         while (true) {
             while (_p < _end && !kScan.outside[static_cast<unsigned char>(*_p)]) ++_p;
-            if (_p == _end) return false;
+            if (_p == _end)
+                return broken(QStringLiteral("inside the list or object that starts at byte %1")
+                                  .arg(open - _begin));
             const char c = *_p;
             if (c == '"') {
                 if (!skipString()) return false;
@@ -293,7 +350,8 @@ private:
         const char* start = _p;
         while (_p < _end && std::string_view(",:{}[]\" \n\r\t").find(*_p) == std::string_view::npos)
             ++_p;
-        return _p != start;
+        // Numbers and literals are checked by the parser; none is empty.
+        return _p != start || expected("a value");
     }
 
     // At '{': reads the members, handing each to member() at its value.
@@ -307,14 +365,14 @@ private:
         }
         while (true) {
             skipSpace();
-            if (peek() != '"') return false;
+            if (peek() != '"') return expected("a key");
             const char* keyBegin = _p + 1;
             if (!skipString()) return false;
             const std::string_view key(keyBegin, static_cast<size_t>(_p - 1 - keyBegin));
             // An escaped key may spell one we look for.
             if (key.find('\\') != std::string_view::npos) return false;
             skipSpace();
-            if (peek() != ':') return false;
+            if (peek() != ':') return expected("':'");
             ++_p;
             skipSpace();
             if (!(this->*member)(key)) return false;
@@ -323,7 +381,7 @@ private:
                 ++_p;
                 continue;
             }
-            if (peek() != '}') return false;
+            if (peek() != '}') return expected("',' or '}'");
             ++_p;
             return true;
         }
@@ -347,7 +405,7 @@ private:
                 ++_p;
                 continue;
             }
-            if (peek() != ']') return false;
+            if (peek() != ']') return expected("',' or ']'");
             ++_p;
             return true;
         }
@@ -381,12 +439,14 @@ private:
         });
     }
 
+    const char* const _begin;
     const char* _p;
     const char* const _end;
     PresetSlots& _slots;
     bool _seenCategories = false;
     bool _seenPresets = false;
     int _nesting = 0;
+    QString _brokenWhy;
 };
 
 // Parses presets as the splitter finds them. Each worker holds one preset's tree at a
@@ -399,11 +459,16 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
+                QString why;
                 std::optional<Json> map = json_util::parseNestedCounted(
-                    slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting);
-                const Json* name = map ? json_util::find(*map, "name") : nullptr;
-                if (!map || !map->is_object() || !name || !name->is_string()) {
-                    slots.cancel();
+                    slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
+                if (!map) {
+                    slots.notJson(slot, why);
+                    return;
+                }
+                const Json* name = json_util::find(*map, "name");
+                if (!map->is_object() || !name || !name->is_string()) {
+                    slots.nameless();
                     return;
                 }
                 if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
@@ -455,7 +520,11 @@ private:
 }  // namespace
 
 DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes) {
-    if (std::optional<DecodedLibrary> d = decodeBySpans(bytes)) return std::move(*d);
+    QString unreadableBecause;
+    if (std::optional<DecodedLibrary> d = decodeBySpans(bytes, &unreadableBecause))
+        return std::move(*d);
+    // The whole tree would only fail too, and take many times longer to say so.
+    if (!unreadableBecause.isEmpty()) return unreadable(unreadableBecause);
     return decodeWholeTree(bytes);
 }
 
@@ -468,17 +537,26 @@ DecodedLibrary PresetLibraryCodec::decodeWholeTree(const QByteArray& bytes) {
     return unreadable(QStringLiteral("the top level is neither a list nor an object"));
 }
 
-std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray& bytes) {
+std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray& bytes,
+                                                                QString* unreadableBecause) {
+    auto unusable = [unreadableBecause](const QString& why) -> std::optional<DecodedLibrary> {
+        if (unreadableBecause) *unreadableBecause = why;
+        return std::nullopt;
+    };
     // A file of a few kB is parsed sooner than threads start.
     constexpr qsizetype kBytesPerWorker = 16 * 1024;
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1);
+    PresetSlots slots(size / 2 + 1, data);
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
-    slots.finish(LibrarySplitter(data, data + size, slots).split());
-    if (slots.cancelled()) return std::nullopt;
+    LibrarySplitter splitter(data, data + size, slots);
+    const bool split = splitter.split();
+    slots.finish(split);
+    if (splitter.broken()) return unusable(splitter.brokenWhy());
+    if (const QString why = slots.notJsonWhy(); !why.isEmpty()) return unusable(why);
+    if (!split || (slots.cancelled() && !slots.foundNameless())) return std::nullopt;
     const size_t presetCount = slots.count();
 
     // The file with each preset replaced by its index: valid exactly when the file is,
@@ -497,9 +575,12 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
         }
         rest.append(from, data + size);
     }
-    std::optional<Json> doc = json_util::parse(rest);
+    QString restWhy;
+    std::optional<Json> doc = json_util::parse(rest, &restWhy);
     rest = std::string();
-    if (!doc || !doc->is_object()) return std::nullopt;
+    // Valid presets in an invalid rest make an invalid file.
+    if (!doc) return unusable(QStringLiteral("invalid JSON outside the presets: %1").arg(restWhy));
+    if (!doc->is_object()) return std::nullopt;
 
     // The category checks of the whole-tree decode, with every preset in its place.
     auto catsIt = doc->find("Categories");
@@ -519,6 +600,9 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     if (next != presetCount) return std::nullopt;
 
     workers.workAndJoin();
+    if (const QString why = slots.notJsonWhy(); !why.isEmpty()) return unusable(why);
+    // The file has the usual shape, so the whole tree would refuse the same preset.
+    if (slots.foundNameless()) return unusable(QStringLiteral("a preset has no text \"name\""));
     if (slots.cancelled()) return std::nullopt;
 
     DecodedLibrary d;

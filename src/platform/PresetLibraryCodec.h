@@ -35,7 +35,14 @@ public:
     // decodeWholeTree, the plain parse of the whole file into one tree. Both give the
     // same library for every file; decodeWholeTree is the reference the tests hold
     // decodeBySpans to.
-    static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes);
+    //
+    // When what decodeBySpans has read already shows the file unreadable (it is no JSON:
+    // it ends early, a preset's text is invalid, ...; or it has the usual shape with a
+    // nameless preset), it says why in unreadableBecause, and decode() reports that
+    // without the long whole-tree parse, which could only fail as well. The reason
+    // may name another fault of the file than the whole tree would.
+    static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes,
+                                                       QString* unreadableBecause = nullptr);
     static DecodedLibrary decodeWholeTree(const QByteArray& bytes);
 
     // Takes what the file needs from the categories as they are now (cheap: the

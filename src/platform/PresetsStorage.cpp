@@ -27,6 +27,7 @@ const QString kErrorSaving = QStringLiteral("Error saving file");
 const QString kCategoryNotFound = QStringLiteral("Category not found");
 const QString kPresetNotFound = QStringLiteral("Preset not found");
 const QString kCantClone = QStringLiteral("Can't clone preset");
+const QString kNameTaken = QStringLiteral("Name already taken!");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
 
@@ -48,7 +49,7 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
         file.close();
         *d = PresetLibraryCodec::decode(bytes);
     }
-    if (!d->readable) FileRewriter::keepUnreadable(path, d->error);
+    if (!d->readable) FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
     return d;
 }
 
@@ -63,6 +64,7 @@ void PresetsStorage::resetForTests() {
     if (!g_instance) return;
     QThreadPool::globalInstance()->waitForDone();
     FileRewriter::waitAllIdle();
+    FileRewriter::releaseHeldForTests();
     delete g_instance;
     g_instance = nullptr;
 }
@@ -392,6 +394,14 @@ void PresetsStorage::renameCategory(const QString& oldName, const QString& newNa
     if (!cat) {
         later([done]() {
             if (done) done(Status::failure(kCategoryNotFound));
+        });
+        return;
+    }
+    // Two categories of one name would make every lookup by name find the first only.
+    for (const auto& other : _categories) {
+        if (other.get() == cat || other->name() != newName) continue;
+        later([done]() {
+            if (done) done(Status::failure(kNameTaken));
         });
         return;
     }

@@ -78,7 +78,8 @@ public:
 
     // Operations the screens wait on: done gets "Category not found", "Preset not found",
     // "Can't clone preset", or "Error saving file" when the write failed (the change
-    // then stays in memory).
+    // then stays in memory). A category is not renamed to the name of another one:
+    // "Name already taken!".
     void renameCategory(const QString& oldName, const QString& newName, StatusCallback done = {});
     // Completes with the uuids of the presets the category held, in order.
     void deleteCategory(const QString& name, ResultCallback<QStringList> done = {});

@@ -25,7 +25,7 @@ std::string key8(const QString& key) {
 }
 
 // Reads and decodes the file; runs on a worker thread. A file that exists but does not
-// hold a JSON object is kept aside before anything can rewrite it.
+// hold a JSON object is moved aside before anything can rewrite it.
 std::optional<Json> readPrefsFile(const QString& path) {
     if (!QFileInfo::exists(path)) return std::nullopt;
     QFile file(path);
@@ -39,7 +39,7 @@ std::optional<Json> readPrefsFile(const QString& path) {
         if (parsed && parsed->is_object()) return parsed;
         if (parsed) reason = QStringLiteral("the top level is not an object");
     }
-    FileRewriter::keepUnreadable(path, reason);
+    FileRewriter::setAside(path, reason, QStringLiteral("The settings file"));
     return std::nullopt;
 }
 
@@ -57,6 +57,7 @@ void SharedPrefs::resetForTests() {
     if (!g_instance) return;
     QThreadPool::globalInstance()->waitForDone();
     FileRewriter::waitAllIdle();
+    FileRewriter::releaseHeldForTests();
     delete g_instance;
     g_instance = nullptr;
 }

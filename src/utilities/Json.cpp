@@ -27,6 +27,14 @@ void scrubNonFinite(Json& v) {
 
 }  // namespace
 
+QString boundedError(std::string_view text) {
+    if (text.size() <= kMaxErrorBytes) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    // Cut on a character boundary, so the cut never shows as a replacement character.
+    size_t end = kMaxErrorBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return QString::fromUtf8(text.data(), qsizetype(end)) + QStringLiteral("…");
+}
+
 std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
                                 QString* error) {
     bool tooDeep = false;
@@ -51,7 +59,7 @@ std::optional<Json> parseNested(const char* begin, const char* end, int enclosin
         return result;
     } catch (const std::exception& e) {
         if (error) *error = tooDeep ? QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)
-                                    : QString::fromUtf8(e.what());
+                                    : boundedError(e.what());
         return std::nullopt;
     }
 }

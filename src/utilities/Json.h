@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Every data file and preset map is an ordered_json: the key order of a preset's slot
 // objects carries the effect chain order, so it must survive every read and write.
@@ -14,9 +15,15 @@ namespace json_util {
 
 // Deepest nesting accepted from outside input; deeper trees crash nlohmann on copy.
 constexpr int kMaxDepth = 256;
+constexpr size_t kMaxErrorBytes = 300;
+
+// An error text cut to kMaxErrorBytes of UTF-8, with "…" where it was cut.
+QString boundedError(std::string_view text);
 
 // Parses outside input (files, QR text, backups). Returns nothing on invalid JSON,
-// invalid UTF-8 or nesting deeper than kMaxDepth; error (when given) says why.
+// invalid UTF-8 or nesting deeper than kMaxDepth; error (when given) says why, in at
+// most kMaxErrorBytes (the parser's own text echoes the whole bad token, which can be
+// the rest of a large file).
 std::optional<Json> parse(const QByteArray& bytes, QString* error = nullptr);
 std::optional<Json> parse(const std::string& text, QString* error = nullptr);
 // Parses a value that sits enclosingDepth containers deep inside a larger document, so

@@ -3,15 +3,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <future>
 
 #include "platform/FileRewriter.h"
+#include "platform/UserNotices.h"
+#include "support/DataFiles.h"
 #include "support/TempDataDir.h"
+#include "utilities/DebugPrint.h"
 
 namespace {
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return readFileBytes(path);
 }
 }  // namespace
 
@@ -47,33 +51,128 @@ TEST(FileRewriter, FailedWriteReportsAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
-TEST(FileRewriter, KeepsAnUnreadableFileAside) {
+TEST(FileRewriter, SetAsideRenamesTheFileInItsFolderAndTellsTheUser) {
     TempDataDir dir;
+    DebugConsole::instance().clear();
+    UserNotices::instance().take();
     const QString path = dir.file("prefs.json");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{broken");
-    }
-    const QString kept = FileRewriter::keepUnreadable(path, "invalid JSON");
-    ASSERT_FALSE(kept.isEmpty());
-    EXPECT_TRUE(kept.startsWith(path + ".unreadable-"));
-    EXPECT_EQ(readAll(kept), "{broken");
-    EXPECT_TRUE(FileRewriter::keepUnreadable(dir.file("missing.json"), "x").isEmpty());
+    writeFileBytes(path, "{broken");
+    const QString moved = FileRewriter::setAside(path, "invalid JSON", "The settings file");
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_TRUE(moved.startsWith(path + ".unreadable-"));
+    EXPECT_EQ(readFileBytes(moved), "{broken");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(FileRewriter::isHeld(path));
+    const auto told = UserNotices::instance().take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(
+        QString(told[0].text).remove(QChar(0x200B)),
+        "The settings file could not be read. It was kept as " + QFileInfo(moved).fileName() + ".");
+
+    // A second file within the same second gets a name of its own.
+    writeFileBytes(path, "{again");
+    const QString second = FileRewriter::setAside(path, "invalid JSON", "The settings file");
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, moved);
+    EXPECT_EQ(readFileBytes(moved), "{broken");
+    EXPECT_EQ(readFileBytes(second), "{again");
+
+    EXPECT_TRUE(FileRewriter::setAside(dir.file("missing.json"), "x", "y").isEmpty());
+    UserNotices::instance().take();
+}
+
+TEST(FileRewriter, AFileThatCouldNotBeSetAsideIsNeverWrittenButOthersAre) {
+    TempDataDir dir;
+    UserNotices::instance().take();
+    const QString held = dir.file("held.json");
+    writeFileBytes(held, "{broken");
+    FileRewriter::setRenamerForTests(
+        [](const QString&, const QString&) { return QStringLiteral("Read-only file system"); });
+    EXPECT_TRUE(FileRewriter::setAside(held, "invalid JSON", "The library").isEmpty());
+    FileRewriter::setRenamerForTests(nullptr);
+    EXPECT_TRUE(FileRewriter::isHeld(held));
+
+    FileRewriter heldWriter(held, [] { return QByteArray("{}"); });
+    FileRewriter otherWriter(dir.file("other.json"), [] { return QByteArray("{}"); });
+    std::vector<bool> outcomes;
+    heldWriter.scheduleWrite([&](bool ok) { outcomes.push_back(ok); });
+    otherWriter.scheduleWrite([&](bool ok) { outcomes.push_back(ok); });
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true})) << "the change lives on in memory";
+    EXPECT_EQ(readFileBytes(held), "{broken");
+    EXPECT_EQ(readFileBytes(dir.file("other.json")), "{}");
+    FileRewriter::releaseHeldForTests();
+    UserNotices::instance().take();
+}
+
+// The rename over the target keeps what the user set up around the file.
+TEST(FileRewriter, ARewriteKeepsTheFilesPermissionsAndALinkStaysALink) {
+    TempDataDir dir;
+    const QString plain = dir.file("plain.json");
+    writeFileBytes(plain, "old");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(plain, mode));
+    EXPECT_EQ(FileRewriter::writeAtomically(plain, "new"), "");
+    EXPECT_EQ(readFileBytes(plain), "new");
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(plain) & everyone, mode);
+
+    QDir().mkpath(dir.file("elsewhere"));
+    const QString target = dir.file("elsewhere/presets.json");
+    writeFileBytes(target, "old");
+    const QString link = dir.file("presets.json");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(FileRewriter::writeAtomically(link, "new"), "");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFileBytes(target), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2)
+        << "no temporary file left: the plain file and the link";
+}
+
+// At exit: a change queued behind the write in flight is written too, and a write that
+// hangs does not keep the program from ending.
+TEST(FileRewriter, WaitingForTheWritesAtExitTakesTheQueuedOneAndIsBounded) {
+    TempDataDir dir;
+    DebugConsole::instance().clear();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QByteArray state = "first";
+    FileRewriter slow(FileRewriter::Deferred{}, dir.file("slow.json"),
+                      [&state, released]() -> std::function<QByteArray()> {
+                          return [bytes = state, released] {
+                              released.wait();
+                              return bytes;
+                          };
+                      });
+    slow.scheduleWrite();
+    QCoreApplication::processEvents();  // the first write is on its way
+    state = "second";
+    slow.scheduleWrite();
+    EXPECT_FALSE(FileRewriter::finishAllWrites(50));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(DebugConsole::instance().text().contains(
+        "Quitting after 0.05 s without finishing the writes of " + dir.file("slow.json")))
+        << DebugConsole::instance().text().toStdString();
+    release.set_value();
+    EXPECT_TRUE(FileRewriter::finishAllWrites(10000));
+    EXPECT_EQ(readFileBytes(dir.file("slow.json")), "second");
 }
 
 TEST(FileRewriter, DeferredContentIsTakenOnTheEventLoopAndBuiltOnTheWorker) {
     TempDataDir dir;
     int state = 0;
     QThread* builtOn = nullptr;
-    FileRewriter rw(FileRewriter::Deferred{}, dir.file("big.json"), [&]() -> std::function<QByteArray()> {
-        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-        const int taken = state;  // the snapshot, not the live state, goes to the file
-        return [taken, &builtOn]() {
-            builtOn = QThread::currentThread();
-            return QByteArray::number(taken);
-        };
-    });
+    FileRewriter rw(
+        FileRewriter::Deferred{}, dir.file("big.json"), [&]() -> std::function<QByteArray()> {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            const int taken = state;  // the snapshot, not the live state, goes to the file
+            return [taken, &builtOn]() {
+                builtOn = QThread::currentThread();
+                return QByteArray::number(taken);
+            };
+        });
     for (int i = 1; i <= 50; ++i) {
         state = i;
         rw.scheduleWrite();

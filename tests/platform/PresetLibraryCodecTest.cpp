@@ -136,6 +136,50 @@ TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFilePa
     EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
 }
 
+// A file that is no JSON fails as soon as the parallel decode sees it: the whole tree
+// could only fail as well, after a parse many times as long (a large file broken near
+// its end kept the window away for minutes). Valid JSON of another shape is still left
+// to the whole tree.
+TEST(PresetLibraryDecodeLimits, FilesThatAreNoJsonAreRefusedWithoutTheWholeTree) {
+    struct Row {
+        const char* name;
+        std::string file;
+        bool refusedAtOnce;
+    };
+    const Row rows[] = {
+        {"truncated", kPlain.substr(0, kPlain.size() / 2), true},
+        {"ends inside a text", library(R"({"name":"a"})").substr(0, 50), true},
+        {"a text open to the end",
+         R"({"Version":2,"Categories":[{"name":")" + std::string(100000, 'x'), true},
+        {"a key without its colon", R"({"Version" 2,"Categories":[]})", true},
+        {"syntax error in a preset", library(R"({"name":"a",},{"name":"b"})"), true},
+        {"presets without a comma", library(R"({"name":"a"}{"name":"b"})"), true},
+        {"invalid UTF-8 in a preset", library("{\"name\":\"bad \xC3\x28\"}"), true},
+        {"nesting over the limit", library(deepPreset(252, false)), true},
+        {"trailing bytes", kPlain + "x", true},
+        {"a preset without a name", library(R"({"name":"a"},{"uuid":"u"})"), true},
+        {"old-format list", R"([{"category":"B","name":"x"}])", false},
+        {"repeated Categories",
+         R"({"Categories":[{"name":"A","presets":[{"uuid":"u"}]}],"Categories":[]})", false},
+        {"escaped Categories key", R"({"Categor\u0069es":[{"name":"A","presets":[]}]})", false},
+        {"a preset that is not an object", library(R"({"name":"a"},3)"), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray file = bytes(r.file);
+        QString why;
+        EXPECT_FALSE(PresetLibraryCodec::decodeBySpans(file, &why).has_value());
+        EXPECT_EQ(!why.isEmpty(), r.refusedAtOnce) << why.toStdString();
+        EXPECT_LT(why.size(), 1000);
+        if (r.refusedAtOnce) {
+            EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(file).readable);
+            const DecodedLibrary decoded = PresetLibraryCodec::decode(file);
+            EXPECT_FALSE(decoded.readable);
+            EXPECT_EQ(decoded.error, why);
+        }
+    }
+}
+
 // Enough presets (about 200 kB) for every worker to take several chunks while the file is
 // still being cut, with uuid repairs spread over them: repairs follow file order.
 TEST(PresetLibraryDecodeLarge, ManyPresetsMatchTheWholeTreeInFileOrder) {

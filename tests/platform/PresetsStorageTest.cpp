@@ -85,15 +85,17 @@ TEST_F(PresetsStorageTest, DamagedFilesAreKeptAsideAndGiveAnEmptyLibrary) {
         PresetsStorage& s = loadBytes(r.content);
         EXPECT_TRUE(s.isLoaded());
         EXPECT_TRUE(s.categories().empty());
-        ASSERT_EQ(keptAside(dir.path(), "presets.json").size(), 1);
-        EXPECT_EQ(readFileBytes(dir.file(keptAside(dir.path(), "presets.json")[0])), r.content);
-        // Not rewritten until the user changes something.
+        const QStringList moved = keptAside(dir.path(), "presets.json");
+        ASSERT_EQ(moved.size(), 1);
+        EXPECT_EQ(readFileBytes(dir.file(moved[0])), r.content);
+        // Moved, not copied, and nothing written until the user changes something.
         ASSERT_TRUE(FileRewriter::waitAllIdle());
-        EXPECT_EQ(readFileBytes(libraryPath()), r.content);
+        EXPECT_FALSE(QFile::exists(libraryPath()));
         s.savePreset(presetMap(), "New", "Mine");
         const Json file = fileAfterWrites();
         EXPECT_EQ(file["Categories"].size(), 1u);
         EXPECT_EQ(file["Categories"][0]["name"], "Mine");
+        EXPECT_EQ(readFileBytes(dir.file(moved[0])), r.content);
     }
 }
 
@@ -317,6 +319,9 @@ TEST_F(PresetsStorageTest, FailingOperationsReportTheirTextAndChangeNothing) {
     } rows[] = {
         {"rename missing category", [&](StatusCallback cb) { s.renameCategory("Nope", "X", cb); },
          "Category not found"},
+        // Two categories of one name: a later duplicate in it would find the other one.
+        {"rename to another category's name",
+         [&](StatusCallback cb) { s.renameCategory("A", "C", cb); }, "Name already taken!"},
         {"delete missing category",
          [&](StatusCallback cb) {
              s.deleteCategory("Nope", [cb](const Result<QStringList>& r) { cb(Status{r.error}); });
@@ -374,6 +379,8 @@ TEST_F(PresetsStorageTest, RenameMoveChannelAndDeleteKeepKeyOrderAndWrite) {
     EXPECT_EQ(held->name(), "Lead") << "a holder keeps a valid preset after the library dropped it";
 
     EXPECT_TRUE(await([&](StatusCallback cb) { s.renameCategory("B", "Bee", cb); }).ok());
+    EXPECT_TRUE(await([&](StatusCallback cb) { s.renameCategory("C", "C", cb); }).ok())
+        << "its own name is no clash";
     EXPECT_EQ(s.categoryNames(), (QStringList{"A", "Bee", "C"}));
     EXPECT_EQ(fileAfterWrites(), *json_util::parse(PresetLibraryCodec::encode(s.categories())));
 }

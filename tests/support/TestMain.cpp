@@ -13,7 +13,16 @@ using TestApplication = QGuiApplication;
 #include <QTemporaryDir>
 
 #include "platform/PlatformUtils.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
+
+namespace {
+// Notices an earlier test's damaged files left for the window would show in the next
+// test's window.
+class DropUserNotices : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { UserNotices::instance().take(); }
+};
+}  // namespace
 
 // Every test process gets its own home and data folders, so no test can reach the
 // user's real library or preferences.
@@ -33,5 +42,6 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Tonewell"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DropUserNotices);
     return RUN_ALL_TESTS();
 }

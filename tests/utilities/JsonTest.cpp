@@ -22,12 +22,23 @@ TEST(Json, RefusesBadOutsideInput) {
         {"invalid utf-8 in a string", std::string("{\"a\":\"\xff\xfe\"}")},
         {"nesting past the limit", std::string(300, '[') + std::string(300, ']')},
         {"empty", ""},
+        // The parser's own text echoes the whole unfinished token.
+        {"a 1 MB text that never ends", "{\"a\":\"" + std::string(1024 * 1024, 'x')},
+        {"a long text of two-byte letters that never ends", "[\"" + [] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "\xC3\xA9";
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(json_util::parse(c.text, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_LT(error.size(), 1000) << c.name;
     }
+    QString cut;
+    json_util::parse(cases[std::size(cases) - 1].text, &cut);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("é…"))) << "cut between letters: " << cut.toStdString();
     EXPECT_TRUE(json_util::parse(std::string(200, '[') + std::string(200, ']')));
 }
 

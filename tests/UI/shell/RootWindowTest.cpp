@@ -7,6 +7,8 @@
 #include "UI/RootWindow.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/shell/ShellWorld.h"
+#include "UI/widgets/common/SnackBar.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -75,6 +77,56 @@ TEST_F(RootWindowTest, YesLetsTheAmplifierGoBeforeTheWindowCloses) {
     world.clock.runDue();
     EXPECT_FALSE(BLEMidiHandler::instance().connectedDevice().has_value());
     EXPECT_FALSE(window->isVisible());
+}
+
+// The end of the session: no question, but the amplifier still goes first.
+TEST_F(RootWindowTest, LeavingWithoutAskingStillLetsTheAmplifierGoFirst) {
+    const SimulatedAmp& amp = world.addAmpFor(0);
+    world.ble->setAdapterState(BleAdapterState::on);
+    world.clock.advance(3000);
+    closeDialogs();
+    ASSERT_TRUE(world.control().isConnected());
+
+    window->leaveWithoutAsking();
+    EXPECT_EQ(window->mainTabs()->exitDialog(), nullptr);
+    EXPECT_EQ(world.ble->disconnectRequests(), QStringList{amp.config().deviceId});
+    world.clock.runDue();
+    EXPECT_FALSE(window->isVisible());
+}
+
+class RootWindowNoticeTest : public ShellTest {
+protected:
+    RootWindowNoticeTest() { UserNotices::instance().take(); }
+    ~RootWindowNoticeTest() override { UserNotices::instance().take(); }
+};
+
+// The core finds an unreadable file before there is a window; the user hears of it
+// once the window is up, and of later ones as they come.
+TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
+    UserNotices::instance().post("The preset library could not be read.", UserNotices::Kind::Error);
+    UserNotices::instance().post("The settings file could not be read.", UserNotices::Kind::Warning);
+    RootWindow window;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SnackBar::current(&window), nullptr) << "not before the window shows";
+    window.show();
+    SnackBar* bar = SnackBar::current(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(),
+              "The preset library could not be read.\nThe settings file could not be read.");
+    EXPECT_EQ(bar->kind(), SnackBar::Kind::Error) << "the worse of the two";
+    world.clock.advance(10000);
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
+
+    window.hide();
+    window.show();
+    EXPECT_EQ(SnackBar::current(&window), nullptr) << "each notice shows once";
+
+    UserNotices::instance().post("tracks.json could not be read.", UserNotices::Kind::Warning);
+    QCoreApplication::processEvents();
+    bar = SnackBar::current(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), "tracks.json could not be read.");
+    EXPECT_EQ(bar->kind(), SnackBar::Kind::Warning);
 }
 
 }  // namespace

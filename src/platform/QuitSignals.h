@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+// The system's requests to end the program (SIGTERM when the session ends, SIGHUP when
+// its terminal goes, SIGINT for Ctrl+C) become a call on the event loop, so the program
+// leaves as it does when the user quits: the amplifier let go and every file written.
+// A second request while the first is handled ends the program at once.
+class QuitSignals {
+public:
+    // Once, from the event loop's thread, before the event loop runs.
+    static void install(std::function<void()> onQuit);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <mutex>
+#include <vector>
+
+// What the user must be told of that the core finds before any window can show it, or
+// away from any screen (a data file that could not be read, say). The window takes the
+// notices once it is shown, and each later one as it comes, and shows each once.
+class UserNotices : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Warning, Error };
+    struct Notice {
+        QString text;
+        Kind kind;
+    };
+
+    static UserNotices& instance();
+
+    // Safe on any thread; posted() follows on the event loop.
+    void post(const QString& text, Kind kind);
+    // The notices not taken yet, oldest first; they are then gone.
+    std::vector<Notice> take();
+
+Q_SIGNALS:
+    void posted();
+
+private:
+    UserNotices() = default;
+    std::mutex _mutex;
+    std::vector<Notice> _pending;
+};

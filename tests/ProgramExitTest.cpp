@@ -1,0 +1,96 @@
+// The program itself, started as a user starts it (with a home of its own), ended as the
+// session ends it: the files hold every change made before the end.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+
+#include "support/DataFiles.h"
+#include "utilities/Json.h"
+
+namespace {
+
+constexpr int kGiveUpMs = 60000;
+
+// A library of that many presets whose last one has no uuid: loading gives it one and
+// writes the library back at once, as the only change of the run.
+QByteArray libraryMissingOneUuid(int presets) {
+    std::string file = R"({"Version":2,"Categories":[{"name":"Mine","uuid":"c1","presets":[)";
+    const std::string settings(400, 'x');
+    for (int i = 0; i < presets; ++i) {
+        file += i ? "," : "";
+        file += R"({"name":"P)" + std::to_string(i) + R"(","settings":")" + settings + '"';
+        if (i + 1 < presets) file += R"(,"uuid":"u)" + std::to_string(i) + '"';
+        file += '}';
+    }
+    file += "]}]}";
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+class ProgramHome {
+public:
+    ProgramHome() {
+        for (const char* sub : {"data/Tonewell", "config", "cache", "runtime"})
+            QDir().mkpath(_dir.filePath(sub));
+        QFile::setPermissions(_dir.filePath("runtime"), QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+        _env = QProcessEnvironment::systemEnvironment();
+        _env.insert("HOME", _dir.path());
+        _env.insert("XDG_DATA_HOME", _dir.filePath("data"));
+        _env.insert("XDG_CONFIG_HOME", _dir.filePath("config"));
+        _env.insert("XDG_CACHE_HOME", _dir.filePath("cache"));
+        _env.insert("XDG_RUNTIME_DIR", _dir.filePath("runtime"));
+        _env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    QString dataFile(const QString& name) const { return _dir.filePath("data/Tonewell/" + name); }
+    const QProcessEnvironment& environment() const { return _env; }
+
+private:
+    QTemporaryDir _dir;
+    QProcessEnvironment _env;
+};
+
+}  // namespace
+
+TEST(ProgramExit, AChangeMadeRightBeforeTheSessionEndsIsInTheFileAfterwards) {
+    ProgramHome home;
+    const int presets = 10000;  // about 4.5 MB
+    const QByteArray library = libraryMissingOneUuid(presets);
+    writeFileBytes(home.dataFile("presets.json"), library);
+
+    QProcess program;
+    program.setProcessEnvironment(home.environment());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(TONEWELL_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(kGiveUpMs));
+    // Printed right before the library's rewrite is queued: the session ends as that
+    // write begins.
+    const QByteArray changed = "Presets without a unique uuid were given one";
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(changed) && clock.elapsed() < kGiveUpMs &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(20);
+        output += program.readAll();
+    }
+    ASSERT_TRUE(output.contains(changed)) << output.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(kGiveUpMs));
+    output += program.readAll();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+
+    const Json file = readFileJson(home.dataFile("presets.json"));
+    ASSERT_TRUE(file.is_object()) << "the library is whole";
+    const Json& written = file["Categories"][0]["presets"];
+    ASSERT_EQ(written.size(), static_cast<size_t>(presets));
+    EXPECT_TRUE(written.back().contains("uuid")) << "the change reached the file";
+    EXPECT_EQ(written.front()["uuid"], "u0");
+}
