@@ -9,6 +9,7 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/popups/ConnectionDialog.h"
@@ -66,7 +67,8 @@ MainTabs::~MainTabs() {
 // gets the visibility handler of its tab.
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
-        auto* page = new EmptyTabPage(tile.label, _pageStack);
+        QWidget* page = _tabs.isEmpty() ? static_cast<QWidget*>(new PresetEditor(_pageStack))
+                                        : new EmptyTabPage(tile.label, _pageStack);
         _pageStack->addWidget(page);
         _tabs.append(page);
     }

@@ -8,6 +8,7 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -71,12 +72,13 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
     }
 }
 
-TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
+TEST_F(MainTabsTest, ShowsTheEditorAndEveryOtherTabAsAnEmptyPageUntilThePagesArrive) {
     MainTabs& tabs = screen();
+    EXPECT_NE(qobject_cast<PresetEditor*>(tabs.page(0)), nullptr);
     QStringList titles;
-    for (int i = 0; i < MainTabs::tabCount; ++i)
+    for (int i = 1; i < MainTabs::tabCount; ++i)
         titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
-    EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
+    EXPECT_EQ(titles, (QStringList{"Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
 

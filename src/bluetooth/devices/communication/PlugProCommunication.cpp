@@ -450,9 +450,10 @@ void PlugProCommunication::applyIRName(const QByteArray& b) {
     debugPrint(QStringLiteral("IR %1, active: true, name: %2").arg(ir->position).arg(ir->name));
     if (ir->name.isEmpty()) return;
     for (const auto& preset : device().presets()) {
+        // The MkII presets keep their cabinets in a fixed slot.
         auto* pro = dynamic_cast<PlugProPreset*>(preset.get());
-        if (!pro) continue;
-        const auto& cabinets = pro->effectsForFXID(9);
+        const auto& cabinets = pro ? pro->effectsForFXID(9)
+                                   : preset->getEffectsForSlot(device().cabinetSlotIndex());
         if (ir->position < 0 || size_t(ir->position) >= cabinets.size()) continue;
         if (auto* user = dynamic_cast<plug_pro::UserCab*>(cabinets[size_t(ir->position)]))
             user->setCabName(ir->name);
