@@ -1,11 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QStandardPaths>
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
+    // The editor benchmarks build widgets; they draw nowhere.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tonewell"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -103,8 +103,8 @@ void ChannelButton::paintEvent(QPaintEvent*) {
         paintCircle(p, circle, _color, _active);
         f.setPixelSize(15);
         p.setFont(f);
-        // Readable on the filled circle and on the ring alike.
-        p.setPen(_active ? AppColors::black : AppColors::white);
+        // Black on the selected channel's bright colour, white on grey and on a ring.
+        p.setPen(_active && isChecked() ? AppColors::black : AppColors::white);
         p.drawText(circle, Qt::AlignCenter, _name);
         return;
     }

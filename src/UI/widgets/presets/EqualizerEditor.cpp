@@ -41,7 +41,7 @@ VerticalThickSlider* EqualizerEditor::band(int i) const {
 }
 
 bool EqualizerEditor::scrolls() const {
-    return width() <= bandCount() * bandWidth;
+    return width() - 2 * sideMargin <= bandCount() * bandWidth;
 }
 
 void EqualizerEditor::setup(Processor* eq, bool enabled, EditorLayoutMode mode) {
@@ -102,10 +102,11 @@ void EqualizerEditor::arrange() {
     const int sliderHeight = std::max(120, h - scrollBar);
     for (VerticalThickSlider* s : _bands) s->setFixedSize(bandWidth, sliderHeight);
     // Fitting bands are spread evenly over the width.
-    _rowLayout->setSpacing(scrolling || n < 2 ? 0 : (width() - n * bandWidth) / (n - 1));
-    const int rowWidth = scrolling ? n * bandWidth : width();
+    _rowLayout->setSpacing(
+        scrolling || n < 2 ? 0 : (width() - 2 * sideMargin - n * bandWidth) / (n - 1));
+    const int rowWidth = scrolling ? n * bandWidth : width() - 2 * sideMargin;
     _row->resize(rowWidth, sliderHeight);
-    _scroll->setGeometry(0, 0, width(), sliderHeight + scrollBar);
+    _scroll->setGeometry(sideMargin, 0, width() - 2 * sideMargin, sliderHeight + scrollBar);
 }
 
 void EqualizerEditor::resizeEvent(QResizeEvent* event) {

@@ -21,6 +21,7 @@ public:
     static constexpr int bandWidth = 47;
     static constexpr int scrollHeight = 200;
     static constexpr int expandGap = 30;
+    static constexpr int sideMargin = 8;
 
     explicit EqualizerEditor(QWidget* parent = nullptr);
 
