@@ -1,5 +1,5 @@
 # Tonewell: `make run` and `make test` do all the set-up on a fresh Debian machine.
-.PHONY: deps run test bench fuzz clean
+.PHONY: deps run test bench fuzz simulate-amp clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # ccache hits across clones in other folders need both of these.
@@ -28,6 +28,11 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers build/fuzz/fuzz $(or $(FUZZ_SECONDS),60)
+
+# The real program against one simulated amplifier: make simulate-amp MODEL="Voviva Dovir"
+# (ARGS="--screenshot out.png" and the other options of scripts/simulate-amp).
+simulate-amp:
+	JOBS=$(JOBS) scripts/simulate-amp "$(or $(MODEL),list)" $(ARGS)
 
 clean:
 	rm -rf build

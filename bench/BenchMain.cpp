@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
-    // The editor benchmarks build widgets; they draw nowhere.
+    // The page benchmarks build widgets; they need no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tonewell"));

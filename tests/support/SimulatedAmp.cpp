@@ -11,6 +11,18 @@ namespace {
 int at(const QByteArray& b, int i) {
     return i < b.size() ? quint8(b[i]) : -1;
 }
+
+class ScriptedRadio final : public SimulatedAmpRadio {
+public:
+    explicit ScriptedRadio(ScriptedBLEController& ble) : _ble(ble) {}
+    void advertise(const BLEScanResult& hit) override { _ble.advertise(hit); }
+    void notify(const QString& deviceId, const QByteArray& packet) override {
+        _ble.notify(deviceId, packet);
+    }
+
+private:
+    ScriptedBLEController& _ble;
+};
 }  // namespace
 
 SimulatedAmp::Config SimulatedAmp::Config::forModel(NuxDevice& model,
@@ -41,7 +53,15 @@ SimulatedAmp::Config SimulatedAmp::Config::forModel(NuxDevice& model,
 }
 
 SimulatedAmp::SimulatedAmp(ScriptedBLEController& ble, Config config)
-    : _ble(ble), _config(std::move(config)) {
+    : _ownRadio(std::make_unique<ScriptedRadio>(ble)),
+      _radio(*_ownRadio),
+      _config(std::move(config)) {
+    _payloads.assign(size_t(_config.channelCount), NuxData(size_t(_config.payloadLength), 0));
+    _factory = _payloads;
+}
+
+SimulatedAmp::SimulatedAmp(SimulatedAmpRadio& radio, Config config)
+    : _radio(radio), _config(std::move(config)) {
     _payloads.assign(size_t(_config.channelCount), NuxData(size_t(_config.payloadLength), 0));
     _factory = _payloads;
 }
@@ -55,7 +75,7 @@ void SimulatedAmp::advertise() {
     hit.device = BLEDevice{_config.deviceId, _config.name};
     hit.localName = _config.name;
     hit.rssi = -50;
-    _ble.advertise(hit);
+    _radio.advertise(hit);
 }
 
 void SimulatedAmp::setPayload(int channel, const NuxData& payload) {
@@ -141,9 +161,9 @@ bool SimulatedAmp::isProgramChange(const QByteArray& p) {
 
 void SimulatedAmp::deliver(const QByteArray& p, qint64 delayMs) {
     const QString id = _config.deviceId;
-    ScriptedBLEController* ble = &_ble;
+    SimulatedAmpRadio* radio = &_radio;
     _timers.push_back(
-        Scheduler::instance().singleShot(delayMs, [ble, id, p] { ble->notify(id, p); }));
+        Scheduler::instance().singleShot(delayMs, [radio, id, p] { radio->notify(id, p); }));
 }
 
 void SimulatedAmp::sendRaw(const QByteArray& p) {

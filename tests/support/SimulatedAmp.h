@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "bluetooth/devices/effects/Processor.h"
@@ -12,6 +13,16 @@
 
 class NuxDevice;
 class ScriptedBLEController;
+struct BLEScanResult;
+
+// Where a simulated amplifier's radio reaches the program: the scripted central in the
+// tests, a mock BlueZ on a private bus when the simulator runs beside the real program.
+class SimulatedAmpRadio {
+public:
+    virtual ~SimulatedAmpRadio() = default;
+    virtual void advertise(const BLEScanResult& hit) = 0;
+    virtual void notify(const QString& deviceId, const QByteArray& packet) = 0;
+};
 
 // An amplifier on the other side of a ScriptedBLEController: it advertises a model's
 // name, reads every packet the program writes to it, answers the requests of its
@@ -70,6 +81,7 @@ public:
     };
 
     SimulatedAmp(ScriptedBLEController& ble, Config config);
+    SimulatedAmp(SimulatedAmpRadio& radio, Config config);
     ~SimulatedAmp();
     SimulatedAmp(const SimulatedAmp&) = delete;
     SimulatedAmp& operator=(const SimulatedAmp&) = delete;
@@ -140,7 +152,8 @@ private:
     std::vector<QByteArray> presetReplies(int channel) const;
     void deliver(const QByteArray& packet, qint64 delayMs);
 
-    ScriptedBLEController& _ble;
+    std::unique_ptr<SimulatedAmpRadio> _ownRadio;  // around a scripted central
+    SimulatedAmpRadio& _radio;
     Config _config;
     Settings _settings;
     std::vector<NuxData> _payloads;

@@ -16,6 +16,10 @@ without custom D-Bus types):
   Writes(address)                              -> ["<hex bytes>|<write type>", ...]
   NotifyingState(address)                      -> "true" / "false"
   DropLink(address)                            the peripheral goes away (link lost)
+
+Signal on org.bluez.Mock, from the root object:
+  Written(address, hexBytes)                   every write on a data characteristic, as it
+                                               arrives (a simulated amplifier answers it)
 '''
 
 import dbus
@@ -60,6 +64,8 @@ def _char_path(periph):
 def _write_value(char, value, options):
     kind = str(options.get('type', 'request'))
     char.periph['writes'].append(bytes(value).hex(' ') + '|' + kind)
+    mockobject.objects['/'].EmitSignal(BLUEZ_MOCK_IFACE, 'Written', 'ss', [
+        char.periph['address'], bytes(value).hex()])
 
 
 def _start_notify(char):

@@ -10,8 +10,10 @@
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"
@@ -20,6 +22,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TileModel.h"
+#include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "utilities/DebugPrint.h"
@@ -46,6 +49,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     _column->addWidget(_body, 1);
 
     createPages();
+    TunerButton::setOpener([](QWidget* context) { TunerPage::open(context); });
 
     new NestedWillPopScope(
         this, [this](NestedWillPopScope::Answer answer) { willPop(std::move(answer)); });
@@ -67,8 +71,16 @@ MainTabs::~MainTabs() {
 // gets the visibility handler of its tab.
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
-        QWidget* page = _tabs.isEmpty() ? static_cast<QWidget*>(new PresetEditor(_pageStack))
-                                        : new EmptyTabPage(tile.label, _pageStack);
+        QWidget* page = nullptr;
+        if (_tabs.isEmpty()) {
+            page = new PresetEditor(_pageStack);
+        } else if (_tabs.size() == 1) {
+            PresetList::Options presets;
+            presets.visibilityHandler = &_visibilityController.getEventHandler();
+            page = new PresetList(presets, _pageStack);
+        } else {
+            page = new EmptyTabPage(tile.label, _pageStack);
+        }
         _pageStack->addWidget(page);
         _tabs.append(page);
     }

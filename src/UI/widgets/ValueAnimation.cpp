@@ -37,12 +37,19 @@ void ValueAnimation::setValue(double value) {
 void ValueAnimation::step() {
     const double t = std::clamp(
         double(Scheduler::instance().nowMs() - _startMs) / double(_durationMs), 0.0, 1.0);
-    // Ease in and out, like the toolkit's default curve.
-    const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+    const double eased = _curve ? _curve(t) : easeInOutQuad(t);
     _value = t >= 1.0 ? _to : _from + (_to - _from) * eased;
     if (_onValue) _onValue(_value);
     if (t >= 1.0) {
         _frames.cancel();
         if (_onFinished) _onFinished();
     }
+}
+
+double ValueAnimation::easeInOutQuad(double t) {
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
+
+double ValueAnimation::easeOutCubic(double t) {
+    return 1 - std::pow(1 - t, 3);
 }

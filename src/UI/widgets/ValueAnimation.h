@@ -16,6 +16,12 @@ public:
     ValueAnimation& operator=(const ValueAnimation&) = delete;
 
     void animateTo(double target);
+    // Animations after this use the curve (progress 0..1 to eased 0..1); the default
+    // eases in and out.
+    void setCurve(std::function<double(double)> curve) { _curve = std::move(curve); }
+    void setDuration(qint64 durationMs) { _durationMs = durationMs < 1 ? 1 : durationMs; }
+    static double easeInOutQuad(double t);
+    static double easeOutCubic(double t);
     // Jumps without animating (and without the finished callback).
     void setValue(double value);
 
@@ -35,5 +41,6 @@ private:
     qint64 _startMs = 0;
     std::function<void(double)> _onValue;
     std::function<void()> _onFinished;
+    std::function<double(double)> _curve;
     TimerHandle _frames;
 };

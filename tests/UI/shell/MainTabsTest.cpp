@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/ConnectionDialog.h"
@@ -76,9 +77,15 @@ TEST_F(MainTabsTest, ShowsTheEditorAndEveryOtherTabAsAnEmptyPageUntilThePagesArr
     MainTabs& tabs = screen();
     EXPECT_NE(qobject_cast<PresetEditor*>(tabs.page(0)), nullptr);
     QStringList titles;
-    for (int i = 1; i < MainTabs::tabCount; ++i)
-        titles << qobject_cast<EmptyTabPage*>(tabs.page(i))->title();
-    EXPECT_EQ(titles, (QStringList{"Presets", "Drums", "Jam Tracks", "Settings"}));
+    for (int i = 0; i < MainTabs::tabCount; ++i) {
+        if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
+            titles << empty->title();
+        else if (qobject_cast<PresetEditor*>(tabs.page(i)))
+            titles << "Editor";
+        else if (qobject_cast<PresetList*>(tabs.page(i)))
+            titles << "Presets";
+    }
+    EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
 

@@ -1,47 +1,105 @@
 #include "UI/widgets/common/SnackBar.h"
 
-#include <QPointer>
+#include <QEvent>
+#include <QFont>
 
-#include "utilities/Scheduler.h"
+#include "UI/theme/AppColors.h"
 
-SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind)
-    : QLabel(text, window), _kind(kind) {
-    setObjectName(QStringLiteral("SnackBar"));
+namespace {
+
+constexpr int kMargin = 12;
+const char* const kObjectName = "SnackBar";
+
+QWidget* hostOf(QWidget* context) {
+    if (!context) return nullptr;
+    QWidget* window = context->window();
+    return window ? window : context;
+}
+
+}  // namespace
+
+QColor SnackBar::colorOf(Kind kind) {
+    switch (kind) {
+        case Kind::Success:
+            return AppColors::green;
+        case Kind::Error:
+            return AppColors::red;
+        case Kind::Warning:
+            return QColor(0xFF, 0x57, 0x22);  // deep orange
+    }
+    return AppColors::red;
+}
+
+SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind)
+    : QLabel(text, host), _kind(kind), _host(host) {
+    setObjectName(QString::fromLatin1(kObjectName));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    const char* colour = kind == Kind::Success ? "#4CAF50"
-                         : kind == Kind::Error ? "#F44336"
-                                               : "#FF5722";
-    setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 20px; padding: 12px;")
-                      .arg(QLatin1String(colour)));
+    QFont f = font();
+    f.setPixelSize(20);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colorOf(kind));
+    p.setColor(QPalette::WindowText, AppColors::white);
+    setPalette(p);
+    setContentsMargins(16, 14, 16, 14);
+    setAccessibleName(text);
+    host->installEventFilter(this);
+}
+
+SnackBar::~SnackBar() {
+    _timeout.cancel();
 }
 
 SnackBar* SnackBar::current(QWidget* context) {
-    if (!context) return nullptr;
-    for (SnackBar* s :
-         context->window()->findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly))
-        if (s->isVisible()) return s;
+    QWidget* host = hostOf(context);
+    if (!host) return nullptr;
+    for (auto* bar : host->findChildren<SnackBar*>(QString::fromLatin1(kObjectName),
+                                                   Qt::FindDirectChildrenOnly)) {
+        if (!bar->property("dismissed").toBool()) return bar;
+    }
     return nullptr;
 }
 
 SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
-    if (!context) return nullptr;
-    QWidget* window = context->window();
-    if (SnackBar* old = current(context)) {
-        old->hide();
-        old->deleteLater();
-    }
-    auto* bar = new SnackBar(window, text, kind);
-    const int h = bar->heightForWidth(window->width());
-    bar->setGeometry(0, window->height() - std::max(h, 48), window->width(), std::max(h, 48));
+    QWidget* host = hostOf(context);
+    if (!host) return nullptr;
+    if (SnackBar* old = current(host)) old->dismiss();
+
+    auto* bar = new SnackBar(host, text, kind);
+    bar->place();
     bar->QLabel::show();
     bar->raise();
-    QPointer<SnackBar> guard(bar);
-    Scheduler::instance().singleShot(durationMs, [guard] {
-        if (guard) {
-            guard->hide();
-            guard->deleteLater();
-        }
+    QPointer<SnackBar> self(bar);
+    bar->_timeout = Scheduler::instance().singleShot(std::max(0, durationMs), [self] {
+        if (self) self->dismiss();
     });
     return bar;
+}
+
+void SnackBar::dismiss() {
+    _timeout.cancel();
+    setProperty("dismissed", true);
+    hide();
+    deleteLater();
+}
+
+void SnackBar::place() {
+    if (!_host) return;
+    const int width = _host->width() - 2 * kMargin;
+    if (width <= 0) return;
+    const int height = heightForWidth(width);
+    setGeometry(kMargin, _host->height() - kMargin - height, width, height);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _host && event->type() == QEvent::Resize) place();
+    return QLabel::eventFilter(watched, event);
+}
+
+// A tap on the notice puts it away early, as people expect of these notices.
+void SnackBar::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    dismiss();
 }

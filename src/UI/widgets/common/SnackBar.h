@@ -1,21 +1,40 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 
-// A short message at the bottom of the window: green for success, red for errors, deep
-// orange for warnings. One at a time per window; it goes away after its duration.
+#include "utilities/Scheduler.h"
+
+// The short notice at the bottom of the window that tells the result of an action: green
+// for success, red for errors, deep orange for refusals. One shows at a time per window: a
+// new one replaces the one showing. It hides itself after its time, counted on the
+// Scheduler so tests can step through it.
 class SnackBar : public QLabel {
     Q_OBJECT
 public:
     enum class Kind { Success, Error, Warning };
 
+    // Shows text in the window of context (or over context itself when it has no window).
+    // Returns the bar, owned by that window; null when context is null.
     static SnackBar* show(QWidget* context, const QString& text, Kind kind, int durationMs = 4000);
-    // The snack bar showing in context's window, or nullptr.
+    // The bar showing in the window of context, or null.
     static SnackBar* current(QWidget* context);
 
     Kind kind() const { return _kind; }
+    static QColor colorOf(Kind kind);
+
+    ~SnackBar() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    SnackBar(QWidget* window, const QString& text, Kind kind);
+    SnackBar(QWidget* host, const QString& text, Kind kind);
+    void place();
+    void dismiss();
+
     Kind _kind;
+    QPointer<QWidget> _host;
+    TimerHandle _timeout;
 };

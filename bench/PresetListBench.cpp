@@ -1,0 +1,201 @@
+// The Presets tab on a library of 10,000 presets in 100 categories (the first holds
+// 1,000), each a channel preset of the current model: building the tab, opening the
+// 1,000-preset category and filtering by a search text, each to its first painted
+// frame. Beside each, its anchor: the same step on a plain QTreeView over a
+// QStandardItemModel of the same names, and for the filter the bare loop that
+// lower-cases and compares every name.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <memory>
+#include <string>
+
+#include "UI/pages/presets/PresetList.h"
+#include "UI/pages/presets/PresetTreeModel.h"
+#include "UI/pages/presets/PresetTreeView.h"
+#include "platform/FileRewriter.h"
+#include "platform/PresetsStorage.h"
+#include "support/DataFiles.h"
+#include "support/EventLoopWait.h"
+#include "support/SimulatedAmpWorld.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+constexpr int kCategories = 100;
+constexpr int kPresets = 10000;
+constexpr int kLargeCategory = 1000;
+const QString kSearch = QStringLiteral("lead 12");
+
+int presetsIn(int category) {
+    if (category == 0) return kLargeCategory;
+    const int rest = kPresets - kLargeCategory, others = kCategories - 1;
+    return rest / others + (category - 1 < rest % others ? 1 : 0);
+}
+
+QString presetName(int n) {
+    return QStringLiteral("%1 %2").arg(n % 3 == 0 ? "Lead" : n % 3 == 1 ? "Crunch" : "Clean").arg(n);
+}
+
+// The world of one benchmark: a simulated device control and the library loaded.
+struct World {
+    SimulatedAmpWorld amp;
+    World() {
+        DebugConsole::setEchoToStderr(false);
+        Json base = amp.control().device().presetToJson();
+        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+        int n = 0;
+        for (int c = 0; c < kCategories; ++c) {
+            Json cat = {{"name", "Category " + std::to_string(c)},
+                        {"uuid", "cat-" + std::to_string(c)},
+                        {"presets", Json::array()}};
+            for (int i = 0; i < presetsIn(c); ++i, ++n) {
+                Json p = base;
+                p["channel"] = n % 7;
+                p["name"] = presetName(n).toStdString();
+                p["uuid"] = "u-" + std::to_string(n);
+                cat["presets"].push_back(std::move(p));
+            }
+            lib["Categories"].push_back(std::move(cat));
+        }
+        writeFileBytes(amp.data.file("presets.json"), json_util::dumpBytes(lib));
+        PresetsStorage::resetForTests();
+        bool done = false;
+        PresetsStorage::instance().init([&] { done = true; });
+        spinUntil([&] { return done; });
+    }
+    ~World() {
+        FileRewriter::waitAllIdle();
+        PresetsStorage::resetForTests();
+    }
+};
+
+void paint(QWidget& w) {
+    static QImage frame(480, 800, QImage::Format_ARGB32_Premultiplied);
+    w.render(&frame);
+}
+
+std::unique_ptr<PresetList> makeTab() {
+    auto list = std::make_unique<PresetList>(PresetList::Options{});
+    list->resize(480, 800);
+    list->show();
+    paint(*list);
+    return list;
+}
+
+// Anchor: a plain tree of the same names.
+std::unique_ptr<QStandardItemModel> plainModel() {
+    auto model = std::make_unique<QStandardItemModel>();
+    int n = 0;
+    for (int c = 0; c < kCategories; ++c) {
+        auto* cat = new QStandardItem(QStringLiteral("Category %1").arg(c));
+        for (int i = 0; i < presetsIn(c); ++i, ++n) cat->appendRow(new QStandardItem(presetName(n)));
+        model->appendRow(cat);
+    }
+    return model;
+}
+
+std::unique_ptr<QTreeView> plainView(QStandardItemModel* model) {
+    auto view = std::make_unique<QTreeView>();
+    view->setHeaderHidden(true);
+    view->setUniformRowHeights(false);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setModel(model);
+    view->resize(480, 800);
+    view->show();
+    paint(*view);
+    return view;
+}
+
+void PresetTabBuild(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        auto tab = makeTab();
+        benchmark::DoNotOptimize(tab.get());
+        state.PauseTiming();
+        tab.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PresetTabBuild)->Unit(benchmark::kMillisecond);
+
+void AnchorPlainTreeBuild(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        // The anchor's model is built from the names as the tab reads the library.
+        auto model = plainModel();
+        auto view = plainView(model.get());
+        state.PauseTiming();
+        view.reset();
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(AnchorPlainTreeBuild)->Unit(benchmark::kMillisecond);
+
+void PresetTabExpand1000(benchmark::State& state) {
+    World world;
+    auto tab = makeTab();
+    const QModelIndex large = tab->model()->categoryIndex(0);
+    for (auto _ : state) {
+        tab->setCategoryExpanded(0, true);
+        paint(*tab);
+        state.PauseTiming();
+        tab->setCategoryExpanded(0, false);
+        paint(*tab);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(large);
+}
+BENCHMARK(PresetTabExpand1000)->Unit(benchmark::kMillisecond);
+
+void AnchorPlainTreeExpand1000(benchmark::State& state) {
+    World world;
+    auto model = plainModel();
+    auto view = plainView(model.get());
+    const QModelIndex large = model->index(0, 0);
+    for (auto _ : state) {
+        view->setExpanded(large, true);
+        paint(*view);
+        state.PauseTiming();
+        view->setExpanded(large, false);
+        paint(*view);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(AnchorPlainTreeExpand1000)->Unit(benchmark::kMillisecond);
+
+void PresetTabSearch(benchmark::State& state) {
+    World world;
+    auto tab = makeTab();
+    tab->setSearching(true);
+    for (auto _ : state) {
+        tab->searchText()->setText(kSearch);
+        paint(*tab);
+        state.PauseTiming();
+        tab->searchText()->clear();
+        paint(*tab);
+        state.ResumeTiming();
+    }
+    state.counters["results"] = tab->model()->resultCount();
+}
+BENCHMARK(PresetTabSearch)->Unit(benchmark::kMillisecond);
+
+void AnchorFilterNames(benchmark::State& state) {
+    World world;
+    const QString needle = kSearch.trimmed().toLower();
+    for (auto _ : state) {
+        int kept = 0;
+        for (const auto& c : PresetsStorage::instance().categories())
+            for (const auto& p : c->presets()) kept += p->name().toLower().contains(needle);
+        benchmark::DoNotOptimize(kept);
+    }
+}
+BENCHMARK(AnchorFilterNames)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "UI/pages/presets/PresetTreeView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "UI/widgets/presets/PresetItem.h"
+#include "platform/StoredPreset.h"
+
+using Kind = PresetTreeModel::Kind;
+
+PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent) {
+    setObjectName(QStringLiteral("PresetTreeView"));
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(false);
+    setExpandsOnDoubleClick(false);
+    setItemsExpandable(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAnimated(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+QRect PresetTreeView::menuRect(const QRect& row) {
+    return PresetItem::menuButtonRect(row);
+}
+
+void PresetTreeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    _pressed = indexAt(pos);
+    _pressPos = pos;
+    _pressGlobal = event->globalPosition().toPoint();
+    _pressActive = true;
+    _hold.cancel();
+    const Kind k = presetModel()->kind(_pressed);
+    if (_draggingAllowed && !presetModel()->searching() &&
+        (k == Kind::Category || k == Kind::Preset))
+        _hold = Scheduler::instance().singleShot(holdMs, [this] { onHold(); });
+    event->accept();
+}
+
+void PresetTreeView::onHold() {
+    if (!_pressActive || !_pressed.isValid()) return;
+    // The press is a drag now, never a click.
+    _pressActive = false;
+    PresetTreeModel* m = presetModel();
+    Drag d;
+    d.what = m->kind(_pressed);
+    d.category = m->categoryOf(_pressed);
+    const QRect r = visualRect(_pressed);
+    d.rowLeft = r.left();
+    d.rowWidth = r.width();
+    d.pointerY = _pressPos.y();
+    if (d.what == Kind::Preset) {
+        d.row = m->presetRowOf(_pressed);
+        d.preset = m->presetPtr(_pressed);
+        d.title = d.preset ? d.preset->name() : QString();
+        d.targetCategory = d.category;
+        d.targetRow = d.row;
+    } else if (d.what == Kind::Category) {
+        d.title = m->categoryName(d.category);
+        d.targetCategory = d.category;
+    } else {
+        return;
+    }
+    _drag = d;
+    viewport()->update();
+}
+
+void PresetTreeView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (_drag) {
+        updateDrag(pos);
+        event->accept();
+        return;
+    }
+    // A press that moves before the hold is a scroll or a slip, not a drag.
+    if (_pressActive && (pos - _pressPos).manhattanLength() > QApplication::startDragDistance()) {
+        _hold.cancel();
+        _pressActive = false;
+    }
+    viewport()->update();
+    event->accept();
+}
+
+void PresetTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    if (_drag) {
+        updateDrag(pos);
+        endDrag(true);
+    } else if (_pressActive && indexAt(pos) == QModelIndex(_pressed)) {
+        // Released before the hold picked it up: a click.
+        click(_pressed, pos, event->globalPosition().toPoint());
+    }
+    _pressActive = false;
+    _hold.cancel();
+    event->accept();
+}
+
+void PresetTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A second click is one more click, not an edit.
+    mousePressEvent(event);
+}
+
+void PresetTreeView::leaveEvent(QEvent* event) {
+    QTreeView::leaveEvent(event);
+    viewport()->update();
+}
+
+void PresetTreeView::click(const QModelIndex& index, const QPoint& pos, const QPoint& globalPos) {
+    PresetTreeModel* m = presetModel();
+    const QRect r = visualRect(index);
+    const bool onMenu = !_simplified && menuRect(r).contains(pos);
+    switch (m->kind(index)) {
+        case Kind::Category: {
+            const int c = m->categoryOf(index);
+            if (onMenu) {
+                Q_EMIT categoryMenuRequested(c, globalPos);
+                return;
+            }
+            const bool open = !isExpanded(index);
+            setExpanded(index, open);
+            Q_EMIT categoryToggled(c, open);
+            return;
+        }
+        case Kind::Preset: {
+            auto preset = m->presetPtr(index);
+            if (!preset) return;
+            if (onMenu)
+                Q_EMIT presetMenuRequested(preset, globalPos);
+            else
+                Q_EMIT presetClicked(preset);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void PresetTreeView::updateDrag(const QPoint& pos) {
+    if (!_drag) return;
+    PresetTreeModel* m = presetModel();
+    _drag->pointerY = pos.y();
+    const QModelIndex idx = indexAt(pos);
+    const Kind k = m->kind(idx);
+    if (_drag->what == Kind::Category) {
+        switch (k) {
+            case Kind::Category:
+                _drag->targetCategory = m->categoryOf(idx);
+                _drag->targetIsEnd = false;
+                break;
+            case Kind::Preset:
+            case Kind::EndTarget:
+                if (idx.parent().isValid()) {
+                    _drag->targetCategory = m->categoryOf(idx);
+                    _drag->targetIsEnd = false;
+                } else {
+                    _drag->targetCategory = m->categoryCount();
+                    _drag->targetIsEnd = true;
+                }
+                break;
+            case Kind::None:
+                if (pos.y() > 0 && !idx.isValid()) {
+                    _drag->targetCategory = m->categoryCount();
+                    _drag->targetIsEnd = true;
+                }
+                break;
+            case Kind::Placeholder:
+                break;
+        }
+        m->setPlaceholder(PresetTreeModel::Placeholder{-1, _drag->targetCategory});
+    } else {
+        switch (k) {
+            case Kind::Preset:
+                _drag->targetCategory = m->categoryOf(idx);
+                _drag->targetRow = m->presetRowOf(idx);
+                _drag->targetIsEnd = false;
+                break;
+            case Kind::EndTarget:
+                if (idx.parent().isValid()) {
+                    _drag->targetCategory = m->categoryOf(idx);
+                    _drag->targetRow = m->presetCount(_drag->targetCategory);
+                    _drag->targetIsEnd = true;
+                }
+                break;
+            case Kind::Category:
+                // A row dropped on a category's title goes to its end.
+                _drag->targetCategory = m->categoryOf(idx);
+                _drag->targetRow = m->presetCount(_drag->targetCategory);
+                _drag->targetIsEnd = true;
+                break;
+            default:
+                break;
+        }
+        m->setPlaceholder(PresetTreeModel::Placeholder{_drag->targetCategory, _drag->targetRow});
+    }
+    autoScroll(pos);
+    viewport()->update();
+}
+
+void PresetTreeView::autoScroll(const QPoint& pos) {
+    const int edge = 40;
+    QScrollBar* bar = verticalScrollBar();
+    if (pos.y() < edge)
+        bar->setValue(bar->value() - (edge - pos.y()));
+    else if (pos.y() > viewport()->height() - edge)
+        bar->setValue(bar->value() + (pos.y() - (viewport()->height() - edge)));
+}
+
+void PresetTreeView::cancelDrag() {
+    _hold.cancel();
+    _pressActive = false;
+    endDrag(false);
+}
+
+void PresetTreeView::endDrag(bool drop) {
+    if (!_drag) return;
+    const Drag d = *_drag;
+    _drag.reset();
+    presetModel()->setPlaceholder(std::nullopt);
+    viewport()->update();
+    if (!drop) return;
+    if (d.what == Kind::Category) {
+        if (d.targetCategory >= 0)
+            Q_EMIT categoryDropped(d.category, d.targetCategory, d.targetIsEnd);
+    } else if (d.targetCategory >= 0 && d.targetRow >= 0) {
+        Q_EMIT presetDropped(d.row, d.category, d.targetRow, d.targetCategory, d.targetIsEnd);
+    }
+}
+
+void PresetTreeView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (!_drag) return;
+    // The image that follows the pointer: the name on translucent grey, as wide as the
+    // row and shifted 30 to the right.
+    QPainter p(viewport());
+    const int h = _drag->what == Kind::Preset ? PresetItem::rowHeight : 56;
+    const QRect r(_drag->rowLeft + 30, _drag->pointerY - h / 2, _drag->rowWidth, h);
+    p.fillRect(r, QColor(127, 127, 127, 127));
+    QFont f = p.font();
+    f.setPixelSize(16);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r.adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, _drag->title);
+}

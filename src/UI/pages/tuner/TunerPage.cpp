@@ -1,0 +1,374 @@
+#include "UI/pages/tuner/TunerPage.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/features/Tuner.h"
+
+namespace {
+
+constexpr char32_t kVolumeOff = 0xE04F;
+QPointer<TunerPage> g_open;
+
+QColor withAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+// The page over the whole window: a bar with the back arrow and the title above it.
+// Escape goes back, as the back arrow does.
+class TunerRoute : public QWidget {
+public:
+    TunerRoute(QWidget* window, TunerPage* page) : QWidget(window) {
+        setObjectName(QStringLiteral("TunerRoute"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, AppColors::pageBackground);
+        setPalette(pal);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+
+        auto* bar = new QWidget(this);
+        bar->setAutoFillBackground(true);
+        QPalette barPal = bar->palette();
+        barPal.setColor(QPalette::Window, AppColors::primary);
+        bar->setPalette(barPal);
+        bar->setFixedHeight(56);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(4, 0, 12, 0);
+        auto* back = new QToolButton(bar);
+        back->setObjectName(QStringLiteral("back"));
+        back->setToolTip(QStringLiteral("Back"));
+        back->setAccessibleName(QStringLiteral("Back"));
+        back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack));
+        back->setIconSize(QSize(24, 24));
+        back->setAutoRaise(true);
+        row->addWidget(back);
+        auto* title = new QLabel(QStringLiteral("Tuner"), bar);
+        QFont f = title->font();
+        f.setPixelSize(20);
+        title->setFont(f);
+        row->addWidget(title, 1);
+        column->addWidget(bar);
+
+        page->setParent(this);
+        column->addWidget(page, 1);
+        connect(back, &QToolButton::clicked, page, &TunerPage::close);
+
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && g_open) {
+            g_open->close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+// The 21 bars of the deviation, the lit one in full colour.
+class TunerMeter : public QWidget {
+public:
+    explicit TunerMeter(TunerPage* page) : QWidget(page), _page(page) {
+        setFixedHeight(100);
+        setMinimumWidth(120);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double band = std::max(0, width() - 32);
+        const double cell = band / 21.0;
+        const int lit = _page->showsReading() ? TunerPage::litBarFor(_page->data().pitch) : -1;
+        for (int i = 0; i <= 20; ++i) {
+            const bool centre = i == 10;
+            const double w = cell * 0.7 * (centre ? 1.5 : 1.0);
+            const double h = height() * (centre ? 1.0 : 0.7);
+            const double cx = 16 + cell * (i + 0.5);
+            const QColor full = TunerPage::barColor(i);
+            p.fillRect(QRectF(cx - w / 2, (height() - h) / 2, w, h),
+                       i == lit ? full : withAlpha(full, 0x32));
+        }
+    }
+
+private:
+    TunerPage* _page;
+};
+
+// The note letter with its accidental at the upper right and the string at the lower
+// left.
+class TunerNoteDisplay : public QWidget {
+public:
+    explicit TunerNoteDisplay(TunerPage* page) : QWidget(page), _page(page) {
+        setMinimumSize(200, 170);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(AppColors::white);
+        const QPointF c(width() / 2.0, height() / 2.0);
+        auto draw = [&](const QString& text, int size, bool bold, QPointF centre) {
+            if (text.trimmed().isEmpty()) return;
+            QFont f = font();
+            f.setPixelSize(size);
+            f.setBold(bold);
+            p.setFont(f);
+            const QRectF box(centre.x() - size, centre.y() - size * 0.75, size * 2.0, size * 1.5);
+            p.drawText(box, Qt::AlignCenter, text);
+        };
+        draw(_page->noteLetter(), 100, false, c);
+        draw(_page->accidental(), 50, false, c + QPointF(44, -14 - 25));
+        draw(_page->stringLabel(), 55, true, c + QPointF(-47 - 20, 42));
+    }
+
+private:
+    TunerPage* _page;
+};
+
+const QStringList& TunerPage::notes() {
+    static const QStringList names{
+        QStringLiteral("A "),      QStringLiteral("A\u266F"), QStringLiteral("B "),
+        QStringLiteral("C "),      QStringLiteral("C\u266F"), QStringLiteral("D "),
+        QStringLiteral("D\u266F"), QStringLiteral("E "),      QStringLiteral("F "),
+        QStringLiteral("F\u266F"), QStringLiteral("G "),      QStringLiteral("G\u266F")};
+    return names;
+}
+
+int TunerPage::litBarFor(int pitch) {
+    const int c = int(std::lround(std::clamp(pitch - 50, -50, 50) * 10 / 50.0));
+    return 10 + c;
+}
+
+QColor TunerPage::barColor(int bar) {
+    const int d = std::abs(10 - bar);
+    if (d == 0) return AppColors::white;
+    if (d == 1) return QColor::fromRgba(0xFF77CA1D);
+    if (d <= 4) return QColor(Qt::yellow);
+    return QColor(Qt::red);
+}
+
+TunerPage::TunerPage(NuxDevice& device, QWidget* parent)
+    : QWidget(parent), _tuner(dynamic_cast<Tuner*>(&device)) {
+    setObjectName(QStringLiteral("TunerPage"));
+    _meter = new TunerMeter(this);
+    _note = new TunerNoteDisplay(this);
+
+    auto listRow = [this](const QString& title, QComboBox*& box) {
+        auto* row = new QWidget(this);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(16, 4, 16, 4);
+        auto* label = new QLabel(title, row);
+        QFont f = label->font();
+        f.setPixelSize(16);
+        label->setFont(f);
+        layout->addWidget(label, 1);
+        box = new QComboBox(row);
+        box->setAccessibleName(title);
+        box->setMinimumWidth(200);
+        layout->addWidget(box);
+        return row;
+    };
+    QWidget* modeRow = listRow(QStringLiteral("Mode"), _mode);
+    QWidget* referenceRow = listRow(QStringLiteral("Reference"), _reference);
+    for (const QString& text : {QStringLiteral("Chromatic"), QStringLiteral("Guitar Standard"),
+                                QStringLiteral("Guitar Compensated"), QStringLiteral("Bass")})
+        _mode->addItem(text);
+    for (int i = 0; i <= 20; ++i)
+        _reference->addItem(QString::number(430 + i) + QStringLiteral(" Hz"));
+
+    _mute = new QToolButton(this);
+    _mute->setObjectName(QStringLiteral("mute"));
+    _mute->setIconSize(QSize(56, 56));
+    _mute->setAutoRaise(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    _top = new QBoxLayout(QBoxLayout::TopToBottom);
+    _top->addWidget(_meter);
+    _top->addWidget(_note);
+    column->addLayout(_top);
+    column->addWidget(modeRow);
+    column->addWidget(referenceRow);
+    _bottom = new QVBoxLayout();
+    column->addLayout(_bottom);
+    column->addStretch();
+    placeForOrientation();
+
+    connect(_mode, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!_tuner || index < 0 || index > 3) return;
+        _data->clear();
+        _tuner->tunerSetMode(TunerMode(TunerMode::Value(index)));
+        rebuild();
+    });
+    connect(_reference, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!_tuner || index < 0 || index > 20) return;
+        _tuner->tunerSetReferencePitch(index);
+        rebuild();
+    });
+    connect(_mute, &QToolButton::clicked, this, [this] {
+        if (_tuner) _tuner->tunerMute(!_data->muted);
+    });
+
+    if (_tuner) {
+        connect(&_tuner->getTunerDataStream(), &TunerDataStream::tunerData, this,
+                &TunerPage::onData);
+        // Twice: the first request after the connection is sometimes left unanswered.
+        _tuner->tunerRequestSettings();
+        _tuner->tunerRequestSettings();
+    }
+    rebuild();
+}
+
+TunerPage::~TunerPage() {
+    _timeoutTimer.cancel();
+    if (_tuner) {
+        disconnect(&_tuner->getTunerDataStream(), nullptr, this, nullptr);
+        _tuner->tunerEnable(false);
+    }
+}
+
+TunerPage* TunerPage::open(QWidget* context) {
+    if (g_open) {
+        g_open->window()->raise();
+        return g_open;
+    }
+    NuxDevice& device = NuxDeviceControl::instance().device();
+    if (!context || !dynamic_cast<Tuner*>(&device)) return nullptr;
+    QWidget* window = context->window();
+    auto* page = new TunerPage(device);
+    auto* route = new TunerRoute(window, page);
+    route->show();
+    route->raise();
+    route->setFocus(Qt::OtherFocusReason);
+    g_open = page;
+    return page;
+}
+
+TunerPage* TunerPage::current() {
+    return g_open.data();
+}
+
+void TunerPage::close() {
+    if (g_open == this) g_open = nullptr;
+    QWidget* holder =
+        parentWidget() && parentWidget()->objectName() == "TunerRoute" ? parentWidget() : this;
+    holder->hide();
+    // The back arrow that asked may still be on the stack.
+    holder->deleteLater();
+}
+
+void TunerPage::onTunerHotkey() {
+    if (g_open) g_open->close();
+}
+
+void TunerPage::onData(TunerData* data) {
+    if (!data) return;
+    if (_tunerEnabled) {
+        _receiving = true;
+    } else {
+        _tuner->tunerEnable(true);
+        _tunerEnabled = true;
+    }
+    _data = data;
+    rebuild();
+    _timeoutTimer.cancel();
+    QPointer<TunerPage> self(this);
+    _timeoutTimer = Scheduler::instance().singleShot(noDataTimeoutMs, [self] {
+        if (self) self->onTimeout();
+    });
+}
+
+// The amplifier goes quiet in chromatic mode when no string sounds; in the other modes
+// the last reading stays up.
+void TunerPage::onTimeout() {
+    if (_data->tunerMode == TunerMode::chromatic && _data->note == 0 && _data->pitch == 50) {
+        _receiving = false;
+        rebuild();
+    }
+}
+
+bool TunerPage::showsReading() const {
+    return _receiving && (_data->note != 0 || _data->string != 0 || _data->pitch != 0);
+}
+
+// A note index the names do not cover shows as no reading.
+QString TunerPage::noteLetter() const {
+    if (!showsReading() || _data->note < 0 || _data->note >= notes().size())
+        return QStringLiteral("-");
+    return notes().at(_data->note).left(1);
+}
+
+QString TunerPage::accidental() const {
+    if (!showsReading() || _data->note < 0 || _data->note >= notes().size())
+        return QStringLiteral(" ");
+    return notes().at(_data->note).right(1);
+}
+
+QString TunerPage::stringLabel() const {
+    if (!showsReading() || _data->note < 0 || _data->note >= notes().size()) return QString();
+    if (_data->string <= 0 || _data->tunerMode == TunerMode::chromatic) return QString();
+    if (_data->tunerMode == TunerMode::bass && _data->string == 5) return QStringLiteral("L");
+    return QString::number(_data->string);
+}
+
+void TunerPage::rebuild() {
+    _mode->setCurrentIndex(_data->tunerMode.index());
+    _reference->setCurrentIndex(std::clamp(_data->referencePitch, 0, 20));
+    _mute->setIcon(
+        MaterialIcons::icon(_data->muted ? kVolumeOff : char32_t(MaterialIcons::volumeUp)));
+    _mute->setToolTip(_data->muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    _mute->setAccessibleName(_mute->toolTip());
+    _meter->update();
+    _note->update();
+}
+
+void TunerPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeForOrientation();
+}
+
+// Portrait: meter, note, the two rows, then the mute button. Landscape: meter, note
+// and mute side by side above the two rows.
+void TunerPage::placeForOrientation() {
+    const bool landscape = width() > height();
+    if (_placed && landscape == _landscape) return;
+    _placed = true;
+    _landscape = landscape;
+    _top->removeWidget(_mute);
+    _bottom->removeWidget(_mute);
+    _top->setDirection(landscape ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _top->setStretchFactor(_meter, landscape ? 2 : 0);
+    _top->setStretchFactor(_note, 1);
+    if (landscape) {
+        _top->addWidget(_mute, 0, Qt::AlignCenter);
+    } else {
+        _bottom->addWidget(_mute, 0, Qt::AlignHCenter);
+    }
+}

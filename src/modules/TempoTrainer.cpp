@@ -1,0 +1,128 @@
+#include "modules/TempoTrainer.h"
+
+#include <cmath>
+
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "platform/SharedPrefs.h"
+
+namespace {
+
+const char* const kTempoMin = "trainerTempoMin";
+const char* const kTempoMax = "trainerTempoMax";
+const char* const kStep = "trainerStep";
+const char* const kChangeMode = "trainerChangeMode";
+const char* const kChangeUnits = "trainerChangeUnits";
+
+TempoTrainer* g_instance = nullptr;
+
+NuxDevice& currentModel() {
+    return NuxDeviceControl::instance().device();
+}
+
+}  // namespace
+
+TempoTrainer& TempoTrainer::instance() {
+    if (!g_instance) g_instance = new TempoTrainer();
+    return *g_instance;
+}
+
+void TempoTrainer::resetForTests() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+TempoTrainer::TempoTrainer() : _nextStepTime(Scheduler::instance().nowMs()) {
+    loadConfig();
+    // A trainer left running would go on stepping an amplifier that is gone, or the
+    // drums of a model it was never started on.
+    auto& control = NuxDeviceControl::instance();
+    QObject::connect(&control, &NuxDeviceControl::connectStatus, &_context,
+                     [this](DeviceConnectionState state) {
+                         if (state == DeviceConnectionState::disconnected) halt();
+                     });
+    QObject::connect(&control, &NuxDeviceControl::changed, &_context, [this] {
+        if (_enable && &currentModel() != _model) halt();
+    });
+}
+
+TempoTrainer::~TempoTrainer() {
+    _timer.cancel();
+}
+
+// A hand-edited preference of the wrong type, or a mode index that names no mode, counts
+// as absent.
+void TempoTrainer::loadConfig() {
+    auto& prefs = SharedPrefs::instance();
+    range.start = prefs.getDouble(kTempoMin, 80.0);
+    range.end = prefs.getDouble(kTempoMax, 200.0);
+    step = int(prefs.getInt(kStep, 5));
+    const qint64 mode = prefs.getInt(kChangeMode, 0);
+    changeMode = mode == 1 ? TempoChangeMode::time : TempoChangeMode::beat;
+    changeUnits = int(prefs.getInt(kChangeUnits, 5));
+}
+
+void TempoTrainer::saveConfig() const {
+    auto& prefs = SharedPrefs::instance();
+    prefs.setDouble(kTempoMin, range.start);
+    prefs.setDouble(kTempoMax, range.end);
+    prefs.setInt(kStep, step);
+    prefs.setInt(kChangeMode, int(changeMode));
+    prefs.setInt(kChangeUnits, changeUnits);
+}
+
+void TempoTrainer::halt() {
+    if (!_enable) return;
+    _enable = false;
+    _timer.cancel();
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void TempoTrainer::setEnable(bool on) {
+    _enable = on;
+    _model = &currentModel();
+    currentModel().setDrumsEnabled(on);
+    NuxDeviceControl::instance().forceNotifyListeners();
+    if (on) {
+        startTrainer();
+    } else {
+        _timer.cancel();
+    }
+}
+
+void TempoTrainer::startTrainer() {
+    currentModel().setDrumsTempo(range.start, true);
+    setupTimer();
+}
+
+void TempoTrainer::setupTimer() {
+    _timer.cancel();
+    double interval = 0;
+    if (changeMode == TempoChangeMode::beat) {
+        const double tempo = currentModel().drumsTempo();
+        // 59.9, not 60: the interval ends a little before that many beats, so the new
+        // tempo is in place for the next beat.
+        interval = tempo > 0 ? 59.9 / tempo * changeUnits * 1000 : 0;
+    } else {
+        interval = double(changeUnits) * 1000;
+    }
+    if (!std::isfinite(interval) || interval < 0) interval = 0;
+    _stepIntervalMs = interval;
+    const qint64 rounded = qint64(std::round(interval));
+    _nextStepTime = Scheduler::instance().nowMs() + rounded;
+    _timer = Scheduler::instance().singleShot(rounded, [this] { onTimerStep(); });
+}
+
+void TempoTrainer::onTimerStep() {
+    double tempo = currentModel().drumsTempo() + step;
+    if (tempo > range.end) tempo = range.end;
+    currentModel().setDrumsTempo(tempo, true);
+    NuxDeviceControl::instance().forceNotifyListeners();
+    setupTimer();
+}
+
+double TempoTrainer::getTimerCountdown() const {
+    if (!_enable || _stepIntervalMs <= 0) return 0;
+    const qint64 left = _nextStepTime - Scheduler::instance().nowMs();
+    return double(left) / _stepIntervalMs;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QtGlobal>
+
+#include "platform/SettingsEnums.h"
+#include "utilities/Scheduler.h"
+#include "utilities/SliderRangeValues.h"
+
+class NuxDevice;
+
+// Speeds the amplifier's drum machine up step by step for practice: started, it switches
+// the drums on at the range start, then every few beats or seconds raises the tempo by
+// the step until the range end, where it stays until stopped. It has no listeners of its
+// own; it tells the device control's listeners of every change.
+class TempoTrainer {
+public:
+    static TempoTrainer& instance();
+    // Stops a running trainer and drops the instance; the next instance() reads the
+    // preferences in effect then. Tests only.
+    static void resetForTests();
+
+    bool enable() const { return _enable; }
+    // Starts (drums on at the range start) or stops (drums off) the trainer.
+    void setEnable(bool on);
+
+    // The part of the current interval still to run: about 1 just after a step, 0 at the
+    // next one and while stopped.
+    double getTimerCountdown() const;
+
+    void saveConfig() const;
+
+    SliderRangeValues range;
+    int step = 5;
+    TempoChangeMode changeMode = TempoChangeMode::beat;
+    int changeUnits = 5;
+
+    // The length of the interval armed last, before it was made whole.
+    double stepIntervalMs() const { return _stepIntervalMs; }
+
+    TempoTrainer(const TempoTrainer&) = delete;
+    TempoTrainer& operator=(const TempoTrainer&) = delete;
+
+private:
+    TempoTrainer();
+    ~TempoTrainer();
+    void loadConfig();
+    void startTrainer();
+    void setupTimer();
+    void onTimerStep();
+    // Stops without touching the drums: the amplifier they ran on is gone.
+    void halt();
+
+    // Ties the trainer's connections to the device control to its own lifetime.
+    QObject _context;
+    NuxDevice* _model = nullptr;
+
+    TimerHandle _timer;
+    bool _enable = false;
+    qint64 _nextStepTime = 0;
+    double _stepIntervalMs = 0;
+};

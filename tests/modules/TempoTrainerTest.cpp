@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "modules/TempoTrainer.h"
+#include "support/SimulatedAmpWorld.h"
+
+namespace {
+
+// The Vorove Dadu/Air: drums on/off travel on CC 122, so a test can read them off the wire.
+constexpr int kPlugAir = 0;
+
+class TempoTrainerTest : public ::testing::Test {
+protected:
+    TempoTrainerTest() {
+        TempoTrainer::resetForTests();
+        amp = &world.addAmpFor(kPlugAir);
+        world.connectAndSettle(5000);
+        world.clearWritten();
+    }
+    ~TempoTrainerTest() override { TempoTrainer::resetForTests(); }
+
+    NuxDevice& device() { return world.control().device(); }
+    TempoTrainer& trainer() { return TempoTrainer::instance(); }
+    // Drum on/off control changes written since the last clear, as 0 or 1.
+    std::vector<int> drumSwitches() const {
+        std::vector<int> out;
+        for (const BlePacket& p : world.written())
+            if (p.size() == 5 && quint8(p[2]) == 0xB0 && quint8(p[3]) == 122)
+                out.push_back(quint8(p[4]) ? 1 : 0);
+        return out;
+    }
+    // Advances to each step in turn and records the time and tempo it set.
+    std::vector<std::pair<qint64, double>> steps(int count) {
+        std::vector<std::pair<qint64, double>> out;
+        double last = device().drumsTempo();
+        for (qint64 t = 0; t < 60000 && int(out.size()) < count; ++t) {
+            world.clock.advance(1);
+            if (device().drumsTempo() != last) {
+                last = device().drumsTempo();
+                out.emplace_back(world.clock.nowMs() - _started, last);
+            }
+        }
+        return out;
+    }
+    void start() {
+        _started = world.clock.nowMs();
+        trainer().setEnable(true);
+    }
+
+    SimulatedAmpWorld world;
+    SimulatedAmp* amp = nullptr;
+
+private:
+    qint64 _started = 0;
+};
+
+TEST_F(TempoTrainerTest, BeatModeStepsAfterTheBeatsAtTheTempoReached) {
+    ASSERT_FALSE(trainer().enable());
+    // The defaults: 80..200, step 5, every 5 beats.
+    start();
+    world.clock.runDue();
+    EXPECT_EQ(device().drumsTempo(), 80.0);
+    EXPECT_TRUE(device().drumsEnabled());
+    EXPECT_EQ(drumSwitches(), std::vector<int>{1});
+    // 59.9 / 80 * 5 s = 3743.75 ms, armed as 3744; then 59.9 / 85 * 5 s = 3523.5 ms.
+    const auto got = steps(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], std::make_pair(qint64(3744), 85.0));
+    EXPECT_EQ(got[1], std::make_pair(qint64(3744 + 3524), 90.0));
+}
+
+TEST_F(TempoTrainerTest, TimeModeStepsEveryFewSecondsAndStopsAtTheRangeEnd) {
+    trainer().changeMode = TempoChangeMode::time;
+    trainer().changeUnits = 2;
+    trainer().step = 10;
+    trainer().range = {180, 200};
+    start();
+    const auto got = steps(2);
+    EXPECT_EQ(got, (std::vector<std::pair<qint64, double>>{{2000, 190.0}, {4000, 200.0}}));
+    // Past the end the steps go on but change nothing; the countdown keeps cycling.
+    world.clearWritten();
+    world.clock.advance(1000);
+    EXPECT_NEAR(trainer().getTimerCountdown(), 0.5, 0.01);
+    world.clock.advance(5000);
+    EXPECT_EQ(device().drumsTempo(), 200.0);
+    EXPECT_TRUE(world.written().empty());
+}
+
+TEST_F(TempoTrainerTest, AStepPastTheEndSetsTheEndAndALoweredEndBringsTheTempoDown) {
+    trainer().changeMode = TempoChangeMode::time;
+    trainer().changeUnits = 1;
+    trainer().step = 10;
+    trainer().range = {195, 200};
+    start();
+    world.clock.advance(1000);
+    EXPECT_EQ(device().drumsTempo(), 200.0);
+    trainer().range.end = 150;
+    world.clock.advance(1000);
+    EXPECT_EQ(device().drumsTempo(), 150.0);
+}
+
+TEST_F(TempoTrainerTest, StoppingSwitchesTheDrumsOffAndARestartBeginsAtTheRangeStart) {
+    start();
+    world.clock.advance(3744);
+    ASSERT_EQ(device().drumsTempo(), 85.0);
+    world.clearWritten();
+    trainer().setEnable(false);
+    world.clock.runDue();
+    EXPECT_EQ(drumSwitches(), std::vector<int>{0});
+    EXPECT_EQ(trainer().getTimerCountdown(), 0.0);
+    world.clock.advance(10000);
+    EXPECT_EQ(device().drumsTempo(), 85.0) << "a stopped trainer steps no more";
+    start();
+    EXPECT_EQ(device().drumsTempo(), 80.0);
+    EXPECT_NEAR(trainer().getTimerCountdown(), 1.0, 0.001);
+}
+
+TEST_F(TempoTrainerTest, ARangeStartAboveTheModelsMaximumIsClampedByTheModel) {
+    trainer().range = {300, 320};
+    start();
+    EXPECT_EQ(device().drumsTempo(), device().drumsMaxTempo());
+}
+
+TEST_F(TempoTrainerTest, ADisconnectionStopsTheTrainer) {
+    start();
+    world.ble->dropLink(amp->config().deviceId);
+    world.clock.advance(10000);
+    EXPECT_FALSE(trainer().enable());
+    EXPECT_EQ(trainer().getTimerCountdown(), 0.0);
+}
+
+TEST(TempoTrainerConfig, TheFiveSettingsSurviveARestartAndBadOnesFallBack) {
+    SimulatedAmpWorld world;
+    TempoTrainer::resetForTests();
+    {
+        TempoTrainer& t = TempoTrainer::instance();
+        t.range = {60, 150};
+        t.step = 3;
+        t.changeMode = TempoChangeMode::time;
+        t.changeUnits = 7;
+        t.saveConfig();
+    }
+    TempoTrainer::resetForTests();
+    {
+        TempoTrainer& t = TempoTrainer::instance();
+        EXPECT_EQ(t.range, (SliderRangeValues{60, 150}));
+        EXPECT_EQ(t.step, 3);
+        EXPECT_EQ(t.changeMode, TempoChangeMode::time);
+        EXPECT_EQ(t.changeUnits, 7);
+        EXPECT_FALSE(t.enable()) << "the running state is never stored";
+    }
+    // Hand-edited values of the wrong type, and a mode that names nothing.
+    auto& prefs = SharedPrefs::instance();
+    prefs.setValue("trainerStep", Json("fast"));
+    prefs.setValue("trainerChangeUnits", Json(2.5));
+    prefs.setValue("trainerTempoMin", Json("slow"));
+    prefs.setInt("trainerChangeMode", 7);
+    TempoTrainer::resetForTests();
+    {
+        TempoTrainer& t = TempoTrainer::instance();
+        EXPECT_EQ(t.step, 5);
+        EXPECT_EQ(t.changeUnits, 5);
+        EXPECT_EQ(t.range.start, 80.0);
+        EXPECT_EQ(t.changeMode, TempoChangeMode::beat);
+    }
+    TempoTrainer::resetForTests();
+}
+
+}  // namespace

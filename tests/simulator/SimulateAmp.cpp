@@ -1,0 +1,294 @@
+// A simulated amplifier beside the real program: a private D-Bus bus with the mock BlueZ
+// of the end-to-end tests, one amplifier of the chosen model on it, answered by the
+// tests' own simulated amplifier, and the program started against that bus. Run through
+// scripts/simulate-amp, which builds everything and provides a display when there is none.
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "bluetooth/BLEMidiHandler.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/presets/Preset.h"
+#include "support/MockBlueZ.h"
+#include "support/ScriptedBLEController.h"
+#include "support/SimulatedAmp.h"
+#include "support/SimulatedLiteAmp.h"
+#include "support/SimulatedLiteMk2Amp.h"
+#include "support/SimulatedPlugProAmp.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+const QString kAdapter = QStringLiteral("hci0");
+const QString kAddress = QStringLiteral("AA:BB:CC:00:13:01");
+
+void say(const QString& line) {
+    std::fprintf(stderr, "[simulate-amp] %s\n", line.toLocal8Bit().constData());
+}
+
+// The amplifier's radio is the mock BlueZ: it is announced while the program scans, and
+// its replies are notifications on the BLE-MIDI data characteristic.
+class MockBlueZRadio final : public QObject, public SimulatedAmpRadio {
+    Q_OBJECT
+public:
+    void advertise(const BLEScanResult& hit) override {
+        report(MockBlueZ::call(QStringLiteral("AddMidiAdapter"), {kAdapter}));
+        report(MockBlueZ::call(
+            QStringLiteral("AddPeripheral"),
+            {kAdapter, kAddress, hit.localName, QString(), QStringLiteral("midi")}));
+    }
+    void notify(const QString& /*deviceId*/, const QByteArray& packet) override {
+        report(MockBlueZ::call(QStringLiteral("Notify"),
+                               {kAddress, QString::fromLatin1(packet.toHex())}));
+    }
+
+    // Every write of the program reaches the amplifier through here.
+    SimulatedAmp* amp = nullptr;
+    bool verbose = false;
+
+public Q_SLOTS:
+    void onWritten(const QString& address, const QString& hex) {
+        if (address != kAddress || !amp) return;
+        const QByteArray packet = QByteArray::fromHex(hex.toLatin1());
+        if (verbose) say(QStringLiteral("program wrote %1").arg(hex));
+        amp->onWrite(packet);
+    }
+
+private:
+    static void report(const QString& reply) {
+        if (reply.startsWith(QStringLiteral("error:"))) say(reply);
+    }
+};
+
+QString folded(const QString& s) {
+    QString out;
+    for (QChar c : s)
+        if (c.isLetterOrNumber()) out += c.toLower();
+    return out;
+}
+
+// The model named by its id, its name or its list position; null when none matches.
+NuxDevice* findModel(const QString& wanted) {
+    const auto& models = NuxDeviceControl::instance().devices();
+    bool isIndex = false;
+    const int index = wanted.toInt(&isIndex);
+    if (isIndex)
+        return index >= 0 && index < int(models.size()) ? models[size_t(index)].get() : nullptr;
+    const QString w = folded(wanted);
+    // Names first: two models share one id.
+    for (const auto& m : models)
+        if (folded(m->productNameShort()) == w || folded(m->productName()) == w) return m.get();
+    for (const auto& m : models)
+        if (folded(m->productStringId()) == w) return m.get();
+    for (const auto& m : models)
+        if (folded(m->productName()).contains(w)) return m.get();
+    return nullptr;
+}
+
+void listModels() {
+    const auto& models = NuxDeviceControl::instance().devices();
+    std::fprintf(stderr, "Models (give the number, the name or the id):\n");
+    for (size_t i = 0; i < models.size(); ++i)
+        std::fprintf(stderr, "  %zu  %-22s %s\n", i,
+                     models[i]->productNameShort().toLocal8Bit().constData(),
+                     models[i]->productStringId().toLocal8Bit().constData());
+}
+
+SimulatedLiteAmp::Family liteFamily(const NuxDevice& model) {
+    const QString id = model.productStringId();
+    if (id == QStringLiteral("mighty_8bt")) return SimulatedLiteAmp::Family::M8BT;
+    if (id == QStringLiteral("mighty_20_40bt")) return SimulatedLiteAmp::Family::M2040;
+    return SimulatedLiteAmp::Family::Lite;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // This process only borrows the models; it must not read or write the user's files.
+    QTemporaryDir ownData;
+    qputenv("XDG_DATA_HOME", QDir(ownData.path()).absolutePath().toLocal8Bit());
+
+    // A screenshot needs the display; otherwise nothing here draws.
+    bool wantsScreen = false;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--screenshot") wantsScreen = true;
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsScreen)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral(
+        "Starts a simulated amplifier on a private mock BlueZ and the program against it."));
+    cli.addHelpOption();
+    cli.addPositionalArgument(QStringLiteral("model"),
+                              QStringLiteral("Model number, name or id; \"list\" lists them."));
+    const QCommandLineOption program(
+        QStringLiteral("program"), QStringLiteral("The program to start."), QStringLiteral("path"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the screen to this PNG, then quit."),
+                                        QStringLiteral("png"));
+    const QCommandLineOption after(QStringLiteral("after"),
+                                   QStringLiteral("Seconds before the screenshot (default 6)."),
+                                   QStringLiteral("seconds"), QStringLiteral("6"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Window size, WIDTHxHEIGHT (default 900x700)."),
+                                  QStringLiteral("size"), QStringLiteral("900x700"));
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder for the program (default: a fresh one per run)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("Advertised name (default: the model's first)."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Print every packet the program writes."));
+    cli.addOptions({program, screenshot, after, size, data, name, verbose});
+    cli.process(*app);
+
+    // The models, without a link: only their constants and default presets are read.
+    BLEMidiHandler::resetInstance(std::make_unique<ScriptedBLEController>());
+    const QStringList args = cli.positionalArguments();
+    if (args.size() != 1 || args[0] == QStringLiteral("list")) {
+        listModels();
+        return args.size() == 1 ? 0 : 2;
+    }
+    NuxDevice* model = findModel(args[0]);
+    if (!model) {
+        say(QStringLiteral("no model \"%1\"").arg(args[0]));
+        listModels();
+        return 2;
+    }
+    if (!cli.isSet(program)) {
+        say(QStringLiteral("--program is missing"));
+        return 2;
+    }
+
+    const QString why = MockBlueZ::unavailableReason();
+    if (!why.isEmpty()) {
+        say(QStringLiteral("the mock BlueZ cannot run: ") + why);
+        return 1;
+    }
+    MockBlueZ mock;
+    QString error;
+    if (!mock.start(true, &error)) {
+        say(error);
+        return 1;
+    }
+    // From here on this process's system bus is the private one.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", mock.busAddress().toLocal8Bit());
+
+    MockBlueZRadio radio;
+    radio.verbose = cli.isSet(verbose);
+    SimulatedAmp::Config config = SimulatedAmp::Config::forModel(*model, cli.value(name));
+    config.deviceId = kAddress.toLower();
+    SimulatedAmp amp(radio, config);
+    for (int ch = 0; ch < config.channelCount; ++ch) {
+        NuxData payload = model->getCustomPreset(ch)->createNuxDataFromPreset();
+        payload.erase(payload.begin(), payload.begin() + 2);  // the QR header
+        amp.setPayload(ch, payload);
+    }
+    std::unique_ptr<SimulatedPlugProAmp> plugPro;
+    std::unique_ptr<SimulatedLiteMk2Amp> liteMk2;
+    std::unique_ptr<SimulatedLiteAmp> lite;
+    switch (config.kind) {
+        case SimulatedAmp::Kind::PlugPro:
+            plugPro = std::make_unique<SimulatedPlugProAmp>(amp);
+            break;
+        case SimulatedAmp::Kind::LiteMk2:
+            liteMk2 = std::make_unique<SimulatedLiteMk2Amp>(amp);
+            break;
+        case SimulatedAmp::Kind::Lite:
+            lite = std::make_unique<SimulatedLiteAmp>(amp, liteFamily(*model));
+            break;
+        case SimulatedAmp::Kind::PlugAir:
+            break;
+    }
+    radio.amp = &amp;
+    if (!QDBusConnection::systemBus().connect(
+            QString(), QStringLiteral("/"), QStringLiteral("org.bluez.Mock"),
+            QStringLiteral("Written"), &radio, SLOT(onWritten(QString, QString)))) {
+        say(QStringLiteral("cannot follow the program's writes on the private bus"));
+        return 1;
+    }
+    amp.advertise();
+    say(QStringLiteral("%1 advertised as \"%2\" (%3)")
+            .arg(model->productNameShort(), config.name, kAddress));
+
+    QTemporaryDir programData;
+    QProcessEnvironment env = mock.childEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"),
+               cli.isSet(data) ? QDir(cli.value(data)).absolutePath() : programData.path());
+    QStringList programArgs;
+    const QStringList wh = cli.value(size).split(QLatin1Char('x'));
+    const int width = wh.value(0).toInt(), height = wh.value(1).toInt();
+    if (width <= 0 || height <= 0) {
+        say(QStringLiteral("--size wants WIDTHxHEIGHT"));
+        return 2;
+    }
+    // Xcb places and sizes the first window from this.
+    programArgs << QStringLiteral("-geometry")
+                << QStringLiteral("%1x%2+0+0").arg(width).arg(height);
+
+    QProcess tonewell;
+    tonewell.setProcessEnvironment(env);
+    tonewell.setProcessChannelMode(QProcess::ForwardedChannels);
+    int exitCode = 0;
+    QObject::connect(&tonewell, &QProcess::finished, app.get(),
+                     [&](int code, QProcess::ExitStatus) {
+                         exitCode = code;
+                         app->quit();
+                     });
+    tonewell.start(cli.value(program), programArgs);
+    if (!tonewell.waitForStarted(10000)) {
+        say(QStringLiteral("the program did not start: ") + tonewell.errorString());
+        return 1;
+    }
+
+    if (cli.isSet(screenshot)) {
+        const QString png = cli.value(screenshot);
+        const int ms = int(cli.value(after).toDouble() * 1000);
+        QTimer::singleShot(ms, app.get(), [&, png, width, height] {
+            const QPixmap shot =
+                QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, width, height);
+            if (shot.isNull() || !shot.save(png, "PNG"))
+                say(QStringLiteral("could not save %1").arg(png));
+            else
+                say(QStringLiteral("screenshot saved to %1").arg(png));
+            tonewell.terminate();
+            if (!tonewell.waitForFinished(5000)) tonewell.kill();
+            app->quit();
+        });
+    }
+    // Ctrl-C or a kill ends the program and the private bus with it, not just this process.
+    std::signal(SIGINT, [](int) { stopRequested = 1; });
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, app.get(), [&] {
+        if (stopRequested) app->quit();
+    });
+    stopPoll.start(100);
+    app->exec();
+    if (tonewell.state() != QProcess::NotRunning) {
+        tonewell.terminate();
+        if (!tonewell.waitForFinished(5000)) tonewell.kill();
+    }
+    NuxDeviceControl::resetForTests();
+    BLEMidiHandler::resetInstance(nullptr);
+    return exitCode;
+}
+
+#include "SimulateAmp.moc"
