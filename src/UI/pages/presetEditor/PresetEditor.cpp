@@ -40,6 +40,8 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page shows the window's background: nothing here paints one of its own.
+    _scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(_scroll);
 
     _content = new QWidget();
@@ -88,6 +90,8 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _channels = new ChannelSelector(_content);
     column->addWidget(_channels, 1);
     _scroll->setWidget(_content);
+    // The scroll area made it paint a background of its own.
+    _content->setAutoFillBackground(false);
     _content->installEventFilter(this);
 
     NuxDeviceControl& control = NuxDeviceControl::instance();
