@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
-#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -84,6 +85,8 @@ TEST_F(MainTabsTest, ShowsTheEditorAndEveryOtherTabAsAnEmptyPageUntilThePagesArr
             titles << "Editor";
         else if (qobject_cast<PresetList*>(tabs.page(i)))
             titles << "Presets";
+        else if (qobject_cast<DrumsPage*>(tabs.page(i)))
+            titles << "Drums";
     }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
