@@ -358,9 +358,13 @@ Json& PresetsStorage::fixPresetCompatibility(Json& presetMap) const {
     return presetMap;
 }
 
-QString PresetsStorage::savePreset(Json preset, const QString& name, const QString& category) {
+QString PresetsStorage::savePreset(Json preset, const QString& name, const QString& category,
+                                   StatusCallback done) {
     if (!preset.is_object()) {
         debugPrint(QStringLiteral("savePreset: the preset is not a JSON object; nothing stored"));
+        later([done]() {
+            if (done) done(Status::failure(kErrorSaving));
+        });
         return {};
     }
     preset["name"] = name.toStdString();
@@ -384,7 +388,10 @@ QString PresetsStorage::savePreset(Json preset, const QString& name, const QStri
         preset["uuid"] = result.toStdString();
         cat->_presets.push_back(StoredPreset::fromMap(std::move(preset)));
     }
-    commit();
+    if (done)
+        commit([done](bool ok) { done(statusOf(ok)); });
+    else
+        commit();
     return result;
 }
 

@@ -58,8 +58,10 @@ public:
     // Stores preset (a preset map) as name in category (created at the end when
     // missing). A preset of that name there is overwritten in place and keeps its uuid;
     // otherwise preset gets a fresh uuid and is appended. Returns the stored uuid at
-    // once; the write follows.
-    QString savePreset(Json preset, const QString& name, const QString& category);
+    // once; the write follows, and done (when given) hears how it went: "Error saving
+    // file" when the write failed.
+    QString savePreset(Json preset, const QString& name, const QString& category,
+                       StatusCallback done = {});
 
     bool presetExists(const QString& name, const QString& category) const;
     PresetPtr findPreset(const QString& name, const QString& category) const;

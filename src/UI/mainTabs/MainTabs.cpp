@@ -13,6 +13,7 @@
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/AlertDialogs.h"
@@ -77,7 +78,9 @@ MainTabs::~MainTabs() {
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
         QWidget* page = nullptr;
-        if (_tabs.size() == 1) {
+        if (_tabs.isEmpty()) {
+            page = new PresetEditor(_pageStack);
+        } else if (_tabs.size() == 1) {
             PresetList::Options presets;
             presets.visibilityHandler = &_visibilityController.getEventHandler();
             page = new PresetList(presets, _pageStack);

@@ -14,6 +14,17 @@ QString TonewellIcons::resourcePath(char32_t glyph) {
             return QStringLiteral(":/tonewell/icons/tuner.svg");
         case drums:
             return QStringLiteral(":/tonewell/icons/drums.svg");
+        // The effect slot glyphs (SlotGlyphs); the equalizer shares the editor's glyph.
+        case 0xE801:
+            return QStringLiteral(":/tonewell/icons/slot_amplifier.svg");
+        case 0xE802:
+            return QStringLiteral(":/tonewell/icons/slot_cabinet.svg");
+        case 0xE803:
+            return QStringLiteral(":/tonewell/icons/slot_gate.svg");
+        case 0xE804:
+            return QStringLiteral(":/tonewell/icons/slot_efx.svg");
+        case 0xE806:
+            return QStringLiteral(":/tonewell/icons/slot_compressor.svg");
         default:
             return QString();
     }

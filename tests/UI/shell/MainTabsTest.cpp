@@ -9,6 +9,7 @@
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/popups/ConnectionDialog.h"
@@ -74,12 +75,15 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
     }
 }
 
-TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) {
+TEST_F(MainTabsTest, ShowsTheEditorAndEveryOtherTabAsAnEmptyPageUntilThePagesArrive) {
     MainTabs& tabs = screen();
+    EXPECT_NE(qobject_cast<PresetEditor*>(tabs.page(0)), nullptr);
     QStringList titles;
     for (int i = 0; i < MainTabs::tabCount; ++i) {
         if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
             titles << empty->title();
+        else if (qobject_cast<PresetEditor*>(tabs.page(i)))
+            titles << "Editor";
         else if (qobject_cast<PresetList*>(tabs.page(i)))
             titles << "Presets";
         else if (qobject_cast<DrumsPage*>(tabs.page(i)))

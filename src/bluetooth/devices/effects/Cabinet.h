@@ -6,4 +6,6 @@
 class Cabinet : public Processor {
 public:
     using Processor::Processor;
+    // The cabinet's own name, whatever name the user gave it.
+    QString builtInName() const { return Processor::name(); }
 };

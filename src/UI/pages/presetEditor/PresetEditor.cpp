@@ -1,0 +1,251 @@
+#include "UI/pages/presetEditor/PresetEditor.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "UI/pages/presetEditor/ChannelSelector.h"
+#include "UI/popups/AlertDialogs.h"
+#include "UI/popups/SavePresetDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/presets/TrackEventsBlockInfo.h"
+#include "audio/setlist_player/PresetAutomationState.h"
+#include "bluetooth/BLEMidiHandler.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/presets/ChangeStack.h"
+
+namespace {
+
+constexpr char32_t kCompareGlyph = 0xE8D4;    // swap_horiz
+constexpr char32_t kAddToListGlyph = 0xE03B;  // playlist_add
+
+bool amplifierConnected() {
+    return BLEMidiHandler::instance().connectedDevice().has_value();
+}
+
+}  // namespace
+
+PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PresetEditor"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("PresetEditorScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page shows the window's background: nothing here paints one of its own.
+    _scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(_scroll);
+
+    _content = new QWidget();
+    _content->setObjectName(QStringLiteral("PresetEditorContent"));
+    auto* column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolbar = new QHBoxLayout();
+    toolbar->setContentsMargins(8, 4, 8, 0);
+    toolbar->setSpacing(0);
+    _undo = new RoundedIconButton(MaterialIcons::icon(MaterialIcons::undo), QStringLiteral("Undo"),
+                                  nullptr, _content);
+    _redo = new RoundedIconButton(MaterialIcons::icon(MaterialIcons::redo), QStringLiteral("Redo"),
+                                  nullptr, _content);
+    toolbar->addWidget(_undo);
+    toolbar->addSpacing(2);
+    toolbar->addWidget(_redo);
+    toolbar->addStretch(1);
+
+    _compare = new QToolButton(_content);
+    _compare->setObjectName(QStringLiteral("CompareButton"));
+    _compare->setToolTip(QStringLiteral("Switch before/after"));
+    _compare->setAccessibleName(QStringLiteral("Switch before/after"));
+    _compare->setCheckable(true);
+    _compare->setFixedSize(55, 45);
+    _compare->setIconSize(QSize(28, 28));
+    _compare->setCursor(Qt::PointingHandCursor);
+    _compare->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #2196F3; border-radius: 3px; background: transparent; }"
+        "QToolButton:checked { background: #2196F3; }"));
+    connect(_compare, &QToolButton::clicked, this, [this] { compare(); });
+    toolbar->addWidget(_compare);
+    toolbar->addStretch(1);
+
+    _saveToDevice = new RoundedIconButton(MaterialIcons::icon(MaterialIcons::save),
+                                          QStringLiteral("Save to device"), nullptr, _content);
+    _saveAs = new RoundedIconButton(
+        MaterialIcons::icon(kAddToListGlyph), QStringLiteral("Save as preset"),
+        [this] { savePresetAs(); }, _content);
+    toolbar->addWidget(_saveToDevice);
+    toolbar->addSpacing(2);
+    toolbar->addWidget(_saveAs);
+    column->addLayout(toolbar);
+
+    _channels = new ChannelSelector(_content);
+    column->addWidget(_channels, 1);
+    _scroll->setWidget(_content);
+    // The scroll area made it paint a background of its own.
+    _content->setAutoFillBackground(false);
+    _content->installEventFilter(this);
+
+    NuxDeviceControl& control = NuxDeviceControl::instance();
+    connect(&control, &NuxDeviceControl::changed, this, &PresetEditor::onDeviceChanged);
+    listenToDevice(&control.device());
+    listenToAutomation();
+    rebuild();
+}
+
+PresetEditor::~PresetEditor() {
+    if (_automation && PresetAutomationState::instance() == _automation)
+        PresetAutomationState::instance()->removeListener(_automationListener);
+}
+
+void PresetEditor::listenToDevice(NuxDevice* device) {
+    disconnect(_deviceListener);
+    _device = device;
+    _deviceListener = connect(device, &NuxDevice::modelChanged, this, &PresetEditor::rebuild);
+}
+
+void PresetEditor::listenToAutomation() {
+    PresetAutomationState* state = PresetAutomationState::instance();
+    if (state == _automation) return;
+    if (_automation) {
+        // The old player is gone or replaced; its listener went with it.
+        _automation = nullptr;
+    }
+    if (!state) return;
+    _automation = state;
+    QPointer<PresetEditor> self(this);
+    _automationListener = state->addListener([self] {
+        if (self) self->rebuild();
+    });
+}
+
+void PresetEditor::onDeviceChanged() {
+    NuxDevice* current = &NuxDeviceControl::instance().device();
+    if (current != _device) listenToDevice(current);
+    rebuild();
+}
+
+void PresetEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void PresetEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    rebuild();
+}
+
+void PresetEditor::applyLayoutMode() {
+    if (_appliedMode == _mode) return;
+    _appliedMode = _mode;
+    if (_mode == EditorLayoutMode::scroll) {
+        // On a short window the whole editor scrolls as one.
+        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+void PresetEditor::rebuild() {
+    if (_rebuilding) return;
+    _rebuilding = true;
+    listenToAutomation();
+    _mode = getEditorLayoutMode(window()->size());
+    applyLayoutMode();
+    if (_mode == EditorLayoutMode::expand)
+        _content->setMinimumHeight(std::min(expandMinHeight, _scroll->viewport()->height()));
+
+    ChangeStack& changes = NuxDeviceControl::instance().changes();
+    const bool canUndo = changes.canUndo();
+    const bool canRedo = changes.canRedo();
+    _undo->setAction(canUndo ? std::function<void()>([this] { undo(); }) : nullptr);
+    _redo->setAction(canRedo ? std::function<void()>([this] { redo(); }) : nullptr);
+    _compare->setChecked(!canUndo);
+    _compare->setEnabled(canUndo || canRedo);
+    _compare->setIcon(MaterialIcons::icon(
+        kCompareGlyph, _compare->isEnabled() ? AppColors::white : AppColors::grey));
+    _saveToDevice->setAction(
+        amplifierConnected() ? std::function<void()>([this] { savePresetToDevice(); }) : nullptr);
+
+    // Sliders take vertical drags only where the page itself does not scroll.
+    const QSize win = window()->size();
+    const bool verticalDrag = win.width() <= win.height() && _mode == EditorLayoutMode::expand;
+    _channels->setup(_device, _mode, verticalDrag);
+    fitContent();
+
+    PresetAutomationState* automation = PresetAutomationState::instance();
+    const bool blocked = automation && automation->drivesParameters();
+    if (blocked && !_block) {
+        _block = new TrackEventsBlockInfo(this, [this] { rebuild(); });
+        _block->show();
+    } else if (!blocked && _block) {
+        _block->hide();
+        _block->deleteLater();
+        _block = nullptr;
+    }
+    _rebuilding = false;
+}
+
+bool PresetEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _content && event->type() == QEvent::LayoutRequest) fitContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PresetEditor::fitContent() {
+    if (_mode != EditorLayoutMode::scroll) return;
+    // Every control keeps its own height and the page scrolls: a minimum set on the
+    // content is what the scroll area honours, taken again whenever the controls change.
+    _content->layout()->activate();
+    const int natural = _content->layout()->minimumSize().height();
+    if (_content->minimumHeight() != natural) _content->setMinimumHeight(natural);
+    if (_content->height() < natural) _content->resize(_scroll->viewport()->width(), natural);
+}
+
+void PresetEditor::undo() {
+    ChangeStack& changes = NuxDeviceControl::instance().changes();
+    if (!changes.undo()) return;
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void PresetEditor::redo() {
+    ChangeStack& changes = NuxDeviceControl::instance().changes();
+    if (!changes.redo()) return;
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void PresetEditor::compare() {
+    ChangeStack& changes = NuxDeviceControl::instance().changes();
+    if (!changes.canUndo()) {
+        while (changes.redo()) {
+        }
+    } else {
+        while (changes.undo()) {
+        }
+    }
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void PresetEditor::savePresetToDevice() {
+    if (!amplifierConnected()) return;
+    QPointer<PresetEditor> self(this);
+    AlertDialogs::showConfirmDialog(
+        this, QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Are you sure?"),
+        [self](bool save) {
+            if (save && self && self->_device) self->_device->saveNuxPreset();
+        },
+        QStringLiteral("Save preset to device"), AppColors::red);
+}
+
+SavePresetDialog* PresetEditor::savePresetAs() {
+    auto* dialog = new SavePresetDialog(AppColors::hint, *_device, this);
+    dialog->present();
+    return dialog;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "UI/popups/AppDialog.h"
+
+class NuxDevice;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QScrollArea;
+class ScrollParent;
+
+// "Save preset": stores the current channel's preset in the library under a category
+// and a name, asking before it overwrites. It starts from the loaded preset's category
+// and name, closes itself once the preset is stored, and stays open with a red snack bar
+// when the library could not store it.
+class SavePresetDialog : public AppDialog {
+    Q_OBJECT
+public:
+    SavePresetDialog(const QColor& hintColor, NuxDevice& device, QWidget* parent);
+
+    QLineEdit* categoryField() const { return _category; }
+    QLineEdit* nameField() const { return _name; }
+    QLabel* categoryError() const { return _categoryError; }
+    QLabel* nameError() const { return _nameError; }
+    QListWidget* categoryList() const { return _list; }
+    QScrollArea* contentScroll() const { return _scroll; }
+    QPushButton* saveButton() const { return _save; }
+
+    // What "Save" does.
+    void trySave();
+    // Stores the preset and makes it the loaded one; done hears the library's answer.
+    void savePreset(std::function<void(const QString& error)> done = {});
+
+private:
+    bool validate();
+
+    NuxDevice& _device;
+    QScrollArea* _scroll;
+    QListWidget* _list;
+    ScrollParent* _scrollParent;
+    QLineEdit* _category;
+    QLabel* _categoryError;
+    QLineEdit* _name;
+    QLabel* _nameError;
+    QPushButton* _save;
+    bool _interacted = false;
+    bool _saving = false;
+};

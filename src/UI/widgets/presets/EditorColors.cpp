@@ -1,0 +1,30 @@
+#include "UI/widgets/presets/EditorColors.h"
+
+#include <algorithm>
+
+#include "UI/widgets/common/SliderMath.h"
+
+namespace editor_colors {
+
+QColor desaturate(const QColor& color, double amount) {
+    QColor hsl = color.toHsl();
+    const float s = std::max(0.0f, hsl.hslSaturationF() - float(amount));
+    hsl.setHslF(hsl.hslHueF(), s, hsl.lightnessF(), hsl.alphaF());
+    return hsl.toRgb();
+}
+
+QColor brighten(const QColor& color, int amount) {
+    return QColor(std::min(255, color.red() + amount), std::min(255, color.green() + amount),
+                  std::min(255, color.blue() + amount), color.alpha());
+}
+
+QColor highlight(const QColor& color) {
+    QColor c = color;
+    for (int i = 0; i < 2; ++i) {
+        const int brightness = (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+        if (brightness >= 128) c = slider_math::darken(c, 0.15);
+    }
+    return c;
+}
+
+}  // namespace editor_colors

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class EffectChainButton;
+class NuxDevice;
+class Preset;
+
+// The row of effect slot buttons, in the order of the preset's chain. Its height follows
+// its own width: (width - 12) / slots / 0.8, between 10 and 60, so every button shows
+// whatever holds the bar. It changes nothing itself: taps, swipes and moves go to the
+// callbacks.
+class EffectChainBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit EffectChainBar(QWidget* parent = nullptr);
+
+    std::function<void(int slot)> onTap;
+    std::function<void(int slot)> onSwitch;
+    // from: the slot's position; to: its position after the move.
+    std::function<void(int from, int to)> onReorder;
+
+    // Reads the model and preset again.
+    void setup(NuxDevice* device, Preset* preset, bool reorderable);
+
+    static int barHeight(int width, int slots);
+    int buttonCount() const { return int(_buttons.size()); }
+    EffectChainButton* button(int position) const;
+    bool isReorderable() const { return _reorderable; }
+    // The position a button dropped with its middle at x takes.
+    int dropPosition(double x) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutButtons();
+    void onMoveStarted(int index, QPointF at);
+    void onMoveUpdated(int index, QPointF at);
+    void onMoveEnded(int index, QPointF at);
+
+    NuxDevice* _device = nullptr;
+    Preset* _preset = nullptr;
+    bool _reorderable = false;
+    std::vector<EffectChainButton*> _buttons;
+    int _dragIndex = -1;
+    double _dragOffset = 0;
+};

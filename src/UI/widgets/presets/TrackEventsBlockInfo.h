@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// The layer that covers a screen while a playing jam track loads presets by itself: a
+// blurred, darkened picture of the screen with a notice and a "Bypass" button that stops
+// the track's preset changes. It lies over its host and follows its size.
+class TrackEventsBlockInfo : public QWidget {
+    Q_OBJECT
+public:
+    // host: the screen covered; onBypass: called after the bypass (the host rebuilds).
+    TrackEventsBlockInfo(QWidget* host, std::function<void()> onBypass);
+
+    QPushButton* bypassButton() const { return _bypass; }
+    QLabel* notice() const { return _notice; }
+    // Takes a new picture of the host (after it changed under the layer).
+    void refreshBackdrop();
+    void bypass();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<QWidget> _host;
+    std::function<void()> _onBypass;
+    QLabel* _notice;
+    QPushButton* _bypass;
+    QPixmap _backdrop;
+    bool _grabbing = false;
+};

@@ -1,0 +1,460 @@
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/presetEditor/EditorWorld.h"
+#include "UI/popups/InputDialog.h"
+#include "UI/popups/SavePresetDialog.h"
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/AppBarTitle.h"
+#include "UI/widgets/common/ModeControl.h"
+#include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/ScrollParent.h"
+#include "UI/widgets/common/SnackBar.h"
+#include "UI/widgets/common/VerticalThickSlider.h"
+#include "UI/widgets/presets/EqualizerEditor.h"
+#include "UI/widgets/presets/TrackEventsBlockInfo.h"
+#include "audio/setlist_player/PresetAutomationState.h"
+#include "bluetooth/devices/effects/Amplifier.h"
+#include "bluetooth/devices/effects/Cabinet.h"
+#include "bluetooth/devices/value_formatters/TempoFormatter.h"
+#include "platform/FileRewriter.h"
+#include "platform/SharedPrefs.h"
+#include "support/DataFiles.h"
+
+namespace {
+
+using namespace widget_events;
+
+AppDialog* newestDialog() {
+    AppDialog* last = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<AppDialog*>(w); d && d->isVisible()) last = d;
+    return last;
+}
+
+AppDialog* dialogTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<AppDialog*>(w);
+            d && d->isVisible() && d->titleLabel()->text() == title)
+            return d;
+    return nullptr;
+}
+
+TEST_F(EditorTest, SaveToDeviceAsksFirstAndStoresTheChannel) {
+    connect(PlugAir);
+    world.control().setMasterVolume(60);
+    world.clearWritten();
+    editor().saveToDeviceButton()->click();
+    AppDialog* confirm = newestDialog();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->titleLabel()->text(), "Save preset to device");
+    EXPECT_TRUE(confirm->findChild<QLabel*>() != nullptr);
+    bool asks = false;
+    for (QLabel* l : confirm->findChildren<QLabel*>()) asks |= l->text() == "Are you sure?";
+    EXPECT_TRUE(asks);
+    ASSERT_NE(confirm->button("Save"), nullptr);
+    confirm->button("Save")->click();
+    world.clock.advance(500);
+    EXPECT_EQ(amp->stores(), 1);
+    // The amplifier level goes out at full volume before the store.
+    const QStringList sent = packetTexts(world.written());
+    const int store = int(sent.indexOf("CC 127=126"));
+    ASSERT_GE(store, 1) << sent.join(", ").toStdString();
+}
+
+TEST_F(EditorTest, SaveToDeviceCancelledSendsNothing) {
+    connect(RoduVod);
+    world.clearWritten();
+    editor().savePresetToDevice();
+    newestDialog()->button("Cancel")->click();
+    world.clock.advance(500);
+    EXPECT_EQ(amp->stores(), 0);
+    EXPECT_TRUE(world.written().empty());
+}
+
+class SaveAsPresetTest : public EditorTest {
+protected:
+    SaveAsPresetTest() {
+        bool loaded = false;
+        PresetsStorage::instance().init([&] { loaded = true; });
+        EXPECT_TRUE(spinUntil([&] { return loaded; }));
+    }
+    SavePresetDialog* open() { return editor().savePresetAs(); }
+    bool closed(SavePresetDialog* d) {
+        QPointer<SavePresetDialog> guard(d);
+        return spinUntil([&] { return !guard || !guard->isVisible(); }, 5000);
+    }
+};
+
+TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
+    chooseModel(RoduVod);
+    SavePresetDialog* d = open();
+    d->trySave();
+    EXPECT_EQ(d->categoryError()->text(), "Please enter preset category");
+    EXPECT_EQ(d->nameError()->text(), "Please enter preset name");
+    EXPECT_TRUE(d->isVisible());
+    // Checked as the user types from then on; blanks count as text.
+    d->categoryField()->setText(" ");
+    Q_EMIT d->categoryField()->textEdited(" ");
+    EXPECT_TRUE(d->categoryError()->isHidden());
+}
+
+TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
+    chooseModel(RoduVod);
+    SavePresetDialog* d = open();
+    d->categoryField()->setText("Rock");
+    d->nameField()->setText("Lead");
+    d->trySave();
+    ASSERT_TRUE(closed(d));
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    const QByteArray file = readFileBytes(world.data.file("presets.json"));
+    EXPECT_TRUE(file.contains("\"Rock\"")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\"Lead\""));
+    EXPECT_EQ(AppBarTitle::titleFor(world.control().presetName()), "Lead - Tonewell");
+    const QString uuid = world.control().presetUuid();
+    EXPECT_EQ(PresetsStorage::instance().findPreset("Lead", "Rock")->uuid(), uuid);
+
+    // Again: it starts from the loaded preset, asks, and keeps the uuid.
+    SavePresetDialog* again = open();
+    EXPECT_EQ(again->categoryField()->text(), "Rock");
+    EXPECT_EQ(again->nameField()->text(), "Lead");
+    again->trySave();
+    AppDialog* confirm = dialogTitled("Confirm");
+    ASSERT_NE(confirm, nullptr);
+    bool asks = false;
+    for (QLabel* l : confirm->findChildren<QLabel*>())
+        asks |= l->text() == "Overwrite existing preset?";
+    EXPECT_TRUE(asks);
+    confirm->button("Cancel")->click();
+    EXPECT_TRUE(again->isVisible()) << "Cancel keeps the save dialog open";
+    again->trySave();
+    dialogTitled("Confirm")->button("Overwrite")->click();
+    ASSERT_TRUE(closed(again));
+    EXPECT_EQ(world.control().presetUuid(), uuid);
+    EXPECT_EQ(PresetsStorage::instance().categories().size(), 1u);
+}
+
+TEST_F(SaveAsPresetTest, TappingACategoryFillsTheField) {
+    chooseModel(RoduVod);
+    PresetsStorage::instance().savePreset(model().presetToJson(), "Solo", "Blues");
+    SavePresetDialog* d = open();
+    d->nameField()->setText("Keep");
+    ASSERT_EQ(d->categoryList()->count(), 1);
+    Q_EMIT d->categoryList()->itemClicked(d->categoryList()->item(0));
+    EXPECT_EQ(d->categoryField()->text(), "Blues");
+    EXPECT_EQ(d->nameField()->text(), "Keep");
+}
+
+TEST_F(SaveAsPresetTest, AFailedWriteShowsTheLibrarysMessageAndKeepsTheDialog) {
+    chooseModel(RoduVod);
+    // A folder where the file should go: the write cannot replace it.
+    ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
+    SavePresetDialog* d = open();
+    d->categoryField()->setText("Rock");
+    d->nameField()->setText("Lead");
+    d->trySave();
+    ASSERT_TRUE(spinUntil([&] { return SnackBar::current(d) != nullptr; }, 5000));
+    EXPECT_EQ(SnackBar::current(d)->text(), "Error saving file");
+    EXPECT_EQ(SnackBar::current(d)->kind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(EditorTest, CabinetNamesOfTheVoroveDaduAirAreTheUsers) {
+    connect(PlugAir);
+    editor();
+    editSlot("cabinet");
+    ASSERT_NE(sliders().renameButton(), nullptr);
+    sliders().renameButton()->click();
+    auto* input = qobject_cast<InputDialog*>(newestDialog());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->titleLabel()->text(), "Set cabinet name");
+    input->field()->setText("MyCab");
+    input->confirmButton()->click();
+    EXPECT_EQ(selector().effectNameLabel()->text(), "MyCab");
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_TRUE(readFileBytes(world.data.file("prefs.json")).contains("\"customCabinets\""));
+
+    // After a restart the name is read back from the file.
+    auto* cab = dynamic_cast<Cabinet*>(preset().selectedEffect(slotOf("cabinet")));
+    ASSERT_NE(cab, nullptr);
+    SharedPrefs::resetForTests();
+    SharedPrefs& prefs = SharedPrefs::instance();
+    ASSERT_TRUE(spinUntil([&] { return prefs.isLoaded(); }));
+    EXPECT_EQ(cab->name(), "MyCab");
+
+    sliders().resetNameButton()->click();
+    EXPECT_EQ(cab->name(), cab->builtInName());
+    EXPECT_EQ(selector().effectNameLabel()->text(), cab->builtInName());
+}
+
+TEST_F(EditorTest, TheRenameBlockIsOnlyOnTheVoroveDaduAirsCabinet) {
+    const struct {
+        EditorModel model;
+        const char* key;
+        bool block;
+    } cases[] = {{PlugAir, "cabinet", true}, {PlugAir, "amp", false}, {RoduVod, "cabinet", false}};
+    for (const auto& c : cases) {
+        _editor.reset();
+        chooseModel(c.model);
+        editSlot(c.key);
+        EXPECT_EQ(sliders().renameButton() != nullptr, c.block) << c.key;
+    }
+}
+
+TEST_F(EditorTest, UserCabinetNamesReadFromARodavaZeduRuDOAreListed) {
+    connect(LiteMk2, [&] { pro->userIRs[0] = {true, "My IR"}; });
+    editor();
+    editSlot("cabinet");
+    QStringList rows;
+    for (const auto& e : selector().effectEntries()) rows << e.text;
+    EXPECT_TRUE(rows.filter(QStringLiteral(". My IR")).size() == 1)
+        << rows.join(", ").toStdString();
+}
+
+TEST_F(EditorTest, TapTempoSetsADelayTimeFromTheTaps) {
+    SharedPrefs::instance().setInt("timeUnit", 0);
+    connect(RoduVod);
+    editor();
+    editSlot("delay");
+    const int slot = slotOf("delay");
+    // A delay whose times reach half a second.
+    Parameter* time = nullptr;
+    const auto& delays = preset().getEffectsForSlot(slot);
+    for (int i = 0; i < int(delays.size()) && !time; ++i)
+        for (Parameter* p : delays[size_t(i)]->parameters())
+            if (const TempoFormatter* t = p->formatter()->asTempo();
+                t && std::abs(t->percentageToTime(t->timeToPercentage(0.5)) - 0.5) < 1e-9) {
+                selector().setSelectedEffect(i);
+                time = p;
+            }
+    ASSERT_NE(time, nullptr);
+    changes().clear();
+    QPushButton* tap = sliders().tapButton();
+    ASSERT_NE(tap, nullptr);
+    const double before = time->value();
+    tap->click();
+    EXPECT_EQ(changes().historySize(), 0u) << "one tap sets nothing";
+    world.clock.advance(500);
+    tap->click();
+    EXPECT_DOUBLE_EQ(time->value(), time->formatter()->asTempo()->timeToPercentage(0.5));
+    EXPECT_EQ(time->label(), "120.00 BPM");
+    EXPECT_EQ(amp->lastControlValue(time->midiCC()), time->midiValue());
+    EXPECT_EQ(changes().historySize(), 1u);
+    // A pause over the limit starts a new series: the next tap sets nothing.
+    world.clock.advance(DelayTapTimer::maxPauseMs + 1);
+    tap->click();
+    EXPECT_EQ(changes().historySize(), 1u);
+    editor().undo();
+    EXPECT_DOUBLE_EQ(time->value(), before);
+}
+
+TEST_F(EditorTest, SwitchParametersAreTogglesAndEachPressIsOneStep) {
+    connect(RoduVod);
+    editor();
+    for (int slot = 0; slot < model().effectsChainLength(); ++slot) {
+        selector().selectSlot(slot);
+        for (Parameter* p : preset().selectedEffect(slot)->parameters()) {
+            ModeControl* mode = sliders().modeControl(p->name());
+            if (!mode) continue;
+            const int other = mode->markedIndex() == 0 ? 1 : 0;
+            mode->button(other)->click();
+            EXPECT_EQ(changes().historySize(), 1u);
+            EXPECT_EQ(sliders().modeControl(p->name())->markedIndex(), other);
+            editor().undo();
+            EXPECT_EQ(sliders().modeControl(p->name())->markedIndex(), 1 - other);
+            return;
+        }
+    }
+    GTEST_SKIP() << "no switch parameter on this model";
+}
+
+TEST_F(EditorTest, ChoosingAnAmplifierChoosesItsCabinetWhenTheUserWantsIt) {
+    const struct {
+        const char* name;
+        std::optional<Json> pref;
+        bool cabinetFollows;
+    } cases[] = {
+        {"absent", std::nullopt, true},
+        {"1", Json(1), true},
+        {"0", Json(0), false},
+        {"wrong type", Json("0"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _editor.reset();
+        chooseModel(RoduVod);
+        changes().clear();
+        if (c.pref) SharedPrefs::instance().setValue("changeCabs", *c.pref);
+        const int ampSlot = model().amplifierSlotIndex();
+        const int cabSlot = model().cabinetSlotIndex();
+        selector().selectSlot(ampSlot);
+        const auto& amps = preset().getEffectsForSlot(ampSlot);
+        // An amplifier whose own cabinet is not the one selected now.
+        const int cabBefore = preset().getSelectedEffectForSlot(cabSlot);
+        int choice = -1, cabFor = -1;
+        for (int i = 0; i < int(amps.size()) && choice < 0; ++i) {
+            auto* a = dynamic_cast<Amplifier*>(amps[size_t(i)]);
+            const int cab = a ? preset().getEffectArrayIndexFromNuxIndex(
+                                    preset().getFXIDFromSlot(cabSlot), a->defaultCab())
+                              : -1;
+            if (a && cab != cabBefore && i != preset().getSelectedEffectForSlot(ampSlot)) {
+                choice = i;
+                cabFor = cab;
+            }
+        }
+        ASSERT_GE(choice, 0);
+        const int ampBefore = preset().getSelectedEffectForSlot(ampSlot);
+        selector().setSelectedEffect(choice);
+        EXPECT_EQ(preset().getSelectedEffectForSlot(ampSlot), choice);
+        EXPECT_EQ(preset().getSelectedEffectForSlot(cabSlot),
+                  c.cabinetFollows ? cabFor : cabBefore);
+        EXPECT_EQ(model().selectedSlot(), ampSlot) << "the cabinet does not move the edited slot";
+        editor().undo();
+        EXPECT_EQ(preset().getSelectedEffectForSlot(ampSlot), ampBefore);
+        EXPECT_EQ(preset().getSelectedEffectForSlot(cabSlot), cabBefore)
+            << "one undo takes back both";
+    }
+}
+
+TEST_F(EditorTest, TheEqualizerSlotShowsItsBandsAndADragIsOneStep) {
+    connect(RoduVod);
+    editor();
+    editSlot("eq");
+    const int slot = slotOf("eq");
+    ASSERT_TRUE(selector().effectEditor()->showsEqualizer());
+    EqualizerEditor* eq = selector().effectEditor()->equalizerEditor();
+    const int n = int(preset().selectedEffect(slot)->parameters().size());
+    EXPECT_EQ(eq->bandCount(), n);
+    VerticalThickSlider* band = eq->band(1);
+    Parameter* p = preset().selectedEffect(slot)->parameters()[1];
+    const double before = p->value();
+    QPointF at(band->width() / 2.0, band->height() / 2.0);
+    press(band, at);
+    for (int i = 0; i < 4; ++i) {
+        at.ry() -= 6;
+        move(band, at);
+    }
+    release(band, at);
+    EXPECT_GT(p->value(), before);
+    EXPECT_EQ(changes().historySize(), 1u);
+    editor().undo();
+    EXPECT_DOUBLE_EQ(p->value(), before);
+}
+
+TEST(EqualizerEditorLayout, BandColoursAndScrolling) {
+    EXPECT_EQ(EqualizerEditor::bandColor(0, 11, true), QColor(0xFF, 0xC1, 0x07));
+    EXPECT_EQ(EqualizerEditor::bandColor(1, 11, true), AppColors::blue);
+    EXPECT_EQ(EqualizerEditor::bandColor(0, 6, true), AppColors::blue);
+    const QColor off = EqualizerEditor::bandColor(0, 6, false);
+    EXPECT_LT(off.hslSaturationF(), AppColors::blue.hslSaturationF());
+}
+
+TEST(EffectChainBarLayout, HeightFollowsTheBarsOwnWidth) {
+    const struct {
+        int width, slots, height;
+    } cases[] = {{500, 9, 60}, {300, 9, 40}, {12, 9, 10}, {900, 7, 60}, {200, 7, 33}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectChainBar::barHeight(c.width, c.slots), c.height) << c.width;
+}
+
+TEST(ScrollParentRule, OverscrollOfTheListMovesTheDialog) {
+    const struct {
+        double p, m, o, next;
+    } cases[] = {
+        {10, 300, -30, 0},     // past the top, reaching the bottom end: snapped there
+        {100, 300, -30, 130},  // past the top: the content moves down
+        {100, 120, -30, 120},  // no further than the largest offset
+        {100, 300, 30, 70},    // past the bottom: the content moves up
+        {0, 300, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ScrollParent::nextOffset(c.p, c.m, c.o), c.next);
+}
+
+// A setlist player in a test's hands.
+class FakePlayer : public PresetAutomationState {
+public:
+    FakePlayer() { PresetAutomationState::setInstance(this); }
+    ~FakePlayer() override { PresetAutomationState::setInstance(nullptr); }
+    bool isPlaying() const override { return playing; }
+    bool hasAutomation() const override { return automation; }
+    bool presetChangeEventsAvailable() const override { return events && !bypassed; }
+    void bypassPresetChanges() override { bypassed = true; }
+    void set(bool play, bool hasTrack, bool withEvents) {
+        playing = play;
+        automation = hasTrack;
+        events = withEvents;
+        notifyListeners();
+    }
+    bool playing = false, automation = false, events = false, bypassed = false;
+};
+
+TEST_F(EditorTest, APlayingTrackWithPresetEventsCoversTheEditorUntilBypass) {
+    FakePlayer player;
+    chooseModel(RoduVod);
+    const struct {
+        const char* name;
+        bool play, track, events, covered;
+    } cases[] = {
+        {"stopped", false, true, true, false},
+        {"playing a track with preset events", true, true, true, true},
+        {"playing a track without them", true, true, false, false},
+        {"playing with no track open", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        player.set(c.play, c.track, c.events);
+        EXPECT_EQ(editor().trackEventsBlock() != nullptr, c.covered) << c.name;
+    }
+    // Bypass without a track only rebuilds: the layer stays.
+    editor().trackEventsBlock()->bypassButton()->click();
+    EXPECT_FALSE(player.bypassed);
+    EXPECT_NE(editor().trackEventsBlock(), nullptr);
+    player.set(true, true, true);
+    ASSERT_NE(editor().trackEventsBlock(), nullptr);
+    EXPECT_EQ(editor().trackEventsBlock()->notice()->text(),
+              "The parameters are driven by the currently playing Jam Track!");
+    editor().trackEventsBlock()->bypassButton()->click();
+    EXPECT_TRUE(player.bypassed);
+    EXPECT_EQ(editor().trackEventsBlock(), nullptr);
+}
+
+TEST_F(EditorTest, AShortWindowScrollsTheEditorAsOneAndATallerOneFillsIt) {
+    connect(RoduVod);
+    editSlot("amp");
+    const struct {
+        QSize size;
+        EditorLayoutMode mode;
+    } cases[] = {{{900, 400}, EditorLayoutMode::scroll},
+                 {{900, 580}, EditorLayoutMode::scroll},
+                 {{900, 581}, EditorLayoutMode::expand},
+                 {{900, 700}, EditorLayoutMode::expand}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.height());
+        PresetEditor& e = editor(c.size);
+        EXPECT_EQ(e.layoutMode(), c.mode);
+        QScrollBar* bar = e.scrollArea()->verticalScrollBar();
+        QWidget* content = e.scrollArea()->widget();
+        const int viewport = e.scrollArea()->viewport()->height();
+        if (c.mode == EditorLayoutMode::scroll) {
+            // Every control keeps its own height; what does not fit scrolls.
+            EXPECT_EQ(content->height(), std::max(viewport, content->minimumSizeHint().height()));
+            EXPECT_EQ(bar->maximum(), content->height() - viewport);
+            EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
+            for (ThickSlider* s : sliders().sliders()) EXPECT_GE(s->height(), 50);
+        } else {
+            EXPECT_FALSE(bar->isVisible());
+            EXPECT_EQ(content->height(), viewport);
+        }
+    }
+    // The shortest window does scroll.
+    editor(QSize(900, 400));
+    EXPECT_TRUE(editor().scrollArea()->verticalScrollBar()->isVisible());
+}
+
+}  // namespace
