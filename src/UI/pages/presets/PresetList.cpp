@@ -1,5 +1,6 @@
 #include "UI/pages/presets/PresetList.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
