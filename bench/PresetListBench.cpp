@@ -179,15 +179,17 @@ void PresetTabSearch(benchmark::State& state) {
     World world;
     auto tab = makeTab();
     tab->setSearching(true);
+    int results = 0;
     for (auto _ : state) {
         tab->searchText()->setText(kSearch);
         paint(*tab);
         state.PauseTiming();
+        results = tab->model()->resultCount();
         tab->searchText()->clear();
         paint(*tab);
         state.ResumeTiming();
     }
-    state.counters["results"] = tab->model()->resultCount();
+    state.counters["results"] = results;
 }
 BENCHMARK(PresetTabSearch)->Unit(benchmark::kMillisecond);
 
