@@ -1,5 +1,5 @@
 # Tonewell: `make run` and `make test` do all the set-up on a fresh Debian machine.
-.PHONY: deps run test bench fuzz simulate-amp clean
+.PHONY: deps run test bench fuzz simulate-amp format format-check clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # ccache hits across clones in other folders need both of these.
@@ -33,6 +33,17 @@ fuzz: deps
 # (ARGS="--screenshot out.png" and the other options of scripts/simulate-amp).
 simulate-amp:
 	JOBS=$(JOBS) scripts/simulate-amp "$(or $(MODEL),list)" $(ARGS)
+
+# clang-format with the repository's .clang-format over the C++ sources.
+CLANG_FORMAT ?= clang-format
+FORMAT_SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	$(CLANG_FORMAT) -i --style=file $(FORMAT_SOURCES)
+
+# Fails, listing every file and line clang-format would change; changes nothing.
+format-check: deps
+	$(CLANG_FORMAT) --dry-run --Werror --style=file $(FORMAT_SOURCES)
 
 clean:
 	rm -rf build

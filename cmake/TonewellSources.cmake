@@ -7,6 +7,26 @@ function(_tonewell_all_sources out)
   list(REMOVE_ITEM all ${CMAKE_SOURCE_DIR}/src/main.cpp)
   # The Qt Bluetooth central is a module of its own (see tonewell_qt_central_sources).
   list(FILTER all EXCLUDE REGEX "/src/bluetooth/qt_central/")
+  # So is the camera over Qt Multimedia (see tonewell_qt_camera_sources).
+  list(FILTER all EXCLUDE REGEX "/src/platform/qt_camera/")
+  # And the QR codec (see tonewell_module_sources).
+  list(FILTER all EXCLUDE REGEX "/src/platform/qr_codec/")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# The sources of a module's own folder, given relative to the repository.
+function(tonewell_module_sources dir out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# The camera over Qt Multimedia, built as the module the program loads when a QR scan
+# starts: the library and what it pulls in would otherwise load before main.
+function(tonewell_qt_camera_sources out)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/platform/qt_camera/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/qt_camera/*.h)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "UI/RootWindow.h"
+#include "UI/pages/qr/QRExchange.h"
 #include "UI/theme/AppTheme.h"
 #include "file_picker/widgets/QtFileDialogs.h"
 #include "platform/StartUp.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The program speaks US English only, whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QtFileDialogs::install();
+    QRExchange::install();
     AppTheme::apply(app);
 
     // The preferences get a bounded wait and the library loads; only then is the window

@@ -6,7 +6,6 @@
 
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxDevice.h"
-#include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/NuxMighty2040BT.h"
 #include "bluetooth/devices/NuxMighty8BT.h"
 #include "bluetooth/devices/NuxMighty8BTMk2.h"
@@ -21,6 +20,7 @@
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/effects/plug_air/Cabinet.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -53,18 +53,16 @@ NuxDeviceControl::NuxDeviceControl() {
     _devices.push_back(std::make_unique<NuxMighty8BTMk2>(this));
 
     SharedPrefs& prefs = SharedPrefs::instance();
-    const QString id =
-        prefs.getString(QStringLiteral("device"), _devices.front()->productStringId());
+    const QString id = prefs.getString(PrefKeys::device, _devices.front()->productStringId());
     _device = getDeviceFromId(id);
     if (!_device) _device = _devices.front().get();
 
     const int newest = _device->firmwareVersionCount() - 1;
-    qint64 version = prefs.getInt(QStringLiteral("deviceVersion"), newest);
+    qint64 version = prefs.getInt(PrefKeys::deviceVersion, newest);
     if (version < 0 || version > newest) version = newest;
     _device->setFirmwareVersionByIndex(int(version));
 
-    if (_device->masterVolumeEmulated())
-        setMasterVolume(prefs.getDouble(QStringLiteral("volume"), 100.0));
+    if (_device->masterVolumeEmulated()) setMasterVolume(prefs.getDouble(PrefKeys::volume, 100.0));
 
     // The Vorove Dadu/Air cabinets show the user's names kept for the current model.
     plug_air::CabinetMP2::setCurrentProductIdProvider([this] { return _device->productStringId(); });
@@ -87,6 +85,10 @@ NuxDeviceControl::~NuxDeviceControl() {
 
 // ---- models ---------------------------------------------------------------------------
 
+NuxDeviceControl* NuxDevice::deviceControl() const {
+    return dynamic_cast<NuxDeviceControl*>(host());
+}
+
 int NuxDeviceControl::deviceIndex() const {
     for (size_t i = 0; i < _devices.size(); ++i)
         if (_devices[i].get() == _device) return int(i);
@@ -101,8 +103,8 @@ void NuxDeviceControl::setDeviceIndex(int index) {
     clearAllDevicesStack();
     clearPresetData();
     _device = _devices[size_t(index)].get();
-    SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), _device->productVersion());
+    SharedPrefs::instance().setString(PrefKeys::device, _device->productStringId());
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, _device->productVersion());
     Q_EMIT changed();
 }
 
@@ -114,7 +116,7 @@ void NuxDeviceControl::setDeviceFirmwareVersion(int version) {
     clearDeviceStack();
     clearPresetData();
     _device->setFirmwareVersionByIndex(version);
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), version);
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, version);
 }
 
 QStringList NuxDeviceControl::deviceNameList() const {
@@ -189,7 +191,7 @@ void NuxDeviceControl::statusListener(MidiSetupStatus status) {
             if (!connected) break;
             debugPrint(connected->name + QStringLiteral(" connected"));
             _device = &deviceFromBLEId(connected->name);
-            SharedPrefs::instance().setString(QStringLiteral("device"), _device->productStringId());
+            SharedPrefs::instance().setString(PrefKeys::device, _device->productStringId());
             Q_EMIT changed();
             onConnect();
             break;
@@ -260,7 +262,10 @@ void NuxDeviceControl::onConnectionStepReady() {
             Scheduler::instance().periodic(batteryPeriodMs, [this] { onBatteryTimer(); });
         onBatteryTimer();
     }
-    _device->sendAmpLevel();
+    // The level comes from the current channel's preset: until the amplifier's presets
+    // have been read it would be the default's, and the player would hear a dip. Models
+    // that complete before their presets arrive send it once they are read.
+    if (_device->presetsReady()) _device->sendAmpLevel();
     Q_EMIT connectStatus(DeviceConnectionState::connectionComplete);
     debugPrint(QStringLiteral("Device connection complete"));
     Q_EMIT changed();
@@ -300,13 +305,14 @@ double NuxDeviceControl::masterVolume() const {
 }
 
 void NuxDeviceControl::setMasterVolume(double volume) {
-    Q_EMIT masterVolumeChanged(volume);
+    // Stored first: listeners read masterVolume() when told, and must see the new value.
     if (_device->masterVolumeEmulated()) {
         _masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0, 100.0) : 0.0;
         if (isConnected()) _device->sendAmpLevel();
     } else if (Preset* preset = _device->currentPreset()) {
         preset->setVolume(volume, true);
     }
+    Q_EMIT masterVolumeChanged(volume);
 }
 
 void NuxDeviceControl::setPresetName(const QString& name) {
@@ -342,12 +348,9 @@ NuxDeviceControl::Packet NuxDeviceControl::createCCMessage(int cc, int value) {
 }
 
 void NuxDeviceControl::sendBLEData(const Packet& packet) {
-    // The one-shot commands differ by protocol: on the legacy kind CC 81 is the master
-    // level, a value that must coalesce, while on the Rodu Vod kind it drives the looper.
-    static const std::vector<int> roduVodOneShots{81, 127};
-    static const std::vector<int> legacyOneShots{127};
+    // Which control changes are commands the queue must not merge depends on the kind.
     BLEMidiHandler::instance().setOneShotControlChanges(
-        _device->communication().isRoduVodFamily() ? roduVodOneShots : legacyOneShots);
+        _device->communication().oneShotControlChanges());
     BLEMidiHandler::instance().sendData(packet);
 }
 
@@ -376,7 +379,8 @@ void NuxDeviceControl::effectSwitchedListener(int slot) {
 }
 
 void NuxDeviceControl::slotSwappedListener(int) {
-    if (_device->communication().isRoduVodFamily()) _device->communication().sendSlotOrder();
+    // Only the kinds with a reorderable chain send anything.
+    _device->communication().sendSlotOrder();
 }
 
 void NuxDeviceControl::sendFullEffectSettings(int slot) {
@@ -413,16 +417,12 @@ void NuxDeviceControl::sendFullPresetSettings() {
     if (!_device->masterVolumeEmulated()) preset->sendVolume();
     for (int slot = 0; slot < int(_device->processorList().size()); ++slot)
         sendFullEffectSettings(slot);
-    if (_device->effectsReorderable() && _device->communication().isRoduVodFamily())
-        _device->communication().sendSlotOrder();
+    if (_device->effectsReorderable()) _device->communication().sendSlotOrder();
 }
 
 void NuxDeviceControl::changeDeviceChannel(int channel) {
     if (!isConnected()) return;
-    if (_device->communication().isRoduVodFamily())
-        sendBLEData(DeviceCommunication::createPCMessage(channel));
-    else
-        sendBLEData(createCCMessage(_device->channelChangeCC(), channel));
+    sendBLEData(_device->communication().channelChangeMessage(channel));
 }
 
 void NuxDeviceControl::resetToChannelDefaults() {
@@ -447,10 +447,7 @@ void NuxDeviceControl::saveNuxPreset(std::function<void()> done) {
     const double kept = _masterVolume;
     const bool raise = _device->masterVolumeEmulated() && kept < 100.0;
     auto store = [this, kept, raise, done] {
-        if (_device->communication().isRoduVodFamily())
-            sendBLEData(NuxMessages::proStorePreset(_device->selectedChannel()));
-        else
-            sendBLEData(NuxMessages::legacyStorePreset());
+        sendBLEData(_device->communication().storePresetMessage(_device->selectedChannel()));
         // The stored channel is read back before the user's level goes out again: the
         // amplifier answers with what it plays, and a scaled level read back as the
         // channel's own would be scaled once more at the next send.
@@ -477,14 +474,7 @@ void NuxDeviceControl::saveNuxPreset(std::function<void()> done) {
 
 void NuxDeviceControl::resetNuxPresets(std::function<void()> done) {
     if (!isConnected()) return;
-    DeviceCommunication& comm = _device->communication();
-    if (comm.isRoduVodFamily()) {
-        comm.resetReceptionCounters();
-        sendBLEData(NuxMessages::proResetPresets());
-    } else {
-        sendBLEData(NuxMessages::legacyResetPresets());
-        comm.onPresetsReset();
-    }
+    _device->communication().sendPresetsReset();
     const quint64 link = _link;
     _resetTimer = Scheduler::instance().singleShot(resetWaitMs, [this, link, done] {
         if (link != _link || !isConnected()) return;

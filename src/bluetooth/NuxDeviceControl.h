@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bluetooth/ble_controllers/BLETypes.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "utilities/Scheduler.h"
 
 class NuxDevice;
@@ -29,7 +30,7 @@ enum class DeviceConnectionState {
 // the current one, runs the connection sequence when an amplifier links up, turns every
 // announced edit of the current model into BLE-MIDI messages, and passes every received
 // packet to the current model's protocol object.
-class NuxDeviceControl : public QObject {
+class NuxDeviceControl : public QObject, public NuxDeviceHost {
     Q_OBJECT
 public:
     using Packet = QByteArray;
@@ -65,27 +66,27 @@ public:
 
     // ---- connection ------------------------------------------------------------------------
     // True while the BLE controller has an amplifier (already during service discovery).
-    bool isConnected() const;
+    bool isConnected() const override;
     bool isConnectionComplete() const;
     // The advertised name of the connected amplifier, or empty.
-    QString connectedDeviceName() const;
+    QString connectedDeviceName() const override;
 
     // Called by the protocol objects and models.
-    void onFirmwareVersionReady();
-    void onConnectionStepReady();
-    void onPresetsReady();
-    void onBatteryPercentage(int percent);
+    void onFirmwareVersionReady() override;
+    void onConnectionStepReady() override;
+    void onPresetsReady() override;
+    void onBatteryPercentage(int percent) override;
 
     // ---- master volume and the loaded preset ---------------------------------------------
     double masterVolume() const;
     void setMasterVolume(double volume);
     const QString& presetName() const { return _presetName; }
-    void setPresetName(const QString& name);
+    void setPresetName(const QString& name) override;
     const QString& presetCategory() const { return _presetCategory; }
-    void setPresetCategory(const QString& category) { _presetCategory = category; }
+    void setPresetCategory(const QString& category) override { _presetCategory = category; }
     const QString& presetUuid() const { return _presetUuid; }
-    void setPresetUuid(const QString& uuid) { _presetUuid = uuid; }
-    void clearPresetData();
+    void setPresetUuid(const QString& uuid) override { _presetUuid = uuid; }
+    void clearPresetData() override;
     // The undo history of the current channel's preset.
     ChangeStack& changes();
 
@@ -96,25 +97,25 @@ public:
         _developerDataCallback = std::move(callback);
     }
 
-    void forceNotifyListeners() { Q_EMIT changed(); }
+    void forceNotifyListeners() override { Q_EMIT changed(); }
 
     // ---- send path ---------------------------------------------------------------------
     static Packet createCCMessage(int cc, int value);
-    void sendBLEData(const Packet& packet);
+    void sendBLEData(const Packet& packet) override;
     // The 7-bit value a parameter is sent with: master-volume scaled where the current
     // model emulates a master volume and the parameter asks for it.
     int parameterMidiValue(const Parameter* parameter) const;
-    Packet sendParameter(const Parameter* parameter);
-    void sendFullEffectSettings(int slot);
-    void sendFullPresetSettings();
-    void changeDeviceChannel(int channel);
+    Packet sendParameter(const Parameter* parameter) override;
+    void sendFullEffectSettings(int slot) override;
+    void sendFullPresetSettings() override;
+    void changeDeviceChannel(int channel) override;
     void resetToChannelDefaults();
     void requestPreset(int channel);
     void requestPresetDelayed();
     // Stores the current channel on the amplifier; done runs when the store has been sent.
-    void saveNuxPreset(std::function<void()> done = {});
+    void saveNuxPreset(std::function<void()> done = {}) override;
     // Factory reset of the amplifier's presets, followed by the reload.
-    void resetNuxPresets(std::function<void()> done = {});
+    void resetNuxPresets(std::function<void()> done = {}) override;
 
 Q_SIGNALS:
     void connectStatus(DeviceConnectionState state);

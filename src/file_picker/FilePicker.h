@@ -10,4 +10,6 @@
 class FilePicker {
 public:
     void readFile(ResultCallback<std::optional<QByteArray>> done);
+    // The same, offering pictures.
+    void readImageFile(ResultCallback<std::optional<QByteArray>> done);
 };

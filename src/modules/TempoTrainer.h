@@ -3,17 +3,11 @@
 #include <QObject>
 #include <QtGlobal>
 
-class NuxDevice;
-
 #include "platform/SettingsEnums.h"
 #include "utilities/Scheduler.h"
+#include "utilities/SliderRangeValues.h"
 
-// Start and end of a tempo range (and of the two-handle range slider).
-struct SliderRangeValues {
-    double start = 0;
-    double end = 0;
-    bool operator==(const SliderRangeValues&) const = default;
-};
+class NuxDevice;
 
 // Speeds the amplifier's drum machine up step by step for practice: started, it switches
 // the drums on at the range start, then every few beats or seconds raises the tempo by

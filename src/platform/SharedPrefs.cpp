@@ -9,6 +9,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/KeepAwake.h"
 #include "platform/PlatformUtils.h"
+#include "platform/PrefKeys.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
 
@@ -96,7 +97,7 @@ void SharedPrefs::finishLoading(std::optional<Json> values) {
     for (auto& c : changes) c(_values);
     _loaded = true;
     if (!changes.empty()) _rewriter->scheduleWrite();
-    KeepAwake::instance().setEnabled(getBool(QStringLiteral("screenAlwaysOn"), false));
+    KeepAwake::instance().setEnabled(getBool(PrefKeys::screenAlwaysOn, false));
     Q_EMIT loadingFinished();
 }
 
@@ -137,7 +138,7 @@ void SharedPrefs::setValue(const QString& key, const Json& value) {
 
 std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productId,
                                                          int cabinetIndex) const {
-    const Json* cabinets = json_util::find(_values, "customCabinets");
+    const Json* cabinets = json_util::find(_values, PrefKeys::customCabinets);
     if (!cabinets) return std::nullopt;
     const Json* product = json_util::find(*cabinets, key8(productId).c_str());
     if (!product) return std::nullopt;
@@ -152,7 +153,7 @@ void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetInde
             n = name.toStdString()](Json& values) {
         // A hand-edited file may hold something other than objects here; replace it
         // rather than fail.
-        Json& cabinets = values["customCabinets"];
+        Json& cabinets = values[PrefKeys::customCabinets];
         if (!cabinets.is_object()) cabinets = Json::object();
         Json& product = cabinets[pid];
         if (!product.is_object()) product = Json::object();

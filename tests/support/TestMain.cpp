@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#if defined(TONEWELL_WIDGET_TESTS)
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+// The core's tests link no widgets.
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,8 +30,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     DebugConsole::setEchoToStderr(qEnvironmentVariableIsSet("TONEWELL_TEST_VERBOSE"));
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tonewell"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Tonewell"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include "UI/pages/presets/PresetList.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
+#include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
@@ -75,6 +76,8 @@ void MainTabs::createPages() {
             PresetList::Options presets;
             presets.visibilityHandler = &_visibilityController.getEventHandler();
             page = new PresetList(presets, _pageStack);
+        } else if (_tabs.size() == 2) {
+            page = new DrumsPage(_pageStack);
         } else {
             page = new EmptyTabPage(tile.label, _pageStack);
         }

@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "UI/widgets/common/DragScroll.h"
+
 OptionDialog::OptionDialog(QWidget* parent, const QString& title, const QStringList& options,
                            int selectedIndex)
     : AppDialog(parent, title), _group(new QButtonGroup(this)), _selected(selectedIndex) {
@@ -32,6 +34,7 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& title, const QStringL
 
     // Long lists scroll inside the dialog instead of growing past the window.
     auto* scroll = new QScrollArea(this);
+    DragScroll::install(scroll);
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TileModel.h"
 #include "UI/widgets/VolumeSlider.h"
+#include "UI/widgets/common/DragScroll.h"
 
 namespace {
 const QString expandedKey = QStringLiteral("expandedState");
@@ -41,6 +42,7 @@ AppDrawer::AppDrawer(std::function<void(int)> onSwitchPage, int currentIndex, QW
     column->addWidget(_appBar);
 
     _scroll = new QScrollArea(this);
+    DragScroll::install(_scroll);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);

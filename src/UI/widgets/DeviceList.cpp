@@ -6,6 +6,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/BLEMidiHandler.h"
 
 namespace {
@@ -64,6 +65,7 @@ DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent)
     _layout->setSpacing(0);
     _layout->addStretch(1);
     setWidget(_inner);
+    DragScroll::install(this);
     viewport()->setAutoFillBackground(false);
     _inner->setAutoFillBackground(false);
     // A scan's results arrive as a whole when it ends; the connected amplifier's row

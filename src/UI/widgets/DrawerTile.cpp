@@ -74,5 +74,7 @@ void DrawerTile::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(255, 255, 255, isDown() ? 36 : 18));
         p.drawEllipse(iconRect.center(), 20, 20);
     }
-    tile.icon(_current ? AppColors::blue : AppColors::grey).paint(&p, iconRect);
+    // The colour scheme's primary colour for the current tab, its secondary (white) for
+    // the others.
+    tile.icon(_current ? AppColors::blue : AppColors::white).paint(&p, iconRect);
 }

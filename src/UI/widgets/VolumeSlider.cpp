@@ -7,6 +7,7 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 
 VolumeSlider::VolumeSlider(const QString& label, QWidget* parent) : QWidget(parent) {
@@ -55,5 +56,5 @@ void VolumeSlider::onVolumeDragEnd(double value) {
     auto& control = NuxDeviceControl::instance();
     control.setMasterVolume(value);
     if (control.device().masterVolumeEmulated())
-        SharedPrefs::instance().setDouble(QStringLiteral("volume"), control.masterVolume());
+        SharedPrefs::instance().setDouble(PrefKeys::volume, control.masterVolume());
 }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bluetooth/NuxDeviceControl.h"
-#include "bluetooth/devices/PresetMap.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
-#include "bluetooth/devices/communication/PlugProCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/presets/Preset.h"
@@ -22,12 +20,10 @@ int at(const QByteArray& b, int i) {
 }  // namespace
 
 NuxDevice::NuxDevice(QObject* parent)
-    : QObject(parent),
-      _deviceControl(nullptr),
-      _config(std::make_unique<NuxDeviceConfiguration>()) {}
+    : QObject(parent), _host(nullptr), _config(std::make_unique<NuxDeviceConfiguration>()) {}
 
-NuxDevice::NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config)
-    : _deviceControl(control), _config(std::move(config)) {}
+NuxDevice::NuxDevice(NuxDeviceHost* control, std::unique_ptr<NuxDeviceConfiguration> config)
+    : _host(control), _config(std::move(config)) {}
 
 const std::vector<ProcessorInfo>& NuxDevice::processorList() const {
     static const std::vector<ProcessorInfo> none;
@@ -92,17 +88,15 @@ ProcessorInfo NuxDevice::slotInfo(const char* shortName, const char* longName, c
 }
 
 void NuxDevice::sendFullPresetSettings() {
-    if (_deviceControl) _deviceControl->sendFullPresetSettings();
+    if (_host) _host->sendFullPresetSettings();
 }
 
 void NuxDevice::sendChannelVolume(int value) {
-    if (!hasCommunication()) return;
-    if (auto* pro = dynamic_cast<PlugProCommunication*>(&communication()))
-        pro->sendChannelVolume(value);
+    if (hasCommunication()) communication().sendChannelVolume(value);
 }
 
 bool NuxDevice::isConnected() const {
-    return _deviceControl && _deviceControl->isConnected();
+    return _host && _host->isConnected();
 }
 
 int NuxDevice::getDrumStylesCount() {
@@ -161,7 +155,7 @@ PresetQRError NuxDevice::setupFromQRData(const QString& text) {
     Preset* preset = currentPreset();
     if (!preset) return PresetQRError::UnsupportedFormat;
     const PresetQRError result = preset->setupPresetFromQRData(text);
-    if (result == PresetQRError::Ok && _deviceControl) _deviceControl->clearPresetData();
+    if (result == PresetQRError::Ok && _host) _host->clearPresetData();
     return result;
 }
 
@@ -200,12 +194,12 @@ void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI
     }
     if (channel != _selectedChannel) {
         _selectedChannel = channel;
-        _deviceControl->clearPresetData();
-        if (notifyDevice) _deviceControl->changeDeviceChannel(channel);
+        _host->clearPresetData();
+        if (notifyDevice) _host->changeDeviceChannel(channel);
     }
-    if (sendFullPreset) _deviceControl->sendFullPresetSettings();
+    if (sendFullPreset) _host->sendFullPresetSettings();
     if (isConnected()) sendAmpLevel();
-    if (notifyUI) _deviceControl->forceNotifyListeners();
+    if (notifyUI) _host->forceNotifyListeners();
 }
 
 // ---- received messages -------------------------------------------------------------------
@@ -226,10 +220,10 @@ void NuxDevice::onDataReceived(const QByteArray& bytes) {
                 onChannelChangeReported(value);
             } else if (cc == 122) {
                 _config->drumsEnabled = value > 0;
-                _deviceControl->forceNotifyListeners();
+                _host->forceNotifyListeners();
             } else if (cc == 123) {
                 _config->selectedDrumStyle = value;
-                _deviceControl->forceNotifyListeners();
+                _host->forceNotifyListeners();
             } else {
                 onKnobChange(cc, value);
             }
@@ -249,7 +243,7 @@ void NuxDevice::onDataReceived(const QByteArray& bytes) {
                 at(bytes, 8) == 66) {
                 const int level = at(bytes, 9);
                 if (level <= 100)
-                    _deviceControl->onBatteryPercentage(level);
+                    _host->onBatteryPercentage(level);
                 else
                     debugPrint(QStringLiteral("Ignoring battery level %1").arg(level));
             }
@@ -321,7 +315,7 @@ void NuxDevice::onChannelChangeReported(int channel) {
 
 void NuxDevice::onPresetsReady() {
     if (!reportsCurrentChannel()) setSelectedChannel(0, true, true, true);
-    _deviceControl->onPresetsReady();
+    _host->onPresetsReady();
     _presetsReady = true;
 }
 
@@ -330,27 +324,21 @@ void NuxDevice::onPresetsReady() {
 void NuxDevice::setDrumsEnabled(bool on) {
     _config->drumsEnabled = on;
     if (!isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily()
-                                    ? NuxMessages::proDrumsEnabled(on)
-                                    : NuxMessages::legacyDrumsEnabled(on));
+    _host->sendBLEData(communication().drumsEnabledMessage(on));
 }
 
 void NuxDevice::setDrumsStyle(int style) {
     if (style == _config->selectedDrumStyle) return;
     _config->selectedDrumStyle = style;
     if (!isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily()
-                                    ? NuxMessages::proDrumsStyle(style)
-                                    : NuxMessages::legacyDrumsStyle(style));
+    _host->sendBLEData(communication().drumsStyleMessage(style));
 }
 
 void NuxDevice::setDrumsLevel(double level, bool send) {
     if (level == _config->drumsVolume) return;
     _config->drumsVolume = level;
     if (!send || !isConnected()) return;
-    _deviceControl->sendBLEData(communication().isRoduVodFamily()
-                                    ? NuxMessages::proDrumsLevel(level)
-                                    : NuxMessages::legacyDrumsLevel(level));
+    _host->sendBLEData(communication().drumsLevelMessage(level));
 }
 
 void NuxDevice::setDrumsTempo(double tempo, bool send) {
@@ -378,7 +366,7 @@ void NuxDevice::sendAmpLevel() {
     const int selected = preset->getSelectedEffectForSlot(slot);
     if (selected < 0 || selected >= int(effects.size())) return;
     for (Parameter* p : effects[size_t(selected)]->parameters())
-        if (p->scaledByMasterVolume()) _deviceControl->sendParameter(p);
+        if (p->scaledByMasterVolume()) _host->sendParameter(p);
 }
 
 void NuxDevice::onConnect() {
@@ -390,16 +378,16 @@ void NuxDevice::onConnect() {
 void NuxDevice::onDisconnect() {
     communication().onDisconnect();
     communication().resetReceptionCounters();
-    _deviceControl->onBatteryPercentage(0);
+    _host->onBatteryPercentage(0);
 }
 
 void NuxDevice::resetNuxPresets() {
     _presetsReady = false;
-    _deviceControl->resetNuxPresets();
+    _host->resetNuxPresets();
 }
 
 void NuxDevice::saveNuxPreset() {
-    _deviceControl->saveNuxPreset();
+    _host->saveNuxPreset();
 }
 
 void NuxDevice::renameCabinet(int cabinetNumber, const QString& name) {

@@ -24,7 +24,10 @@
 #include "utilities/Json.h"
 
 class DeviceCommunication;
+class Looper;
+class Tuner;
 class NuxDeviceControl;
+class NuxDeviceHost;
 class Preset;
 class ValueFormatter;
 
@@ -61,7 +64,10 @@ public:
     // The current channel's volume, 0..100 as the amplifier takes it (Rodu Vod kind).
     virtual void sendChannelVolume(int value);
 
-    NuxDeviceControl* deviceControl() const { return _deviceControl; }
+    NuxDeviceHost* host() const { return _host; }
+    // The device control that owns the model (null for a stand-in model); defined beside
+    // the device control, so the models need not know it.
+    NuxDeviceControl* deviceControl() const;
 
     // ---- identity and constants ----------------------------------------------------
     // Every concrete model answers all of these; the defaults serve the stand-in models.
@@ -113,6 +119,11 @@ public:
     virtual QString getProductNameVersion(int /*index*/) const { return productNameShort(); }
     // The firmware number reported by the amplifier.
     virtual void setFirmwareVersion(int /*number*/) {}
+    // The firmware date the Rodu Vod kind reports.
+    virtual void setFirmwareDate(const QString& /*date*/) {}
+    // The model's tuner and looper; null on a model without one.
+    virtual Tuner* tuner() { return nullptr; }
+    virtual Looper* looper() { return nullptr; }
     // A firmware generation chosen in the settings or restored from the preferences.
     virtual void setFirmwareVersionByIndex(int /*index*/) {}
     virtual void onConnect();
@@ -196,7 +207,7 @@ Q_SIGNALS:
     void modelChanged();
 
 protected:
-    NuxDevice(NuxDeviceControl* control, std::unique_ptr<NuxDeviceConfiguration> config);
+    NuxDevice(NuxDeviceHost* control, std::unique_ptr<NuxDeviceConfiguration> config);
 
     // Run by each concrete constructor once its own fields are set: fills channelNames
     // and the active-channel flags, and keeps the factory that makes one preset per
@@ -221,7 +232,7 @@ private:
     void onKnobChange(int cc, int value);
     void onChannelChangeReported(int channel);
 
-    NuxDeviceControl* _deviceControl;
+    NuxDeviceHost* _host;
     QStringList _channelNames;
     mutable std::vector<std::unique_ptr<Preset>> _presets;
     mutable PresetFactory _presetFactory;  // empty once the presets exist

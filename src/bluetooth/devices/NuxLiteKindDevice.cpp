@@ -3,7 +3,7 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/presets/Preset.h"
 
-NuxLiteKindDevice::NuxLiteKindDevice(NuxDeviceControl* control)
+NuxLiteKindDevice::NuxLiteKindDevice(NuxDeviceHost* control)
     : NuxDevice(control, std::make_unique<NuxDeviceConfiguration>()) {}
 
 void NuxLiteKindDevice::createChannelPresets(const QStringList& presetChannelNames,

@@ -26,7 +26,7 @@ public:
     std::unique_ptr<Preset> getCustomPreset(int channel) override;
 
 protected:
-    explicit NuxLiteKindDevice(NuxDeviceControl* control);
+    explicit NuxLiteKindDevice(NuxDeviceHost* control);
 
     std::unique_ptr<DeviceCommunication> createCommunication() override;
     // A preset of the model's class for that channel.

@@ -2,7 +2,7 @@
 
 #include "bluetooth/devices/presets/MXXBTPreset.h"
 
-NuxMighty2040BT::NuxMighty2040BT(NuxDeviceControl* control) : NuxLiteKindDevice(control) {
+NuxMighty2040BT::NuxMighty2040BT(NuxDeviceHost* control) : NuxLiteKindDevice(control) {
     createChannelPresets(
         {"Clean 1", "Drive 1", "Metal 1", "Lead 1", "Clean 2", "Drive 2", "Metal 2", "Lead 2"},
         {"Clean1", "Overdrive1", "Metal1", "Lead1", "Clean2", "Overdrive2", "Metal2", "Lead2"});

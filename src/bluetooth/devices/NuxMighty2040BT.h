@@ -9,7 +9,7 @@ enum class M2040BTChannel { Clean1, Overdrive1, Metal1, Lead1, Clean2, Overdrive
 class NuxMighty2040BT : public NuxLiteKindDevice {
     Q_OBJECT
 public:
-    explicit NuxMighty2040BT(NuxDeviceControl* control);
+    explicit NuxMighty2040BT(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Zoreva 20/40 ZO"); }
     QString productNameShort() const override { return QStringLiteral("Zoreva 20/40 ZO"); }

@@ -2,7 +2,7 @@
 
 #include "bluetooth/devices/presets/M8BTPreset.h"
 
-NuxMighty8BT::NuxMighty8BT(NuxDeviceControl* control) : NuxLiteKindDevice(control) {
+NuxMighty8BT::NuxMighty8BT(NuxDeviceHost* control) : NuxLiteKindDevice(control) {
     createChannelPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"});
 }
 

@@ -9,7 +9,7 @@ enum class M8BTChannel { Clean, Overdrive, Distortion };
 class NuxMighty8BT : public NuxLiteKindDevice {
     Q_OBJECT
 public:
-    explicit NuxMighty8BT(NuxDeviceControl* control);
+    explicit NuxMighty8BT(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Mighty 8 BT"); }
     QString productNameShort() const override { return QStringLiteral("Mighty 8 BT"); }

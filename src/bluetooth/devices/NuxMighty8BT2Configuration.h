@@ -12,4 +12,8 @@ public:
     double drumsTreble = 50.0;
     LooperData looperData;
     TunerData tunerData;
+
+    TunerData* tunerRecord() override { return &tunerData; }
+    LooperData* looperRecord() override { return &looperData; }
+    DrumToneRecord drumToneRecord() override { return {&drumsBass, &drumsMiddle, &drumsTreble}; }
 };

@@ -10,7 +10,7 @@
 class NuxMighty8BTMk2 : public NuxMightyMk2, public PlugProLooper {
     Q_OBJECT
 public:
-    explicit NuxMighty8BTMk2(NuxDeviceControl* control);
+    explicit NuxMighty8BTMk2(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Radozi 8VE ZEVU"); }
     QString productNameShort() const override { return QStringLiteral("Radozi 8VE ZEVU"); }
@@ -19,6 +19,7 @@ public:
     }
     int deviceQRId() const override { return 20; }
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugPro; }
+    Looper* looper() override { return this; }
 
     NuxMighty8BT2Configuration& mk2Config() {
         return static_cast<NuxMighty8BT2Configuration&>(config());

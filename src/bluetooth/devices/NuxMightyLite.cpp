@@ -2,7 +2,7 @@
 
 #include "bluetooth/devices/presets/MLitePreset.h"
 
-NuxMightyLite::NuxMightyLite(NuxDeviceControl* control) : NuxLiteKindDevice(control) {
+NuxMightyLite::NuxMightyLite(NuxDeviceHost* control) : NuxLiteKindDevice(control) {
     createChannelPresets({"Clean", "Drive", "Dist"}, {"Clean", "Overdrive", "Distortion"});
 }
 

@@ -9,7 +9,7 @@ enum class MLiteChannel { Clean, Overdrive, Distortion };
 class NuxMightyLite : public NuxLiteKindDevice {
     Q_OBJECT
 public:
-    explicit NuxMightyLite(NuxDeviceControl* control);
+    explicit NuxMightyLite(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Voveri Dedu ZU"); }
     QString productNameShort() const override { return QStringLiteral("Mighty Lite"); }

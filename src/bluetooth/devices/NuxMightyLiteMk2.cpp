@@ -1,4 +1,4 @@
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
 
-NuxMightyLiteMk2::NuxMightyLiteMk2(NuxDeviceControl* control)
+NuxMightyLiteMk2::NuxMightyLiteMk2(NuxDeviceHost* control)
     : NuxMightyMk2(control, std::make_unique<NuxPlugProConfiguration>()) {}

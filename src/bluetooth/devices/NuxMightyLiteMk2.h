@@ -7,7 +7,7 @@
 class NuxMightyLiteMk2 : public NuxMightyMk2 {
     Q_OBJECT
 public:
-    explicit NuxMightyLiteMk2(NuxDeviceControl* control);
+    explicit NuxMightyLiteMk2(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Rodava Zedu RUDO"); }
     QString productNameShort() const override { return QStringLiteral("Rodava Zedu RUDO"); }

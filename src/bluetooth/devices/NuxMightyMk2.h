@@ -41,6 +41,7 @@ public:
     // ---- Tuner: the operations are the shared controls'; these answers are the model's --
     // Available while an amplifier is connected.
     bool tunerAvailable() const override { return isConnected(); }
+    Tuner* tuner() override { return this; }
     int tunerStateCC() const override { return 112; }
     int tunerNoteCC() const override { return 113; }
     int tunerStringCC() const override { return 114; }
@@ -48,7 +49,7 @@ public:
 
 protected:
     template <class Record>
-    NuxMightyMk2(NuxDeviceControl* control, std::unique_ptr<Record> record)
+    NuxMightyMk2(NuxDeviceHost* control, std::unique_ptr<Record> record)
         : NuxDevice(control, std::move(record)),
           PlugProControls(*this, static_cast<Record&>(config())) {
         createChannelPresets();

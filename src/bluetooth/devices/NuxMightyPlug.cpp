@@ -1,12 +1,12 @@
 #include "bluetooth/devices/NuxMightyPlug.h"
 
-#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/communication/PlugAirCommunication.h"
 #include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 #include "utilities/DebugPrint.h"
 
-NuxMightyPlug::NuxMightyPlug(NuxDeviceControl* control)
+NuxMightyPlug::NuxMightyPlug(NuxDeviceHost* control)
     : NuxDevice(control, std::make_unique<NuxMightyPlugConfiguration>()) {
     QStringList presetNames, channelNamesList;
     for (int i = 1; i <= 7; ++i) {
@@ -71,7 +71,7 @@ void NuxMightyPlug::setFirmwareVersionByIndex(int index) {
 }
 
 void NuxMightyPlug::onConnect() {
-    const QString name = deviceControl() ? deviceControl()->connectedDeviceName() : QString();
+    const QString name = host() ? host()->connectedDeviceName() : QString();
     _variant = !name.isEmpty() && name.contains(productBLENames().at(1))
                    ? PlugAirVariant::MightyAir
                    : PlugAirVariant::MightyPlug;

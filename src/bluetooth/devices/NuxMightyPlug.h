@@ -15,7 +15,7 @@ enum class PlugAirVariant { MightyPlug, MightyAir };
 class NuxMightyPlug : public NuxDevice {
     Q_OBJECT
 public:
-    explicit NuxMightyPlug(NuxDeviceControl* control);
+    explicit NuxMightyPlug(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Vorove Dadu/Air"); }
     QString productNameShort() const override { return QStringLiteral("Vorove Dadu/Air"); }

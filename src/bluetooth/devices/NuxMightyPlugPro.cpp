@@ -4,10 +4,10 @@
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 
-NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control)
+NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceHost* control)
     : NuxMightyPlugPro(control, std::make_unique<NuxPlugProConfiguration>()) {}
 
-NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceControl* control,
+NuxMightyPlugPro::NuxMightyPlugPro(NuxDeviceHost* control,
                                    std::unique_ptr<NuxPlugProConfiguration> config)
     : NuxReorderableDevice(control, std::move(config)),
       PlugProControls(*this, static_cast<NuxPlugProConfiguration&>(this->config())) {

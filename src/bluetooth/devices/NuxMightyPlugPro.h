@@ -11,7 +11,7 @@ enum class PlugProVersion { PlugPro1 = 0 };
 class NuxMightyPlugPro : public NuxReorderableDevice, public PlugProControls {
     Q_OBJECT
 public:
-    explicit NuxMightyPlugPro(NuxDeviceControl* control);
+    explicit NuxMightyPlugPro(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Dururo Zaza Dez"); }
     QString productNameShort() const override { return QStringLiteral("Dururo Zaza Dez"); }
@@ -55,6 +55,8 @@ public:
     bool metronomeDrumStyles() const { return _metronomeDrumStyles; }
     // The firmware date reported by the amplifier: eight digits, year first.
     void setVersionDate(const QString& date);
+    void setFirmwareDate(const QString& date) override { setVersionDate(date); }
+    Tuner* tuner() override { return this; }
 
     // ---- Tuner: the operations are the shared controls'; these answers are the model's --
     // Only firmware from 2023 on has a tuner; false until the date has been reported.
@@ -67,7 +69,7 @@ public:
     void onDisconnect() override;
 
 protected:
-    NuxMightyPlugPro(NuxDeviceControl* control, std::unique_ptr<NuxPlugProConfiguration> config);
+    NuxMightyPlugPro(NuxDeviceHost* control, std::unique_ptr<NuxPlugProConfiguration> config);
     std::unique_ptr<DeviceCommunication> createCommunication() override;
 
 private:

@@ -1,5 +1,5 @@
 #include "bluetooth/devices/NuxMightySpace.h"
 
-NuxMightySpace::NuxMightySpace(NuxDeviceControl* control)
+NuxMightySpace::NuxMightySpace(NuxDeviceHost* control)
     : NuxMightyPlugPro(control, std::make_unique<NuxMightySpaceConfiguration>()),
       PlugProLooper(*this, static_cast<NuxMightySpaceConfiguration&>(config()).looperData) {}

@@ -8,7 +8,7 @@
 class NuxMightySpace : public NuxMightyPlugPro, public PlugProLooper {
     Q_OBJECT
 public:
-    explicit NuxMightySpace(NuxDeviceControl* control);
+    explicit NuxMightySpace(NuxDeviceHost* control);
 
     QString productName() const override { return QStringLiteral("NUX Voviva Dovir"); }
     QString productNameShort() const override { return QStringLiteral("Voviva Dovir"); }
@@ -17,6 +17,7 @@ public:
         return {QStringLiteral("VOVIVA DOVIR"), QStringLiteral("NUX NGA-30W")};
     }
     NuxSettingsBlock getSettingsWidget() const override { return NuxSettingsBlock::PlugProSpace; }
+    Looper* looper() override { return this; }
     NuxMightySpaceConfiguration& spaceConfig() {
         return static_cast<NuxMightySpaceConfiguration&>(config());
     }

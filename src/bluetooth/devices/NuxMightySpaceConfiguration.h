@@ -8,4 +8,6 @@ public:
     // The ten-band speaker EQ being edited on its page.
     plug_pro::EQTenBandSpeaker speakerEQ;
     int speakerEQGroup = 0;
+
+    NuxMightySpaceConfiguration* speakerRecord() override { return this; }
 };

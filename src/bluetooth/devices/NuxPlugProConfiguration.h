@@ -29,4 +29,9 @@ public:
     int micNoiseGateDecay = 50;
     LooperData looperData;
     TunerData tunerData;
+
+    TunerData* tunerRecord() override { return &tunerData; }
+    LooperData* looperRecord() override { return &looperData; }
+    DrumToneRecord drumToneRecord() override { return {&drumsBass, &drumsMiddle, &drumsTreble}; }
+    NuxPlugProConfiguration* systemRecord() override { return this; }
 };

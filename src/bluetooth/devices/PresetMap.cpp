@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bluetooth/BLEMidiHandler.h"
-#include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/presets/PlugAirPreset.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
@@ -203,7 +203,7 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
         channel = static_cast<int>(*read);
     }
 
-    NuxDeviceControl* control = device.deviceControl();
+    NuxDeviceHost* control = device.host();
     if (!qrOnly) {
         BLEMidiHandler::instance().clearDataQueue();
         if (channel && (!dontChangeChannel || device.presetBoundToChannel()))

@@ -78,11 +78,22 @@ void QtFileDialogs::saveFile(const SaveFileRequest& request,
 }
 
 void QtFileDialogs::readFile(std::function<void(const FilePickerPlatform::Reply&)> done) {
+    openFile({QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")},
+             std::move(done));
+}
+
+void QtFileDialogs::readImageFile(std::function<void(const FilePickerPlatform::Reply&)> done) {
+    openFile({QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"),
+              QStringLiteral("All files (*)")},
+             std::move(done));
+}
+
+void QtFileDialogs::openFile(const QStringList& nameFilters,
+                             std::function<void(const FilePickerPlatform::Reply&)> done) {
     QFileDialog* dialog = makeDialog(QStringLiteral("Open File"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters(
-        {QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters(nameFilters);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(
         dialog, &QFileDialog::fileSelected, dialog, [answered, done](const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include "file_picker/FilePickerPlatform.h"
 #include "platform/FileSaveChannel.h"
@@ -16,7 +17,10 @@ public:
     void saveFile(const SaveFileRequest& request,
                   std::function<void(const FileSaveChannel::Reply&)> done) override;
     void readFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
+    void readImageFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
 
 private:
     QtFileDialogs() = default;
+    void openFile(const QStringList& nameFilters,
+                  std::function<void(const FilePickerPlatform::Reply&)> done);
 };

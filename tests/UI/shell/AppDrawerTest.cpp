@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QToolButton>
 #include <memory>
 #include <vector>
 
 #include "UI/shell/ShellWorld.h"
+#include "UI/theme/AppColors.h"
 #include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
@@ -105,6 +107,28 @@ TEST_F(AppDrawerTest, TilesSwitchPagesAndMarkTheCurrentOne) {
     d->setCurrentIndex(0);
     EXPECT_TRUE(d->tile(0)->isCurrent());
     EXPECT_FALSE(d->tile(3)->isCurrent());
+}
+
+// The narrow drawer's icons: the current tab in the scheme's primary blue, the others in
+// its secondary white (grey would read as disabled).
+TEST_F(AppDrawerTest, NarrowTilesShowTheCurrentTabBlueAndTheOthersWhite) {
+    auto d = makeDrawer(2);
+    ASSERT_FALSE(d->tile(0)->contentExpanded());
+    // The colour the icon is drawn in: its most saturated, else its brightest pixel.
+    auto iconColour = [](DrawerTile* t) {
+        const QImage img = t->grab().toImage();
+        QColor best(0, 0, 0);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.hsvSaturation() > best.hsvSaturation() ||
+                    (c.hsvSaturation() == best.hsvSaturation() && c.value() > best.value()))
+                    best = c;
+            }
+        return best.name();
+    };
+    EXPECT_EQ(iconColour(d->tile(2)), AppColors::blue.name());
+    for (int i : {0, 1, 3, 4}) EXPECT_EQ(iconColour(d->tile(i)), AppColors::white.name()) << i;
 }
 
 }  // namespace

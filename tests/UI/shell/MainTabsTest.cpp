@@ -7,8 +7,9 @@
 #include <optional>
 
 #include "UI/mainTabs/EmptyTabPage.h"
-#include "UI/pages/presets/PresetList.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/presets/PresetList.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/utils/HidKeyMap.h"
@@ -80,6 +81,8 @@ TEST_F(MainTabsTest, ShowsEveryTabAsAnEmptyPageWithItsTitleUntilThePagesArrive) 
             titles << empty->title();
         else if (qobject_cast<PresetList*>(tabs.page(i)))
             titles << "Presets";
+        else if (qobject_cast<DrumsPage*>(tabs.page(i)))
+            titles << "Drums";
     }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);

@@ -81,6 +81,26 @@ TEST_F(VolumeSliderTest, ARoduVodShowsTheChannelVolumeInDecibelsAndStoresNoPrefe
     EXPECT_TRUE(s->valueText().endsWith(" %"));
 }
 
+// A volume set elsewhere (a hotkey, a loaded preset) shows at once: the slider is told
+// after the value is stored, so it never shows the one before.
+TEST_F(VolumeSliderTest, AVolumeSetOnceFromElsewhereShowsAtOnce) {
+    struct Case {
+        const char* name;
+        int model;
+        double before, after;
+    };
+    for (const Case& c : {Case{"kept master volume", plugAir, 50, 70},
+                          Case{"channel volume in dB", plugPro, 0, 6}}) {
+        SCOPED_TRACE(c.name);
+        world.control().setDeviceIndex(c.model);
+        world.control().setMasterVolume(c.before);
+        auto v = makeSlider();
+        ASSERT_EQ(v->slider()->value(), c.before);
+        world.control().setMasterVolume(c.after);
+        EXPECT_EQ(v->slider()->value(), c.after);
+    }
+}
+
 TEST_F(VolumeSliderTest, AMasterVolumeOfAnotherTypeInThePreferencesReadsAsTheDefault) {
     writeFileBytes(world.data.file("prefs.json"),
                    R"({"device":7,"deviceVersion":"new","volume":"loud"})");

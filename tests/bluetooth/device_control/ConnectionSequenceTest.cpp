@@ -7,6 +7,7 @@
 #include "bluetooth/devices/communication/PlugProCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "utilities/DebugPrint.h"
 
@@ -14,17 +15,6 @@ namespace {
 
 using State = DeviceConnectionState;
 using Fault = SimulatedAmp::Misbehaviour::What;
-
-enum Model {
-    PlugAir = 0,
-    PlugPro = 1,
-    Space = 2,
-    M8BT = 3,
-    M2040 = 4,
-    Lite = 5,
-    LiteMk2 = 6,
-    M8BTMk2 = 7
-};
 
 // Records the connection-state stream.
 struct StateLog {
@@ -151,7 +141,7 @@ TEST(ConnectionSequence, ChannelPresetsAreReadFromTheAmplifier) {
     // Each channel's dump is parsed into that channel's preset: what the amplifier holds
     // comes back byte for byte from the preset's own writer.
     for (Model m : {PlugAir, PlugPro, Lite, LiteMk2}) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         SimulatedAmpWorld world;
         NuxDevice& model = world.model(m);
         SimulatedAmp& amp = world.addAmpFor(m);
@@ -182,7 +172,7 @@ TEST(ConnectionSequence, ChannelPresetsAreReadFromTheAmplifier) {
 
 TEST(ConnectionSequence, RepeatedRepliesDoNotAdvanceOrRestartTheSteps) {
     for (Model m : {PlugAir, PlugPro, LiteMk2}) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         SimulatedAmpWorld world;
         StateLog log(world.control());
         SimulatedAmp& amp = world.addAmpFor(m);

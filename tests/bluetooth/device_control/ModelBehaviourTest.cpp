@@ -6,12 +6,11 @@
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
-
-enum Model { PlugAir = 0, PlugPro = 1, M8BT = 3, Lite = 5, LiteMk2 = 6 };
 
 QByteArray msg(std::initializer_list<int> bytes) {
     return SimulatedAmp::packet(bytes);
@@ -200,6 +199,26 @@ TEST(ModelBehaviour, RoduVodSettingsRepliesFillTheConfiguration) {
     world.clock.runDue();
     EXPECT_EQ(cfg.activeChannels, std::vector<bool>(7, true));
     EXPECT_EQ(cfg.selectedDrumStyle, 4);
+}
+
+// The amplifier always plays one of its channels: a report with none switched on is
+// damaged and leaves the active channels as they were, in the settings reply of the
+// connection and in a later control change alike.
+TEST(ModelBehaviour, AnActiveChannelReportWithNoChannelIsIgnored) {
+    SimulatedAmpWorld world;
+    SimulatedAmp& amp = world.addAmpFor(PlugPro);
+    amp.settings().activeChannelMask = 0;
+    world.connectAndSettle(5000);
+    const auto& cfg = world.model(PlugPro).config();
+    EXPECT_EQ(cfg.activeChannels, std::vector<bool>(7, true)) << "settings reply";
+    EXPECT_TRUE(world.control().isConnectionComplete()) << "the step still ends";
+    amp.turnKnob(83, 0x5);
+    world.clock.runDue();
+    amp.turnKnob(83, 0);
+    world.clock.runDue();
+    EXPECT_EQ(cfg.activeChannels,
+              (std::vector<bool>{true, false, true, false, false, false, false}))
+        << "control change";
 }
 
 TEST(ModelBehaviour, RenamingACabinetIsStoredUnderTheModelsId) {

@@ -5,22 +5,12 @@
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 
 namespace {
 
 using State = DeviceConnectionState;
-enum Model {
-    PlugAir = 0,
-    PlugPro = 1,
-    Space = 2,
-    M8BT = 3,
-    M2040 = 4,
-    Lite = 5,
-    LiteMk2 = 6,
-    M8BTMk2 = 7
-};
-const std::vector<Model> allModels = {PlugAir, PlugPro, Space, M8BT, M2040, Lite, LiteMk2, M8BTMk2};
 
 QString cc(int number, int value) {
     return QStringLiteral("CC %1=%2").arg(number).arg(value);
@@ -49,13 +39,18 @@ struct Connected {
 
 // What a slot sends when it is sent whole: its choice (or the shared slot state), its
 // parameters, then its state on a separate enable control.
-QStringList slotMessages(NuxDevice& d, int slot, double masterVolume) {
+// The Rodu Vod kind carries the effect number and the slot state on one control change.
+bool roduVodKind(Model m) {
+    return m == PlugPro || m == Space || m == LiteMk2 || m == M8BTMk2;
+}
+
+QStringList slotMessages(Model m, NuxDevice& d, int slot, double masterVolume) {
     Preset& p = *d.currentPreset();
     const Processor* e = p.selectedEffect(slot);
     QStringList out;
     if (!e) return out;
     const bool shared = e->midiCCSelectionValue() == e->midiCCEnableValue();
-    const bool rodu = d.communication().isRoduVodFamily();
+    const bool rodu = roduVodKind(m);
     const int nux = e->nuxIndex() & 0x3F;
     const QString state = rodu ? cc(e->midiCCEnableValue(), p.slotEnabled(slot) ? nux : nux | 0x40)
                                : cc(e->midiCCEnableValue(), p.slotEnabled(slot) ? 127 : 0);
@@ -77,7 +72,7 @@ QStringList slotMessages(NuxDevice& d, int slot, double masterVolume) {
 
 TEST(SendPath, AParameterEditBecomesItsControlChange) {
     for (Model m : allModels) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         Connected c(m);
         Parameter* p = c.ampParameter(false);
         ASSERT_NE(p, nullptr);
@@ -89,7 +84,7 @@ TEST(SendPath, AParameterEditBecomesItsControlChange) {
 
 TEST(SendPath, ScaledParametersFollowTheEmulatedMasterVolume) {
     for (Model m : {PlugAir, M8BT, M2040, Lite}) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         Connected c(m);
         Parameter* p = c.ampParameter(true);
         ASSERT_NE(p, nullptr);
@@ -149,7 +144,7 @@ TEST(SendPath, NothingIsQueuedWithoutAConnectedAmplifier) {
 
 TEST(SendPath, AKnobTurnedOnTheAmplifierUpdatesThePresetWithoutAnEcho) {
     for (Model m : allModels) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         Connected c(m);
         int redraws = 0;
         QObject receiver;
@@ -221,7 +216,7 @@ TEST(SendPath, ChannelChangesFromTheProgram) {
 
 TEST(SendPath, ChannelChangesFromTheAmplifier) {
     for (Model m : {PlugPro, PlugAir, M2040}) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         Connected c(m);
         c.amp->changeChannel(2);
         c.world.clock.runDue();
@@ -259,7 +254,7 @@ TEST(SendPath, ReportedChannelsStepOverInactiveOnesOnTheLegacyModels) {
 
 TEST(SendPath, AWholePresetReplacesWhatWaitsAndGoesOutSlotBySlot) {
     for (Model m : {PlugPro, PlugAir, LiteMk2, Lite}) {
-        SCOPED_TRACE(int(m));
+        SCOPED_TRACE(modelName(m));
         Connected c(m);
         NuxDevice& d = c.device();
         c.preset().setSlotEnabled(1, false, false);
@@ -277,7 +272,7 @@ TEST(SendPath, AWholePresetReplacesWhatWaitsAndGoesOutSlotBySlot) {
         if (!d.masterVolumeEmulated())
             expected << cc(73, int((c.preset().volume() + 12) / 24 * 100));
         for (int slot = 0; slot < int(d.processorList().size()); ++slot)
-            expected << slotMessages(d, slot, c.world.control().masterVolume());
+            expected << slotMessages(m, d, slot, c.world.control().masterVolume());
         if (d.effectsReorderable()) {
             QStringList ids;
             for (int slot = 0; slot < 9; ++slot)
@@ -288,12 +283,85 @@ TEST(SendPath, AWholePresetReplacesWhatWaitsAndGoesOutSlotBySlot) {
     }
 }
 
+// The whole default preset of channel 0 as it leaves, per protocol kind, written out
+// literally: the code's own rules must not compute the expectation.
+TEST(SendPath, AWholePresetLeavesAsThesePacketsPerProtocolKind) {
+    struct Case {
+        Model model;
+        QStringList packets;
+    };
+    const Case cases[] = {
+        {PlugAir,
+         {"CC 23=0", "CC 24=0", "CC 22=0", "CC 12=0", "CC 21=0", "CC 17=0", "CC 10=0", "CC 84=0",
+          "CC 75=0", "CC 79=0", "CC 81=0", "CC 13=0", "CC 14=0", "CC 15=0", "CC 80=0", "CC 71=0",
+          "CC 11=0", "CC 58=0", "CC 51=0", "CC 52=0", "CC 56=0", "CC 88=0", "CC 31=0", "CC 85=0",
+          "CC 30=0", "CC 28=0", "CC 37=0", "CC 86=0", "CC 87=0", "CC 34=0", "CC 36=0"}},
+        {PlugPro,
+         {"CC 73=0",
+          "CC 5=1",
+          "CC 43=0",
+          "CC 44=0",
+          "CC 1=1",
+          "CC 14=0",
+          "CC 13=0",
+          "CC 6=1",
+          "CC 49=0",
+          "CC 48=0",
+          "CC 47=0",
+          "CC 2=1",
+          "CC 17=0",
+          "CC 18=0",
+          "CC 3=1",
+          "CC 23=0",
+          "CC 24=0",
+          "CC 25=0",
+          "CC 26=0",
+          "CC 27=0",
+          "CC 28=0",
+          "CC 9=1",
+          "CC 68=0",
+          "CC 69=0",
+          "CC 70=0",
+          "CC 4=1",
+          "CC 31=0",
+          "CC 32=0",
+          "CC 33=0",
+          "CC 34=0",
+          "CC 35=0",
+          "CC 36=0",
+          "CC 8=1",
+          "CC 63=0",
+          "CC 61=0",
+          "CC 62=0",
+          "CC 7=1",
+          "CC 55=0",
+          "CC 53=0",
+          "CC 54=0",
+          "P13/1 [9, 5, 1, 6, 2, 3, 9, 4, 8, 7]"}},
+        {LiteMk2, {"CC 73=0",  "CC 5=65",  "CC 43=50", "CC 44=50", "CC 2=65",  "CC 17=75",
+                   "CC 18=80", "CC 3=65",  "CC 23=65", "CC 24=70", "CC 25=50", "CC 26=65",
+                   "CC 27=55", "CC 28=1",  "CC 9=65",  "CC 68=50", "CC 69=0",  "CC 70=100",
+                   "CC 6=65",  "CC 49=39", "CC 48=60", "CC 47=32", "CC 7=65",  "CC 53=50",
+                   "CC 54=50", "CC 55=50", "CC 8=65",  "CC 61=50", "CC 62=50", "CC 63=50"}},
+        {Lite,
+         {"CC 23=0", "CC 24=0", "CC 22=0", "CC 13=0", "CC 15=0", "CC 14=0", "CC 58=0", "CC 51=0",
+          "CC 52=0", "CC 56=0", "CC 61=0", "CC 31=0", "CC 85=0", "CC 30=0", "CC 57=0"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(modelName(k.model));
+        Connected c(k.model);
+        c.world.control().sendFullPresetSettings();
+        c.world.clock.advance(100);
+        EXPECT_EQ(c.written(), k.packets);
+    }
+}
+
 TEST(SendPath, EffectChoiceSlotStateAndSlotMoves) {
     {
         Connected c(PlugAir);
         c.preset().setSelectedEffectForSlot(4, 1, true);
         c.world.clock.runDue();
-        EXPECT_EQ(c.written(), slotMessages(c.device(), 4, 100.0));
+        EXPECT_EQ(c.written(), slotMessages(PlugAir, c.device(), 4, 100.0));
         c.world.clearWritten();
         c.preset().setSlotEnabled(4, false, true);
         c.world.clock.runDue();
@@ -306,7 +374,7 @@ TEST(SendPath, EffectChoiceSlotStateAndSlotMoves) {
         c.preset().setSelectedEffectForSlot(slot, 4, true);
         c.world.clock.runDue();
         const QStringList sent = c.written();
-        EXPECT_EQ(sent, slotMessages(c.device(), slot, 100.0));
+        EXPECT_EQ(sent, slotMessages(PlugPro, c.device(), slot, 100.0));
         EXPECT_EQ(sent.front(), cc(3, 5)) << "the shared control goes first, and only once";
         EXPECT_EQ(sent.count(cc(3, 5)), 1);
         c.world.clearWritten();

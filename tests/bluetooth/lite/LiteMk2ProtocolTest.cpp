@@ -8,6 +8,7 @@
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/MightyMk2Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedLiteMk2Amp.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using State = DeviceConnectionState;
 
-enum Model { LiteMk2 = 6, M8BTMk2 = 7 };
 const Model kModels[] = {LiteMk2, M8BTMk2};
 
 std::string joined(const QStringList& texts) {
@@ -63,6 +63,28 @@ struct Connected {
 };
 
 }  // namespace
+
+// The MkII presets hold the Rodu Vod kind's twenty user cabinets, so the names the
+// amplifier reports during the connection reach every channel, as on the Dururo Zaza Dez.
+TEST(LiteMk2Protocol, UserCabinetNamesReachEveryChannel) {
+    for (Model m : kModels) {
+        SimulatedAmpWorld world;
+        NuxDevice& model = world.model(m);
+        SCOPED_TRACE(model.productNameShort().toStdString());
+        SimulatedAmp& amp = world.addAmpFor(m);
+        SimulatedLiteMk2Amp device(amp);
+        device.userIRs[0] = {true, "My Cab"};
+        device.userIRs[19] = {true, "Last IR"};
+        world.connectAndSettle(3000);
+        for (int ch = 0; ch < model.channelCount(); ++ch) {
+            const auto& cabs = model.getPreset(ch)->getEffectsForSlot(model.cabinetSlotIndex());
+            ASSERT_GT(cabs.size(), 53u);
+            EXPECT_EQ(cabs[34]->name(), "My Cab") << "channel " << ch;
+            EXPECT_EQ(cabs[35]->name(), "...") << "channel " << ch;
+            EXPECT_EQ(cabs[53]->name(), "Last IR") << "channel " << ch;
+        }
+    }
+}
 
 // No firmware request: the presets one after another, each asked for when the previous
 // one has arrived, then the current channel, then the twenty user cabinet names.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 
 namespace {
 
-enum Model { M8BT = 3, M2040 = 4, Lite = 5, LiteMk2 = 6, M8BTMk2 = 7 };
 
 }  // namespace
 

@@ -3,12 +3,11 @@
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 
 // The stored form of the Lite, 8BT, 20/40 BT and MkII channel presets.
 namespace {
-
-enum Model { M8BT = 3, M2040 = 4, Lite = 5, LiteMk2 = 6, M8BTMk2 = 7 };
 
 QStringList keysOf(const Json& object) {
     QStringList keys;

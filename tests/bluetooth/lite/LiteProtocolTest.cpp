@@ -6,6 +6,7 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedLiteAmp.h"
 #include "utilities/DebugPrint.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using State = DeviceConnectionState;
-
-enum Model { M8BT = 3, M2040 = 4, Lite = 5 };
 
 struct LiteModel {
     Model index;
@@ -107,8 +106,9 @@ QStringList fullPresetTexts(NuxDevice& model, double masterVolume) {
 }  // namespace
 
 // The whole connection, packet by packet and in virtual time: one preset request per
-// channel 80 ms apart, the amplifier level at completion (before any preset arrived),
-// then, when the last channel is read, channel 0 sent back whole.
+// channel 80 ms apart and nothing else (a level derived from a preset not read yet would
+// make the amplifier dip), then, when the last channel is read, channel 0 sent back whole
+// with its level.
 TEST(LiteProtocol, TheConnectionSequencePacketByPacket) {
     for (const LiteModel& m : kModels) {
         SCOPED_TRACE(m.name);
@@ -131,9 +131,12 @@ TEST(LiteProtocol, TheConnectionSequencePacketByPacket) {
                                             0x70, 6, i, 0x80, 0xF7}))
                 << i;
         }
-        // Complete at once, with the level of channel 0 as it was before its dump.
-        ASSERT_GE(writes.size(), 2u);
-        EXPECT_EQ(packetText(writes[1].bytes), QStringLiteral("CC %1=63").arg(m.levelCC));
+        // Complete at once, but no level goes out until the presets are read.
+        QStringList before;
+        for (const auto& w : writes)
+            if (w.startedMs <= 1000 + 80 * (m.channels - 1)) before << packetText(w.bytes);
+        EXPECT_EQ(before.size(), m.channels) << joined(before);
+        for (const QString& text : before) EXPECT_TRUE(text.startsWith('L')) << text.toStdString();
         ASSERT_EQ(states.count(), 3);
         EXPECT_EQ(states.at(1).at(0).value<State>(), State::connectionComplete);
         EXPECT_EQ(states.at(2).at(0).value<State>(), State::presetsLoaded);

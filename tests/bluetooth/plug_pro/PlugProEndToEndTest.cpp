@@ -8,6 +8,7 @@
 #include "bluetooth/devices/communication/PlugProCommunication.h"
 #include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
 #include "bluetooth/plug_pro/PlugProRandom.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedPlugProAmp.h"
 #include "utilities/DebugPrint.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using State = DeviceConnectionState;
-enum Model { RoduVod = 1, Space = 2 };
 
 QStringList repeat(const QString& pattern, int from, int to) {
     QStringList out;
@@ -82,7 +82,7 @@ class PlugProEndToEnd : public ::testing::TestWithParam<Model> {};
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(RoduVodAndSpace, PlugProEndToEnd, ::testing::Values(RoduVod, Space));
+INSTANTIATE_TEST_SUITE_P(RoduVodAndSpace, PlugProEndToEnd, ::testing::Values(PlugPro, Space));
 
 TEST_P(PlugProEndToEnd, TheConnectionRunsItsSixStepsPacketByPacket) {
     Rig rig(GetParam());
@@ -347,7 +347,9 @@ TEST_P(PlugProEndToEnd, EQGroupRepliesGoToTheirPendingRequest) {
     EXPECT_TRUE(comm.bluetoothEQPending());
     rig.settle();
     EXPECT_EQ(rig.written(), (QStringList{"P27/2 [0]", "P27/2 [1]"}));
-    EXPECT_TRUE(first.empty()) << "the replaced request is forgotten unanswered";
+    // The replaced request is answered at once with no data, so its page never hangs.
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0].empty());
     // The first reply to arrive answers the pending request; the next finds none.
     ASSERT_EQ(second.size(), 1u);
     const std::vector<int>& bytes = second[0];
@@ -362,11 +364,14 @@ TEST_P(PlugProEndToEnd, EQGroupRepliesGoToTheirPendingRequest) {
     EXPECT_EQ(rig.config().bluetoothEQ.parameters()[0]->value(), -15.0);
     EXPECT_EQ(rig.config().bluetoothEQ.parameters()[5]->value(), 0.0);
 
-    std::vector<std::vector<int>> speaker;
+    std::vector<std::vector<int>> speaker, replacedSpeaker;
+    comm.requestSpeakerEQData(2, [&](const std::vector<int>& b) { replacedSpeaker.push_back(b); });
     comm.requestSpeakerEQData(3, [&](const std::vector<int>& b) { speaker.push_back(b); });
+    EXPECT_EQ(replacedSpeaker, std::vector<std::vector<int>>{{}}) << "answered with no data";
     rig.settle();
     EXPECT_EQ(rig.written().last(), "P28/0 [3]");
     EXPECT_EQ(speaker.size(), 1u);
+    EXPECT_EQ(replacedSpeaker.size(), 1u) << "and only once";
 }
 
 TEST_P(PlugProEndToEnd, TunerMessagesBothWays) {
@@ -493,7 +498,7 @@ TEST_P(PlugProEndToEnd, SeveralPresetRepliesInOneNotification) {
 }
 
 TEST(PlugProEndToEndFaults, TheCabinetNameLoopStopsAtTheLastCabinet) {
-    Rig rig(RoduVod);
+    Rig rig(PlugPro);
     // Every name reply comes twice; a stray reply for a position past the list arrives too.
     rig.amp.misbehave({SimulatedAmp::Misbehaviour::What::Duplicated,
                        [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 9, 2); },

@@ -54,6 +54,8 @@ void CircularButton::paintEvent(QPaintEvent*) {
 
     const QRectF iconRect(circle.center().x() - _iconSize / 2.0,
                           circle.center().y() - _iconSize / 2.0, _iconSize, _iconSize);
-    icon().paint(&p, iconRect.toRect(), Qt::AlignCenter,
-                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    // The glyph icons have no disabled form of their own: a disabled button shows its
+    // icon faded, so the user still sees what the button would do.
+    if (!isEnabled()) p.setOpacity(0.45);
+    icon().paint(&p, iconRect.toRect(), Qt::AlignCenter, QIcon::Normal);
 }

@@ -1,8 +1,9 @@
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 
-#include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
+#include "bluetooth/devices/communication/NuxProtocol.h"
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "utilities/DebugPrint.h"
@@ -12,16 +13,16 @@ DeviceCommunication::DeviceCommunication(NuxDevice& device, NuxDeviceConfigurati
 
 DeviceCommunication::~DeviceCommunication() = default;
 
-NuxDeviceControl& DeviceCommunication::deviceControl() const {
-    return *_device.deviceControl();
+NuxDeviceHost& DeviceCommunication::host() const {
+    return *_device.host();
 }
 
 bool DeviceCommunication::isConnected() const {
-    return deviceControl().isConnected();
+    return host().isConnected();
 }
 
 void DeviceCommunication::send(const Packet& packet) const {
-    deviceControl().sendBLEData(packet);
+    host().sendBLEData(packet);
 }
 
 void DeviceCommunication::passOn(const QByteArray& packet) const {
@@ -32,7 +33,7 @@ void DeviceCommunication::passOn(const QByteArray& packet) const {
 void DeviceCommunication::connectionStepReady() {
     if (isConnectionReady()) return;
     ++_connectionStep;
-    deviceControl().onConnectionStepReady();
+    host().onConnectionStepReady();
 }
 
 DeviceCommunication::Packet DeviceCommunication::createPCMessage(int program) {
@@ -77,6 +78,38 @@ void DeviceCommunication::sendSlotEnabledState(int slot) {
 void DeviceCommunication::sendDrumsTempo(double tempo) {
     if (!isConnected()) return;
     for (const Packet& p : NuxMessages::drumsTempoNRPN(tempo)) send(p);
+}
+
+const std::vector<int>& DeviceCommunication::oneShotControlChanges() const {
+    // CC 81 is the legacy kinds' master level, a value that must merge; only the store and
+    // reset control change is a command.
+    static const std::vector<int> oneShots{NuxCC::storeOrReset};
+    return oneShots;
+}
+
+DeviceCommunication::Packet DeviceCommunication::channelChangeMessage(int channel) const {
+    return NuxMessages::controlChange(_device.channelChangeCC(), channel);
+}
+
+DeviceCommunication::Packet DeviceCommunication::storePresetMessage(int /*channel*/) const {
+    return NuxMessages::legacyStorePreset();
+}
+
+void DeviceCommunication::sendPresetsReset() {
+    send(NuxMessages::legacyResetPresets());
+    onPresetsReset();
+}
+
+DeviceCommunication::Packet DeviceCommunication::drumsEnabledMessage(bool on) const {
+    return NuxMessages::legacyDrumsEnabled(on);
+}
+
+DeviceCommunication::Packet DeviceCommunication::drumsStyleMessage(int style) const {
+    return NuxMessages::legacyDrumsStyle(style);
+}
+
+DeviceCommunication::Packet DeviceCommunication::drumsLevelMessage(double level) const {
+    return NuxMessages::legacyDrumsLevel(level);
 }
 
 void DeviceCommunication::requestBatteryStatus() {

@@ -5,7 +5,7 @@
 
 class NuxDevice;
 class NuxDeviceConfiguration;
-class NuxDeviceControl;
+class NuxDeviceHost;
 class Preset;
 
 // The protocol object of one amplifier model: turns the model's and the device
@@ -27,8 +27,9 @@ public:
     DeviceCommunication(const DeviceCommunication&) = delete;
     DeviceCommunication& operator=(const DeviceCommunication&) = delete;
 
+    // What differs by kind is decided in the kinds' own members below, never by asking
+    // for the kind.
     virtual Kind kind() const = 0;
-    bool isRoduVodFamily() const { return kind() == Kind::PlugPro || kind() == Kind::LiteMk2; }
 
     NuxDevice& device() const { return _device; }
     NuxDeviceConfiguration& configuration() const { return _configuration; }
@@ -87,8 +88,22 @@ public:
     void requestBatteryStatus();
     virtual void onDisconnect() { _connectionStep = 0; }
 
+    // ---- what differs by protocol kind (the base answers for the legacy kinds) ----------
+    // Control change numbers that are commands: the write queue never merges them.
+    virtual const std::vector<int>& oneShotControlChanges() const;
+    virtual Packet channelChangeMessage(int channel) const;
+    virtual Packet storePresetMessage(int channel) const;
+    // Sends the factory reset of the amplifier's presets; the preset load that follows
+    // counts from nothing.
+    virtual void sendPresetsReset();
+    virtual Packet drumsEnabledMessage(bool on) const;
+    virtual Packet drumsStyleMessage(int style) const;
+    virtual Packet drumsLevelMessage(double level) const;
+    // The current channel's volume, 0..100 (only the kinds whose presets keep one).
+    virtual void sendChannelVolume(int /*value*/) {}
+
 protected:
-    NuxDeviceControl& deviceControl() const;
+    NuxDeviceHost& host() const;
     bool isConnected() const;
     void send(const Packet& packet) const;
     // Hands the packet, without its two header bytes, to the model.

@@ -1,7 +1,7 @@
 #include "bluetooth/devices/communication/LiteCommunication.h"
 
-#include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -74,7 +74,7 @@ void LiteCommunication::onPresetPiece(const QByteArray& a) {
         else if (_chainRequests && channel + 1 < device().channelCount())
             send(requestPresetByIndex(channel + 1));
     }
-    deviceControl().forceNotifyListeners();
+    host().forceNotifyListeners();
 }
 
 void LiteCommunication::fillTestData() {

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "bluetooth/devices/communication/NuxProtocol.h"
+
 namespace {
+namespace SX = NuxSysExPro;
+namespace LX = NuxSysExLegacy;
+namespace CC = NuxCC;
 using Packet = NuxMessages::Packet;
 
 Packet cc(int number, int value) { return NuxMessages::controlChange(number, value); }
@@ -73,39 +78,70 @@ Packet NuxMessages::proFirmwareRequest() {
     static const char bytes[] = {char(0x80), char(0x80), char(0xF0), 0x43, 0x58, 0x00, char(0x80), char(0xF7)};
     return Packet(bytes, sizeof bytes);
 }
-Packet NuxMessages::proRequestIRName(int n) { return sysExPro(9, 2, {n}); }
-Packet NuxMessages::proRequestPreset(int channel) { return sysExPro(11, 2, {channel}); }
-Packet NuxMessages::proRequestCurrentChannel() { return sysExPro(12, 2); }
-Packet NuxMessages::proRequestEffectsOrder() { return sysExPro(13, 2); }
+Packet NuxMessages::proRequestIRName(int n) {
+    return sysExPro(SX::irName, SX::request, {n});
+}
+Packet NuxMessages::proRequestPreset(int channel) {
+    return sysExPro(SX::preset, SX::request, {channel});
+}
+Packet NuxMessages::proRequestCurrentChannel() {
+    return sysExPro(SX::currentChannel, SX::request);
+}
+Packet NuxMessages::proRequestEffectsOrder() {
+    return sysExPro(SX::effectsOrder, SX::request);
+}
 Packet NuxMessages::proSetEffectsOrder(const std::vector<int>& ids) {
     std::vector<int> data;
     data.reserve(ids.size() + 1);
     data.push_back(int(ids.size()));
     data.insert(data.end(), ids.begin(), ids.end());
-    return sysExPro(13, 1, data);
+    return sysExPro(SX::effectsOrder, SX::set, data);
 }
-Packet NuxMessages::proRequestSystemSettings() { return sysExPro(20, 2); }
-Packet NuxMessages::proRequestMicSettings() { return sysExPro(21, 2); }
-Packet NuxMessages::proRequestLooperSettings() { return sysExPro(24, 0, std::vector<int>(8, 0)); }
-Packet NuxMessages::proRequestDrumData() { return sysExPro(25, 2); }
+Packet NuxMessages::proRequestSystemSettings() {
+    return sysExPro(SX::systemSettings, SX::request);
+}
+Packet NuxMessages::proRequestMicSettings() {
+    return sysExPro(SX::micSettings, SX::request);
+}
+Packet NuxMessages::proRequestLooperSettings() {
+    return sysExPro(SX::looperSettings, SX::query, std::vector<int>(8, 0));
+}
+Packet NuxMessages::proRequestDrumData() {
+    return sysExPro(SX::drums, SX::request);
+}
 Packet NuxMessages::proSetDrums(bool on, int style, double level, double bass, double middle,
                                 double treble, double tempo) {
     int t = roundHalfAway(tempo);
     t = t < 0 ? 0 : (t > 16383 ? 16383 : t);
-    return sysExPro(25, 1,
-                    {onOff(on), style, roundHalfAway(level), roundHalfAway(bass), roundHalfAway(middle),
-                     roundHalfAway(treble), t >> 7, t & 0x7F});
+    return sysExPro(SX::drums, SX::set,
+                    {onOff(on), style, roundHalfAway(level), roundHalfAway(bass),
+                     roundHalfAway(middle), roundHalfAway(treble), t >> 7, t & 0x7F});
 }
-Packet NuxMessages::proRequestBTEQ(int group) { return sysExPro(27, 2, {group}); }
-Packet NuxMessages::proRequestSpeakerEQ(int group) { return sysExPro(28, 0, {group}); }
-Packet NuxMessages::proRequestTunerSettings() { return sysExPro(111, 0, std::vector<int>(7, 0)); }
+Packet NuxMessages::proRequestBTEQ(int group) {
+    return sysExPro(SX::bluetoothEQ, SX::request, {group});
+}
+Packet NuxMessages::proRequestSpeakerEQ(int group) {
+    return sysExPro(SX::speakerEQ, SX::query, {group});
+}
+Packet NuxMessages::proRequestTunerSettings() {
+    return sysExPro(SX::tuner, SX::query, std::vector<int>(7, 0));
+}
 Packet NuxMessages::proSetTunerSettings(bool on, int modeCode, int referencePitch, bool muted) {
-    return sysExPro(111, 1, {onOff(on), modeCode, referencePitch, onOff(muted), 0, 0, 0});
+    return sysExPro(SX::tuner, SX::set,
+                    {onOff(on), modeCode, referencePitch, onOff(muted), 0, 0, 0});
 }
-Packet NuxMessages::proStorePreset(int channel) { return sysExPro(117, 1, {48, channel}); }
-Packet NuxMessages::proResetPresets() { return sysExPro(117, 1, {50}); }
-Packet NuxMessages::proSaveBTEQGroup(int group) { return sysExPro(117, 1, {68, group}); }
-Packet NuxMessages::proSaveSpeakerEQGroup(int group) { return sysExPro(117, 1, {69, group}); }
+Packet NuxMessages::proStorePreset(int channel) {
+    return sysExPro(SX::presetCommand, SX::set, {SX::storePreset, channel});
+}
+Packet NuxMessages::proResetPresets() {
+    return sysExPro(SX::presetCommand, SX::set, {SX::resetPresets});
+}
+Packet NuxMessages::proSaveBTEQGroup(int group) {
+    return sysExPro(SX::presetCommand, SX::set, {SX::saveBluetoothEQ, group});
+}
+Packet NuxMessages::proSaveSpeakerEQGroup(int group) {
+    return sysExPro(SX::presetCommand, SX::set, {SX::saveSpeakerEQ, group});
+}
 
 // ---- legacy family -----------------------------------------------------------------------
 
@@ -119,21 +155,49 @@ Packet NuxMessages::legacyFirmwareRequest(int productVID) {
     p.append(char(sysExEnd));
     return p;
 }
-Packet NuxMessages::legacySelectBTEq(int vid, int eq) { return sysEx(vid, 5, {0x40, 1, eq, 0, 0}); }
-Packet NuxMessages::legacyEcoMode(int vid, bool on) { return sysEx(vid, 5, {0x41, onOff(on), 0, 0, 0}); }
-Packet NuxMessages::legacyBatteryRequest(int vid) { return sysEx(vid, 5, {0x42, 0, 0, 0, 0}); }
-Packet NuxMessages::legacyUsbConfigRequest(int vid) { return sysEx(vid, 5, {0x43, 0, 0, 0, 0}); }
-Packet NuxMessages::legacyRequestPreset(int vid, int channel) { return sysEx(vid, 6, {channel}); }
-Packet NuxMessages::legacyRequestState(int vid) { return sysEx(vid, 22, {0}); }
+Packet NuxMessages::legacySelectBTEq(int vid, int eq) {
+    return sysEx(vid, LX::settings, {LX::bluetoothEQ, 1, eq, 0, 0});
+}
+Packet NuxMessages::legacyEcoMode(int vid, bool on) {
+    return sysEx(vid, LX::settings, {LX::ecoMode, onOff(on), 0, 0, 0});
+}
+Packet NuxMessages::legacyBatteryRequest(int vid) {
+    return sysEx(vid, LX::settings, {LX::battery, 0, 0, 0, 0});
+}
+Packet NuxMessages::legacyUsbConfigRequest(int vid) {
+    return sysEx(vid, LX::settings, {LX::usbConfiguration, 0, 0, 0, 0});
+}
+Packet NuxMessages::legacyRequestPreset(int vid, int channel) {
+    return sysEx(vid, LX::requestPreset, {channel});
+}
+Packet NuxMessages::legacyRequestState(int vid) {
+    return sysEx(vid, LX::requestState, {0});
+}
 
-Packet NuxMessages::legacyUsbInputLevel(double level) { return cc(7, percentTo7Bit(level)); }
-Packet NuxMessages::legacyUsbAudioMode(int mode) { return cc(46, mode); }
-Packet NuxMessages::legacyUsbOutputLevel(double level) { return cc(47, percentTo7Bit(level)); }
-Packet NuxMessages::legacyDrumsEnabled(bool on) { return cc(122, on ? 127 : 0); }
-Packet NuxMessages::legacyDrumsStyle(int style) { return cc(123, style); }
-Packet NuxMessages::legacyDrumsLevel(double level) { return cc(125, percentTo7Bit(level)); }
-Packet NuxMessages::legacyStorePreset() { return cc(127, 126); }
-Packet NuxMessages::legacyResetPresets() { return cc(127, 127); }
+Packet NuxMessages::legacyUsbInputLevel(double level) {
+    return cc(CC::legacyUsbInput, percentTo7Bit(level));
+}
+Packet NuxMessages::legacyUsbAudioMode(int mode) {
+    return cc(CC::legacyUsbMode, mode);
+}
+Packet NuxMessages::legacyUsbOutputLevel(double level) {
+    return cc(CC::legacyUsbOutput, percentTo7Bit(level));
+}
+Packet NuxMessages::legacyDrumsEnabled(bool on) {
+    return cc(CC::legacyDrumsEnabled, on ? 127 : 0);
+}
+Packet NuxMessages::legacyDrumsStyle(int style) {
+    return cc(CC::legacyDrumsStyle, style);
+}
+Packet NuxMessages::legacyDrumsLevel(double level) {
+    return cc(CC::legacyDrumsLevel, percentTo7Bit(level));
+}
+Packet NuxMessages::legacyStorePreset() {
+    return cc(CC::storeOrReset, 126);
+}
+Packet NuxMessages::legacyResetPresets() {
+    return cc(CC::storeOrReset, 127);
+}
 
 std::vector<Packet> NuxMessages::drumsTempoNRPN(double tempo) {
     int v = 0;
@@ -141,42 +205,90 @@ std::vector<Packet> NuxMessages::drumsTempoNRPN(double tempo) {
         const double raw = std::floor((tempo - 40.0) / 200.0 * 16384.0);
         v = raw < 0 ? 0 : (raw > 16383 ? 16383 : int(raw));
     }
-    return {cc(98, 6), cc(99, 38), cc(6, v >> 7), cc(38, v & 0x7F)};
+    return {cc(CC::nrpnLsb, 6), cc(CC::nrpnMsb, 38), cc(CC::dataEntryMsb, v >> 7),
+            cc(CC::dataEntryLsb, v & 0x7F)};
 }
 
 // ---- Rodu Vod kind control changes ---------------------------------------------------------
 
-Packet NuxMessages::proChannelVolume(int value) { return cc(73, value); }
-Packet NuxMessages::proDrumsEnabled(bool on) { return cc(77, onOff(on)); }
-Packet NuxMessages::proDrumsStyle(int style) { return cc(78, style); }
-Packet NuxMessages::proDrumsLevel(double level) { return cc(79, roundHalfAway(level)); }
-Packet NuxMessages::proLooperLevel(int level) { return cc(80, level); }
-Packet NuxMessages::proLooperRecordPlay() { return cc(81, 1); }
-Packet NuxMessages::proLooperStop() { return cc(81, 2); }
-Packet NuxMessages::proLooperClear() { return cc(81, 4); }
-Packet NuxMessages::proLooperUndoRedo() { return cc(81, 8); }
-Packet NuxMessages::proSelectBTEQGroup(int group) { return cc(82, group); }
+Packet NuxMessages::proChannelVolume(int value) {
+    return cc(CC::proChannelVolume, value);
+}
+Packet NuxMessages::proDrumsEnabled(bool on) {
+    return cc(CC::proDrumsEnabled, onOff(on));
+}
+Packet NuxMessages::proDrumsStyle(int style) {
+    return cc(CC::proDrumsStyle, style);
+}
+Packet NuxMessages::proDrumsLevel(double level) {
+    return cc(CC::proDrumsLevel, roundHalfAway(level));
+}
+Packet NuxMessages::proLooperLevel(int level) {
+    return cc(CC::proLooperLevel, level);
+}
+Packet NuxMessages::proLooperRecordPlay() {
+    return cc(CC::proLooper, 1);
+}
+Packet NuxMessages::proLooperStop() {
+    return cc(CC::proLooper, 2);
+}
+Packet NuxMessages::proLooperClear() {
+    return cc(CC::proLooper, 4);
+}
+Packet NuxMessages::proLooperUndoRedo() {
+    return cc(CC::proLooper, 8);
+}
+Packet NuxMessages::proSelectBTEQGroup(int group) {
+    return cc(CC::proBluetoothEQGroup, group);
+}
 Packet NuxMessages::proActiveChannels(const std::vector<bool>& active) {
     int mask = 0;
     // Seven channels fit the seven data bits; a longer list cannot be expressed.
     for (size_t i = 0; i < active.size() && i < 7; ++i)
         if (active[i]) mask |= 1 << i;
-    return cc(83, mask);
+    return cc(CC::proActiveChannels, mask);
 }
-Packet NuxMessages::proMicLevel(int level) { return cc(84, level); }
-Packet NuxMessages::proMicMute(bool on) { return cc(85, onOff(on)); }
-Packet NuxMessages::proUsbRecordingLevel(int level) { return cc(86, level); }
-Packet NuxMessages::proUsbPlaybackLevel(int level) { return cc(87, level); }
-Packet NuxMessages::proUsbAudioMode(int mode) { return cc(88, mode); }
-Packet NuxMessages::proUsbDryWet(int level) { return cc(89, level); }
-Packet NuxMessages::proBTMute(bool on) { return cc(90, onOff(on)); }
-Packet NuxMessages::proBTInvert(bool on) { return cc(91, onOff(on)); }
+Packet NuxMessages::proMicLevel(int level) {
+    return cc(CC::proMicLevel, level);
+}
+Packet NuxMessages::proMicMute(bool on) {
+    return cc(CC::proMicMute, onOff(on));
+}
+Packet NuxMessages::proUsbRecordingLevel(int level) {
+    return cc(CC::proUsbRecording, level);
+}
+Packet NuxMessages::proUsbPlaybackLevel(int level) {
+    return cc(CC::proUsbPlayback, level);
+}
+Packet NuxMessages::proUsbAudioMode(int mode) {
+    return cc(CC::proUsbMode, mode);
+}
+Packet NuxMessages::proUsbDryWet(int level) {
+    return cc(CC::proUsbDryWet, level);
+}
+Packet NuxMessages::proBTMute(bool on) {
+    return cc(CC::proBluetoothMute, onOff(on));
+}
+Packet NuxMessages::proBTInvert(bool on) {
+    return cc(CC::proBluetoothInvert, onOff(on));
+}
 Packet NuxMessages::proDrumsTone(int control, double value) {
-    const int number = control <= 0 ? 104 : (control == 1 ? 105 : 106);
+    const int number =
+        control <= 0 ? CC::proDrumsBass : (control == 1 ? CC::proDrumsMiddle : CC::proDrumsTreble);
     return cc(number, roundHalfAway(value));
 }
-Packet NuxMessages::proLooperAutoRecord(bool on) { return cc(107, onOff(on)); }
-Packet NuxMessages::proMicNoiseGate(bool on) { return cc(108, onOff(on)); }
-Packet NuxMessages::proMicNoiseGateSens(int level) { return cc(109, level); }
-Packet NuxMessages::proMicNoiseGateDecay(int level) { return cc(110, level); }
-Packet NuxMessages::proSelectSpeakerEQGroup(int group) { return cc(111, group); }
+Packet NuxMessages::proLooperAutoRecord(bool on) {
+    return cc(CC::proLooperAutoRecord, onOff(on));
+}
+Packet NuxMessages::proMicNoiseGate(bool on) {
+    return cc(CC::proMicNoiseGate, onOff(on));
+}
+Packet NuxMessages::proMicNoiseGateSens(int level) {
+    return cc(CC::proMicNoiseGateSens, level);
+}
+Packet NuxMessages::proMicNoiseGateDecay(int level) {
+    return cc(CC::proMicNoiseGateDecay, level);
+}
+Packet NuxMessages::proSelectSpeakerEQGroup(int group) {
+    return cc(CC::proSpeakerEQGroup, group);
+}

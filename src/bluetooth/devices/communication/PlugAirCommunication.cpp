@@ -1,9 +1,11 @@
 #include "bluetooth/devices/communication/PlugAirCommunication.h"
 
-#include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/NuxMightyPlugConfiguration.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
+#include "bluetooth/devices/communication/NuxProtocol.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -29,14 +31,14 @@ DeviceCommunication::Packet PlugAirCommunication::createFirmwareMessage() const 
 
 void PlugAirCommunication::performNextConnectionStep() {
     switch (connectionStep()) {
-        case 0:
+        case NuxStep::airPresets:
             resetPresetsReceived();
             send(requestPresetByIndex(0));
             break;
-        case 1:
+        case NuxStep::airState:
             send(NuxMessages::legacyRequestState(device().productVID()));
             break;
-        case 2:
+        case NuxStep::airUsb:
             send(NuxMessages::legacyUsbConfigRequest(device().productVID()));
             break;
         default:
@@ -83,8 +85,8 @@ bool PlugAirCommunication::onFirmwareReply(const QByteArray& b) {
         return false;
     }
     device().setFirmwareVersion(at(b, 9));
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), device().productVersion());
-    deviceControl().onFirmwareVersionReady();
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, device().productVersion());
+    host().onFirmwareVersionReady();
     return true;
 }
 
@@ -100,7 +102,7 @@ void PlugAirCommunication::onPresetPiece(const QByteArray& b) {
     if (!countPresetReceived(channel)) return;
     if (presetsReceived() >= device().channelCount()) {
         device().onPresetsReady();
-        if (connectionStep() == 0) connectionStepReady();
+        if (connectionStep() == NuxStep::airPresets) connectionStepReady();
     } else {
         send(requestPresetByIndex(channel + 1));
     }
@@ -121,7 +123,7 @@ void PlugAirCommunication::onStateReply(const QByteArray& b) {
     auto& cfg = static_cast<NuxMightyPlugConfiguration&>(configuration());
     cfg.btEq = at(b, 12);
     cfg.ecoMode = at(b, 14) != 0;
-    if (connectionStep() == 1) connectionStepReady();
+    if (connectionStep() == NuxStep::airState) connectionStepReady();
 }
 
 void PlugAirCommunication::onUsbConfiguration(const QByteArray& b) {
@@ -134,7 +136,7 @@ void PlugAirCommunication::onUsbConfiguration(const QByteArray& b) {
     cfg.usbMode = at(b, 11);
     cfg.usbInputVolume = at(b, 12);
     cfg.usbOutputVolume = at(b, 13);
-    if (connectionStep() == 2) connectionStepReady();
+    if (connectionStep() == NuxStep::airUsb) connectionStepReady();
 }
 
 void PlugAirCommunication::setEcoMode(bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/communication/NuxProtocol.h"
 
 // The protocol of the Vorove Dadu / Roduze Vuz: the legacy system-exclusive family with
 // the model's product byte, plain control changes, three connection steps after the
@@ -10,7 +11,7 @@ public:
     using DeviceCommunication::DeviceCommunication;
 
     Kind kind() const override { return Kind::PlugAir; }
-    int connectionStepCount() const override { return 3; }
+    int connectionStepCount() const override { return NuxStep::airCount; }
     Packet createFirmwareMessage() const override;
     void performNextConnectionStep() override;
     void onDataReceive(const QByteArray& packet) override;

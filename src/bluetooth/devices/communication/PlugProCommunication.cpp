@@ -1,23 +1,29 @@
 #include "bluetooth/devices/communication/PlugProCommunication.h"
 
-#include "bluetooth/NuxDeviceControl.h"
+#include <algorithm>
+#include <utility>
+
 #include "bluetooth/devices/NuxDevice.h"
-#include "bluetooth/devices/NuxMighty8BT2Configuration.h"
-#include "bluetooth/devices/NuxMightyPlugPro.h"
-#include "bluetooth/devices/features/Looper.h"
-#include "bluetooth/devices/features/Tuner.h"
+#include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/NuxMightySpaceConfiguration.h"
+#include "bluetooth/devices/NuxPlugProConfiguration.h"
 #include "bluetooth/devices/communication/NuxMessages.h"
+#include "bluetooth/devices/communication/NuxProtocol.h"
 #include "bluetooth/devices/communication/PlugProReplyParser.h"
 #include "bluetooth/devices/effects/Processor.h"
 #include "bluetooth/devices/effects/plug_pro/CabinetPro.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "bluetooth/devices/features/Tuner.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
 
 namespace {
+namespace SX = NuxSysExPro;
+
 int at(const QByteArray& b, int i) {
     return quint8(b[i]);
 }
@@ -29,21 +35,6 @@ bool dataBytes(const QByteArray& r, int from, int to) {
     for (int i = from; i < to; ++i)
         if (at(r, i) > 0x7F) return false;
     return true;
-}
-
-// The drum tone lives in the Rodu Vod record and, with the same fields, in the 8BT
-// MkII record.
-struct DrumTone {
-    double* bass = nullptr;
-    double* middle = nullptr;
-    double* treble = nullptr;
-};
-DrumTone drumTone(NuxDeviceConfiguration& c) {
-    if (auto* pro = dynamic_cast<NuxPlugProConfiguration*>(&c))
-        return {&pro->drumsBass, &pro->drumsMiddle, &pro->drumsTreble};
-    if (auto* bt = dynamic_cast<NuxMighty8BT2Configuration*>(&c))
-        return {&bt->drumsBass, &bt->drumsMiddle, &bt->drumsTreble};
-    return {};
 }
 }  // namespace
 
@@ -75,23 +66,23 @@ void PlugProCommunication::resetReceptionCounters() {
 
 void PlugProCommunication::performNextConnectionStep() {
     switch (connectionStep()) {
-        case 0:
+        case NuxStep::proPresets:
             resetReceptionCounters();
             send(requestPresetByIndex(0));
             break;
-        case 1:
+        case NuxStep::proCurrentChannel:
             send(requestCurrentChannel());
             break;
-        case 2:
+        case NuxStep::proIRNames:
             send(requestIRName(firstUserCabinet));
             break;
-        case 3:
+        case NuxStep::proSystem:
             send(NuxMessages::proRequestSystemSettings());
             break;
-        case 4:
+        case NuxStep::proDrums:
             send(NuxMessages::proRequestDrumData());
             break;
-        case 5:
+        case NuxStep::proMic:
             send(NuxMessages::proRequestMicSettings());
             break;
         default:
@@ -119,49 +110,49 @@ void PlugProCommunication::onSysEx(const QByteArray& b) {
         passOn(b);
         return;
     }
-    if (at(b, 5) == 0x10) {
+    if (at(b, 5) == SX::firmwareReply) {
         if (!onFirmwareReply(b)) passOn(b);
         return;
     }
-    if (at(b, 5) != 0x70) {
+    if (at(b, 5) != SX::reply) {
         passOn(b);
         return;
     }
     switch (at(b, 6)) {
-        case 9:
+        case SX::irName:
             onIRName(b);
             break;
-        case 11:
+        case SX::preset:
             onPresetPiece(b);
             break;
-        case 12:
+        case SX::currentChannel:
             onCurrentChannel(b);
             break;
-        case 20:
+        case SX::systemSettings:
             onSystemSettings(b);
             break;
-        case 21:
+        case SX::micSettings:
             onMicSettings(b);
             break;
-        case 25:
+        case SX::drums:
             onDrumSettings(b);
             break;
-        case 13:
+        case SX::effectsOrder:
             if (!onEffectsOrder(b)) passOn(b);
             break;
-        case 24:
+        case SX::looperSettings:
             onLooperSettings(b);
             break;
-        case 27:
+        case SX::bluetoothEQ:
             onEQGroup(b, _pendingBTEQ);
             break;
-        case 28:
+        case SX::speakerEQ:
             onEQGroup(b, _pendingSpeakerEQ);
             break;
-        case 111:
+        case SX::tuner:
             onTunerSettings(b);
             break;
-        case 126:
+        case SX::changeNotice:
             onChangeNotice(b);
             break;
         default:
@@ -176,9 +167,9 @@ bool PlugProCommunication::onFirmwareReply(const QByteArray& b) {
     QString date;
     for (int i = 6; i < 14; ++i) date.append(QChar(at(b, i)));
     device().setFirmwareVersion(0);
-    if (auto* pro = dynamic_cast<NuxMightyPlugPro*>(&device())) pro->setVersionDate(date);
-    SharedPrefs::instance().setInt(QStringLiteral("deviceVersion"), device().productVersion());
-    deviceControl().onFirmwareVersionReady();
+    device().setFirmwareDate(date);
+    SharedPrefs::instance().setInt(PrefKeys::deviceVersion, device().productVersion());
+    host().onFirmwareVersionReady();
     return true;
 }
 
@@ -208,14 +199,14 @@ void PlugProCommunication::onPresetReply(QByteArray q) {
     const int channel = at(q, 2);
     if (!addPresetPiece(channel, at(q, 3), q.mid(4))) return;
     if (device().presetsReady()) {
-        deviceControl().forceNotifyListeners();
+        host().forceNotifyListeners();
         return;
     }
     if (!countPresetReceived(channel)) return;
     if (presetsReceived() >= device().channelCount()) {
         device().onPresetsReady();
         debugPrint(QStringLiteral("Presets connection step ready"));
-        if (connectionStep() == 0) connectionStepReady();
+        if (connectionStep() == NuxStep::proPresets) connectionStepReady();
     } else {
         send(requestPresetByIndex(channel + 1));
     }
@@ -230,7 +221,7 @@ void PlugProCommunication::onCurrentChannel(const QByteArray& b) {
     }
     device().setSelectedChannel(channel, false, true, false);
     debugPrint(QStringLiteral("Current preset connection step ready"));
-    if (connectionStep() == 1) connectionStepReady();
+    if (connectionStep() == NuxStep::proCurrentChannel) connectionStepReady();
 }
 
 void PlugProCommunication::onIRName(const QByteArray& b) {
@@ -254,7 +245,7 @@ void PlugProCommunication::onIRName(const QByteArray& b) {
     ++_irNamesReceived;
     if (_irNamesReceived == userCabinetCount) {
         debugPrint(QStringLiteral("IR names connection step ready"));
-        if (connectionStep() == 2) connectionStepReady();
+        if (connectionStep() == NuxStep::proIRNames) connectionStepReady();
     } else if (k + 1 < firstUserCabinet + userCabinetCount && !_irNamesSeen.test(bit + 1)) {
         send(requestIRName(k + 1));
     }
@@ -266,7 +257,7 @@ void PlugProCommunication::onSystemSettings(const QByteArray& b) {
         debugPrint(QStringLiteral("Ignoring short system settings reply"));
         return;
     }
-    if (auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration())) {
+    if (NuxPlugProConfiguration* cfg = configuration().systemRecord()) {
         cfg->micMute = at(r, 1) >= 1;
         cfg->usbRecordingVolume = at(r, 16);
         cfg->usbPlaybackVolume = at(r, 17);
@@ -274,19 +265,32 @@ void PlugProCommunication::onSystemSettings(const QByteArray& b) {
         cfg->usbDryWet = at(r, 19);
         cfg->micVolume = at(r, 21);
     }
+    applyActiveChannelMask(at(r, 20));
+    if (connectionStep() == NuxStep::proSystem) connectionStepReady();
+}
+
+bool PlugProCommunication::applyActiveChannelMask(int mask) {
     auto& active = configuration().activeChannels;
-    for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (at(r, 20) >> i) & 1;
-    if (connectionStep() == 3) connectionStepReady();
+    const size_t count = std::min<size_t>(active.size(), 7);
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) any = any || ((mask >> i) & 1);
+    if (!any) {
+        // The amplifier always plays one of its channels; a mask without one is damaged.
+        debugPrint(QStringLiteral("Ignoring an active channel mask with no channel: %1").arg(mask));
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) active[i] = (mask >> i) & 1;
+    return true;
 }
 
 void PlugProCommunication::onMicSettings(const QByteArray& b) {
     const QByteArray r = b.mid(7);
-    auto* space = dynamic_cast<NuxMightySpaceConfiguration*>(&configuration());
+    NuxMightySpaceConfiguration* space = configuration().speakerRecord();
     if (r.isEmpty() || at(r, 0) != 2 || !dataBytes(r, 0, space ? 7 : 6)) {
         debugPrint(QStringLiteral("Ignoring microphone settings reply"));
         return;
     }
-    if (auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration())) {
+    if (NuxPlugProConfiguration* cfg = configuration().systemRecord()) {
         cfg->bluetoothEQGroup = at(r, 2);
         cfg->micNoiseGate = at(r, 3) >= 1;
         cfg->micNoiseGateSens = at(r, 4);
@@ -294,7 +298,7 @@ void PlugProCommunication::onMicSettings(const QByteArray& b) {
     }
     if (space) space->speakerEQGroup = at(r, 6);
     debugPrint(QStringLiteral("Mic step ready"));
-    if (connectionStep() == 5) connectionStepReady();
+    if (connectionStep() == NuxStep::proMic) connectionStepReady();
 }
 
 void PlugProCommunication::onDrumSettings(const QByteArray& b) {
@@ -307,7 +311,7 @@ void PlugProCommunication::onDrumSettings(const QByteArray& b) {
     cfg.drumsEnabled = at(r, 1) != 0;
     cfg.selectedDrumStyle = at(r, 2);
     cfg.drumsVolume = at(r, 3);
-    const DrumTone tone = drumTone(cfg);
+    const DrumToneRecord tone = cfg.drumToneRecord();
     if (tone.bass) {
         *tone.bass = at(r, 4);
         *tone.middle = at(r, 5);
@@ -315,10 +319,10 @@ void PlugProCommunication::onDrumSettings(const QByteArray& b) {
     }
     cfg.drumsTempo = at(r, 7) * 128 + at(r, 8);
     if (isConnectionReady()) {
-        deviceControl().forceNotifyListeners();
+        host().forceNotifyListeners();
     } else {
         debugPrint(QStringLiteral("Drums connection step ready"));
-        if (connectionStep() == 4) connectionStepReady();
+        if (connectionStep() == NuxStep::proDrums) connectionStepReady();
     }
 }
 
@@ -340,20 +344,17 @@ void PlugProCommunication::onControlChange(const QByteArray& b) {
         case 115:
             onTunerControlChange(cc, value);
             break;
-        case 73:
+        case NuxCC::proChannelVolume:
             onChannelVolume(value);
             break;
-        case 80:
-        case 81:
-        case 107:
+        case NuxCC::proLooperLevel:
+        case NuxCC::proLooper:
+        case NuxCC::proLooperAutoRecord:
             onLooperControlChange(cc, value);
             break;
-        case 83: {
-            auto& active = configuration().activeChannels;
-            for (size_t i = 0; i < active.size() && i < 7; ++i) active[i] = (value >> i) & 1;
-            deviceControl().forceNotifyListeners();
+        case NuxCC::proActiveChannels:
+            if (applyActiveChannelMask(value)) host().forceNotifyListeners();
             return;
-        }
         default:
             break;
     }
@@ -363,26 +364,29 @@ void PlugProCommunication::onControlChange(const QByteArray& b) {
 
 bool PlugProCommunication::onDrumControlChange(int cc, int value) {
     auto& cfg = configuration();
-    const DrumTone tone = drumTone(cfg);
+    const DrumToneRecord tone = cfg.drumToneRecord();
     switch (cc) {
-        case 77:
+        case NuxCC::proDrumsEnabled:
             cfg.drumsEnabled = value != 0;
             break;
-        case 78:
+        case NuxCC::proDrumsStyle:
             cfg.selectedDrumStyle = value;
             break;
-        case 79:
+        case NuxCC::proDrumsLevel:
             cfg.drumsVolume = value;
             break;
-        case 104:
-        case 105:
-        case 106:
-            if (tone.bass) *(cc == 104 ? tone.bass : cc == 105 ? tone.middle : tone.treble) = value;
+        case NuxCC::proDrumsBass:
+        case NuxCC::proDrumsMiddle:
+        case NuxCC::proDrumsTreble:
+            if (tone.bass)
+                *(cc == NuxCC::proDrumsBass     ? tone.bass
+                  : cc == NuxCC::proDrumsMiddle ? tone.middle
+                                                : tone.treble) = value;
             break;
         default:
             return false;
     }
-    deviceControl().forceNotifyListeners();
+    host().forceNotifyListeners();
     return true;
 }
 
@@ -403,13 +407,12 @@ void PlugProCommunication::sendSlotOrder() {
     if (!isConnected()) return;
     Preset* preset = device().currentPreset();
     if (!preset) return;
-    const int length = device().effectsChainLength();
-    std::vector<int> data{length};
-    for (int slot = 0; slot < length; ++slot) {
+    std::vector<int> ids;
+    for (int slot = 0; slot < device().effectsChainLength(); ++slot) {
         const NuxFXID id = preset->getFXIDFromSlot(slot);
-        if (device().getProcessorInfoByFXID(id)) data.push_back(id.toInt());
+        if (device().getProcessorInfoByFXID(id)) ids.push_back(id.toInt());
     }
-    send(NuxMessages::sysExPro(13, 1, data));
+    send(NuxMessages::proSetEffectsOrder(ids));
     _lastSlotOrderTime = Scheduler::instance().nowMs();
 }
 
@@ -421,10 +424,40 @@ void PlugProCommunication::sendActiveChannels(const std::vector<bool>& active) {
 void PlugProCommunication::sendDrumsTempo(double tempo) {
     if (!isConnected()) return;
     auto& cfg = configuration();
-    const DrumTone tone = drumTone(cfg);
+    const DrumToneRecord tone = cfg.drumToneRecord();
     send(NuxMessages::proSetDrums(cfg.drumsEnabled, cfg.selectedDrumStyle, cfg.drumsVolume,
                                   tone.bass ? *tone.bass : 50.0, tone.middle ? *tone.middle : 50.0,
                                   tone.treble ? *tone.treble : 50.0, tempo));
+}
+
+const std::vector<int>& PlugProCommunication::oneShotControlChanges() const {
+    static const std::vector<int> oneShots{NuxCC::proLooper, NuxCC::storeOrReset};
+    return oneShots;
+}
+
+DeviceCommunication::Packet PlugProCommunication::channelChangeMessage(int channel) const {
+    return NuxMessages::programChange(channel);
+}
+
+DeviceCommunication::Packet PlugProCommunication::storePresetMessage(int channel) const {
+    return NuxMessages::proStorePreset(channel);
+}
+
+void PlugProCommunication::sendPresetsReset() {
+    resetReceptionCounters();
+    send(NuxMessages::proResetPresets());
+}
+
+DeviceCommunication::Packet PlugProCommunication::drumsEnabledMessage(bool on) const {
+    return NuxMessages::proDrumsEnabled(on);
+}
+
+DeviceCommunication::Packet PlugProCommunication::drumsStyleMessage(int style) const {
+    return NuxMessages::proDrumsStyle(style);
+}
+
+DeviceCommunication::Packet PlugProCommunication::drumsLevelMessage(double level) const {
+    return NuxMessages::proDrumsLevel(level);
 }
 
 void PlugProCommunication::sendChannelVolume(int value) {
@@ -433,10 +466,6 @@ void PlugProCommunication::sendChannelVolume(int value) {
 }
 
 // ---- cabinet names, chain order, change notices, channel volume ---------------------------
-
-PlugProPreset* PlugProCommunication::currentPlugProPreset() const {
-    return dynamic_cast<PlugProPreset*>(device().currentPreset());
-}
 
 void PlugProCommunication::applyIRName(const QByteArray& b) {
     std::vector<int> r;
@@ -449,15 +478,14 @@ void PlugProCommunication::applyIRName(const QByteArray& b) {
     }
     debugPrint(QStringLiteral("IR %1, active: true, name: %2").arg(ir->position).arg(ir->name));
     if (ir->name.isEmpty()) return;
+    // Every channel preset of the kind holds the user cabinets: the MkII presets too.
     for (const auto& preset : device().presets()) {
-        auto* pro = dynamic_cast<PlugProPreset*>(preset.get());
-        if (!pro) continue;
-        const auto& cabinets = pro->effectsForFXID(9);
+        const std::vector<Processor*> cabinets = preset->cabinetList();
         if (ir->position < 0 || size_t(ir->position) >= cabinets.size()) continue;
-        if (auto* user = dynamic_cast<plug_pro::UserCab*>(cabinets[size_t(ir->position)]))
-            user->setCabName(ir->name);
+        // A factory cabinet at that position keeps its name.
+        cabinets[size_t(ir->position)]->setReportedName(ir->name);
     }
-    deviceControl().forceNotifyListeners();
+    host().forceNotifyListeners();
 }
 
 bool PlugProCommunication::onEffectsOrder(const QByteArray& b) {
@@ -475,23 +503,23 @@ bool PlugProCommunication::onEffectsOrder(const QByteArray& b) {
     }
     std::vector<int> ids;
     for (int i = 0; i < count; ++i) ids.push_back(at(r, 2 + i));
-    PlugProPreset* preset = currentPlugProPreset();
-    if (!preset) return false;
+    Preset* preset = device().currentPreset();
+    if (!preset || !device().effectsReorderable()) return false;
     if (!preset->setChain(ids)) {
         debugPrint(QStringLiteral("Ignoring a chain order that is not a permutation of 1..9"));
         return false;
     }
-    deviceControl().forceNotifyListeners();
+    host().forceNotifyListeners();
     return true;
 }
 
 void PlugProCommunication::onChangeNotice(const QByteArray& b) {
     if (b.size() < 9 || at(b, 7) != 2) return;
     switch (at(b, 8)) {
-        case 13:
+        case SX::effectsOrder:
             send(NuxMessages::proRequestEffectsOrder());
             break;
-        case 25:
+        case SX::drums:
             send(NuxMessages::proRequestDrumData());
             break;
         default:
@@ -500,31 +528,30 @@ void PlugProCommunication::onChangeNotice(const QByteArray& b) {
 }
 
 void PlugProCommunication::onChannelVolume(int value) {
-    PlugProPreset* preset = currentPlugProPreset();
+    // The Rodu Vod presets and the MkII presets keep a channel volume.
+    Preset* preset = device().currentPreset();
     if (!preset) return;
     preset->setVolumeRaw(value);
-    deviceControl().forceNotifyListeners();
+    host().forceNotifyListeners();
 }
 
 // ---- tuner and looper ----------------------------------------------------------------------
 
 TunerData* PlugProCommunication::tunerDataRecord() const {
-    auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration());
-    return cfg ? &cfg->tunerData : nullptr;
+    return configuration().tunerRecord();
 }
 
 LooperData* PlugProCommunication::looperDataRecord() const {
-    auto* cfg = dynamic_cast<NuxPlugProConfiguration*>(&configuration());
-    return cfg ? &cfg->looperData : nullptr;
+    return configuration().looperRecord();
 }
 
 void PlugProCommunication::notifyTunerListeners() {
-    if (auto* tuner = dynamic_cast<Tuner*>(&device())) tuner->notifyTunerListeners();
+    if (Tuner* tuner = device().tuner()) tuner->notifyTunerListeners();
 }
 
 void PlugProCommunication::notifyLooperListeners() {
-    // Only the models with a looper (the Voviva Dovir here) have looper listeners.
-    if (auto* looper = dynamic_cast<Looper*>(&device())) looper->notifyLooperListeners();
+    // Only the models with a looper have looper listeners.
+    if (Looper* looper = device().looper()) looper->notifyLooperListeners();
 }
 
 void PlugProCommunication::onTunerSettings(const QByteArray& b) {
@@ -656,16 +683,27 @@ void PlugProCommunication::setDrumsTone(DrumsToneControl control, double value) 
     sendIfConnected(NuxMessages::proDrumsTone(int(control), value));
 }
 
+namespace {
+// A newer request takes the place of one not answered yet; the earlier waiter is told
+// there is no data instead of waiting for ever.
+void replacePending(std::optional<PlugProCommunication::EQReplyCallback>& pending,
+                    PlugProCommunication::EQReplyCallback next) {
+    std::optional<PlugProCommunication::EQReplyCallback> earlier =
+        std::exchange(pending, std::move(next));
+    if (earlier && *earlier) (*earlier)({});
+}
+}  // namespace
+
 void PlugProCommunication::requestBTEQData(int group, EQReplyCallback onReply) {
     if (!isConnected()) return;
     send(NuxMessages::proRequestBTEQ(group));
-    _pendingBTEQ = std::move(onReply);
+    replacePending(_pendingBTEQ, std::move(onReply));
 }
 
 void PlugProCommunication::requestSpeakerEQData(int group, EQReplyCallback onReply) {
     if (!isConnected()) return;
     send(NuxMessages::proRequestSpeakerEQ(group));
-    _pendingSpeakerEQ = std::move(onReply);
+    replacePending(_pendingSpeakerEQ, std::move(onReply));
 }
 
 void PlugProCommunication::tunerSetSettings(bool tunerOn) {

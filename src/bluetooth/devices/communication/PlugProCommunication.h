@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bluetooth/devices/communication/DeviceCommunication.h"
+#include "bluetooth/devices/communication/NuxProtocol.h"
 #include "bluetooth/devices/features/DrumsToneControl.h"
 
 struct LooperData;
@@ -21,7 +22,7 @@ public:
     PlugProCommunication(NuxDevice& device, NuxDeviceConfiguration& configuration);
 
     Kind kind() const override { return Kind::PlugPro; }
-    int connectionStepCount() const override { return 6; }
+    int connectionStepCount() const override { return NuxStep::proCount; }
     Packet createFirmwareMessage() const override;
     Packet requestPresetByIndex(int channel) const override;
     void performNextConnectionStep() override;
@@ -34,7 +35,17 @@ public:
     void sendSlotOrder() override;
     void sendActiveChannels(const std::vector<bool>& active) override;
     void sendDrumsTempo(double tempo) override;
-    void sendChannelVolume(int value);
+    void sendChannelVolume(int value) override;
+
+    // CC 81 drives the looper here: a command like the store and reset.
+    const std::vector<int>& oneShotControlChanges() const override;
+    // A program change.
+    Packet channelChangeMessage(int channel) const override;
+    Packet storePresetMessage(int channel) const override;
+    void sendPresetsReset() override;
+    Packet drumsEnabledMessage(bool on) const override;
+    Packet drumsStyleMessage(int style) const override;
+    Packet drumsLevelMessage(double level) const override;
 
     // ---- device settings (only while connected; nothing is stored here) ------------------
     void setUsbAudioMode(int mode);
@@ -55,8 +66,9 @@ public:
     void setDrumsTone(DrumsToneControl control, double value);
 
     // An EQ group request opens a pending reply: the reply from its third byte on
-    // (the bands, then 0x80, 0xF7) goes to onReply once, and a newer request replaces
-    // one not answered yet. A reply with nothing pending is dropped.
+    // (the bands, then 0x80, 0xF7) goes to onReply once. A newer request replaces one not
+    // answered yet, whose callback is then called with no bytes ("no data"). A reply with
+    // nothing pending is dropped.
     using EQReplyCallback = std::function<void(const std::vector<int>& bytes)>;
     void requestBTEQData(int group, EQReplyCallback onReply);
     void requestSpeakerEQData(int group, EQReplyCallback onReply);
@@ -96,13 +108,15 @@ protected:
     void onIRName(const QByteArray& b);
     void onSystemSettings(const QByteArray& b);
     void onMicSettings(const QByteArray& b);
+    // Takes the active channels from a mask of bits 0..6; a mask with none is ignored.
+    bool applyActiveChannelMask(int mask);
     void onDrumSettings(const QByteArray& b);
     // Drum control changes from the amplifier; true when consumed.
     bool onDrumControlChange(int cc, int value);
     // False when the reply was not applied (it is then passed on).
     bool onEffectsOrder(const QByteArray& b);
     void onChangeNotice(const QByteArray& b);
-    virtual void onChannelVolume(int value);
+    void onChannelVolume(int value);
     void onTunerSettings(const QByteArray& b);
     void onTunerControlChange(int cc, int value);
     void onLooperSettings(const QByteArray& b);
@@ -115,12 +129,10 @@ protected:
     };
     virtual TunerCCs tunerCCs() const { return {11, 12, 71, 72}; }
     // The model's tuner and looper records and listeners; none on a model without them.
-    virtual TunerData* tunerDataRecord() const;
-    virtual LooperData* looperDataRecord() const;
-    virtual void notifyTunerListeners();
-    virtual void notifyLooperListeners();
-    // The current channel's preset when it keeps a chain and a volume.
-    PlugProPreset* currentPlugProPreset() const;
+    TunerData* tunerDataRecord() const;
+    LooperData* looperDataRecord() const;
+    void notifyTunerListeners();
+    void notifyLooperListeners();
     // Names the user cabinet of a name reply in every channel preset.
     void applyIRName(const QByteArray& b);
     void sendIfConnected(const Packet& packet);

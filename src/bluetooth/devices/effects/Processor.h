@@ -64,6 +64,9 @@ public:
     // Display name; virtual so a model can show a name the user gave it.
     virtual QString name() const { return _name; }
     void setName(const QString& name) { _name = name; }
+    // A user cabinet takes the name the amplifier reports for its impulse response; every
+    // other model keeps its own (false).
+    virtual bool setReportedName(const QString& /*name*/) { return false; }
     const std::vector<Parameter*>& parameters() const { return _parameterList; }
     bool isSeparator() const { return _isSeparator; }
     const QString& category() const { return _category; }

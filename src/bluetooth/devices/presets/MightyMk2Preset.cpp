@@ -32,6 +32,7 @@
 
 namespace {
 constexpr int kAmpSlot = 2;
+constexpr int kCabinetSlot = 3;
 }  // namespace
 
 MightyMk2Preset::MightyMk2Preset(NuxDevice* device, int channel, QString channelName)
@@ -94,6 +95,10 @@ int MightyMk2Preset::getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex)
 
 std::vector<Processor*> MightyMk2Preset::amplifierList() const {
     return _slots.effects(kAmpSlot);
+}
+
+std::vector<Processor*> MightyMk2Preset::cabinetList() const {
+    return _slots.effects(kCabinetSlot);
 }
 
 void MightyMk2Preset::setVolume(double value, bool send) {

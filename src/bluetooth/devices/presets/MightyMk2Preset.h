@@ -20,6 +20,8 @@ public:
     std::vector<QColor> channelColorsList() const override;
     int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const override;
     std::vector<Processor*> amplifierList() const override;
+    // The Rodu Vod cabinets, its twenty user cabinets included.
+    std::vector<Processor*> cabinetList() const override;
     int qrDataLength() const override { return 113; }
 
     double volume() const override { return _volume; }
@@ -29,7 +31,7 @@ public:
     // floor((dB + 12) / 24 * 100) through the model's channel-volume message.
     void sendVolume() override;
     // The volume as the amplifier reports it, 0..100; nothing is sent.
-    void setVolumeRaw(int raw);
+    void setVolumeRaw(int raw) override;
     // The family has one firmware generation, index 0.
     void setFirmwareVersion(int versionIndex) override;
 

@@ -130,6 +130,10 @@ std::vector<Processor*> PlugProPreset::amplifierList() const {
     return _groups[3];
 }
 
+std::vector<Processor*> PlugProPreset::cabinetList() const {
+    return effectsForFXID(PlugProFXID::cab.toInt());
+}
+
 void PlugProPreset::setFirmwareVersion(int versionIndex) {
     if (versionIndex != 0)
         debugPrint(QStringLiteral("Dururo Zaza Dez has no firmware version %1").arg(versionIndex));

@@ -30,6 +30,7 @@ public:
     std::vector<QColor> channelColorsList() const override;
     int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const override;
     std::vector<Processor*> amplifierList() const override;
+    std::vector<Processor*> cabinetList() const override;
     int qrDataLength() const override { return 113; }
     void setupPresetFromNuxDataArray(const NuxData& data) override;
     NuxData createNuxDataFromPreset() const override;
@@ -46,7 +47,7 @@ public:
     // Sends the volume through the model as the amplifier takes it (0 to 100).
     void sendVolume() override;
     // The volume reported by the amplifier (0 to 100), stored without sending.
-    void setVolumeRaw(int raw);
+    void setVolumeRaw(int raw) override;
     // The 0..100 byte of a volume in dB: floor((dB + 12) / 24 * 100).
     static int volumeToRaw(double dB);
 
@@ -58,7 +59,7 @@ public:
     void setFXIDAtSlot(int position, NuxFXID fxid);
     // Replaces the chain whole; refused (false, chain unchanged) unless ids is a
     // permutation of 1 to 9.
-    bool setChain(const std::vector<int>& ids);
+    bool setChain(const std::vector<int>& ids) override;
 
     // ---- by identifier ----
     const std::vector<Processor*>& effectsForFXID(int fxid) const;

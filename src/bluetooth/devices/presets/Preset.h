@@ -61,11 +61,20 @@ public:
     virtual double volume() const { return 0.0; }
     virtual void setVolume(double value, bool send);
     virtual void sendVolume() {}
+    // The volume as the amplifier reports it, 0..100, on kinds with a channel volume;
+    // nothing is sent.
+    virtual void setVolumeRaw(int /*raw*/) {}
+    // A chain order the amplifier reported (kinds with a reorderable chain); false when
+    // it was not applied.
+    virtual bool setChain(const std::vector<int>& /*ids*/) { return false; }
     virtual void setFirmwareVersion(int versionIndex);
     // Position of the model with that device index in the slot of that identifier;
     // base: the device index itself, 0 when that is outside the list.
     virtual int getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const;
     virtual std::vector<Processor*> amplifierList() const = 0;
+    // The channel's cabinet models in list order, where the amplifier's user cabinet
+    // names land; kinds without named user cabinets answer none.
+    virtual std::vector<Processor*> cabinetList() const { return {}; }
     virtual QString getAmpNameByNuxIndex(int nuxIndex, int versionIndex) const;
     // Payload length of the generic writer (40 or 113).
     virtual int qrDataLength() const = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bluetooth/devices/value_formatters/FormatterMath.h"
+#include "platform/PrefKeys.h"
 #include "platform/SettingsEnums.h"
 #include "platform/SharedPrefs.h"
 
@@ -43,8 +44,7 @@ double TempoFormatter::timeToPercentage(double seconds) const {
 double TempoFormatter::bpmToPercentage(double bpm) const { return timeToPercentage(60 / bpm); }
 
 bool TempoFormatter::showsBPM() {
-    return SharedPrefs::instance().getInt(QStringLiteral("timeUnit"), 0) ==
-           static_cast<int>(TimeUnit::BPM);
+    return SharedPrefs::instance().getInt(PrefKeys::timeUnit, 0) == static_cast<int>(TimeUnit::BPM);
 }
 
 QString TempoFormatter::toLabel(double value) const {

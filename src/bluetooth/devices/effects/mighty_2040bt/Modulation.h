@@ -1,33 +1,13 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace mighty_2040bt {
 
 // The modulation slot: effect number in byte 11, on/off in byte 10.
-class Modulation : public Processor {
+class Modulation : public LegacySlot<11, 10, 56, 58, ControllerHandleId::modOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 11; }
-    std::optional<int> nuxEnableIndex() const override { return 10; }
-    int midiCCEnableValue() const override { return 56; }
-    int midiCCSelectionValue() const override { return 58; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::modToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::modPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::modNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::modOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::modOff);
-    }
+    using LegacySlot::LegacySlot;
 };
 
 }  // namespace mighty_2040bt

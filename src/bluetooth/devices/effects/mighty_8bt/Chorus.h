@@ -1,13 +1,10 @@
 #pragma once
 
-#include "bluetooth/devices/effects/mighty_8bt/Modulation.h"
+#include "bluetooth/devices/effects/lite/Chorus.h"
 
 namespace mighty_8bt {
 
-class Chorus : public Modulation {
-public:
-    Chorus();
-    int nuxIndex() const override { return 1; }
-};
+// The Roduvi 8DU's modulation models are the Voveri Dedu ZU's, to the byte.
+using Chorus = lite::Chorus;
 
 }  // namespace mighty_8bt

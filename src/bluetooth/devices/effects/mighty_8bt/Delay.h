@@ -1,33 +1,13 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace mighty_8bt {
 
 // The delay slot: effect number in byte 23, on/off in byte 33.
-class Delay : public Processor {
+class Delay : public LegacySlot<23, 33, 28, 88, ControllerHandleId::delayOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 23; }
-    std::optional<int> nuxEnableIndex() const override { return 33; }
-    int midiCCEnableValue() const override { return 28; }
-    int midiCCSelectionValue() const override { return 88; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::delayToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::delayPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::delayNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::delayOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::delayOff);
-    }
+    using LegacySlot::LegacySlot;
 };
 
 }  // namespace mighty_8bt

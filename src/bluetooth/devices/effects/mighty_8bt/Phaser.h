@@ -1,13 +1,10 @@
 #pragma once
 
-#include "bluetooth/devices/effects/mighty_8bt/Modulation.h"
+#include "bluetooth/devices/effects/lite/Phaser.h"
 
 namespace mighty_8bt {
 
-class Phaser : public Modulation {
-public:
-    Phaser();
-    int nuxIndex() const override { return 0; }
-};
+// The Roduvi 8DU's modulation models are the Voveri Dedu ZU's, to the byte.
+using Phaser = lite::Phaser;
 
 }  // namespace mighty_8bt

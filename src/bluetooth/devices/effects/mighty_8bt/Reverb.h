@@ -1,33 +1,13 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace mighty_8bt {
 
 // The reverb slot: effect number in byte 20, on/off in byte 32.
-class Reverb : public Processor {
+class Reverb : public LegacySlot<20, 32, 36, 37, ControllerHandleId::reverbOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 20; }
-    std::optional<int> nuxEnableIndex() const override { return 32; }
-    int midiCCEnableValue() const override { return 36; }
-    int midiCCSelectionValue() const override { return 37; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::reverbToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::reverbPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::reverbNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::reverbOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::reverbOff);
-    }
+    using LegacySlot::LegacySlot;
 };
 
 }  // namespace mighty_8bt

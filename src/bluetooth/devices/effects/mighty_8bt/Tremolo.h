@@ -1,13 +1,10 @@
 #pragma once
 
-#include "bluetooth/devices/effects/mighty_8bt/Modulation.h"
+#include "bluetooth/devices/effects/lite/Tremolo.h"
 
 namespace mighty_8bt {
 
-class Tremolo : public Modulation {
-public:
-    Tremolo();
-    int nuxIndex() const override { return 2; }
-};
+// The Roduvi 8DU's modulation models are the Voveri Dedu ZU's, to the byte.
+using Tremolo = lite::Tremolo;
 
 }  // namespace mighty_8bt

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "bluetooth/devices/effects/mighty_8bt/Modulation.h"
+#include "bluetooth/devices/effects/lite/Vibe.h"
 
 namespace mighty_8bt {
 
-class Vibe : public Modulation {
-public:
-    Vibe();
-    int nuxIndex() const override { return 3; }
-};
+// The Roduvi 8DU's modulation models are the Voveri Dedu ZU's, to the byte.
+using Vibe = lite::Vibe;
 
 }  // namespace mighty_8bt

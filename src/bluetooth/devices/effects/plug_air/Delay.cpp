@@ -2,7 +2,7 @@
 
 namespace plug_air {
 
-Delay::Delay(QString name, double repeat, double mix, double time) : Processor(std::move(name)) {
+Delay::Delay(QString name, double repeat, double mix, double time) : LegacySlot(std::move(name)) {
     addParameter("Repeat", "repeat", ValueFormatters::percentage(), 27, 31, repeat, false, "Repeat",
                  ControllerHandleId::delayRepeat);
     addParameter("Mix", "mix", ValueFormatters::percentage(), 28, 85, mix, false, "Level",

@@ -1,34 +1,14 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace plug_air {
 
 // Slot facts of the delay slot, shared by both generations' lists. Every delay has the
 // same three knobs (Repeat, Mix, Time); only the defaults differ.
-class Delay : public Processor {
+class Delay : public LegacySlot<25, 24, 28, 88, ControllerHandleId::delayOff> {
 public:
     Delay(QString name, double repeat, double mix, double time);
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 25; }
-    std::optional<int> nuxEnableIndex() const override { return 24; }
-    int midiCCEnableValue() const override { return 28; }
-    int midiCCSelectionValue() const override { return 88; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::delayToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::delayPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::delayNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::delayOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::delayOff);
-    }
 };
 
 // First generation: AnalogDelay, TapeEcho, DigitalDelay, PingPong.

@@ -1,33 +1,13 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace plug_air {
 
 // Slot facts of the EFX slot, shared by both generations' lists.
-class EFX : public Processor {
+class EFX : public LegacySlot<4, 3, 84, 12, ControllerHandleId::efxOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 4; }
-    std::optional<int> nuxEnableIndex() const override { return 3; }
-    int midiCCEnableValue() const override { return 84; }
-    int midiCCSelectionValue() const override { return 12; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::efxToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::efxPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::efxNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::efxOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::efxOff);
-    }
+    using LegacySlot::LegacySlot;
 
 protected:
     // The three knob places of the slot, each with its payload byte and CC.

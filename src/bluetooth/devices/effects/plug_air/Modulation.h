@@ -1,35 +1,15 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace plug_air {
 
 // Slot facts of the modulation slot, shared by both generations' lists. No model
 // overrides getEquivalentEffect: each list holds its counterpart at the same position
 // (Phaser/PH100, Chorus/CE1, Flanger/SCF, the rest shared).
-class Modulation : public Processor {
+class Modulation : public LegacySlot<20, 19, 56, 58, ControllerHandleId::modOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 20; }
-    std::optional<int> nuxEnableIndex() const override { return 19; }
-    int midiCCEnableValue() const override { return 56; }
-    int midiCCSelectionValue() const override { return 58; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::modToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::modPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::modNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::modOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::modOff);
-    }
+    using LegacySlot::LegacySlot;
 
 protected:
     // Knob places: payload bytes 21, 22, 23 with CCs 51, 52, 55.

@@ -1,35 +1,15 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/LegacySlot.h"
 
 namespace plug_air {
 
 // Slot facts of the reverb slot, shared by both generations' lists. The reverbs share
 // CCs by role (decay 86, mix 87, tone/damping 34) but not payload bytes: the mix sits
 // on byte 33 in the first generation's room, hall, plate and shimmer, on 32 elsewhere.
-class Reverb : public Processor {
+class Reverb : public LegacySlot<30, 29, 36, 37, ControllerHandleId::reverbOff> {
 public:
-    using Processor::Processor;
-
-    std::optional<int> nuxEffectTypeIndex() const override { return 30; }
-    std::optional<int> nuxEnableIndex() const override { return 29; }
-    int midiCCEnableValue() const override { return 36; }
-    int midiCCSelectionValue() const override { return 37; }
-    std::optional<MidiControllerHandle> midiControlToggle() const override {
-        return slotHandle(ControllerHandleId::reverbToggle);
-    }
-    std::optional<MidiControllerHandle> midiControlPrev() const override {
-        return slotHandle(ControllerHandleId::reverbPrev);
-    }
-    std::optional<MidiControllerHandle> midiControlNext() const override {
-        return slotHandle(ControllerHandleId::reverbNext);
-    }
-    std::optional<MidiControllerHandle> midiControlOn() const override {
-        return slotHandle(ControllerHandleId::reverbOn);
-    }
-    std::optional<MidiControllerHandle> midiControlOff() const override {
-        return slotHandle(ControllerHandleId::reverbOff);
-    }
+    using LegacySlot::LegacySlot;
 
 protected:
     void addDecay(double defaultValue);

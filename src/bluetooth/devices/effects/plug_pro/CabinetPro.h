@@ -23,6 +23,10 @@ public:
     // nuxIndex 35 to 54; the first of the twenty opens the "User IRs" group.
     UserCab(int nuxIndex, bool isSeparator = false, QString category = QString());
     int nuxIndex() const override { return _nuxIndex; }
+    bool setReportedName(const QString& name) override {
+        setCabName(name);
+        return true;
+    }
 
     // Number of user cabinet slots, and the nuxIndex of the first one.
     static constexpr int count = 20;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bluetooth/devices/effects/Processor.h"
+#include "bluetooth/devices/effects/SlotHandles.h"
 
 namespace plug_pro {
 
@@ -9,9 +9,9 @@ namespace plug_pro {
 // of the same number selects the effect and switches the slot. The five hotkey handles
 // of a slot are consecutive in ControllerHandleId: off, on, toggle, prev, next.
 template <class Base, int FxId, ControllerHandleId OffHandle>
-class PlugProSlot : public Base {
+class PlugProSlot : public SlotHandles<Base, OffHandle> {
 public:
-    using Base::Base;
+    using SlotHandles<Base, OffHandle>::SlotHandles;
 
     std::optional<int> nuxEffectTypeIndex() const override { return FxId; }
     std::optional<int> nuxEnableIndex() const override { return FxId; }
@@ -19,17 +19,6 @@ public:
     bool nuxEnableInverted() const override { return true; }
     int midiCCEnableValue() const override { return FxId; }
     int midiCCSelectionValue() const override { return FxId; }
-    std::optional<MidiControllerHandle> midiControlOff() const override { return handle(0); }
-    std::optional<MidiControllerHandle> midiControlOn() const override { return handle(1); }
-    std::optional<MidiControllerHandle> midiControlToggle() const override { return handle(2); }
-    std::optional<MidiControllerHandle> midiControlPrev() const override { return handle(3); }
-    std::optional<MidiControllerHandle> midiControlNext() const override { return handle(4); }
-
-private:
-    static std::optional<MidiControllerHandle> handle(int offset) {
-        return Processor::slotHandle(
-            static_cast<ControllerHandleId>(static_cast<int>(OffHandle) + offset));
-    }
 };
 
 }  // namespace plug_pro

@@ -86,3 +86,18 @@ TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileButNeverMoreThanTheLimit) {
         EXPECT_EQ((*read->value)->size(), size);
     }
 }
+
+TEST_F(QtFileDialogsTest, AnImageOpenOffersPicturesAndReadsTheChosenOne) {
+    const QString picture = dir.file("card.png");
+    writeFileBytes(picture, QByteArray("\x89PNG\r\n\x1a\n", 8));
+    std::optional<Result<std::optional<QByteArray>>> read;
+    FilePicker().readImageFile([&](const Result<std::optional<QByteArray>>& res) { read = res; });
+    QFileDialog* d = openDialog();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->nameFilters().first().contains("*.png"));
+    d->selectFile(picture);
+    static_cast<QDialog*>(d)->accept();
+    ASSERT_TRUE(spinUntil([&] { return read.has_value(); }));
+    ASSERT_TRUE(read->ok());
+    EXPECT_EQ(**read->value, QByteArray("\x89PNG\r\n\x1a\n", 8));
+}

@@ -1,0 +1,426 @@
+#include "UI/pages/drums/DrumEditor.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "UI/pages/drums/DrumColors.h"
+#include "UI/pages/drums/DrumEQBottomSheet.h"
+#include "UI/pages/drums/DrumStyleScrollPicker.h"
+#include "UI/pages/drums/DrumToneSliders.h"
+#include "UI/pages/drums/LooperControl.h"
+#include "UI/pages/drums/TapButtons.h"
+#include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/CircularButton.h"
+#include "UI/widgets/common/ModalBottomSheet.h"
+#include "UI/widgets/common/ModeControlRegular.h"
+#include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/features/DrumsTone.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "modules/TempoTrainer.h"
+
+namespace {
+
+constexpr char32_t kEqualizer = 0xE01D;
+
+NuxDevice& model() {
+    return NuxDeviceControl::instance().device();
+}
+
+bool isToneModel(NuxDevice* d) {
+    return dynamic_cast<DrumsTone*>(d) != nullptr;
+}
+
+bool isLooperModel(NuxDevice* d) {
+    return dynamic_cast<Looper*>(d) != nullptr;
+}
+
+QFrame* card(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("DrumCard"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#DrumCard { background-color: #424242; border-radius: 6px; }"));
+    return frame;
+}
+
+QFont sized(const QFont& base, int px) {
+    QFont f = base;
+    f.setPixelSize(px);
+    return f;
+}
+
+}  // namespace
+
+DrumEditor::DrumEditor(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DrumEditor"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _drumStyles = model().getDrumStyles();
+    connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this,
+            &DrumEditor::onStateChanged);
+    rebuild();
+}
+
+DrumEditor::~DrumEditor() = default;
+
+void DrumEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The layout follows the window, whose size the tab only learns once shown.
+    QWidget* w = window();
+    if (w != _window) {
+        if (_window) _window->removeEventFilter(this);
+        _window = w;
+        if (w && w != this) w->installEventFilter(this);
+    }
+    rebuild();
+}
+
+bool DrumEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Resize) rebuild();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DrumEditor::isPortrait() const {
+    const QWidget* w = window();
+    return w->width() <= w->height();
+}
+
+bool DrumEditor::isCompact() const {
+    const QWidget* w = window();
+    return isPortrait() ? w->height() < 690 : w->height() < 400;
+}
+
+DrumEditor::Mode DrumEditor::shownMode() const {
+    Mode m = _mode;
+    if (m == Mode::looper && !isLooperModel(&model())) m = Mode::regular;
+    if (!isPortrait() && m == Mode::regular) m = Mode::trainer;
+    return m;
+}
+
+bool DrumEditor::looperBusy() const {
+    auto* looper = dynamic_cast<Looper*>(&model());
+    return looper && looper->loopState() != 0;
+}
+
+bool DrumEditor::tempoControlsEnabled() const {
+    if (TempoTrainer::instance().enable()) return false;
+    return !looperBusy();
+}
+
+// In landscape the trainer's panel is for a trainer that runs the drums itself: it is
+// off while the drums play without it.
+bool DrumEditor::trainerEnabled() const {
+    if (looperBusy()) return false;
+    return isPortrait() || model().drumsEnabled() == TempoTrainer::instance().enable();
+}
+
+DrumEditor::Shape DrumEditor::currentShape() const {
+    Shape s;
+    s.portrait = isPortrait();
+    s.compact = isCompact();
+    s.shown = shownMode();
+    s.device = &model();
+    return s;
+}
+
+void DrumEditor::onStateChanged() {
+    _drumStyles = model().getDrumStyles();
+    if (!model().drumsEnabled() && TempoTrainer::instance().enable())
+        TempoTrainer::instance().setEnable(false);
+    rebuild();
+}
+
+void DrumEditor::rebuild() {
+    const Shape shape = currentShape();
+    if (!_built || !(shape == _shape)) {
+        _shape = shape;
+        _built = true;
+        build(shape);
+    }
+    refresh();
+}
+
+void DrumEditor::setMode(Mode mode) {
+    _mode = mode;
+    rebuild();
+}
+
+void DrumEditor::build(const Shape& shape) {
+    if (_content) {
+        // A button of the old content may be the one whose click brought us here.
+        _content->hide();
+        _content->deleteLater();
+    }
+    _level = _tempo = nullptr;
+    _tap = nullptr;
+    _play = nullptr;
+    _style = nullptr;
+    _modeControl = nullptr;
+    _tone.clear();
+    _trainer = nullptr;
+    _looper = nullptr;
+    _eq = nullptr;
+
+    _content = new QWidget(this);
+    layout()->addWidget(_content);
+    if (shape.portrait) {
+        auto* column = new QVBoxLayout(_content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        buildPortrait(column, shape);
+    } else {
+        auto* row = new QHBoxLayout(_content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        buildLandscape(row, shape);
+    }
+    _content->show();
+}
+
+// Level, tempo and steps: the same in both layouts.
+void DrumEditor::addCommonControls(QWidget* parent, QBoxLayout* column, const Shape& shape) {
+    const int sliderHeight = shape.compact ? 40 : 0;
+    _level = new ThickSlider(parent);
+    _level->setLabel(QStringLiteral("Drums Level"));
+    _level->setRange(0, 100);
+    _level->setActiveColor(AppColors::blue);
+    _level->setSkipEmitCount(3);
+    _level->setHandleVerticalDrag(true);
+    if (sliderHeight) _level->setMaximumSliderHeight(sliderHeight);
+    _level->setLabelFormatter(
+        [](double) { return QString::number(std::lround(model().drumsVolume())) + " %"; });
+    connect(_level, &ThickSlider::changed, this, [this](double v, bool skip) {
+        model().setDrumsLevel(v, !skip);
+        _level->update();
+    });
+    column->addWidget(_level);
+}
+
+void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
+    const int sliderHeight = shape.compact ? 40 : 0;
+    // The style, start/stop and level card.
+    QFrame* top = card(_content);
+    auto* topColumn = new QVBoxLayout(top);
+    topColumn->setContentsMargins(8, 8, 8, 8);
+    topColumn->setSpacing(6);
+    auto* styleRow = new QHBoxLayout();
+    _style = new DrumStyleScrollPicker(top);
+    styleRow->addWidget(_style, 1);
+    auto* play = new QToolButton(top);
+    play->setAutoRaise(true);
+    const int iconSize = shape.compact ? 44 : 56;
+    play->setIconSize(QSize(iconSize, iconSize));
+    connect(play, &QToolButton::clicked, this, &DrumEditor::togglePlay);
+    _play = play;
+    styleRow->addWidget(play);
+    topColumn->addLayout(styleRow);
+    addCommonControls(top, topColumn, shape);
+    column->addSpacing(8);
+    column->addWidget(top);
+
+    auto* modeHolder = new QHBoxLayout();
+    modeHolder->setContentsMargins(8, 8, 8, 8);
+    _modeControl = createModeControl(shape, _content);
+    modeHolder->addWidget(_modeControl);
+    column->addLayout(modeHolder);
+
+    QFrame* bottom = card(_content);
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(8, 8, 8, 8);
+    bottomColumn->setSpacing(6);
+    if (shape.shown != Mode::trainer) {
+        _tempo = new ThickSlider(bottom);
+        bottomColumn->addWidget(_tempo);
+    }
+    switch (shape.shown) {
+        case Mode::regular:
+            _tap = new TapButtons([this](double d) { modifyTempo(d); },
+                                  [this](double bpm) { setTempo(bpm); }, shape.compact, bottom);
+            bottomColumn->addSpacing(8);
+            bottomColumn->addWidget(_tap);
+            bottomColumn->addSpacing(8);
+            if (isToneModel(shape.device))
+                _tone = DrumToneSliders::create(bottom, bottomColumn, true, sliderHeight);
+            break;
+        case Mode::trainer:
+            _trainer = new TempoTrainerSheet(shape.compact, true, trainerEnabled(), bottom);
+            bottomColumn->addWidget(_trainer);
+            break;
+        case Mode::looper:
+            _looper = new LooperControl([this] { rebuild(); }, shape.compact, bottom);
+            bottomColumn->addWidget(_looper);
+            break;
+    }
+    column->addWidget(bottom);
+    column->addStretch();
+}
+
+void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
+    QFrame* left = card(_content);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(6, 6, 6, 6);
+    leftColumn->setSpacing(6);
+    _style = new DrumStyleScrollPicker(left);
+    leftColumn->addWidget(_style);
+    addCommonControls(left, leftColumn, shape);
+    _tempo = new ThickSlider(left);
+    leftColumn->addWidget(_tempo);
+    _tap = new TapButtons([this](double d) { modifyTempo(d); },
+                          [this](double bpm) { setTempo(bpm); }, shape.compact, left);
+    leftColumn->addWidget(_tap);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    if (isToneModel(shape.device)) {
+        _eq = new CircularButton(MaterialIcons::icon(kEqualizer), AppColors::blue, left);
+        _eq->setAccessibleName(QStringLiteral("Drum tone"));
+        _eq->setToolTip(QStringLiteral("Drum tone"));
+        connect(_eq, &QAbstractButton::clicked, this,
+                [this] { ModalBottomSheet::show(this, new DrumEQBottomSheet()); });
+        buttons->addWidget(_eq);
+        buttons->addStretch();
+    }
+    auto* play =
+        new CircularButton(MaterialIcons::icon(MaterialIcons::playArrow), AppColors::green, left);
+    connect(play, &QAbstractButton::clicked, this, &DrumEditor::togglePlay);
+    _play = play;
+    buttons->addWidget(play);
+    buttons->addStretch();
+    leftColumn->addLayout(buttons, 1);
+    row->addWidget(left, 1);
+
+    QFrame* right = card(_content);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(6, 6, 6, 6);
+    rightColumn->setSpacing(6);
+    if (isLooperModel(shape.device)) {
+        _modeControl = createModeControl(shape, right);
+        rightColumn->addWidget(_modeControl, 0, Qt::AlignHCenter);
+    } else {
+        auto* title = new QLabel(QStringLiteral("Trainer"), right);
+        title->setFont(sized(title->font(), 20));
+        title->setAlignment(Qt::AlignCenter);
+        title->setFixedHeight(shape.compact ? 48 : 56);
+        rightColumn->addWidget(title);
+    }
+    if (!isLooperModel(shape.device) || shape.shown == Mode::trainer) {
+        _trainer = new TempoTrainerSheet(shape.compact, false, trainerEnabled(), right);
+        rightColumn->addWidget(_trainer);
+    } else {
+        _looper = new LooperControl([this] { rebuild(); }, shape.compact, right);
+        rightColumn->addWidget(_looper);
+    }
+    rightColumn->addStretch();
+    row->addWidget(right, 1);
+}
+
+ModeControlRegular* DrumEditor::createModeControl(const Shape& shape, QWidget* parent) {
+    auto* control = new ModeControlRegular(parent);
+    control->setTextFont(sized(font(), 18));
+    const bool looper = isLooperModel(shape.device);
+    if (shape.portrait) {
+        QStringList options{QStringLiteral("Regular"), QStringLiteral("Trainer")};
+        if (looper) options << QStringLiteral("Looper");
+        control->setOptions(options);
+        control->setMaximumHeight(40);
+        control->setSelected(int(shape.shown));
+        control->setOnSelected([this](int i) { setMode(Mode(i)); });
+    } else {
+        control->setOptions({QStringLiteral("Trainer"), QStringLiteral("Looper")});
+        control->setMaximumHeight(shape.compact ? 48 : 56);
+        control->setSelected(int(shape.shown) - 1);
+        control->setOnSelected([this](int i) { setMode(Mode(i + 1)); });
+    }
+    return control;
+}
+
+void DrumEditor::refresh() {
+    NuxDevice& d = model();
+    const bool tempoOn = tempoControlsEnabled();
+    if (_style) {
+        _style->setup(d.selectedDrumStyle(), &d, _drumStyles, _shape.compact);
+        _style->setOnChangedFinal([](int style, NuxDevice* device) {
+            if (device) applyStyle(*device, style);
+        });
+        _style->setOnSheetClosed([this] { rebuild(); });
+    }
+    if (_level) _level->setValue(d.drumsVolume());
+    if (_tempo) {
+        _tempo->setLabel(QStringLiteral("Tempo"));
+        _tempo->setRange(40, d.drumsMaxTempo());
+        _tempo->setActiveColor(AppColors::blue);
+        _tempo->setSkipEmitCount(5);
+        _tempo->setHandleVerticalDrag(true);
+        if (_shape.compact) _tempo->setMaximumSliderHeight(40);
+        _tempo->setLabelFormatter([](double) {
+            return QString::number(model().drumsTempo(), 'f', 1) + QStringLiteral(" BPM");
+        });
+        _tempo->setSliderEnabled(tempoOn);
+        _tempo->setValue(d.drumsTempo());
+        if (!_tempo->property("wired").toBool()) {
+            _tempo->setProperty("wired", true);
+            connect(_tempo, &ThickSlider::changed, this, [this](double v, bool skip) {
+                model().setDrumsTempo(v, !skip);
+                _tempo->update();
+            });
+        }
+    }
+    if (_tap) _tap->setButtonsEnabled(tempoOn);
+    if (_trainer) _trainer->setSheetEnabled(trainerEnabled());
+    if (!_tone.isEmpty()) DrumToneSliders::refresh(_tone);
+    if (_play) {
+        const bool on = d.drumsEnabled();
+        const QIcon icon = MaterialIcons::icon(
+            on ? MaterialIcons::stop : MaterialIcons::playArrow,
+            _shape.portrait ? (on ? DrumColors::orange : AppColors::green) : AppColors::white);
+        _play->setIcon(icon);
+        _play->setAccessibleName(on ? QStringLiteral("Stop drums") : QStringLiteral("Start drums"));
+        _play->setToolTip(_play->accessibleName());
+        if (auto* circle = qobject_cast<CircularButton*>(_play)) {
+            circle->setFillColor(on ? DrumColors::orange : AppColors::green);
+            circle->setEnabled(!TempoTrainer::instance().enable() && !looperBusy());
+        } else {
+            _play->setEnabled(!looperBusy() && NuxDeviceControl::instance().isConnected());
+        }
+    }
+}
+
+void DrumEditor::togglePlay() {
+    NuxDevice& d = model();
+    d.setDrumsEnabled(!d.drumsEnabled());
+    // Stopping the trainer switches the drums off too; only a running one needs it.
+    if (!d.drumsEnabled() && TempoTrainer::instance().enable())
+        TempoTrainer::instance().setEnable(false);
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void DrumEditor::modifyTempo(double delta) {
+    model().setDrumsTempo(model().drumsTempo() + delta, true);
+    rebuild();
+}
+
+void DrumEditor::setTempo(double bpm) {
+    model().setDrumsTempo(bpm, true);
+    rebuild();
+}
+
+// At the maximum tempo the +1 would be clamped away and the -1 would then lower the
+// tempo by one, so there the tempo is sent as -1 and +1 instead.
+void DrumEditor::applyStyle(NuxDevice& device, int style) {
+    device.setDrumsStyle(style);
+    const double tempo = device.drumsTempo();
+    if (tempo + 1 > device.drumsMaxTempo()) {
+        device.setDrumsTempo(tempo - 1, true);
+        device.setDrumsTempo(tempo, true);
+    } else {
+        device.setDrumsTempo(tempo + 1, true);
+        device.setDrumsTempo(device.drumsTempo() - 1, true);
+    }
+}

@@ -1,0 +1,19 @@
+#include "UI/pages/drums/DrumsPage.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "UI/pages/drums/DrumEditor.h"
+
+DrumsPage::DrumsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DrumsPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _editor = new DrumEditor();
+    scroll->setWidget(_editor);
+    column->addWidget(scroll);
+}

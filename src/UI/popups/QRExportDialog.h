@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "UI/popups/AppDialog.h"
+
+class NuxDevice;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The QR card of a preset: a white card with the model's product name, the QR image and
+// the preset name, which "Save" writes as a PNG through the save dialog and "Share"
+// hands to the desktop.
+class QRExportDialog : public AppDialog {
+    Q_OBJECT
+public:
+    // Waited between a request and the rendering of the card, so a button's pressed
+    // look is gone from the screen first.
+    static constexpr qint64 renderDelayMs = 20;
+
+    QRExportDialog(QWidget* parent, const QImage& qrImage, const QString& presetName,
+                   const NuxDevice& device);
+
+    // Builds the card dialog; the caller shows it with present().
+    static QRExportDialog* buildDialog(QWidget* context, const QImage& qrImage,
+                                       const QString& presetName, const NuxDevice& device);
+
+    QWidget* card() const { return _card; }
+    QLabel* productLabel() const { return _product; }
+    QLabel* nameLabel() const { return _name; }
+    QPushButton* backButton() const { return _back; }
+    QPushButton* saveButton() const { return _save; }
+    QPushButton* shareButton() const { return _share; }
+
+    // The card alone as an image, at the screen's pixel density.
+    QImage renderCard() const;
+    // Longest name part of a suggested PNG file name, in characters.
+    static constexpr int maxNameLength = 100;
+    // The preset name made safe as a file name, with ".png" added: path separators,
+    // characters the desktops refuse and control characters become "_", leading dots
+    // go, and "preset" stands in for nothing left.
+    static QString pngFileName(const QString& presetName);
+
+    void save();
+    void share();
+
+private:
+    QString _presetName;
+    QWidget* _card;
+    QLabel* _product;
+    QLabel* _name;
+    QPushButton* _back;
+    QPushButton* _save;
+    QPushButton* _share;
+};

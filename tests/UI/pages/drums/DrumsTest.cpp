@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include "UI/pages/drums/DrumEditor.h"
+#include "UI/pages/drums/DrumStyleBottomSheet.h"
+#include "UI/pages/drums/DrumStyleScrollPicker.h"
+#include "UI/pages/drums/LooperControl.h"
+#include "UI/pages/drums/TapButtons.h"
+#include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/widgets/common/CircularButton.h"
+#include "UI/widgets/common/ModeControlRegular.h"
+#include "UI/widgets/common/ScrollPicker.h"
+#include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/device_control/PacketText.h"
+#include "bluetooth/devices/features/DrumsTone.h"
+#include "bluetooth/devices/features/Looper.h"
+#include "modules/TempoTrainer.h"
+#include "support/SimulatedAmpWorld.h"
+#include "support/SimulatedPlugProAmp.h"
+#include "utilities/DelayTapTimer.h"
+
+namespace {
+
+// Indices of the device control's model list.
+constexpr int kPlugAir = 0, kPlugPro = 1, kSpace = 2, kLite = 5, kM8BTMk2 = 7;
+
+QString cc(int number, int value) {
+    return QStringLiteral("CC %1=%2").arg(number).arg(value);
+}
+
+// A connected amplifier of one model and the drum editor in a window of a chosen size.
+class DrumsRig {
+public:
+    explicit DrumsRig(int modelIndex, QSize size = {500, 900}) {
+        TempoTrainer::resetForTests();
+        DelayTapTimer::reset();
+        amp = &world.addAmpFor(modelIndex);
+        if (modelIndex == kPlugPro || modelIndex == kSpace || modelIndex == kM8BTMk2)
+            pro = std::make_unique<SimulatedPlugProAmp>(*amp);
+        world.connectAndSettle(5000);
+        window.resize(size);
+        editor = new DrumEditor(&window);
+        window.show();
+        editor->resize(size);
+        world.clock.advance(100);
+        world.clearWritten();
+    }
+    ~DrumsRig() {
+        delete editor;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempoTrainer::resetForTests();
+    }
+    NuxDevice& device() { return world.control().device(); }
+    QStringList written() {
+        world.clock.advance(20);
+        QStringList out = packetTexts(world.written());
+        world.clearWritten();
+        return out;
+    }
+    void settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        world.clock.advance(20);
+    }
+
+    SimulatedAmpWorld world;
+    SimulatedAmp* amp = nullptr;
+    std::unique_ptr<SimulatedPlugProAmp> pro;
+    QWidget window;
+    DrumEditor* editor = nullptr;
+};
+
+TEST(DrumsTab, WindowSizeChoosesOrientationAndDensity) {
+    struct Row {
+        QSize size;
+        bool portrait, compact;
+    };
+    const Row rows[] = {{{1200, 800}, false, false},
+                        {{1200, 390}, false, true},
+                        {{500, 900}, true, false},
+                        {{500, 680}, true, true}};
+    for (const Row& r : rows) {
+        DrumsRig rig(kPlugAir, r.size);
+        EXPECT_EQ(rig.editor->isPortrait(), r.portrait) << r.size.width() << "x" << r.size.height();
+        EXPECT_EQ(rig.editor->isCompact(), r.compact) << r.size.width() << "x" << r.size.height();
+    }
+}
+
+TEST(DrumsTab, PlayLevelAndTempoOnTheVoroveDaduAir) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->playButton()->click();
+    EXPECT_EQ(rig.written(), QStringList{cc(122, 127)});
+    EXPECT_TRUE(rig.device().drumsEnabled());
+    EXPECT_EQ(rig.editor->playButton()->accessibleName(), "Stop drums");
+
+    Q_EMIT rig.editor->levelSlider()->changed(70, true);  // a skipped movement stores only
+    EXPECT_EQ(rig.device().drumsVolume(), 70.0);
+    EXPECT_TRUE(rig.written().isEmpty());
+    Q_EMIT rig.editor->levelSlider()->changed(80, false);
+    EXPECT_EQ(rig.written(), QStringList{cc(125, 101)});  // the level as the amplifier counts it
+
+    rig.editor->tapButtons()->button("Tempo +5")->click();
+    EXPECT_EQ(rig.device().drumsTempo(), 125.0);
+    EXPECT_FALSE(rig.written().isEmpty());
+    rig.editor->playButton()->click();
+    EXPECT_EQ(rig.written(), QStringList{cc(122, 0)});
+    EXPECT_EQ(rig.editor->playButton()->accessibleName(), "Start drums");
+}
+
+TEST(DrumsTab, PlayAndTempoReachEachProtocolKind) {
+    for (int m : {kPlugPro, kLite}) {
+        DrumsRig rig(m);
+        rig.editor->playButton()->click();
+        EXPECT_FALSE(rig.written().isEmpty()) << m;
+        EXPECT_TRUE(rig.device().drumsEnabled());
+        rig.editor->tapButtons()->button("Tempo -1")->click();
+        EXPECT_EQ(rig.device().drumsTempo(), 119.0) << m;
+        EXPECT_FALSE(rig.written().isEmpty()) << m;
+    }
+}
+
+TEST(DrumsTab, TapTempoSetsTheTappedTempo) {
+    DrumsRig rig(kPlugAir);
+    QPushButton* tap = rig.editor->tapButtons()->tapButton();
+    tap->click();
+    EXPECT_EQ(rig.device().drumsTempo(), 120.0) << "one tap gives no tempo";
+    rig.world.clock.advance(600);
+    tap->click();
+    EXPECT_EQ(rig.device().drumsTempo(), 100.0);
+}
+
+TEST(DrumsTab, AStyleChoiceResendsTheTempoAroundIt) {
+    DrumsRig rig(kPlugAir);
+    ASSERT_EQ(rig.device().drumsTempo(), 120.0);
+    const QStringList t121 = [&] {
+        rig.device().setDrumsTempo(121, true);
+        QStringList sent = rig.written();
+        rig.device().setDrumsTempo(120, true);
+        rig.written();
+        return sent;
+    }();
+    const QStringList t120 = [&] {
+        rig.device().setDrumsTempo(121, false);
+        rig.device().setDrumsTempo(120, true);
+        return rig.written();
+    }();
+
+    DrumEditor::applyStyle(rig.device(), 4);
+    EXPECT_EQ(rig.written(), QStringList{cc(123, 4)} + t121 + t120);
+    EXPECT_EQ(rig.device().drumsTempo(), 120.0);
+    DrumEditor::applyStyle(rig.device(), 4);
+    EXPECT_EQ(rig.written(), t121 + t120) << "the same style: only the two tempo changes";
+
+    // At the top of the range the tempo must not come down by one.
+    const double top = rig.device().drumsMaxTempo();
+    rig.device().setDrumsTempo(top, false);
+    DrumEditor::applyStyle(rig.device(), 5);
+    EXPECT_EQ(rig.device().drumsTempo(), top);
+}
+
+TEST(DrumStyles, TheStyleLineNamesTheStyle) {
+    const DrumStyles flat = DrumStyles::flat({"Metronome", "Pop", "Metal", "Blues", "Swing"});
+    EXPECT_EQ(DrumStyleScrollPicker::styleText(flat, 3), "Blues");
+    DrumStyles grouped;
+    grouped.categories = {{"Rock", {{"Beat 1", 0}, {"Beat 2", 1}}},
+                          {"Country", {{"Blue Grass", 2}, {"Country", 3}}}};
+    EXPECT_EQ(DrumStyleScrollPicker::styleText(grouped, 3), "Country - Country");
+    EXPECT_EQ(DrumStyleScrollPicker::styleText(grouped, 9), "");
+}
+
+// Turns a wheel by whole rows as a mouse wheel does, and lets it come to rest.
+void turn(VirtualScheduler& clock, ScrollPicker* wheel, int rows) {
+    const QPointF at(wheel->width() / 2.0, wheel->height() / 2.0);
+    QWheelEvent e(at, wheel->mapToGlobal(at), QPoint(), QPoint(0, -120 * rows), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(wheel, &e);
+    clock.advance(1000);
+}
+
+TEST(DrumStyles, FlatWheelAppliesEveryStyleItPassesAndTheOneAtRest) {
+    VirtualScheduler clock;
+    std::vector<int> applied;
+    DrumStyleBottomSheet sheet(DrumStyles::flat({"a", "b", "c", "d", "e"}), 0,
+                               [&](int i) { applied.push_back(i); });
+    sheet.resize(400, 400);
+    sheet.show();
+    turn(clock, sheet.styleWheel(), 4);
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3, 4, 4}));
+}
+
+TEST(DrumStyles, CategorisedWheelsFollowEachOtherAndCommitAtRest) {
+    DrumStyles grouped;
+    grouped.categories = {{"Rock", {{"R1", 0}, {"R2", 1}, {"R3", 2}}},
+                          {"Country", {{"C1", 3}, {"C2", 4}}}};
+    std::vector<int> applied;
+    VirtualScheduler clock;
+    DrumStyleBottomSheet sheet(grouped, 1, [&](int i) { applied.push_back(i); });
+    sheet.resize(400, 400);
+    sheet.show();
+    ASSERT_NE(sheet.categoryWheel(), nullptr);
+    EXPECT_EQ(sheet.selectedCategory(), 0);
+    // Turning the style wheel over the boundary moves the category; the style is applied
+    // once, when the wheel stops.
+    turn(clock, sheet.styleWheel(), 2);
+    EXPECT_EQ(sheet.selectedCategory(), 1);
+    EXPECT_EQ(applied, std::vector<int>{3});
+    // Turning the category wheel back moves the styles to Rock's first style and applies it.
+    applied.clear();
+    turn(clock, sheet.categoryWheel(), -1);
+    EXPECT_EQ(sheet.selectedStyle(), 0);
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(applied.back(), 0);
+}
+
+TEST(DrumsTab, TheTrainerStartsWithDrumsOffThenOnAtTheRangeStart) {
+    DrumsRig rig(kPlugAir);
+    ModeControlRegular* modes = rig.editor->modeControl();
+    ASSERT_NE(modes, nullptr);
+    modes->button(1)->click();  // Trainer
+    rig.settle();
+    TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    const QStringList sent = rig.written();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[0], cc(122, 0));
+    EXPECT_EQ(sent[1], cc(122, 127));
+    EXPECT_TRUE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.device().drumsTempo(), 80.0);
+    EXPECT_EQ(sheet->tempoText(), "80 bpm");
+    // While it runs the tempo controls stay off; stopping the drums stops it.
+    rig.settle();
+    rig.editor->playButton()->click();
+    rig.settle();
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+}
+
+TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {
+    DrumsRig air(kPlugAir, {1200, 800});
+    EXPECT_EQ(air.editor->shownMode(), DrumEditor::Mode::trainer);
+    EXPECT_NE(air.editor->trainerSheet(), nullptr);
+    EXPECT_EQ(air.editor->eqButton(), nullptr);
+    EXPECT_TRUE(air.editor->toneSliders().isEmpty());
+}
+
+TEST(DrumsTab, ToneModelsShowToneSlidersThatSend) {
+    DrumsRig rig(kPlugPro);
+    ASSERT_EQ(rig.editor->toneSliders().size(), 3);
+    Q_EMIT rig.editor->toneSliders()[0]->changed(30, false);
+    EXPECT_FALSE(rig.written().isEmpty());
+    EXPECT_EQ(dynamic_cast<DrumsTone&>(rig.device()).drumsBass(), 30.0);
+}
+
+class LooperTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LooperTest, ButtonsFollowTheReportedState) {
+    DrumsRig rig(GetParam());
+    rig.editor->modeControl()->button(2)->click();  // Looper
+    rig.settle();
+    LooperControl* looper = rig.editor->looperControl();
+    ASSERT_NE(looper, nullptr);
+    // Before any report: a red record button, nothing else to do.
+    auto& model = dynamic_cast<Looper&>(rig.device());
+    LooperData& data = [&]() -> LooperData& {
+        LooperData* seen = nullptr;
+        QObject probe;
+        QObject::connect(&model.getLooperDataStream(), &LooperDataStream::looperData, &probe,
+                         [&](LooperData* d) { seen = d; });
+        model.notifyLooperListeners();
+        return *seen;
+    }();
+    data = LooperData{};
+    model.notifyLooperListeners();
+    EXPECT_EQ(looper->recordColor(), QColor(0xF4, 0x43, 0x36));
+    EXPECT_FALSE(looper->stopEnabled());
+    EXPECT_FALSE(looper->clearEnabled());
+    EXPECT_FALSE(looper->undoEnabled());
+
+    // Recording blinks between red and grey every 400 ms.
+    data.loopState = 1;
+    model.notifyLooperListeners();
+    const QColor first = looper->recordColor();
+    rig.world.clock.advance(LooperControl::blinkMs);
+    const QColor second = looper->recordColor();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(looper->clearEnabled());
+    EXPECT_FALSE(looper->stopEnabled());
+
+    // Paused: green, steady, nothing to stop or clear.
+    data.loopState = 9;
+    model.notifyLooperListeners();
+    const QColor paused = looper->recordColor();
+    rig.world.clock.advance(LooperControl::blinkMs);
+    EXPECT_EQ(looper->recordColor(), paused);
+    EXPECT_EQ(paused, QColor(0x4C, 0xAF, 0x50));
+    EXPECT_FALSE(looper->stopEnabled());
+
+    data.loopUndoState = 2;
+    model.notifyLooperListeners();
+    EXPECT_EQ(looper->undoColor(), QColor(0x9C, 0x27, 0xB0));
+    EXPECT_TRUE(looper->undoEnabled());
+    data.loopUndoState = 1;
+    model.notifyLooperListeners();
+    EXPECT_EQ(looper->undoColor(), QColor(0x21, 0x96, 0xF3));
+
+    // A busy looper keeps the drums and the tempo alone.
+    rig.settle();
+    EXPECT_FALSE(rig.editor->playButton()->isEnabled());
+    data = LooperData{};
+    model.notifyLooperListeners();
+}
+
+TEST_P(LooperTest, ALevelDragSendsEveryMoveAndTheFinalValueOnceMore) {
+    DrumsRig rig(GetParam());
+    rig.editor->modeControl()->button(2)->click();
+    rig.settle();
+    LooperControl* looper = rig.editor->looperControl();
+    ASSERT_NE(looper, nullptr);
+    rig.written();
+    ThickSlider* level = looper->levelSlider();
+    // Each command is a one-shot the queue keeps: every move reaches the amplifier.
+    for (int v : {52, 55, 58, 60}) Q_EMIT level->changed(v, v % 3 != 0);
+    Q_EMIT level->changed(60, false);
+    const QStringList sent = rig.written();
+    EXPECT_EQ(sent.size(), 5) << sent.join(" | ").toStdString();
+    EXPECT_EQ(dynamic_cast<Looper&>(rig.device()).loopLevel(), 60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LooperModels, LooperTest, ::testing::Values(kSpace, kM8BTMk2));
+
+}  // namespace
