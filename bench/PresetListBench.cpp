@@ -39,7 +39,11 @@ int presetsIn(int category) {
 }
 
 QString presetName(int n) {
-    return QStringLiteral("%1 %2").arg(n % 3 == 0 ? "Lead" : n % 3 == 1 ? "Crunch" : "Clean").arg(n);
+    return QStringLiteral("%1 %2")
+        .arg(n % 3 == 0   ? "Lead"
+             : n % 3 == 1 ? "Crunch"
+                          : "Clean")
+        .arg(n);
 }
 
 // The world of one benchmark: a simulated device control and the library loaded.
@@ -94,7 +98,8 @@ std::unique_ptr<QStandardItemModel> plainModel() {
     int n = 0;
     for (int c = 0; c < kCategories; ++c) {
         auto* cat = new QStandardItem(QStringLiteral("Category %1").arg(c));
-        for (int i = 0; i < presetsIn(c); ++i, ++n) cat->appendRow(new QStandardItem(presetName(n)));
+        for (int i = 0; i < presetsIn(c); ++i, ++n)
+            cat->appendRow(new QStandardItem(presetName(n)));
         model->appendRow(cat);
     }
     return model;
@@ -174,15 +179,17 @@ void PresetTabSearch(benchmark::State& state) {
     World world;
     auto tab = makeTab();
     tab->setSearching(true);
+    int results = 0;
     for (auto _ : state) {
         tab->searchText()->setText(kSearch);
         paint(*tab);
         state.PauseTiming();
+        results = tab->model()->resultCount();
         tab->searchText()->clear();
         paint(*tab);
         state.ResumeTiming();
     }
-    state.counters["results"] = tab->model()->resultCount();
+    state.counters["results"] = results;
 }
 BENCHMARK(PresetTabSearch)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/presets/PresetItem.h"
 #include "platform/StoredPreset.h"
 
@@ -28,6 +29,8 @@ PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAnimated(false);
     viewport()->setAutoFillBackground(false);
+    // A press that moves at once scrolls the list; one held still picks a row up.
+    DragScroll::install(this);
 }
 
 QRect PresetTreeView::menuRect(const QRect& row) {
@@ -97,8 +100,10 @@ void PresetTreeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
     if (_drag) {
-        updateDrag(pos);
-        endDrag(true);
+        // A release far outside is the press taken over by a scroll: nothing is dropped.
+        const bool cancelled = !viewport()->rect().adjusted(-1000, -1000, 1000, 1000).contains(pos);
+        if (!cancelled) updateDrag(pos);
+        endDrag(!cancelled);
     } else if (_pressActive && indexAt(pos) == QModelIndex(_pressed)) {
         // Released before the hold picked it up: a click.
         click(_pressed, pos, event->globalPosition().toPoint());

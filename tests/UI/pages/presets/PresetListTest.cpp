@@ -580,6 +580,7 @@ TEST_F(PresetListTest, ARowHeldAndDroppedOnTheThirdRowLandsSecond) {
     EXPECT_FALSE(view().isDragging());
     world.clock.advance(1);
     ASSERT_TRUE(view().isDragging());
+    world.clock.advance(1);
     widget_events::move(viewport(), rowRect(0, 2).center());
     ASSERT_TRUE(model().placeholder().has_value());
     EXPECT_EQ(model().placeholder()->category, 0);
@@ -669,7 +670,7 @@ TEST_F(PresetListTest, CategoryDropsLandBeforeTheTargetOrLast) {
         list();
         const QPoint from = categoryRect(c.from).center();
         widget_events::press(viewport(), from);
-        world.clock.advance(PresetTreeView::holdMs);
+        world.clock.advance(PresetTreeView::holdMs + 1);
         ASSERT_TRUE(view().isDragging());
         const QModelIndex targetIndex = c.target < 0
                                             ? model().categoryIndex(model().categoryCount())
@@ -746,6 +747,25 @@ TEST_F(PresetListTest, ARebuildKeepsTheScrollPosition) {
     clickRow(0, 35);
     EXPECT_EQ(world.control().presetName(), "p35");
     EXPECT_EQ(bar->value(), before);
+}
+
+TEST_F(PresetListTest, APressThatMovesAtOnceScrollsTheListInsteadOfPickingARowUp) {
+    std::vector<Json> many;
+    for (int i = 0; i < 40; ++i) many.push_back(current(QString("p%1").arg(i)));
+    library({{"A", many}});
+    list(QSize(480, 600));
+    open(0);
+    QScrollBar* bar = view().verticalScrollBar();
+    const QPoint from = rowRect(0, 5).center();
+    widget_events::press(viewport(), from);
+    widget_events::move(viewport(), from - QPoint(0, 20));
+    widget_events::move(viewport(), from - QPoint(0, 120));
+    world.clock.advance(PresetTreeView::holdMs + 1);
+    EXPECT_FALSE(view().isDragging());
+    widget_events::release(viewport(), from - QPoint(0, 120));
+    EXPECT_EQ(bar->value(), 120);
+    EXPECT_EQ(world.control().presetName(), "");
+    EXPECT_EQ(fileLayout().front().front(), "p0");
 }
 
 // ---- backup and restore -------------------------------------------------------------------

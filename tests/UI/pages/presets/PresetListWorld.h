@@ -144,7 +144,8 @@ public:
     // The target is asked again after each move: the placeholder moves rows about.
     void dragTo(QPoint from, const std::function<QPoint()>& to) {
         widget_events::press(viewport(), from);
-        world.clock.advance(PresetTreeView::holdMs);
+        // Moves right at the hold would still count as a scroll.
+        world.clock.advance(PresetTreeView::holdMs + 1);
         widget_events::move(viewport(), to());
         widget_events::move(viewport(), to());
         widget_events::release(viewport(), to());
