@@ -5,6 +5,7 @@
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SnackBar.h"
+#include "audio/setlist_player/SetlistPlayerHotkeys.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "midi/controllers/MidiControllerManager.h"
@@ -21,6 +22,7 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     SharedPrefs::instance();
     // The remote controllers: the keyboard first, the controller file read now.
     MidiControllerManager::instance();
+    SetlistPlayerHotkeys::install();
 
     _mainTabs = new MainTabs(this);
     setCentralWidget(_mainTabs);

@@ -91,10 +91,12 @@ void TrackData::load() {
             rebuildAllTracks();
         }
     } catch (const std::exception& e) {
-        const QString reason = QString::fromUtf8(e.what());
+        const QString reason = json_util::boundedError(e.what());
         debugPrint(reason);
-        // The user's file is copied aside before the next save can replace it.
-        FileRewriter::keepUnreadable(failing, reason);
+        // The user's file is moved aside before the next save can replace it.
+        FileRewriter::setAside(failing, reason,
+                               failing == _tracksFile ? QStringLiteral("The track library")
+                                                      : QStringLiteral("The setlists"));
     }
     loaded = true;
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {

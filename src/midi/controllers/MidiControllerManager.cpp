@@ -216,8 +216,8 @@ void MidiControllerManager::loadConfig() {
             loadControllerHotkeys(*_hidController);
         } else {
             debugPrint(kFileName + QStringLiteral(": ") + reason);
-            // Copied aside before the first rewrite replaces it.
-            FileRewriter::keepUnreadable(_path, reason);
+            // Moved aside before the first rewrite replaces it.
+            FileRewriter::setAside(_path, reason, QStringLiteral("The controller assignments"));
         }
     }
     _usbScanTimer = Scheduler::instance().singleShot(usbScanDelayMs, [this] { scanUsb(); });

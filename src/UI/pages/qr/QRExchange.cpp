@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "UI/pages/presetEditor/ChannelSelector.h"
 #include "UI/pages/presets/PresetListMethods.h"
 #include "UI/pages/qr/QrScanner.h"
 #include "UI/popups/AlertDialogs.h"
@@ -62,6 +63,10 @@ std::optional<QImage> readImage(const QByteArray& bytes) {
 void QRExchange::install() {
     PresetListMethods::setExportQRHandler(
         [](const Json& preset, QWidget* context) { exportQR(preset, context); });
+    ChannelSelector::setQrActionHandler(
+        [](ChannelSelector::QrAction action, NuxDevice&, QWidget* context) {
+            channelQrAction(int(action), context);
+        });
 }
 
 void QRExchange::channelQrAction(int action, QWidget* context) {

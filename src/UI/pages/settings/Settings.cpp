@@ -10,6 +10,7 @@
 
 #include "UI/pages/developer/DebugConsolePage.h"
 #include "UI/pages/developer/DeveloperPage.h"
+#include "UI/pages/midiControllers/MidiControllers.h"
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/PageNavigator.h"
 #include "UI/pages/settings/SettingsTile.h"
@@ -244,7 +245,10 @@ void Settings::buildDeviceRows(bool connected) {
     remote->setIcon(MaterialIcons::icon(0xE333 /* settings_remote */));
     remote->setSubtitle(QStringLiteral("Use a MIDI/HID device to control the amp"));
     connect(remote, &SettingsTile::clicked, this, [this] {
-        if (g_remoteControlPage) openPage(g_remoteControlPage());
+        if (g_remoteControlPage)
+            openPage(g_remoteControlPage());
+        else
+            MidiControllers::open(this);
     });
     addRow(remote);
 }
