@@ -14,7 +14,8 @@ run: deps
 	cmake --build --preset release -j $(JOBS) --target tonewell
 	./build/release/tonewell
 
-test: deps
+# The format check runs first: it takes seconds and keeps the tree in one style.
+test: deps format-check
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)

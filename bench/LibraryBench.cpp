@@ -116,7 +116,8 @@ void LibraryDecode(benchmark::State& state) {
         DecodedLibrary lib = wholeTree ? PresetLibraryCodec::decodeWholeTree(file)
                                        : PresetLibraryCodec::decode(file);
         ms += msSince(t);
-        peakBytes = std::max(peakBytes, 1024.0 * static_cast<double>(statusKb("VmHWM:") - residentBefore));
+        peakBytes =
+            std::max(peakBytes, 1024.0 * static_cast<double>(statusKb("VmHWM:") - residentBefore));
         heldBytes = static_cast<double>(heapInUse() - heapBefore);
         if (!lib.readable || PresetLibraryCodec::encode(lib.categories) != file)
             state.SkipWithError("the decoded library does not rewrite to the file");

@@ -55,8 +55,8 @@ struct Rig {
         world.clock.advance(100);
         foot->assignHotkey(HotkeyControl::NextChannel, 0, 0xB0147F, QStringLiteral("CC 14 7f"),
                            false);
-        foot->assignHotkey(HotkeyControl::ParameterSet, int(ControllerHandleId::ampGain),
-                           0xB01500, QStringLiteral("CC 15 00"), false);
+        foot->assignHotkey(HotkeyControl::ParameterSet, int(ControllerHandleId::ampGain), 0xB01500,
+                           QStringLiteral("CC 15 00"), false);
         world.clearWritten();
     }
     ~Rig() {

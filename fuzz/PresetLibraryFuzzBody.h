@@ -30,8 +30,7 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
         const PresetCategory& ca = *a.categories[c];
         const PresetCategory& cb = *b.categories[c];
         const std::string where = "category " + std::to_string(c);
-        if (ca.header() != cb.header())
-            return differ(where + " header");
+        if (ca.header() != cb.header()) return differ(where + " header");
         if (ca.name() != cb.name()) return differ(where + " name");
         if (ca.size() != cb.size()) return differ(where + " number of presets");
         for (int i = 0; i < ca.size(); ++i) {
@@ -43,14 +42,16 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
             if (pa.channel() != pb.channel()) return differ(at + " channel");
             if (pa.hasNewFlag() != pb.hasNewFlag()) return differ(at + " new flag");
             if (pa.uuid() == pb.uuid()) {
-                if (*pa.text() != *pb.text()) return differ(at + " text " + *pa.text() + " / " + *pb.text());
+                if (*pa.text() != *pb.text())
+                    return differ(at + " text " + *pa.text() + " / " + *pb.text());
                 continue;
             }
             auto fresh = [&input](const QString& u) {
                 return u.size() == 36 && !input.contains(u.toUtf8());
             };
             if (!fresh(pa.uuid()) || !fresh(pb.uuid()))
-                return differ(at + " uuid " + pa.uuid().toStdString() + " / " + pb.uuid().toStdString());
+                return differ(at + " uuid " + pa.uuid().toStdString() + " / " +
+                              pb.uuid().toStdString());
             Json aligned = pa.copyMap();
             aligned["uuid"] = pb.uuid().toStdString();
             if (json_util::dump(aligned) != *pb.text())

@@ -18,8 +18,8 @@ inline bool fuzzQRImport(const std::uint8_t* data, std::size_t size) {
     FakePreset preset(&device);
     const NuxData before = preset.createNuxDataFromPreset();
 
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                           static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const PresetQRError result = preset.setupPresetFromQRData(text);
     const NuxData after = preset.createNuxDataFromPreset();
     if (after.size() != before.size()) return false;
@@ -27,6 +27,7 @@ inline bool fuzzQRImport(const std::uint8_t* data, std::size_t size) {
     if (device.fullPresetSends != 1) return false;
 
     FakePreset copy(&device);
-    if (copy.setupPresetFromQRData(Preset::qrTextFromData(after)) != PresetQRError::Ok) return false;
+    if (copy.setupPresetFromQRData(Preset::qrTextFromData(after)) != PresetQRError::Ok)
+        return false;
     return copy.createNuxDataFromPreset() == after;
 }

@@ -65,7 +65,8 @@ NuxDeviceControl::NuxDeviceControl() {
     if (_device->masterVolumeEmulated()) setMasterVolume(prefs.getDouble(PrefKeys::volume, 100.0));
 
     // The Vorove Dadu/Air cabinets show the user's names kept for the current model.
-    plug_air::CabinetMP2::setCurrentProductIdProvider([this] { return _device->productStringId(); });
+    plug_air::CabinetMP2::setCurrentProductIdProvider(
+        [this] { return _device->productStringId(); });
 
     for (const auto& d : _devices) {
         connect(d.get(), &NuxDevice::parameterChanged, this,

@@ -17,7 +17,9 @@ public:
     virtual ~FilePickerPlatform() = default;
     virtual void readFile(std::function<void(const Reply&)> done) = 0;
     // The same for a picture; dialogs that can offer image types override it.
-    virtual void readImageFile(std::function<void(const Reply&)> done) { readFile(std::move(done)); }
+    virtual void readImageFile(std::function<void(const Reply&)> done) {
+        readFile(std::move(done));
+    }
 
     // The dialog in use; without one installed every read fails as a platform error.
     static FilePickerPlatform& instance();

@@ -31,4 +31,6 @@ void PlatformUtils::clearAppDataDirectoryOverride() {
     g_override.reset();
 }
 
-QString PlatformUtils::appVersion() { return QStringLiteral(TONEWELL_VERSION); }
+QString PlatformUtils::appVersion() {
+    return QStringLiteral(TONEWELL_VERSION);
+}

@@ -282,10 +282,10 @@ private:
     // callers to pass on.
     bool broken(const QString& what) {
         if (_brokenWhy.isEmpty()) {
-            _brokenWhy = _p >= _end ? QStringLiteral("invalid JSON: the file ends %1").arg(what)
-                                    : QStringLiteral("invalid JSON at byte %1: %2")
-                                          .arg(_p - _begin)
-                                          .arg(what);
+            _brokenWhy =
+                _p >= _end
+                    ? QStringLiteral("invalid JSON: the file ends %1").arg(what)
+                    : QStringLiteral("invalid JSON at byte %1: %2").arg(_p - _begin).arg(what);
         }
         return false;
     }
@@ -454,7 +454,8 @@ private:
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
         while (!slots.cancelled()) {
-            const size_t first = nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
+            const size_t first =
+                nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
             const size_t n = slots.await(first, PresetSlots::kChunk);
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
@@ -550,7 +551,8 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     // Every preset takes at least two bytes.
     PresetSlots slots(size / 2 + 1, data);
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    PresetWorkers workers(slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
+    PresetWorkers workers(
+        slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
     LibrarySplitter splitter(data, data + size, slots);
     const bool split = splitter.split();
     slots.finish(split);
@@ -620,7 +622,8 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
             if (!uuids.keeps(p.uuidIsText ? &p.uuid : nullptr)) {
                 // Rare: read the preset again and repair it as the whole-tree decode does.
                 const Span span = slots[k].span;
-                std::optional<Json> map = json_util::parseNested(span.begin, span.end, kPresetDepth);
+                std::optional<Json> map =
+                    json_util::parseNested(span.begin, span.end, kPresetDepth);
                 if (!map) return std::nullopt;
                 (*map)["uuid"] = uuids.fresh();
                 p.preset = StoredPreset::fromMap(std::move(*map));

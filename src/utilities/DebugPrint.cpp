@@ -44,7 +44,9 @@ void DebugConsole::clear() {
     Q_EMIT textChanged();
 }
 
-void DebugConsole::setEchoToStderr(bool on) { g_echo = on; }
+void DebugConsole::setEchoToStderr(bool on) {
+    g_echo = on;
+}
 
 void debugPrint(const QString& line) {
     if (g_echo) {
@@ -54,8 +56,8 @@ void debugPrint(const QString& line) {
     DebugConsole& console = DebugConsole::instance();
     // Worker threads (file writes, Qt internals) hand their lines to the event loop.
     if (QThread::currentThread() != console.thread()) {
-        QMetaObject::invokeMethod(&console, [line]() { DebugConsole::instance().append(line); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &console, [line]() { DebugConsole::instance().append(line); }, Qt::QueuedConnection);
         return;
     }
     console.append(line);
@@ -65,4 +67,6 @@ static void messageHandler(QtMsgType, const QMessageLogContext&, const QString& 
     debugPrint(msg);
 }
 
-void DebugConsole::installMessageHandler() { qInstallMessageHandler(messageHandler); }
+void DebugConsole::installMessageHandler() {
+    qInstallMessageHandler(messageHandler);
+}

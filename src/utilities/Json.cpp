@@ -28,7 +28,8 @@ void scrubNonFinite(Json& v) {
 }  // namespace
 
 QString boundedError(std::string_view text) {
-    if (text.size() <= kMaxErrorBytes) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (text.size() <= kMaxErrorBytes)
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     // Cut on a character boundary, so the cut never shows as a replacement character.
     size_t end = kMaxErrorBytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -58,8 +59,9 @@ std::optional<Json> parseNested(const char* begin, const char* end, int enclosin
         }
         return result;
     } catch (const std::exception& e) {
-        if (error) *error = tooDeep ? QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)
-                                    : boundedError(e.what());
+        if (error)
+            *error = tooDeep ? QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)
+                             : boundedError(e.what());
         return std::nullopt;
     }
 }

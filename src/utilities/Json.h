@@ -42,7 +42,9 @@ std::string dump(const Json& value);
 QByteArray dumpBytes(const Json& value);
 
 // A deep copy that shares nothing with the source and keeps the key order.
-inline Json deepCopy(const Json& value) { return value; }
+inline Json deepCopy(const Json& value) {
+    return value;
+}
 
 // Typed reads that never throw: the fallback for a missing key or a wrong type.
 // Integral reals are not integers here: the files keep the two apart.
@@ -58,6 +60,8 @@ bool getBool(const Json& obj, const char* key, bool fallback);
 // The member, or nullptr when obj is not an object or has no such key.
 const Json* find(const Json& obj, const char* key);
 
-inline Json fromQString(const QString& s) { return Json(s.toStdString()); }
+inline Json fromQString(const QString& s) {
+    return Json(s.toStdString());
+}
 
 }  // namespace json_util

@@ -17,7 +17,9 @@ void TimerHandle::cancel() {
     }
 }
 
-bool TimerHandle::isActive() const { return _state && _state->active; }
+bool TimerHandle::isActive() const {
+    return _state && _state->active;
+}
 
 namespace {
 
@@ -83,4 +85,6 @@ Scheduler& Scheduler::instance() {
     return qtScheduler;
 }
 
-void Scheduler::setInstance(Scheduler* s) { g_override = s; }
+void Scheduler::setInstance(Scheduler* s) {
+    g_override = s;
+}

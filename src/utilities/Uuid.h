@@ -4,4 +4,6 @@
 #include <QUuid>
 
 // A random version-4 UUID in its 36-character text form.
-inline QString uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+inline QString uuidV4() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}

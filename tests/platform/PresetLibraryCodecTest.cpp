@@ -32,7 +32,9 @@ struct Case {
     bool bySpans;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kPlain =
     R"({"Version":2,"Categories":[)"
@@ -45,14 +47,16 @@ const std::string kPlain =
 const Case kCases[] = {
     {"plain", kPlain, true},
     {"pretty-printed",
-     "\xEF\xBB\xBF \r\n{ \"Version\" : 2 ,\n\t\"Categories\" : [\n  { \"name\" : \"A\" , \"presets\" : [\n"
+     "\xEF\xBB\xBF \r\n{ \"Version\" : 2 ,\n\t\"Categories\" : [\n  { \"name\" : \"A\" , "
+     "\"presets\" : [\n"
      "    { \"name\" : \"P\" ,\r\n \"uuid\" : \"u1\" , \"amp\" : { \"gain\" : 1.50 } } ,\n"
      "    {\"name\":\"Q\"}\n  ] }\n ]\n}\n",
      true},
     {"uuids missing, repeated, not texts",
-     library(R"({"name":"a","uuid":"x"},{"name":"b","uuid":"x"},{"name":"c"},{"name":"d","uuid":7},)"
-             R"({"name":"e","uuid":null},{"name":"f","uuid":""},{"name":"g","uuid":""},)"
-             R"({"uuid":"x","name":"h"},{"name":"i","uuid":"y"})"),
+     library(
+         R"({"name":"a","uuid":"x"},{"name":"b","uuid":"x"},{"name":"c"},{"name":"d","uuid":7},)"
+         R"({"name":"e","uuid":null},{"name":"f","uuid":""},{"name":"g","uuid":""},)"
+         R"({"uuid":"x","name":"h"},{"name":"i","uuid":"y"})"),
      true},
     {"escapes and unicode",
      library(R"({"name":"\"q\" \\ \/ \u00e9 \ud83c\udfb8 \u0000 é","uuid":"\u0075\u0031"},)"
@@ -63,10 +67,15 @@ const Case kCases[] = {
      R"({"name":"}]","uuid":"[{","x":"\\\"}"},{"name":"\\","uuid":"\\\\"}]}]})",
      true},
     {"number out of range", library(R"({"name":"n","a":1e400})"), false},
-    {"numbers", library(R"({"name":"n","b":-0.0,"c":1E2,"d":18446744073709551616,"e":-9223372036854775809,"f":0.1})"), true},
-    {"repeated keys inside a preset", library(R"({"name":"first","uuid":"u1","name":"second","channel":1,"channel":"x"})"), true},
+    {"numbers",
+     library(
+         R"({"name":"n","b":-0.0,"c":1E2,"d":18446744073709551616,"e":-9223372036854775809,"f":0.1})"),
+     true},
+    {"repeated keys inside a preset",
+     library(R"({"name":"first","uuid":"u1","name":"second","channel":1,"channel":"x"})"), true},
     {"missing Version", R"({"Categories":[{"name":"A","presets":[{"name":"p"}]}]})", true},
-    {"Version of other kinds", R"({"Version":"2","Categories":[{"name":"A","presets":[{"name":"p"}]}],"Version":3.0})", true},
+    {"Version of other kinds",
+     R"({"Version":"2","Categories":[{"name":"A","presets":[{"name":"p"}]}],"Version":3.0})", true},
     {"no categories", R"({"Version":2,"Categories":[]})", true},
     {"nesting at the limit", library(deepPreset(251, false)), true},
     {"empty nesting at the limit", library(deepPreset(252, true)), true},
@@ -87,8 +96,10 @@ const Case kCases[] = {
     {"repeated Categories",
      R"({"Categories":[{"name":"A","presets":[{"name":"a"}]}],"Categories":[{"name":"B","presets":[{"name":"b"}]}]})",
      false},
-    {"repeated presets", R"({"Categories":[{"name":"A","presets":[{"name":"a"}],"presets":[{"name":"b"}]}]})", false},
-    {"escaped Categories key", R"({"Categor\u0069es":[{"name":"A","presets":[{"name":"a","uuid":"u"}]}]})", false},
+    {"repeated presets",
+     R"({"Categories":[{"name":"A","presets":[{"name":"a"}],"presets":[{"name":"b"}]}]})", false},
+    {"escaped Categories key",
+     R"({"Categor\u0069es":[{"name":"A","presets":[{"name":"a","uuid":"u"}]}]})", false},
     {"a preset that is not an object", library(R"({"name":"a"},3)"), false},
     {"a preset without a name", library(R"({"name":"a"},{"uuid":"u"})"), false},
     {"a preset whose name is no text", library(R"({"name":["a"]})"), false},
@@ -130,10 +141,14 @@ INSTANTIATE_TEST_SUITE_P(Files, PresetLibraryDecode, ::testing::ValuesIn(kCases)
 
 // The boundaries above, as the whole-tree decode draws them.
 TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFileParseRefusesIt) {
-    EXPECT_TRUE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(251, false)))).readable);
-    EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, false)))).readable);
-    EXPECT_TRUE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
-    EXPECT_FALSE(PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
+    EXPECT_TRUE(
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(251, false)))).readable);
+    EXPECT_FALSE(
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, false)))).readable);
+    EXPECT_TRUE(
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
+    EXPECT_FALSE(
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
 }
 
 // A file that is no JSON fails as soon as the parallel decode sees it: the whole tree
@@ -186,7 +201,8 @@ TEST(PresetLibraryDecodeLarge, ManyPresetsMatchTheWholeTreeInFileOrder) {
     std::string file = R"({"Version":2,"Categories":[)";
     int n = 0;
     for (int c = 0; c < 50; ++c) {
-        file += (c ? "," : "") + std::string(R"({"name":"C)") + std::to_string(c) + R"(","presets":[)";
+        file +=
+            (c ? "," : "") + std::string(R"({"name":"C)") + std::to_string(c) + R"(","presets":[)";
         for (int i = 0; i < 60; ++i, ++n) {
             if (i) file += ',';
             file += R"({"name":"P)" + std::to_string(n) + '"';

@@ -70,8 +70,7 @@ TEST_F(StartUpTest, ALibraryReadAheadIsTheOneTheWindowGets) {
         StartUp::loadStores([&] { built = true; });
         ASSERT_TRUE(spinUntil([&] { return built; })) << readFinishesFirst;
         ASSERT_EQ(PresetsStorage::instance().categoryNames(), QStringList{"A"});
-        EXPECT_EQ(PresetsStorage::instance().categories().front()->presets().front()->uuid(),
-                  "p1");
+        EXPECT_EQ(PresetsStorage::instance().categories().front()->presets().front()->uuid(), "p1");
     }
 }
 

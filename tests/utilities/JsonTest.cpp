@@ -24,11 +24,13 @@ TEST(Json, RefusesBadOutsideInput) {
         {"empty", ""},
         // The parser's own text echoes the whole unfinished token.
         {"a 1 MB text that never ends", "{\"a\":\"" + std::string(1024 * 1024, 'x')},
-        {"a long text of two-byte letters that never ends", "[\"" + [] {
-             std::string s;
-             for (int i = 0; i < 100000; ++i) s += "\xC3\xA9";
-             return s;
-         }()},
+        {"a long text of two-byte letters that never ends", "[\"" +
+                                                                [] {
+                                                                    std::string s;
+                                                                    for (int i = 0; i < 100000; ++i)
+                                                                        s += "\xC3\xA9";
+                                                                    return s;
+                                                                }()},
     };
     for (const auto& c : cases) {
         QString error;

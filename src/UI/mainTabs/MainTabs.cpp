@@ -1,25 +1,25 @@
 #include "UI/mainTabs/MainTabs.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
+#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
-#include "UI/pages/drums/DrumsPage.h"
-#include "UI/pages/tuner/TunerPage.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QFontDatabase>
+#include <QHash>
 #include <QStandardPaths>
 
 #include "UI/theme/GlyphIconEngine.h"

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <bitset>
-#include <vector>
-
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bluetooth/ble_controllers/BLECentral.h"
 #include "bluetooth/ble_controllers/BLEConnection.h"

@@ -6,7 +6,6 @@
 #include <QLibrary>
 #include <vector>
 
-
 namespace {
 
 const QString kUnavailable = QStringLiteral("Bluetooth LE is not available");
@@ -48,7 +47,8 @@ std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,
     // outlive every callback it handed out.
     static std::vector<std::unique_ptr<QLibrary>> loaded;
     auto library = std::make_unique<QLibrary>(path);
-    auto create = reinterpret_cast<CreateBleCentralFn>(library->resolve(TONEWELL_BLE_CENTRAL_ENTRY));
+    auto create =
+        reinterpret_cast<CreateBleCentralFn>(library->resolve(TONEWELL_BLE_CENTRAL_ENTRY));
     if (!create) {
         bleLog(QStringLiteral("Bluetooth module not usable: ") + library->errorString());
         return nullptr;

@@ -55,11 +55,11 @@ void QtBLECentral::init() {
     _local = new QBluetoothLocalDevice(this);
     connect(_local, &QBluetoothLocalDevice::hostModeStateChanged, this,
             [this]() { reportHostMode(); });
-    connect(_local, &QBluetoothLocalDevice::errorOccurred, this,
-            [this](QBluetoothLocalDevice::Error error) {
-                _host.log(QStringLiteral("adapter error ") +
-                          QString::number(static_cast<int>(error)));
-            });
+    connect(
+        _local, &QBluetoothLocalDevice::errorOccurred, this,
+        [this](QBluetoothLocalDevice::Error error) {
+            _host.log(QStringLiteral("adapter error ") + QString::number(static_cast<int>(error)));
+        });
     reportHostMode();
 }
 
@@ -246,7 +246,7 @@ void QtBLECentral::disconnectDevice(const QString& deviceId, std::function<void(
 // ---------------------------------------------------------------- services
 
 void QtBLECentral::discoverServices(const QString& deviceId,
-                                              ResultCallback<QList<BLEServiceInfo>> done) {
+                                    ResultCallback<QList<BLEServiceInfo>> done) {
     Link* l = link(deviceId);
     if (!l || !l->up) {
         if (done) done(Result<QList<BLEServiceInfo>>::failure(QStringLiteral("not connected")));
@@ -325,8 +325,7 @@ void QtBLECentral::onMidiServiceState(const QString& id, int state) {
     std::exchange(l->discoverDone, {})(Result<QList<BLEServiceInfo>>::success(services));
 }
 
-void QtBLECentral::enableNotifications(const QString& deviceId,
-                                                 const QString& characteristicUuid) {
+void QtBLECentral::enableNotifications(const QString& deviceId, const QString& characteristicUuid) {
     Link* l = link(deviceId);
     if (!l || !l->midiService) return;
     const QLowEnergyCharacteristic c =
@@ -335,7 +334,7 @@ void QtBLECentral::enableNotifications(const QString& deviceId,
         c.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
     if (!cccd.isValid()) {
         _host.log(QStringLiteral("characteristic ") + characteristicUuid +
-               QStringLiteral(" has no notification descriptor; no notifications"));
+                  QStringLiteral(" has no notification descriptor; no notifications"));
         return;
     }
     l->midiService->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
@@ -344,8 +343,7 @@ void QtBLECentral::enableNotifications(const QString& deviceId,
 // ---------------------------------------------------------------- writes
 
 void QtBLECentral::write(const QString& deviceId, const QString& characteristicUuid,
-                                   const BlePacket& packet, bool withoutResponse,
-                                   StatusCallback done) {
+                         const BlePacket& packet, bool withoutResponse, StatusCallback done) {
     Link* l = link(deviceId);
     const QLowEnergyCharacteristic c =
         (l && l->midiService) ? l->midiService->characteristic(QBluetoothUuid(characteristicUuid))

@@ -104,7 +104,8 @@ protected:
 // once the window is up, and of later ones as they come.
 TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
     UserNotices::instance().post("The preset library could not be read.", UserNotices::Kind::Error);
-    UserNotices::instance().post("The settings file could not be read.", UserNotices::Kind::Warning);
+    UserNotices::instance().post("The settings file could not be read.",
+                                 UserNotices::Kind::Warning);
     RootWindow window;
     QCoreApplication::processEvents();
     EXPECT_EQ(SnackBar::current(&window), nullptr) << "not before the window shows";

@@ -21,7 +21,9 @@ public:
     void reportLinkState(const QString&, BleDeviceState) override {}
     void reportNotification(const QString&, const QString&, const BlePacket&) override {}
     void log(const QString&) override {}
-    std::function<void()> scheduleOnce(qint64, std::function<void()>) override { return [] {}; }
+    std::function<void()> scheduleOnce(qint64, std::function<void()>) override {
+        return [] {};
+    }
 };
 
 class QtBLEControllerModule : public ::testing::Test {

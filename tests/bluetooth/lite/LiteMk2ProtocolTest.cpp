@@ -139,7 +139,8 @@ TEST(LiteMk2Protocol, EveryChannelIsLoadedWithItsVolume) {
             NuxData got = c.model.getPreset(ch)->createNuxDataFromPreset();
             got.erase(got.begin(), got.begin() + 2);
             EXPECT_EQ(got, c.amp.payload(ch)) << ch;
-            EXPECT_NEAR(c.model.getPreset(ch)->volume(), -12.0 + 3.0 * ch, 0.24);  // its 0.24 dB step
+            EXPECT_NEAR(c.model.getPreset(ch)->volume(), -12.0 + 3.0 * ch,
+                        0.24);  // its 0.24 dB step
         }
     }
 }

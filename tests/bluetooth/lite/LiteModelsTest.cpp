@@ -4,10 +4,7 @@
 #include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // What a fresh channel of each model exports: its header and every default of the
 // first model of each slot.

@@ -10,8 +10,12 @@ namespace LX = NuxSysExLegacy;
 namespace CC = NuxCC;
 using Packet = NuxMessages::Packet;
 
-Packet cc(int number, int value) { return NuxMessages::controlChange(number, value); }
-int onOff(bool on) { return on ? 1 : 0; }
+Packet cc(int number, int value) {
+    return NuxMessages::controlChange(number, value);
+}
+int onOff(bool on) {
+    return on ? 1 : 0;
+}
 }  // namespace
 
 int NuxMessages::percentTo7Bit(double level) {
@@ -75,7 +79,8 @@ Packet NuxMessages::sysExPro(int command, int subCommand, const std::vector<int>
 // ---- Rodu Vod family -------------------------------------------------------------------
 
 Packet NuxMessages::proFirmwareRequest() {
-    static const char bytes[] = {char(0x80), char(0x80), char(0xF0), 0x43, 0x58, 0x00, char(0x80), char(0xF7)};
+    static const char bytes[] = {char(0x80), char(0x80), char(0xF0), 0x43,
+                                 0x58,       0x00,       char(0x80), char(0xF7)};
     return Packet(bytes, sizeof bytes);
 }
 Packet NuxMessages::proRequestIRName(int n) {

@@ -41,22 +41,22 @@ public:
 
     // ---- Rodu Vod family system exclusive --------------------------------------------
     static Packet proFirmwareRequest();
-    static Packet proRequestIRName(int n);           // 9/2 [n]
-    static Packet proRequestPreset(int channel);     // 11/2 [i]
-    static Packet proRequestCurrentChannel();        // 12/2
-    static Packet proRequestEffectsOrder();          // 13/2
+    static Packet proRequestIRName(int n);                          // 9/2 [n]
+    static Packet proRequestPreset(int channel);                    // 11/2 [i]
+    static Packet proRequestCurrentChannel();                       // 12/2
+    static Packet proRequestEffectsOrder();                         // 13/2
     static Packet proSetEffectsOrder(const std::vector<int>& ids);  // 13/1 [count, id...]
-    static Packet proRequestSystemSettings();        // 20/2
-    static Packet proRequestMicSettings();           // 21/2
-    static Packet proRequestLooperSettings();        // 24/0 eight zeros
-    static Packet proRequestDrumData();              // 25/2
+    static Packet proRequestSystemSettings();                       // 20/2
+    static Packet proRequestMicSettings();                          // 21/2
+    static Packet proRequestLooperSettings();                       // 24/0 eight zeros
+    static Packet proRequestDrumData();                             // 25/2
     // 25/1 [on, style, level, bass, middle, treble, tempo >> 7, tempo & 0x7F]; the
     // doubles are taken to the nearest integer, the tempo limited to 14 bits.
     static Packet proSetDrums(bool on, int style, double level, double bass, double middle,
                               double treble, double tempo);
-    static Packet proRequestBTEQ(int group);         // 27/2 [group]
-    static Packet proRequestSpeakerEQ(int group);    // 28/0 [group]
-    static Packet proRequestTunerSettings();         // 111/0 seven zeros
+    static Packet proRequestBTEQ(int group);       // 27/2 [group]
+    static Packet proRequestSpeakerEQ(int group);  // 28/0 [group]
+    static Packet proRequestTunerSettings();       // 111/0 seven zeros
     // 111/1 [on, mode code, reference, mute, 0, 0, 0]
     static Packet proSetTunerSettings(bool on, int modeCode, int referencePitch, bool muted);
     static Packet proStorePreset(int channel);       // 117/1 [48, channel]
@@ -66,12 +66,12 @@ public:
 
     // ---- legacy family system exclusive ----------------------------------------------
     static Packet legacyFirmwareRequest(int productVID);
-    static Packet legacySelectBTEq(int productVID, int eq);      // 5 [0x40, 1, eq, 0, 0]
-    static Packet legacyEcoMode(int productVID, bool on);        // 5 [0x41, on, 0, 0, 0]
-    static Packet legacyBatteryRequest(int productVID);          // 5 [0x42, 0, 0, 0, 0]
-    static Packet legacyUsbConfigRequest(int productVID);        // 5 [0x43, 0, 0, 0, 0]
+    static Packet legacySelectBTEq(int productVID, int eq);          // 5 [0x40, 1, eq, 0, 0]
+    static Packet legacyEcoMode(int productVID, bool on);            // 5 [0x41, on, 0, 0, 0]
+    static Packet legacyBatteryRequest(int productVID);              // 5 [0x42, 0, 0, 0, 0]
+    static Packet legacyUsbConfigRequest(int productVID);            // 5 [0x43, 0, 0, 0, 0]
     static Packet legacyRequestPreset(int productVID, int channel);  // 6 [i]
-    static Packet legacyRequestState(int productVID);            // 22 [0]
+    static Packet legacyRequestState(int productVID);                // 22 [0]
 
     // ---- control changes, legacy kinds ---------------------------------------------
     static Packet legacyUsbInputLevel(double level);   // CC 7, floor(level / 100 * 127)
@@ -88,26 +88,26 @@ public:
     static std::vector<Packet> drumsTempoNRPN(double tempo);
 
     // ---- control changes, Rodu Vod kind ----------------------------------------------
-    static Packet proChannelVolume(int value);         // CC 73
-    static Packet proDrumsEnabled(bool on);            // CC 77, 1 / 0
-    static Packet proDrumsStyle(int style);            // CC 78
-    static Packet proDrumsLevel(double level);         // CC 79, nearest integer
-    static Packet proLooperLevel(int level);           // CC 80
-    static Packet proLooperRecordPlay();               // CC 81, 1
-    static Packet proLooperStop();                     // CC 81, 2
-    static Packet proLooperClear();                    // CC 81, 4
-    static Packet proLooperUndoRedo();                 // CC 81, 8
-    static Packet proSelectBTEQGroup(int group);       // CC 82
+    static Packet proChannelVolume(int value);    // CC 73
+    static Packet proDrumsEnabled(bool on);       // CC 77, 1 / 0
+    static Packet proDrumsStyle(int style);       // CC 78
+    static Packet proDrumsLevel(double level);    // CC 79, nearest integer
+    static Packet proLooperLevel(int level);      // CC 80
+    static Packet proLooperRecordPlay();          // CC 81, 1
+    static Packet proLooperStop();                // CC 81, 2
+    static Packet proLooperClear();               // CC 81, 4
+    static Packet proLooperUndoRedo();            // CC 81, 8
+    static Packet proSelectBTEQGroup(int group);  // CC 82
     // CC 83 with bit i set for every active channel i.
     static Packet proActiveChannels(const std::vector<bool>& active);
-    static Packet proMicLevel(int level);              // CC 84
-    static Packet proMicMute(bool on);                 // CC 85
-    static Packet proUsbRecordingLevel(int level);     // CC 86
-    static Packet proUsbPlaybackLevel(int level);      // CC 87
-    static Packet proUsbAudioMode(int mode);           // CC 88
-    static Packet proUsbDryWet(int level);             // CC 89
-    static Packet proBTMute(bool on);                  // CC 90
-    static Packet proBTInvert(bool on);                // CC 91
+    static Packet proMicLevel(int level);           // CC 84
+    static Packet proMicMute(bool on);              // CC 85
+    static Packet proUsbRecordingLevel(int level);  // CC 86
+    static Packet proUsbPlaybackLevel(int level);   // CC 87
+    static Packet proUsbAudioMode(int mode);        // CC 88
+    static Packet proUsbDryWet(int level);          // CC 89
+    static Packet proBTMute(bool on);               // CC 90
+    static Packet proBTInvert(bool on);             // CC 91
     // CC 104 bass, 105 middle, 106 treble (control 0, 1, 2), nearest integer.
     static Packet proDrumsTone(int control, double value);
     static Packet proLooperAutoRecord(bool on);        // CC 107

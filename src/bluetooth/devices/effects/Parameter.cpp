@@ -3,9 +3,9 @@
 #include "bluetooth/devices/value_formatters/FormatterMath.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 
-Parameter::Parameter(QString name, QString key, const ValueFormatter* formatter,
-                     int payloadIndex, int midiCC, double defaultValue,
-                     bool scaledByMasterVolume, std::optional<MidiControllerHandle> handle)
+Parameter::Parameter(QString name, QString key, const ValueFormatter* formatter, int payloadIndex,
+                     int midiCC, double defaultValue, bool scaledByMasterVolume,
+                     std::optional<MidiControllerHandle> handle)
     : _formatter(formatter),
       _name(std::move(name)),
       _key(std::move(key)),
@@ -17,17 +17,25 @@ Parameter::Parameter(QString name, QString key, const ValueFormatter* formatter,
     Q_ASSERT(formatter);
 }
 
-int Parameter::midiValue() const { return _formatter->valueToMidi7Bit(_value); }
+int Parameter::midiValue() const {
+    return _formatter->valueToMidi7Bit(_value);
+}
 
-void Parameter::setMidiValue(int midi) { _value = _formatter->midi7BitToValue(midi); }
+void Parameter::setMidiValue(int midi) {
+    _value = _formatter->midi7BitToValue(midi);
+}
 
 int Parameter::masterVolMidiValue(double masterVolume) const {
     return _formatter->valueToMidi7Bit(_value * masterVolume * 0.01);
 }
 
-QString Parameter::label() const { return _formatter->toLabel(_value); }
+QString Parameter::label() const {
+    return _formatter->toLabel(_value);
+}
 
-double Parameter::toHumanInput() const { return _formatter->toHumanInput(_value); }
+double Parameter::toHumanInput() const {
+    return _formatter->toHumanInput(_value);
+}
 
 double Parameter::fromHumanInput(double typed) {
     _value = _formatter->fromHumanInput(typed);

@@ -21,7 +21,9 @@ Processor::Processor(QString name, bool isSeparator, QString category)
 
 Processor::~Processor() = default;
 
-std::optional<int> Processor::getEquivalentEffect(int) const { return nuxIndex(); }
+std::optional<int> Processor::getEquivalentEffect(int) const {
+    return nuxIndex();
+}
 
 Parameter* Processor::addParameter(QString name, QString key, const ValueFormatter* formatter,
                                    int payloadIndex, int midiCC, double defaultValue,

@@ -2,10 +2,14 @@
 
 QString TunerMode::toString() const {
     switch (_value) {
-        case chromatic: return QStringLiteral("TunerMode.chromatic");
-        case guitarStandard: return QStringLiteral("TunerMode.guitarStandard");
-        case guitarCompensated: return QStringLiteral("TunerMode.guitarCompensated");
-        case bass: return QStringLiteral("TunerMode.bass");
+        case chromatic:
+            return QStringLiteral("TunerMode.chromatic");
+        case guitarStandard:
+            return QStringLiteral("TunerMode.guitarStandard");
+        case guitarCompensated:
+            return QStringLiteral("TunerMode.guitarCompensated");
+        case bass:
+            return QStringLiteral("TunerMode.bass");
     }
     return QString();
 }

@@ -10,7 +10,9 @@ void ChangeStack::runUndo(const Step& step) {
         if (c.undo) c.undo();
 }
 
-void ChangeStack::add(PresetChange change) { addGroup({std::move(change)}); }
+void ChangeStack::add(PresetChange change) {
+    addGroup({std::move(change)});
+}
 
 void ChangeStack::addGroup(std::vector<PresetChange> changes) {
     if (changes.empty()) return;

@@ -48,11 +48,17 @@ void Preset::setSlotEnabled(int slot, bool enabled, bool notify) {
     if (notify && _device) Q_EMIT _device->effectSwitched(slot);
 }
 
-bool Preset::slotSwitchable(int) const { return true; }
+bool Preset::slotSwitchable(int) const {
+    return true;
+}
 
-NuxFXID Preset::getFXIDFromSlot(int slot) const { return NuxFXID(slot); }
+NuxFXID Preset::getFXIDFromSlot(int slot) const {
+    return NuxFXID(slot);
+}
 
-std::optional<int> Preset::getSlotFromFXID(NuxFXID fxid) const { return fxid.toInt(); }
+std::optional<int> Preset::getSlotFromFXID(NuxFXID fxid) const {
+    return fxid.toInt();
+}
 
 void Preset::swapProcessorSlots(int from, int to) {
     const int length = _device ? _device->effectsChainLength() : 0;
@@ -67,8 +73,8 @@ void Preset::swapProcessorSlots(int from, int to) {
 void Preset::storeSlotSwap(int, int) {}
 
 QColor Preset::effectColor(int slot) const {
-    const ProcessorInfo* info = _device ? _device->getProcessorInfoByFXID(getFXIDFromSlot(slot))
-                                        : nullptr;
+    const ProcessorInfo* info =
+        _device ? _device->getProcessorInfoByFXID(getFXIDFromSlot(slot)) : nullptr;
     return info ? info->color : kNoDescriptorColor;
 }
 
@@ -80,7 +86,9 @@ const std::vector<QColor>& Preset::baseChannelColors() {
     return colors;
 }
 
-std::vector<QColor> Preset::channelColorsList() const { return baseChannelColors(); }
+std::vector<QColor> Preset::channelColorsList() const {
+    return baseChannelColors();
+}
 
 QColor Preset::channelColor() const {
     const std::vector<QColor> colors = channelColorsList();
@@ -198,7 +206,8 @@ void Preset::addNuxPayloadPiece(NuxData data, int index, int total) {
         return;
     }
     if (index < 0 || index >= total) {
-        debugPrint(QStringLiteral("Preset piece ignored: index %1 of %2 pieces").arg(index).arg(total));
+        debugPrint(
+            QStringLiteral("Preset piece ignored: index %1 of %2 pieces").arg(index).arg(total));
         return;
     }
     if (static_cast<size_t>(total) != _pieces.size()) _pieces.assign(total, NuxData());
@@ -210,7 +219,9 @@ bool Preset::payloadPiecesReady() const {
                         [](const NuxData& piece) { return piece.empty(); });
 }
 
-void Preset::resetNuxData() { _pieces.clear(); }
+void Preset::resetNuxData() {
+    _pieces.clear();
+}
 
 void Preset::setupPresetFromNuxData() {
     NuxData joined;
@@ -220,7 +231,9 @@ void Preset::setupPresetFromNuxData() {
 
 // ---- QR text ----
 
-QString Preset::qrPrefix() { return QStringLiteral("nux://ZezoraZoz:"); }
+QString Preset::qrPrefix() {
+    return QStringLiteral("nux://ZezoraZoz:");
+}
 
 QString Preset::qrTextFromData(const NuxData& data) {
     const QByteArray bytes(reinterpret_cast<const char*>(data.data()),

@@ -5,6 +5,8 @@
 class BoostModeFormatter : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Boost:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Off"), QStringLiteral("On")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Off"), QStringLiteral("On")};
+    }
     std::vector<int> midiValues() const override { return {0, 127}; }
 };

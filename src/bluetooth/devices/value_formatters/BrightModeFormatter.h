@@ -5,6 +5,8 @@
 class BrightModeFormatter : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Bright:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Off"), QStringLiteral("On")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Off"), QStringLiteral("On")};
+    }
     std::vector<int> midiValues() const override { return {0, 127}; }
 };

@@ -5,7 +5,9 @@
 
 namespace formatter_math {
 
-double roundHalfAway(double x) { return std::round(x); }
+double roundHalfAway(double x) {
+    return std::round(x);
+}
 
 int floorClamped(double x, int lo, int hi) {
     if (!(x >= lo)) return lo;  // also NaN
@@ -47,6 +49,8 @@ QString toFixed(double x, int decimals) {
     return QString::fromLatin1(buf);
 }
 
-QString roundedText(double x) { return toFixed(std::round(x) + 0.0, 0); }
+QString roundedText(double x) {
+    return toFixed(std::round(x) + 0.0, 0);
+}
 
 }  // namespace formatter_math

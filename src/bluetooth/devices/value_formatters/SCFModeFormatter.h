@@ -5,6 +5,8 @@
 class SCFModeFormatter : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Mode:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Chorus"), QStringLiteral("P.M."), QStringLiteral("Flanger")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Chorus"), QStringLiteral("P.M."), QStringLiteral("Flanger")};
+    }
     std::vector<int> midiValues() const override { return {0, 1, 2}; }
 };

@@ -41,14 +41,17 @@ double TempoFormatter::timeToPercentage(double seconds) const {
     return 100;
 }
 
-double TempoFormatter::bpmToPercentage(double bpm) const { return timeToPercentage(60 / bpm); }
+double TempoFormatter::bpmToPercentage(double bpm) const {
+    return timeToPercentage(60 / bpm);
+}
 
 bool TempoFormatter::showsBPM() {
     return SharedPrefs::instance().getInt(PrefKeys::timeUnit, 0) == static_cast<int>(TimeUnit::BPM);
 }
 
 QString TempoFormatter::toLabel(double value) const {
-    if (showsBPM()) return formatter_math::toFixed(percentageToBPM(value), 2) + QStringLiteral(" BPM");
+    if (showsBPM())
+        return formatter_math::toFixed(percentageToBPM(value), 2) + QStringLiteral(" BPM");
     return formatter_math::toFixed(percentageToTime(value), 2) + QStringLiteral(" s");
 }
 

@@ -8,8 +8,8 @@
 class TempoFormatterPro : public TempoFormatter {
 public:
     const DelayTable& delayMsTable() const override {
-        static const DelayTable table{0.07972789115646259, 0.16124716553287982,
-                                      0.5031292517006802, 0.7398412698412699, 0.9902292};
+        static const DelayTable table{0.07972789115646259, 0.16124716553287982, 0.5031292517006802,
+                                      0.7398412698412699, 0.9902292};
         return table;
     }
     int valueToMidi7Bit(double value) const override {

@@ -5,6 +5,9 @@
 class TouchWahModeFormatterLiteMk2 : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Type:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Cry"), QStringLiteral("VX"), QStringLiteral("Full"), QStringLiteral("Talk")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Cry"), QStringLiteral("VX"), QStringLiteral("Full"),
+                QStringLiteral("Talk")};
+    }
     std::vector<int> midiValues() const override { return {0, 1, 2, 3}; }
 };

@@ -1,6 +1,5 @@
 #include "bluetooth/devices/value_formatters/ValueFormatters.h"
 
-
 const PercentageFormatter* ValueFormatters::percentage() {
     static const auto* instance = new PercentageFormatter();
     return instance;

@@ -5,6 +5,8 @@
 class VibeModeFormatter : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Mode:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Vibe"), QStringLiteral("Chorus")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Vibe"), QStringLiteral("Chorus")};
+    }
     std::vector<int> midiValues() const override { return {0, 127}; }
 };

@@ -5,6 +5,8 @@
 class VibeModeFormatterPro : public SwitchFormatter {
 public:
     QString labelTitle() const override { return QStringLiteral("Mode:"); }
-    QStringList labelValues() const override { return {QStringLiteral("Chorus"), QStringLiteral("Vibrato")}; }
+    QStringList labelValues() const override {
+        return {QStringLiteral("Chorus"), QStringLiteral("Vibrato")};
+    }
     std::vector<int> midiValues() const override { return {0, 1}; }
 };

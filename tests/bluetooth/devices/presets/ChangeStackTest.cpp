@@ -76,7 +76,9 @@ TEST(ChangeStack, AGestureIsOneStepThatUndoesToTheStateBeforeIt) {
     int value = 10;
     ChangeStack stack;
     const int key = 0;
-    const auto to = [&value](int v) { return PresetChange{[&value, v] { value = v; }, [&value] { value = 10; }}; };
+    const auto to = [&value](int v) {
+        return PresetChange{[&value, v] { value = v; }, [&value] { value = 10; }};
+    };
     stack.addMerging(to(20), &key);
     stack.addMerging(to(30), &key);
     stack.addMerging(to(40), &key);
@@ -104,7 +106,12 @@ TEST(ChangeStack, AGestureStepClosesOnCommitOtherKeysAndOtherSteps) {
         {"commit", [&] { stack.commit(); }, 2},
         {"another key", [&] { stack.addMerging(logged(&log, "b"), &b); }, 3},
         {"a plain change", [&] { stack.add(logged(&log, "x")); }, 3},
-        {"undo and redo", [&] { stack.undo(); stack.redo(); }, 2},
+        {"undo and redo",
+         [&] {
+             stack.undo();
+             stack.redo();
+         },
+         2},
     };
     for (const Case& c : cases) {
         stack.clear();

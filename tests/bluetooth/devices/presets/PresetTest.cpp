@@ -16,18 +16,18 @@ protected:
     // A full payload of the fake family, as the amplifier would send it.
     static NuxData payload() {
         NuxData data(40, 0);
-        data[0] = 127;          // gate on
-        data[1] = 10;           // gate threshold
-        data[2] = 20;           // gate sustain
-        data[3] = 30;           // amp gain
-        data[4] = 40;           // amp master
-        data[10] = 0x01;        // Flanger, on (the bit means off)
-        data[11] = 90;          // Flanger rate
-        data[20] = 1;           // Tape
-        data[21] = 0x7F;        // delay on
-        data[22] = 80;          // Tape time
-        data[30] = 1;           // Hall
-        data[31] = 5;           // Hall decay (not read: the slot has no enable byte)
+        data[0] = 127;    // gate on
+        data[1] = 10;     // gate threshold
+        data[2] = 20;     // gate sustain
+        data[3] = 30;     // amp gain
+        data[4] = 40;     // amp master
+        data[10] = 0x01;  // Flanger, on (the bit means off)
+        data[11] = 90;    // Flanger rate
+        data[20] = 1;     // Tape
+        data[21] = 0x7F;  // delay on
+        data[22] = 80;    // Tape time
+        data[30] = 1;     // Hall
+        data[31] = 5;     // Hall decay (not read: the slot has no enable byte)
         return data;
     }
     bool consoleHas(const char* text) const {
@@ -248,9 +248,7 @@ TEST_F(PresetTest, PiecesAreCollectedByIndexAndANewTotalStartsOver) {
 
 TEST_F(PresetTest, PiecesWithABadIndexOrTotalAreIgnoredWithADebugLine) {
     preset.addNuxPayloadPiece(NuxData(3, 1), 0, 2);
-    const struct {
-        int index, total;
-    } bad[] = {{2, 2}, {-1, 2}, {0, 0}, {0, -3}, {5, 3}};
+    const struct { int index, total; } bad[] = {{2, 2}, {-1, 2}, {0, 0}, {0, -3}, {5, 3}};
     for (const auto& b : bad) preset.addNuxPayloadPiece(NuxData(3, 9), b.index, b.total);
     EXPECT_TRUE(consoleHas("Preset piece ignored"));
     preset.addNuxPayloadPiece(NuxData(3, 2), 1, 2);  // the first piece survived

@@ -83,8 +83,8 @@ TEST(ValueFormatters, ContinuousLabels) {
         {"percentage rounds half away", ValueFormatters::percentage(), 49.5, "50 %"},
         {"MPPro percentage", ValueFormatters::percentageMPPro(), 12.4, "12 %"},
         {"dB -6", ValueFormatters::decibelMPPro(), -6, "-6.0 db"},
-        {"dB keeps the sign of a negative zero", ValueFormatters::decibelMP2(),
-         63 / 127.0 * 12 - 6, "-0.0 db"},
+        {"dB keeps the sign of a negative zero", ValueFormatters::decibelMP2(), 63 / 127.0 * 12 - 6,
+         "-0.0 db"},
         {"dB exact tie rounds away", ValueFormatters::decibelEQ(), 0.25, "0.3 db"},
         {"dB negative exact tie rounds away", ValueFormatters::decibelEQ(), -0.25, "-0.3 db"},
         {"EQ dB", ValueFormatters::decibelEQ(), 15, "15.0 db"},
@@ -130,10 +130,14 @@ TEST(ValueFormatters, RangesOfEveryKind) {
         const ValueFormatter* f;
         int min, max;
     } rows[] = {
-        {ValueFormatters::percentage(), 0, 100},        {ValueFormatters::decibelMP2(), -6, 6},
-        {ValueFormatters::decibelMPPro(), -12, 12},     {ValueFormatters::decibelEQ(), -15, 15},
-        {ValueFormatters::lowFreqFormatter(), 20, 300}, {ValueFormatters::highFreqFormatter(), 0, 100},
-        {ValueFormatters::tempoProMod(), 0, 100},       {ValueFormatters::boostModePro(), 0, 100},
+        {ValueFormatters::percentage(), 0, 100},
+        {ValueFormatters::decibelMP2(), -6, 6},
+        {ValueFormatters::decibelMPPro(), -12, 12},
+        {ValueFormatters::decibelEQ(), -15, 15},
+        {ValueFormatters::lowFreqFormatter(), 20, 300},
+        {ValueFormatters::highFreqFormatter(), 0, 100},
+        {ValueFormatters::tempoProMod(), 0, 100},
+        {ValueFormatters::boostModePro(), 0, 100},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.f->min(), r.min);
@@ -156,11 +160,18 @@ TEST(SwitchFormatters, SettingsOfEveryKind) {
         {ValueFormatters::vibeModePro(), "Mode:", {"Chorus", "Vibrato"}, {0, 1}},
         {ValueFormatters::contourMode(), "Contour:", {"Vintage", "Off", "Modern"}, {0, 64, 127}},
         {ValueFormatters::scfMode(), "Mode:", {"Chorus", "P.M.", "Flanger"}, {0, 1, 2}},
-        {ValueFormatters::touchWahFormatter(), "Type:", {"Cry", "VX", "Full", "Talk"},
+        {ValueFormatters::touchWahFormatter(),
+         "Type:",
+         {"Cry", "VX", "Full", "Talk"},
          {0, 32, 64, 96}},
-        {ValueFormatters::touchWahFormatterLiteMk2(), "Type:", {"Cry", "VX", "Full", "Talk"},
+        {ValueFormatters::touchWahFormatterLiteMk2(),
+         "Type:",
+         {"Cry", "VX", "Full", "Talk"},
          {0, 1, 2, 3}},
-        {ValueFormatters::touchWahDirectionFormatterPro(), "Up/Down Switch:", {"Down", "Up"}, {0, 1}},
+        {ValueFormatters::touchWahDirectionFormatterPro(),
+         "Up/Down Switch:",
+         {"Down", "Up"},
+         {0, 1}},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.f->labelTitle(), QString::fromUtf8(r.title));
@@ -214,7 +225,7 @@ TEST_F(TempoFormattersTest, CurveConversions) {
     const TempoFormatter* tempo = ValueFormatters::tempo();
     EXPECT_NEAR(tempo->timeToPercentage(0.5), 49.77, 0.01);
     EXPECT_EQ(ValueFormatters::tempoProAnalog()->timeToPercentage(0.5), 100);  // beyond T4
-    EXPECT_EQ(tempo->timeToPercentage(0.01), 0);                              // below T0
+    EXPECT_EQ(tempo->timeToPercentage(0.01), 0);                               // below T0
     EXPECT_EQ(tempo->timeToPercentage(kNaN), 0);
     EXPECT_DOUBLE_EQ(tempo->percentageToTime(25), 0.16124716553287982);
     EXPECT_DOUBLE_EQ(tempo->percentageToTime(-10), 0.07972789115646259);
@@ -244,9 +255,9 @@ TEST(FormatterMath, FixedPointText) {
         int decimals;
         const char* text;
     } rows[] = {
-        {0.125, 2, "0.13"},  {-0.125, 2, "-0.13"}, {2.5, 0, "3"},      {-2.5, 0, "-3"},
+        {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {2.5, 0, "3"},           {-2.5, 0, "-3"},
         {1.005, 2, "1.00"},  // 1.005 is a hair below in binary: not a tie
-        {-0.04, 1, "-0.0"},  {0.0, 1, "0.0"},      {752.5597, 2, "752.56"}, {0.05, 1, "0.1"},
+        {-0.04, 1, "-0.0"}, {0.0, 1, "0.0"},      {752.5597, 2, "752.56"}, {0.05, 1, "0.1"},
     };
     for (const Row& r : rows) EXPECT_EQ(formatter_math::toFixed(r.x, r.decimals), r.text) << r.x;
     EXPECT_EQ(formatter_math::roundedText(-0.3), "0");
