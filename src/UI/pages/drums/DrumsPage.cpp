@@ -4,12 +4,14 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/drums/DrumEditor.h"
+#include "UI/widgets/common/DragScroll.h"
 
 DrumsPage::DrumsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DrumsPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    DragScroll::install(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,6 +12,7 @@
 #include "UI/popups/SavePresetDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/RoundedIconButton.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
@@ -36,6 +37,7 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     _scroll = new QScrollArea(this);
+    DragScroll::install(_scroll);
     _scroll->setObjectName(QStringLiteral("PresetEditorScroll"));
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
