@@ -66,6 +66,15 @@ SettingsBlock::SettingsBlock(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
 }
 
+SettingsTile* SettingsBlock::addPageRow(const QString& title, char32_t icon,
+                                        std::function<QWidget*()> makePage) {
+    auto* tile = new SettingsTile(title, SettingsTile::Trailing::arrow);
+    tile->setIcon(MaterialIcons::icon(icon));
+    connect(tile, &SettingsTile::clicked, this,
+            [this, makePage] { device_settings::openPage(this, makePage()); });
+    return addTile(tile, enableWhileConnected);
+}
+
 SettingsTile* SettingsBlock::addTile(SettingsTile* tile, std::function<void(SettingsTile*)> show) {
     tile->setParent(this);
     layout()->addWidget(tile);
@@ -109,38 +118,22 @@ PlugProSettings::PlugProSettings(NuxDevice& model, bool isSpace, QWidget* parent
     const bool connected = device_settings::connected();
 
     if (device_settings::proUsb(model)) {
-        auto* usb =
-            new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
-        usb->setIcon(MaterialIcons::icon(volumeIcon));
-        connect(usb, &SettingsTile::clicked, this,
-                [this] { device_settings::openPage(this, new PlugProUsbSettings()); });
-        addTile(usb, enableWhileConnected);
+        addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+                   [] { return new PlugProUsbSettings(); });
     }
     NuxMightyPlugPro* pro = device_settings::plugPro(model);
     if (pro) {
-        auto* bt =
-            new SettingsTile(QStringLiteral("Bluetooth Audio EQ"), SettingsTile::Trailing::arrow);
-        bt->setIcon(MaterialIcons::icon(bluetoothAudioIcon));
-        connect(bt, &SettingsTile::clicked, this,
-                [this] { device_settings::openPage(this, new PlugProEQSettings()); });
-        addTile(bt, enableWhileConnected);
+        addPageRow(QStringLiteral("Bluetooth Audio EQ"), bluetoothAudioIcon,
+                   [] { return new PlugProEQSettings(); });
     }
     NuxMightySpace* space = device_settings::space(model);
     if (isSpace && space && (!connected || space->tunerAvailable())) {
-        auto* speaker =
-            new SettingsTile(QStringLiteral("Speaker EQ"), SettingsTile::Trailing::arrow);
-        speaker->setIcon(MaterialIcons::icon(speakerIcon));
-        connect(speaker, &SettingsTile::clicked, this,
-                [this] { device_settings::openPage(this, new SpaceSpeakerEQSettings()); });
-        addTile(speaker, enableWhileConnected);
+        addPageRow(QStringLiteral("Speaker EQ"), speakerIcon,
+                   [] { return new SpaceSpeakerEQSettings(); });
     }
     if (!isSpace && pro) {
-        auto* mic =
-            new SettingsTile(QStringLiteral("Microphone Settings"), SettingsTile::Trailing::arrow);
-        mic->setIcon(MaterialIcons::icon(micIcon));
-        connect(mic, &SettingsTile::clicked, this,
-                [this] { device_settings::openPage(this, new PlugProMicSettings()); });
-        addTile(mic, enableWhileConnected);
+        addPageRow(QStringLiteral("Microphone Settings"), micIcon,
+                   [] { return new PlugProMicSettings(); });
     }
     addPresetResetRow(model);
     addDivider();
@@ -183,12 +176,8 @@ PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : Settin
     setObjectName(QStringLiteral("PlugAirSettings"));
     NuxMightyPlug* m = &model;
 
-    auto* usb =
-        new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
-    usb->setIcon(MaterialIcons::icon(volumeIcon));
-    connect(usb, &SettingsTile::clicked, this,
-            [this] { device_settings::openPage(this, new PlugAirUsbSettings()); });
-    addTile(usb, enableWhileConnected);
+    addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+               [] { return new PlugAirUsbSettings(); });
 
     auto* bt =
         new SettingsTile(QStringLiteral("Bluetooth Audio EQ"), SettingsTile::Trailing::arrow);
@@ -219,12 +208,8 @@ PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : Settin
 
 LiteMk2Settings::LiteMk2Settings(NuxMightyLiteMk2& model, QWidget* parent) : SettingsBlock(parent) {
     setObjectName(QStringLiteral("LiteMk2Settings"));
-    auto* usb =
-        new SettingsTile(QStringLiteral("USB Audio Settings"), SettingsTile::Trailing::arrow);
-    usb->setIcon(MaterialIcons::icon(volumeIcon));
-    connect(usb, &SettingsTile::clicked, this,
-            [this] { device_settings::openPage(this, new PlugProUsbSettings()); });
-    addTile(usb, enableWhileConnected);
+    addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+               [] { return new PlugProUsbSettings(); });
     addPresetResetRow(model);
     addDivider();
 }

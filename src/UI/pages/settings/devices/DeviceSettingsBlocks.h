@@ -42,6 +42,9 @@ public:
 protected:
     // A row and how it shows the model's state.
     SettingsTile* addTile(SettingsTile* tile, std::function<void(SettingsTile*)> show = {});
+    // A row, usable while connected, that opens the page makePage builds.
+    SettingsTile* addPageRow(const QString& title, char32_t icon,
+                             std::function<QWidget*()> makePage);
     // "Reset Device Presets" with its confirmation.
     SettingsTile* addPresetResetRow(NuxDevice& model);
     void addDivider();

@@ -28,20 +28,7 @@ PlugAirUsbSettings::PlugAirUsbSettings(QWidget* parent)
     }
     NuxMightyPlug* m = _model;
     addHeading(QStringLiteral("Route Mode"));
-    _routeControl = new ModeControl(content());
-    QStringList names;
-    QList<int> codes;
-    for (const RouteModel& r : routes()) {
-        names << r.name;
-        codes << r.routeCode;
-    }
-    _routeControl->setOptions(QString(), names, codes);
-    _routeControl->setColor(AppColors::blue);
-    for (int i = 0; i < names.size(); ++i) {
-        QFont f = _routeControl->button(i)->font();
-        f.setPixelSize(20);
-        _routeControl->button(i)->setFont(f);
-    }
+    _routeControl = makeRouteControl(routes());
     connect(_routeControl, &ModeControl::changed, this, [this, m](double code) {
         m->setUsbMode(qRound(code));
         refresh();

@@ -1,10 +1,13 @@
 #include "UI/pages/settings/devices/SettingsPage.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "UI/pages/settings/devices/RoutePicture.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
 
 SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(parent) {
@@ -31,6 +34,24 @@ QLabel* SettingsPage::addHeading(const QString& text, int pixelSize) {
     label->setFont(f);
     _column->addWidget(label);
     return label;
+}
+
+ModeControl* SettingsPage::makeRouteControl(const QList<RouteModel>& routes) {
+    auto* control = new ModeControl(content());
+    QStringList names;
+    QList<int> codes;
+    for (const RouteModel& r : routes) {
+        names << r.name;
+        codes << r.routeCode;
+    }
+    control->setOptions(QString(), names, codes);
+    control->setColor(AppColors::blue);
+    for (int i = 0; i < names.size(); ++i) {
+        QFont f = control->button(i)->font();
+        f.setPixelSize(20);
+        control->button(i)->setFont(f);
+    }
+    return control;
 }
 
 ThickSlider* SettingsPage::addLevelSlider(const QString& label) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+struct RouteModel;
+
+class ModeControl;
 class QLabel;
 class QVBoxLayout;
 class ThickSlider;
@@ -19,6 +23,8 @@ protected:
     // A ThickSlider in the style of the settings pages: 0..100, blue, thinned by three,
     // taking vertical drags.
     ThickSlider* addLevelSlider(const QString& label);
+    // The route choice of the USB pages: one button per route, its code as the value.
+    ModeControl* makeRouteControl(const QList<RouteModel>& routes);
     // The page shown on a model without the record the page edits.
     void showUnavailable(const QString& text);
 
