@@ -295,22 +295,27 @@ void SetlistPlayerState::next(StatusCallback done) {
             }
             closeTrack();
             ++currentIndex;
-            QPointer<SetlistPlayerState> self(this);
-            _openTrack(currentIndex, [self, finished](const Status& s) {
-                if (!self) return;
-                if (!s.ok()) {
-                    finished(s);
-                    return;
-                }
-                if (self->state == PlayerState::play) {
-                    self->doPlay(finished);
-                    return;
-                }
-                self->notify();
-                finished(s);
-            });
+            openKeepingState(currentIndex, finished);
         },
         std::move(done));
+}
+
+// Next and previous open the new track and keep playing when the player was playing.
+void SetlistPlayerState::openKeepingState(int index, StatusCallback finished) {
+    QPointer<SetlistPlayerState> self(this);
+    _openTrack(index, [self, finished](const Status& s) {
+        if (!self) return;
+        if (!s.ok()) {
+            finished(s);
+            return;
+        }
+        if (self->state == PlayerState::play) {
+            self->doPlay(finished);
+            return;
+        }
+        self->notify();
+        finished(s);
+    });
 }
 
 void SetlistPlayerState::previous(StatusCallback done) {
@@ -332,20 +337,7 @@ void SetlistPlayerState::previous(StatusCallback done) {
             // A setlist that shrank meanwhile steps back to its last track.
             const int count = setlist ? int(setlist->items.size()) : 0;
             currentIndex = std::min(currentIndex - 1, count - 1);
-            QPointer<SetlistPlayerState> self(this);
-            _openTrack(currentIndex, [self, finished](const Status& s) {
-                if (!self) return;
-                if (!s.ok()) {
-                    finished(s);
-                    return;
-                }
-                if (self->state == PlayerState::play) {
-                    self->doPlay(finished);
-                    return;
-                }
-                self->notify();
-                finished(s);
-            });
+            openKeepingState(currentIndex, finished);
         },
         std::move(done));
 }

@@ -84,6 +84,7 @@ private:
     void notify() { Q_EMIT changed(); }
 
     void _openTrack(int index, StatusCallback done);
+    void openKeepingState(int index, StatusCallback finished);
     void _onPosition(qint64 p);
     void _onTrackComplete(StatusCallback done);
     void doPlay(StatusCallback done);
