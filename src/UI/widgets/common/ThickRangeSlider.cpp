@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/SliderAccessible.h"
 #include "UI/widgets/common/SliderMath.h"
 
 namespace {
@@ -17,38 +18,11 @@ constexpr double textInset = 6.0;
 // Tighter than the single-value slider's: the range slider is usually short.
 constexpr double fineThresholds[4] = {1.5, 2.5, 4.0, 5.5};
 
-// Announced as one slider: its label and the formatted range, not its inner texts.
-class ThickRangeSliderAccessible : public QAccessibleWidget {
-public:
-    explicit ThickRangeSliderAccessible(ThickRangeSlider* slider)
-        : QAccessibleWidget(slider, QAccessible::Slider), _slider(slider) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return _slider->label();
-        if (t == QAccessible::Value) return _slider->valueText();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.disabled = !_slider->isSliderEnabled();
-        return s;
-    }
-
-private:
-    ThickRangeSlider* _slider;
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("ThickRangeSlider") && object && object->isWidgetType())
-        return new ThickRangeSliderAccessible(static_cast<ThickRangeSlider*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 ThickRangeSlider::ThickRangeSlider(QWidget* parent)
     : QWidget(parent), _activeColor(AppColors::blue) {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
+    SliderAccessible<ThickRangeSlider>::installFor("ThickRangeSlider");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setMaximumHeight(_maxHeight);

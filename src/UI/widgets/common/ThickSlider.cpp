@@ -9,6 +9,7 @@
 
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/SliderAccessible.h"
 #include "UI/widgets/common/SliderMath.h"
 
 namespace {
@@ -18,37 +19,10 @@ constexpr double thumbWidth = 20.0;
 constexpr double textInset = 6.0;
 constexpr double fineThresholds[4] = {2.0, 3.0, 4.5, 6.0};
 
-// Announced as one slider: its label and value, not its inner texts.
-class ThickSliderAccessible : public QAccessibleWidget {
-public:
-    explicit ThickSliderAccessible(ThickSlider* slider)
-        : QAccessibleWidget(slider, QAccessible::Slider), _slider(slider) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return _slider->label();
-        if (t == QAccessible::Value) return _slider->valueText();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.disabled = !_slider->isSliderEnabled();
-        return s;
-    }
-
-private:
-    ThickSlider* _slider;
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("ThickSlider") && object && object->isWidgetType())
-        return new ThickSliderAccessible(static_cast<ThickSlider*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 ThickSlider::ThickSlider(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
+    SliderAccessible<ThickSlider>::installFor("ThickSlider");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setMaximumHeight(_maxHeight);
