@@ -35,7 +35,7 @@ QStringList rowTitles(HotkeysSetup* page) {
 HotkeysSetup* setupPage(std::shared_ptr<MidiController> controller, HotkeyCategory category,
                         QWidget* host) {
     auto* page = new HotkeysSetup(std::move(controller), category);
-    RemotePage::open(host, page);
+    WindowPage::open(host, page);
     return page;
 }
 
@@ -82,7 +82,7 @@ TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
     ASSERT_EQ(page->tiles().size(), 2u);
     EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::blue);
     EXPECT_FALSE(page->tiles()[1]->settingsButton()->isHidden());
-    EXPECT_EQ(top<RemotePage>(), page) << "a tap that connects opens nothing";
+    EXPECT_EQ(top<WindowPage>(), page) << "a tap that connects opens nothing";
     shoot(page, QStringLiteral("controllers"));
 
     page->tiles()[1]->tap();
@@ -99,7 +99,7 @@ TEST_F(ControllerPageTest, AControllerOutOfReachStaysGrey) {
     page->tiles()[1]->tap();
     world->world.clock.advance(BLEController::kConnectTimeoutMs + 100);
     EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::grey);
-    EXPECT_EQ(top<RemotePage>(), page);
+    EXPECT_EQ(top<WindowPage>(), page);
 }
 
 TEST_F(ControllerPageTest, TheBackArrowClosesThePage) {
@@ -143,7 +143,7 @@ TEST_F(HotkeysMainPageTest, CategoriesFollowTheModelsLooperAndTuner) {
 TEST_F(HotkeysMainPageTest, AnEntryOpensItsCategory) {
     make();
     auto* page = new HotkeysMainPage(world->foot());
-    RemotePage::open(host.get(), page);
+    WindowPage::open(host.get(), page);
     shoot(page, QStringLiteral("setup"));
     for (const auto& e : page->entries()) {
         e.button->click();

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "UI/WidgetEvents.h"
-#include "UI/pages/midiControllers/RemotePage.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/utils/ViewStateBucket.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "midi/controllers/RemoteWorld.h"
 
 // A remote-control world with a window to open the pages over.

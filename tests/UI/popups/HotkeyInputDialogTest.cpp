@@ -23,7 +23,7 @@ protected:
     HotkeyInputDialog* learn(HotkeyCategory category, const QString& row,
                              std::shared_ptr<MidiController> controller = nullptr) {
         page = new HotkeysSetup(controller ? controller : world->foot(), category);
-        RemotePage::open(host.get(), page);
+        WindowPage::open(host.get(), page);
         HotkeyRow* r = page->row(row);
         EXPECT_NE(r, nullptr) << row.toStdString();
         if (!r) return nullptr;

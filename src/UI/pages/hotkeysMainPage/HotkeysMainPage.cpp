@@ -13,7 +13,7 @@
 #include "midi/controllers/MidiController.h"
 
 HotkeysMainPage::HotkeysMainPage(std::shared_ptr<MidiController> controller, QWidget* parent)
-    : RemotePage(QStringLiteral("Setup"), parent), _controller(std::move(controller)) {
+    : WindowPage(QStringLiteral("Setup"), parent), _controller(std::move(controller)) {
     NuxDevice& device = NuxDeviceControl::instance().device();
     const bool looper = dynamic_cast<Looper*>(&device) != nullptr;
     // The tuner category belongs to the models with a tuner, whatever their firmware.
@@ -56,8 +56,8 @@ HotkeysMainPage::HotkeysMainPage(std::shared_ptr<MidiController> controller, QWi
     body()->addLayout(list);
 }
 
-RemotePage* HotkeysMainPage::openCategory(HotkeyCategory category) {
+WindowPage* HotkeysMainPage::openCategory(HotkeyCategory category) {
     auto* page = new HotkeysSetup(_controller, category);
-    RemotePage::open(this, page);
+    WindowPage::open(this, page);
     return page;
 }

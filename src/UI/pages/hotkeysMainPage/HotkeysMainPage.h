@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "UI/pages/midiControllers/RemotePage.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "midi/controllers/HotkeyControl.h"
 
 class MidiController;
@@ -12,7 +12,7 @@ class QPushButton;
 // "Setup": the hotkey categories of one controller, each opening its setup page. The
 // looper and tuner categories are offered only on the models that have them; the list
 // follows the model chosen in the device control, connected or not.
-class HotkeysMainPage : public RemotePage {
+class HotkeysMainPage : public WindowPage {
     Q_OBJECT
 public:
     explicit HotkeysMainPage(std::shared_ptr<MidiController> controller, QWidget* parent = nullptr);
@@ -24,7 +24,7 @@ public:
     };
     const std::vector<Entry>& entries() const { return _entries; }
     // Opens the setup page of a category; returns it.
-    RemotePage* openCategory(HotkeyCategory category);
+    WindowPage* openCategory(HotkeyCategory category);
 
 private:
     std::shared_ptr<MidiController> _controller;

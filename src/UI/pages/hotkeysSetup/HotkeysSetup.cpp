@@ -192,7 +192,7 @@ QString HotkeysSetup::titleFor(HotkeyCategory category) {
 
 HotkeysSetup::HotkeysSetup(std::shared_ptr<MidiController> controller, HotkeyCategory category,
                            QWidget* parent)
-    : RemotePage(titleFor(category), parent),
+    : WindowPage(titleFor(category), parent),
       _controller(std::move(controller)),
       _category(category) {
     auto* scroll = new QScrollArea(this);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "UI/pages/midiControllers/RemotePage.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "midi/controllers/HotkeyControl.h"
 
 class MidiController;
@@ -55,7 +55,7 @@ private:
 
 // The hotkeys of one category for one controller. A tap on a row opens the learn
 // dialog; when it closes, learn mode ends and the rows show the new assignment.
-class HotkeysSetup : public RemotePage {
+class HotkeysSetup : public WindowPage {
     Q_OBJECT
 public:
     HotkeysSetup(std::shared_ptr<MidiController> controller, HotkeyCategory category,

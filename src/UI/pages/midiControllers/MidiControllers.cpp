@@ -17,7 +17,7 @@
 #include "midi/controllers/MidiControllerManager.h"
 
 MidiControllers::MidiControllers(QWidget* parent)
-    : RemotePage(QStringLiteral("MIDI/HID Remote Control"), parent) {
+    : WindowPage(QStringLiteral("MIDI/HID Remote Control"), parent) {
     auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
@@ -82,12 +82,12 @@ MidiControllers::MidiControllers(QWidget* parent)
 
 MidiControllers* MidiControllers::open(QWidget* context) {
     auto* page = new MidiControllers();
-    RemotePage::open(context, page);
+    WindowPage::open(context, page);
     return page;
 }
 
 void MidiControllers::openHotkeys(const std::shared_ptr<MidiController>& controller) {
-    RemotePage::open(this, new HotkeysMainPage(controller));
+    WindowPage::open(this, new HotkeysMainPage(controller));
 }
 
 void MidiControllers::rebuild() {

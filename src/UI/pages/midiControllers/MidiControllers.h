@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "UI/pages/midiControllers/RemotePage.h"
+#include "UI/widgets/common/WindowPage.h"
 
 class MidiControllerTile;
 class ProgressSpinner;
@@ -13,7 +13,7 @@ class QVBoxLayout;
 // "MIDI/HID Remote Control": the remote controllers, the keyboard first, with scanning
 // for BLE-MIDI foot controllers. A grey controller is connected by a tap; a connected one
 // (and the keyboard) opens its hotkey setup. The Settings tab opens it with open().
-class MidiControllers : public RemotePage {
+class MidiControllers : public WindowPage {
     Q_OBJECT
 public:
     explicit MidiControllers(QWidget* parent = nullptr);

@@ -1,16 +1,18 @@
-#include "UI/pages/midiControllers/RemotePage.h"
+#include "UI/widgets/common/WindowPage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
 
-RemotePage::RemotePage(const QString& title, QWidget* parent) : QWidget(parent) {
+WindowPage::WindowPage(const QString& title, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
@@ -18,10 +20,10 @@ RemotePage::RemotePage(const QString& title, QWidget* parent) : QWidget(parent) 
     outer->setSpacing(0);
 
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("RemotePageBar"));
+    bar->setObjectName(QStringLiteral("WindowPageBar"));
     bar->setFixedHeight(56);
     bar->setStyleSheet(
-        QStringLiteral("#RemotePageBar { background: %1; }").arg(AppColors::primary.name()));
+        QStringLiteral("#WindowPageBar { background: %1; }").arg(AppColors::primary.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 16, 0);
     row->setSpacing(12);
@@ -33,7 +35,7 @@ RemotePage::RemotePage(const QString& title, QWidget* parent) : QWidget(parent) 
     _back->setFocusPolicy(Qt::NoFocus);
     _back->setToolTip(QStringLiteral("Back"));
     _back->setAccessibleName(QStringLiteral("Back"));
-    connect(_back, &QToolButton::clicked, this, &RemotePage::closePage);
+    connect(_back, &QToolButton::clicked, this, &WindowPage::back);
     row->addWidget(_back);
     _title = new QLabel(title, bar);
     QFont f = _title->font();
@@ -48,11 +50,11 @@ RemotePage::RemotePage(const QString& title, QWidget* parent) : QWidget(parent) 
     outer->addLayout(_body, 1);
 }
 
-QString RemotePage::title() const {
+QString WindowPage::title() const {
     return _title->text();
 }
 
-void RemotePage::open(QWidget* context, RemotePage* page) {
+void WindowPage::open(QWidget* context, WindowPage* page) {
     QWidget* window = context ? context->window() : nullptr;
     if (window) {
         page->setParent(window);
@@ -64,20 +66,31 @@ void RemotePage::open(QWidget* context, RemotePage* page) {
     page->setFocus();
 }
 
-void RemotePage::closePage() {
+void WindowPage::back() {
+    if (_closing || _asking) return;
+    _asking = true;
+    QPointer<WindowPage> self(this);
+    NestedWillPopScope::maybePop(this, [self](bool mayLeave) {
+        if (!self) return;
+        self->_asking = false;
+        if (mayLeave) self->closePage();
+    });
+}
+
+void WindowPage::closePage() {
     if (_closing) return;
     _closing = true;
     Q_EMIT closed();
     close();
 }
 
-bool RemotePage::eventFilter(QObject* watched, QEvent* event) {
+bool WindowPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void RemotePage::paintEvent(QPaintEvent*) {
+void WindowPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppColors::pageBackground);
 }
