@@ -19,6 +19,9 @@ public:
                         SelectionChanged onSelectionChanged = {}, QWidget* parent = nullptr);
 
     bool pickerMode() const { return _pickerMode; }
+    // What the page was given (its owners' tests call them as the page would).
+    const TrackChosen& trackChosenCallback() const { return _onTrackChosen; }
+    const SelectionChanged& selectionChangedCallback() const { return _onSelectionChanged; }
 
 private:
     bool _pickerMode;
