@@ -81,10 +81,8 @@ void JamListRow::setTrailing(QWidget* widget) {
     _row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
-void JamListRow::setLeftInset(int inset) {
-    QMargins m = _row->contentsMargins();
-    m.setLeft(inset);
-    _row->setContentsMargins(m);
+void JamListRow::setInsets(int left, int right) {
+    _row->setContentsMargins(left, 0, right, 0);
 }
 
 void JamListRow::setSelected(bool on) {

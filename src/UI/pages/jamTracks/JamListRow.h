@@ -27,7 +27,7 @@ public:
     // Takes the widget; it sits at the end of the row.
     void setTrailing(QWidget* widget);
     QWidget* trailing() const { return _trailing; }
-    void setLeftInset(int inset);
+    void setInsets(int left, int right);
 
     // Selected rows show white text on dark blue.
     void setSelected(bool on);

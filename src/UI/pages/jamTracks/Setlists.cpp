@@ -58,7 +58,7 @@ Setlists::Setlists(SetlistChosen onSetlistChosen, std::function<void()> onAllTra
     column->setSpacing(0);
     _allTracks = new JamListRow(TrackData::instance().allTracks.name, QString(""), _content);
     _allTracks->setObjectName(QStringLiteral("AllTracksRow"));
-    _allTracks->setLeftInset(56);
+    _allTracks->setInsets(56, 16);
     _allTracks->setLongPressEnabled(false);
     auto* arrow = new QLabel();
     arrow->setPixmap(
