@@ -1,12 +1,15 @@
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "UI/WidgetEvents.h"
 #include "UI/pages/presets/PresetListWorld.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/popups/SelectPresetDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/AppTheme.h"
 #include "UI/widgets/common/NumberPicker.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "audio/AutomationController.h"
@@ -399,4 +402,51 @@ TEST(EventEditorColorsTest, ChannelColoursAndGreyOutsideTheList) {
     EXPECT_EQ(EventEditor::channelColor(7), QColor::fromRgba(0xE6E6E6FF));
     EXPECT_EQ(EventEditor::channelColor(8), AppColors::grey);
     EXPECT_EQ(EventEditor::channelColor(-1), AppColors::grey);
+}
+
+// Pictures of the panels and the event dialog for a person to look at: written only when
+// TONEWELL_SCREENSHOT_DIR names a folder.
+TEST_F(EditorPanelsTest, Screenshots) {
+    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    const QPalette palette = QApplication::palette();
+    const QString sheet = qApp->styleSheet();
+    const QFont font = QApplication::font();
+    AppTheme::apply(*qApp);
+    struct Restore {
+        QPalette p;
+        QString s;
+        QFont f;
+        ~Restore() {
+            qApp->setStyleSheet(s);
+            QApplication::setPalette(p);
+            QApplication::setFont(f);
+        }
+    } restore{palette, sheet, font};
+
+    world.control().setDeviceIndex(PlugPro);
+    library({{"Rock", {cabPreset("Lead", 1, 4.5)}}});
+    auto e = std::make_shared<AutomationEvent>(0, AutomationEventType::preset);
+    e->setPresetUuid("u-Lead");
+    e->cabOverride = true;
+    QWidget host;
+    host.resize(480, 700);
+    AppDialog* d = EventEditor::buildDialog(&host, e, false, nullptr);
+    d->resize(420, 330);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(d->grab().save(dir + "/event_editor.png"));
+
+    track->loopEnable = true;
+    track->loopTimes = 0;
+    QWidget panels;
+    panels.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&panels);
+    column->addWidget(new PresetsPanel(controller, {}));
+    column->addWidget(new LoopPanel(controller, {}));
+    column->addWidget(new SpeedPanel(1.04, 3, false, nullptr, nullptr));
+    panels.resize(420, 720);
+    panels.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(panels.grab().save(dir + "/editor_panels.png"));
 }
