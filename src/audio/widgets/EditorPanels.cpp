@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/HoldToRepeat.h"
 #include "UI/widgets/common/NumberPicker.h"
 #include "UI/widgets/common/ThickSlider.h"
@@ -68,25 +70,39 @@ QString signedPitch(qint64 pitch) {
 PresetsPanel::PresetsPanel(AutomationController& controller, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), _controller(controller), _callbacks(std::move(callbacks)) {
     setObjectName(QStringLiteral("PresetsPanel"));
-    auto* column = new QVBoxLayout(this);
+    // The buttons scroll when the panel area is short.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget();
+    scroll->setWidget(content);
+    // The scroll area paints a background of its own otherwise.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    DragScroll::install(scroll);
+    outer->addWidget(scroll);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kSideMargin, 8, kSideMargin, 8);
     column->setSpacing(8);
 
     auto* first = new QHBoxLayout();
-    _insert = raisedButton(QStringLiteral("Insert Event"), this);
-    _duplicate = raisedButton(QStringLiteral("Duplicate"), this);
+    _insert = raisedButton(QStringLiteral("Insert Event"), content);
+    _duplicate = raisedButton(QStringLiteral("Duplicate"), content);
     first->addWidget(_insert, 1);
     first->addWidget(_duplicate, 1);
     column->addLayout(first);
 
     auto* second = new QHBoxLayout();
-    _edit = raisedButton(QStringLiteral("Edit"), this);
-    _delete = raisedButton(QStringLiteral("Delete"), this);
+    _edit = raisedButton(QStringLiteral("Edit"), content);
+    _delete = raisedButton(QStringLiteral("Delete"), content);
     second->addWidget(_edit, 1);
     second->addWidget(_delete, 1);
     column->addLayout(second);
 
-    _initial = raisedButton(QStringLiteral("Edit Initial Parameters"), this);
+    _initial = raisedButton(QStringLiteral("Edit Initial Parameters"), content);
     column->addWidget(_initial);
     column->addStretch(1);
 
