@@ -107,12 +107,9 @@ void JamtracksView::place() {
     _navigator->setGeometry(0, 0, width(), std::max(0, height() - band));
     for (QWidget* w : {_view.data(), _leaving.data()}) {
         if (!w) continue;
-        int h = bandHeight;
-        if (qobject_cast<SetlistPlayer*>(w)) {
-            const int wanted =
-                w->hasHeightForWidth() ? w->heightForWidth(width()) : w->sizeHint().height();
-            h = std::clamp(wanted, bandHeight, std::max(bandHeight, height()));
-        }
+        // The full player covers the tab (it scrolls when the tab is short); the mini
+        // player stands in the band.
+        const int h = qobject_cast<SetlistPlayer*>(w) ? height() : bandHeight;
         w->setGeometry(0, height() - h, width(), h);
         w->raise();
     }

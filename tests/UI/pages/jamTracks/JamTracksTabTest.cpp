@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/jamTracks/JamTracks.h"
@@ -96,7 +97,8 @@ TEST_F(JamTracksTabTest, ThePlayerBandAndViewsFollowTheSetlistPlayer) {
     EXPECT_EQ(view().playerView()->height(), JamtracksView::bandHeight);
 
     // Expanding cross-fades over 250 ms into the full player.
-    player().toggleExpanded();
+    qobject_cast<SetlistMiniPlayer*>(view().playerView())->expandButton()->click();
+    EXPECT_TRUE(player().expanded);
     EXPECT_TRUE(view().playerView()->inherits("SetlistPlayer"));
     world.clock.advance(100);
     EXPECT_EQ(view().findChildren<SetlistMiniPlayer*>().size(), 1) << "still fading out";
@@ -104,9 +106,9 @@ TEST_F(JamTracksTabTest, ThePlayerBandAndViewsFollowTheSetlistPlayer) {
     widget_events::flushDeletes();
     EXPECT_TRUE(view().findChildren<SetlistMiniPlayer*>().isEmpty());
     EXPECT_TRUE(shows("SetlistPlayer"));
-    EXPECT_EQ(nav().height(), view().height() - JamtracksView::bandHeight);
+    EXPECT_EQ(view().playerView()->geometry(), view().rect()) << "the full player covers the tab";
 
-    player().toggleExpanded();
+    qobject_cast<SetlistPlayer*>(view().playerView())->collapseButton()->click();
     world.clock.advance(JamtracksView::fadeMs + 20);
     widget_events::flushDeletes();
     EXPECT_TRUE(shows("SetlistMiniPlayer"));
@@ -265,6 +267,11 @@ TEST_F(JamTracksTabTest, Screenshots) {
         shoot("setlist-selecting");
         setlistPage()->deselectAll();
         shoot("setlist-playing");
+        player().toggleExpanded();
+        world.clock.advance(JamtracksView::fadeMs + 20);
+        shoot("full-player");
+        player().toggleExpanded();
+        world.clock.advance(JamtracksView::fadeMs + 20);
         player().clear();
         world.clock.runDue();
         _tabs.reset();
