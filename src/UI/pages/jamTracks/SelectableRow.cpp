@@ -14,6 +14,20 @@ constexpr char32_t checkCircle = 0xE86C;
 constexpr char32_t emptyCircle = 0xE836;  // radio button unchecked
 // Farther than this and the press is a drag (a scroll), not a tap.
 constexpr qreal slop = 8;
+
+// A one-line text that ends in "…" where it does not fit.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+};
 }  // namespace
 
 SelectableRow::SelectableRow(const QString& title, QWidget* parent) : QWidget(parent) {
@@ -22,7 +36,8 @@ SelectableRow::SelectableRow(const QString& title, QWidget* parent) : QWidget(pa
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(16, 0, 8, 0);
     _row->setSpacing(8);
-    _title = new QLabel(title, this);
+    _title = new ElidedLabel(title, this);
+    _title->setToolTip(title);
     _title->setTextFormat(Qt::PlainText);
     _title->setMinimumWidth(0);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -12,7 +13,6 @@
 #include "audio/models/JamTrack.h"
 
 class QLabel;
-class QMenu;
 class RowList;
 class SearchTextField;
 class SelectableRow;
@@ -40,6 +40,8 @@ public:
     ~TracksPage() override;
 
     bool pickerMode() const { return _pickerMode; }
+    // Whether the online sources are offered ("hiddenSources" when the page was made).
+    bool hiddenSources() const { return _hiddenSources; }
 
     bool multiselectMode() const { return _multiselectMode; }
     void setMultiselectMode(bool on);
