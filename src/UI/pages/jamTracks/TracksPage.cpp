@@ -366,7 +366,8 @@ void TracksPage::editTrack(const JamTrackPtr& track) {
     SetlistPlayerState::instance().stop();
     auto* editor = new AudioEditor(track);
     // Always saved: the editor changes the track in memory only.
-    connect(editor, &WindowPage::closed, this, [] { TrackData::instance().saveTracks(); });
+    // Tied to the editor, not the page: the edits are saved even when the page is gone.
+    connect(editor, &WindowPage::closed, editor, [] { TrackData::instance().saveTracks(); });
     WindowPage::open(this, editor);
 }
 
