@@ -1,6 +1,5 @@
 #include "audio/media_library/FolderMediaLibrary.h"
 
-#include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -55,27 +54,23 @@ void FolderMediaLibrary::scanThen(Query query) {
     _waiting.push_back(std::move(query));
     if (_running) return;  // the scan under way answers everyone
     _running = true;
-    QPointer<FolderMediaLibrary> self(this);
+    // The worker may use the library's address: its destructor waits for the worker.
+    // What it posts runs only while the library is alive (Qt drops the events of a
+    // deleted receiver).
+    FolderMediaLibrary* self = this;
     const QString folder = _folder;
     auto cancel = _cancel;
     _scan = QtConcurrent::run([self, folder, cancel] {
         const QStringList files = MediaCatalog::audioFiles(folder);
         auto progress = [self](int done, int total) {
             QMetaObject::invokeMethod(
-                self.data(),
-                [self, done, total] {
-                    if (self) Q_EMIT self->scanProgress(done, total);
-                },
+                self, [self, done, total] { Q_EMIT self->scanProgress(done, total); },
                 Qt::QueuedConnection);
         };
         auto catalog = std::make_shared<const MediaCatalog>(
             MediaCatalog::build(files, progress, cancel.get()));
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, catalog] {
-                if (self) self->onScanned(catalog);
-            },
-            Qt::QueuedConnection);
+            self, [self, catalog] { self->onScanned(catalog); }, Qt::QueuedConnection);
     });
 }
 

@@ -153,3 +153,14 @@ TEST(MediaCatalogNames, AudioFilesAreKnownByTheirSuffixInAnyCase) {
                           {"cover.jpg", false}, {"mp3", false},   {"g.mp3.part", false}};
     for (const Case& c : cases) EXPECT_EQ(MediaCatalog::isAudioFileName(c.name), c.audio) << c.name;
 }
+
+TEST_F(MediaLibraryTest, ALibraryGoneDuringItsScanAnswersNothing) {
+    bool answered = false;
+    {
+        FolderMediaLibrary lib(dir.path());
+        lib.queryArtists([&](const MediaRecords&) { answered = true; });
+    }
+    // Let whatever the worker posted arrive.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
