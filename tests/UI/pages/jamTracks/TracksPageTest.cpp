@@ -12,6 +12,7 @@
 #include "UI/pages/jamTracks/JamTracksWorld.h"
 #include "UI/pages/jamTracks/TracksPage.h"
 #include "UI/popups/InputDialog.h"
+#include "UI/theme/AppColors.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SearchTextField.h"
 
@@ -63,6 +64,11 @@ public:
         world.clock.runDue();
         FileRewriter::waitAllIdle();
         QCoreApplication::processEvents();
+    }
+    static bool says(AppDialog* d, const QString& text) {
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
     }
     static MediaRecord song(const QString& title, const QString& artist, const QString& uri) {
         MediaRecord r{{"title", title}, {"artist", artist}};
@@ -221,14 +227,11 @@ TEST_F(TracksPageTest, DeletingTheSelectionRemovesExactlyThoseTracksAndTheirSetl
     AppDialog* d = topDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleLabel()->text(), "Confirm");
-    EXPECT_TRUE(d->findChild<QLabel*>() != nullptr);
-    bool asked = false;
-    for (QLabel* l : d->findChildren<QLabel*>())
-        asked = asked || l->text() == "Are you sure you want to delete 2 items?";
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(says(d, "Are you sure you want to delete 2 items?"));
     ASSERT_EQ(d->buttons().size(), 2);
     EXPECT_EQ(d->buttons()[0]->text(), "Cancel");
     EXPECT_EQ(d->buttons()[1]->text(), "Delete");
+    EXPECT_TRUE(d->buttons()[1]->styleSheet().contains(AppColors::red.name(QColor::HexArgb)));
     confirm("Delete");
 
     EXPECT_EQ(storedTracks(), (std::vector<std::pair<QString, QString>>{
@@ -264,10 +267,7 @@ TEST_F(TracksPageTest, DeletingATrackOfThePlayingSetlistClearsThePlayerOnly) {
     chooseMenu(0, "Delete");
     AppDialog* d = topDialog();
     ASSERT_NE(d, nullptr);
-    bool asked = false;
-    for (QLabel* l : d->findChildren<QLabel*>())
-        asked = asked || l->text() == "Are you sure you want to delete Track 1?";
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(says(d, "Are you sure you want to delete Track 1?"));
     confirm("Delete");
     EXPECT_EQ(sp.state, PlayerState::play) << "track 1 is not in the playing setlist";
     EXPECT_EQ(shownNames(), (QStringList{"Track 2", "Track 3"}));
@@ -306,7 +306,7 @@ TEST_F(TracksPageTest, SelectionEndsWithItsLastTrackOrWithBack) {
 
 TEST_F(TracksPageTest, RenameRefusesAnEmptyNameAndAcceptsATakenOne) {
     library(2);
-    TracksPage& p = page();
+    page();
     chooseMenu(0, "Rename");
     auto* dialog = qobject_cast<InputDialog*>(topDialog());
     ASSERT_NE(dialog, nullptr);
@@ -325,7 +325,6 @@ TEST_F(TracksPageTest, RenameRefusesAnEmptyNameAndAcceptsATakenOne) {
     world.clock.runDue();
     EXPECT_EQ(storedTracks()[0].first, "Track 2");
     EXPECT_EQ(shownNames(), (QStringList{"Track 2", "Track 2"}));
-    (void)p;
 }
 
 TEST_F(TracksPageTest, TheMenusAndBubblesHoldTheirEntries) {
@@ -356,7 +355,7 @@ TEST_F(TracksPageTest, TheMenusAndBubblesHoldTheirEntries) {
 TEST_F(TracksPageTest, EditingStopsThePlayerAndClosingTheEditorSavesTheLibrary) {
     library(2);
     playSetlistOf({"u-1", "u-2"});
-    TracksPage& p = page();
+    page();
     chooseMenu(1, "Edit");
     world.clock.runDue();
     EXPECT_EQ(SetlistPlayerState::instance().state, PlayerState::idle);
@@ -370,7 +369,6 @@ TEST_F(TracksPageTest, EditingStopsThePlayerAndClosingTheEditorSavesTheLibrary) 
     editor->closePage();
     const Json stored = fileJson("tracks.json");
     EXPECT_DOUBLE_EQ(stored[1]["speed"].get<double>(), 0.75);
-    (void)p;
 }
 
 TEST_F(TracksPageTest, APickerHandsBackTheTappedTrackAndHasNoMenus) {
