@@ -7,7 +7,7 @@
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/jamTracks/JamTracks.h"
-#include "UI/pages/jamTracks/JamTracksWorld.h"
+#include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/JamtracksView.h"
 #include "UI/pages/jamTracks/SetlistPage.h"
 #include "UI/pages/jamTracks/Setlists.h"
@@ -173,6 +173,24 @@ TEST_F(JamTracksTabTest, BackCollapsesThePlayerThenClosesTheSetlistThenAsksToExi
     ASSERT_NE(screen().exitDialog(), nullptr) << "the main screen's question";
     screen().exitDialog()->button("No")->click();
     EXPECT_EQ(left, false);
+}
+
+TEST_F(JamTracksTabTest, BackOnTheTracksPageEndsItsSelectionEvenAfterASetlistPageWasOpen) {
+    addTracks(3);
+    addSetlist("Gig", {0});
+    screen();
+    // A setlist page opened and closed first takes its back handling with it.
+    tap(tab().setlists()->list()->rows()[0]);
+    nav().back();
+    widget_events::flushDeletes();
+    tab().tabBar()->setCurrentIndex(JamTracks::tracksTab);
+    tab().tracksPage()->longPressTrack(1);
+    ASSERT_TRUE(tab().tracksPage()->multiselectMode());
+    EXPECT_EQ(back(), false);
+    EXPECT_FALSE(tab().tracksPage()->multiselectMode());
+    EXPECT_EQ(screen().exitDialog(), nullptr);
+    NestedWillPopScope::maybePop(&screen(), [](bool) {});
+    EXPECT_NE(screen().exitDialog(), nullptr);
 }
 
 TEST_F(JamTracksTabTest, OnAnotherTabBackGoesStraightToTheExitQuestion) {

@@ -1,201 +1,121 @@
 #pragma once
 
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QStringList>
+#include <gtest/gtest.h>
 
-#include "UI/pages/jamTracks/JamListRow.h"
-#include "UI/pages/jamTracks/ReorderableRows.h"
-#include "UI/pages/jamTracks/TracksPage.h"
-#include "UI/popups/InputDialog.h"
-#include "UI/shell/ShellWorld.h"
-#include "audio/SourceResolver.h"
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "UI/WidgetEvents.h"
+#include "UI/pages/jamTracks/MediaLibraryBrowser.h"
+#include "UI/pages/jamTracks/RowList.h"
+#include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/popups/AppDialog.h"
+#include "UI/widgets/common/WindowPage.h"
+#include "audio/media_library/FolderMediaLibrary.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
-#include "platform/PresetsStorage.h"
+#include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAudioPlayer.h"
+#include "support/MusicFolder.h"
+#include "support/SimulatedAmpWorld.h"
 
-// The shell's world with a loaded preset library, an empty track library in the test's
-// data folder and fake audio players, so tracks open and play in virtual time.
-class JamTracksTest : public ShellTest {
-protected:
-    JamTracksTest() {
-        SourceResolver::resetForTests();
-        PresetsStorage::resetForTests();
-        bool done = false;
-        PresetsStorage::instance().init([&] { done = true; });
-        spinUntil([&] { return done; });
-    }
-    ~JamTracksTest() override {
-        closeMenus();
-        SetlistPlayerState::resetForTests();
+// A world for the Jam Tracks pages: virtual time, an empty data folder and track
+// library, fake audio players, a generated music folder as the media library, and a
+// window to open full pages over.
+class JamTracksWorld : public ::testing::Test {
+public:
+    JamTracksWorld() {
         TrackData::resetForTests();
-        PresetsStorage::resetForTests();
+        SetlistPlayerState::resetForTests();
+        MediaLibraryBrowser::artists().clear();
+        media = std::make_unique<FolderMediaLibrary>(musicDir.path());
+        MediaLibrary::setInstance(media.get());
+        window = std::make_unique<QWidget>();
+        window->resize(480, 800);
+    }
+    ~JamTracksWorld() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AppDialog*>(w); d && d->isVisible()) d->closeThen(nullptr);
+        widget_events::flushDeletes();
+        window.reset();
+        widget_events::flushDeletes();
+        SetlistPlayerState::resetForTests();
+        FileRewriter::waitAllIdle();
+        TrackData::resetForTests();
+        MediaLibrary::setInstance(nullptr);
+        media.reset();
+        MediaLibraryBrowser::artists().clear();
     }
 
-    static TrackData& data() { return TrackData::instance(); }
-    static SetlistPlayerState& player() { return SetlistPlayerState::instance(); }
-
-    // Tracks "T0".."Tn-1" at "/music/<i>.wav" with uuids "u<i>".
-    static void addTracks(int n) {
-        for (int i = 0; i < n; ++i)
-            data().tracks.push_back(std::make_shared<JamTrack>(
-                QString("T%1").arg(i), QString("/music/%1.wav").arg(i), QString("u%1").arg(i)));
-        data().saveTracks();
+    // ---- the library ----
+    // Tracks "Track 1".."Track n" with paths "/music/<i>.wav" and uuids "u-<i>".
+    TrackData& library(int n) {
+        TrackData& d = TrackData::instance();
+        for (int i = 1; i <= n; ++i)
+            d.tracks.push_back(std::make_shared<JamTrack>(QString("Track %1").arg(i),
+                                                          QString("/music/%1.wav").arg(i),
+                                                          QString("u-%1").arg(i)));
+        d.saveTracks();
+        return d;
     }
-    // A user setlist holding the library's tracks at those indices.
-    static SetlistPtr addSetlist(const QString& name, const QList<int>& tracks = {}) {
-        auto s = std::make_shared<Setlist>(name);
-        for (int i : tracks) s->addTrack(data().tracks.at(size_t(i)));
-        data().setlists.push_back(s);
-        return s;
+    Json fileJson(const QString& name) {
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        QCoreApplication::processEvents();
+        return readFileJson(world.data.file(name));
     }
-    static QStringList itemNames(const Setlist& s) {
-        QStringList names;
-        for (const SetlistItem& i : s.items) names << i.track->name;
-        return names;
-    }
-    static QStringList setlistNames() {
-        QStringList names;
-        for (const auto& s : data().setlists) names << s->name;
-        return names;
-    }
-    // The setlist names stored in setlists.json once the pending writes are done.
-    static QStringList storedSetlistNames() {
-        QStringList names;
-        const Json list = readFileJson(data().setlistsFile());
-        if (list.is_array())
-            for (const Json& s : list) names << QString::fromStdString(s.value("name", ""));
-        return names;
-    }
-    static QStringList storedItemUuids(const QString& setlist) {
-        QStringList uuids;
-        const Json list = readFileJson(data().setlistsFile());
-        if (!list.is_array()) return uuids;
-        for (const Json& s : list)
-            if (QString::fromStdString(s.value("name", "")) == setlist)
-                for (const Json& u : s["tracks"])
-                    uuids << QString::fromStdString(u.get<std::string>());
-        return uuids;
-    }
-    static void flushWrites() {
-        bool done = false;
-        data().saveSetlists([&](const Status&) { done = true; });
-        spinUntil([&] { return done; });
+    // (name, path) of each track as "tracks.json" holds them.
+    std::vector<std::pair<QString, QString>> storedTracks() {
+        std::vector<std::pair<QString, QString>> out;
+        for (const Json& t : fileJson("tracks.json"))
+            out.emplace_back(QString::fromStdString(t["name"]), QString::fromStdString(t["path"]));
+        return out;
     }
 
-    // Lets the layouts place what was added, as the next frame would.
-    static void layOut() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-    static QStringList rowTitles(const ReorderableRows* list) {
-        QStringList titles;
-        for (const JamListRow* r : list->rows()) titles << r->title();
-        return titles;
-    }
+    // ---- gestures ----
     static void tap(QWidget* w) {
-        const QPointF c(w->width() / 2.0, w->height() / 2.0);
+        const QPointF c = QRectF(w->rect()).center();
         widget_events::press(w, c);
         widget_events::release(w, c);
     }
-    void longPress(QWidget* w, QPointF at = {-1, -1}) {
-        if (at.x() < 0) at = QPointF(w->width() / 2.0, w->height() / 2.0);
-        widget_events::press(w, at);
-        world.clock.advance(JamListRow::longPressMs);
-        widget_events::release(w, at);
+    void longPress(QWidget* w) {
+        const QPointF c = QRectF(w->rect()).center();
+        widget_events::press(w, c);
+        world.clock.advance(SelectableRow::longPressMs);
+        widget_events::release(w, c);
     }
-    // Drags a row by its handle down (or up) by rows whole rows, releasing there.
-    static void dragHandle(JamListRow* row, double rows) {
-        layOut();
-        QWidget* h = row->handle();
-        const QPointF start(h->width() / 2.0, h->height() / 2.0);
-        const QPointF end(start.x(), start.y() + rows * row->height());
-        widget_events::press(h, start);
-        widget_events::move(h, QPointF(start.x(), start.y() + 2));
-        widget_events::move(h, end);
-        widget_events::release(h, end);
+    static SelectableRow* rowAt(RowList* list, int i) {
+        return static_cast<SelectableRow*>(list->row(i));
+    }
+    static QStringList titles(RowList* list) {
+        QStringList out;
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (!list->row(i)->isHidden()) out << rowAt(list, i)->title();
+        return out;
     }
 
-    // Plays the setlist's track at index and waits until it plays.
-    void play(const SetlistPtr& setlist, int index) {
-        player().setlist = setlist;
-        player().openTrack(index);
-        world.clock.runDue();
+    // ---- full pages and dialogs ----
+    // The topmost open full page of the window of type T, or nullptr.
+    template <class T = WindowPage>
+    T* topPage() {
+        T* found = nullptr;
+        for (QObject* o : window->children())
+            if (auto* p = qobject_cast<T*>(o); p && p->isVisible()) found = p;
+        return found;
     }
-    QString playingUri() const {
-        return player().automation
-                   ? static_cast<FakeAudioPlayer&>(player().automation->player()).uri
-                   : QString();
-    }
-
-    static QMenu* shownMenu() {
+    static AppDialog* topDialog() {
+        AppDialog* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) return m;
-        return nullptr;
-    }
-    static void choose(QMenu* menu, const QString& text) {
-        for (QAction* a : menu->actions())
-            if (a->text() == text) {
-                a->trigger();
-                menu->close();
-                return;
-            }
-        ADD_FAILURE() << "no menu entry " << text.toStdString();
-    }
-    static void closeMenus() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) m->close();
-    }
-    template <class D>
-    static D* lastDialog() {
-        const auto dialogs = openDialogs();
-        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
-            if (auto* d = qobject_cast<D*>(*it)) return d;
-        return nullptr;
-    }
-    // Types into the open input dialog and presses its confirm button; gives the
-    // error shown (empty when it was accepted).
-    static QString enter(const QString& text) {
-        auto* d = lastDialog<InputDialog>();
-        if (!d) return QStringLiteral("<no dialog>");
-        d->field()->setText(text);
-        d->confirmButton()->click();
-        widget_events::flushDeletes();
-        return lastDialog<InputDialog>() == d ? d->errorText() : QString();
-    }
-    static void press(const QString& button) {
-        AppDialog* d = openDialogs().isEmpty() ? nullptr : openDialogs().last();
-        ASSERT_NE(d, nullptr);
-        ASSERT_NE(d->button(button), nullptr) << button.toStdString();
-        d->button(button)->click();
-        widget_events::flushDeletes();
-    }
-    static QString dialogMessage() {
-        AppDialog* d = openDialogs().isEmpty() ? nullptr : openDialogs().last();
-        if (!d) return {};
-        QStringList texts;
-        for (QLabel* l : d->findChildren<QLabel*>())
-            if (l != d->titleLabel() && !l->text().isEmpty()) texts << l->text();
-        return texts.join('\n');
+            if (auto* d = qobject_cast<AppDialog*>(w); d && d->isVisible()) found = d;
+        return found;
     }
 
-    FakeAudioPlayerFactory audio;
-};
-
-// Calls what the track picker's page was given, as the page does on a tap and on a
-// change of its selection.
-struct TracksPageCallbacks {
-    static void choose(TracksPage* page, const JamTrackPtr& track) {
-        page->trackChosenCallback()(track);
-    }
-    static void selectionChanged(TracksPage* page, bool multiselect, const QList<int>& selection) {
-        page->selectionChangedCallback()(multiselect, selection);
-    }
+    SimulatedAmpWorld world;
+    FakeAudioPlayerFactory players;
+    QTemporaryDir musicDir;
+    std::unique_ptr<FolderMediaLibrary> media;
+    std::unique_ptr<QWidget> window;
 };

@@ -3,9 +3,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "UI/pages/jamTracks/JamTracksWorld.h"
+#include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
 
 namespace {
 
@@ -18,9 +17,10 @@ protected:
         dialog = SelectTrackDialog::buildDialog(
             &context, [this](const SelectTrackDialog::Result& r) { results.push_back(r); });
     }
+    // Long presses on the tracks page's rows, as the user selects.
     void select(const QList<int>& selection) {
-        TracksPageCallbacks::selectionChanged(dialog->tracksPage(), !selection.isEmpty(),
-                                              selection);
+        dialog->tracksPage()->deselectAll();
+        for (int i : selection) dialog->tracksPage()->longPressTrack(i);
     }
     static QStringList names(const std::vector<JamTrackPtr>& tracks) {
         QStringList n;
@@ -40,7 +40,7 @@ TEST_F(SelectTrackDialogTest, ShowsTheTracksPageInPickerModeAndATapReturnsThatTr
     EXPECT_TRUE(dialog->tracksPage()->pickerMode());
     EXPECT_EQ(dialog->title()->text(), "Select Track");
     EXPECT_FALSE(dialog->addButton()->isVisible());
-    TracksPageCallbacks::choose(dialog->tracksPage(), data().tracks[2]);
+    dialog->tracksPage()->tapTrack(2);
     widget_events::flushDeletes();
     EXPECT_TRUE(dialog.isNull());
     ASSERT_EQ(results.size(), 1u);
@@ -68,19 +68,11 @@ TEST_F(SelectTrackDialogTest, TheSelectionShowsInTheTitleAndAddReturnsItInOrder)
 }
 
 TEST_F(SelectTrackDialogTest, BackLetsTheTracksPageLeaveMultiSelectBeforeClosing) {
-    // The page's own guard, as the tracks page has one: in multiselect mode a back
-    // clears the selection and stays.
-    bool multiselect = true;
-    new NestedWillPopScope(dialog->tracksPage(), [&](NestedWillPopScope::Answer answer) {
-        if (!multiselect) return answer(true);
-        multiselect = false;
-        select({});
-        answer(false);
-    });
     select({1, 2});
     ShellTest::sendKey(dialog, QEvent::KeyPress, Qt::Key_Escape);
     widget_events::flushDeletes();
     ASSERT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->tracksPage()->multiselectMode());
     EXPECT_EQ(dialog->title()->text(), "Select Track");
     ShellTest::sendKey(dialog, QEvent::KeyPress, Qt::Key_Escape);
     widget_events::flushDeletes();

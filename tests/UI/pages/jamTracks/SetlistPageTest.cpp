@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "UI/pages/jamTracks/JamGlyphs.h"
-#include "UI/pages/jamTracks/JamTracksWorld.h"
+#include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
 #include "UI/pages/jamTracks/SetlistPage.h"
@@ -234,13 +234,13 @@ TEST_F(SetlistPageTest, TheTrackPickerAddsATappedTrackOrTheSelectionInItsOrder) 
     page().actionButton()->click();
     ASSERT_NE(page().picker(), nullptr);
     EXPECT_FALSE(page().picker()->multiselect());
-    TracksPageCallbacks::choose(page().picker()->tracksPage(), data().tracks[3]);
+    page().picker()->tracksPage()->tapTrack(3);
     widget_events::flushDeletes();
     EXPECT_EQ(itemNames(*list), QStringList{"T3"});
 
     page().addTracks();
     TracksPage* tracks = page().picker()->tracksPage();
-    TracksPageCallbacks::selectionChanged(tracks, true, {4, 3, 0});
+    for (int i : {4, 3, 0}) tracks->longPressTrack(i);
     page().picker()->addButton()->click();
     widget_events::flushDeletes();
     EXPECT_EQ(itemNames(*list), (QStringList{"T3", "T4", "T3", "T0"})) << "a track may come twice";

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "UI/pages/jamTracks/JamTracksWorld.h"
+#include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/Setlists.h"
 
