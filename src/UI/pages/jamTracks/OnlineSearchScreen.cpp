@@ -69,6 +69,9 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     _completer->setCaseSensitivity(Qt::CaseInsensitive);
     _field->setCompleter(_completer);
+    // Rows tall enough to hit, one per suggestion.
+    _completer->popup()->setStyleSheet(
+        QStringLiteral("QListView { font-size: 16px; } QListView::item { padding: 10px 12px; }"));
     connect(_completer, qOverload<const QString&>(&QCompleter::activated), this,
             &OnlineSearchScreen::chooseSuggestion);
     connect(_field, &QLineEdit::textEdited, this, &OnlineSearchScreen::requestSuggestions);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
@@ -404,6 +407,24 @@ TEST_F(OnlineSearchScreenTest, Screenshots) {
         const QString name =
             QStringLiteral("/online-search-%1x%2.png").arg(size.width()).arg(size.height());
         window.grab().save(dir + name);
+        delete screen.data();
+        widget_events::flushDeletes();
+        server.route("/static/storage/gbt/search/suggestions/s/slow.js",
+                     R"({"suggestions":["slow blues in a","slow blues shuffle"]})");
+        open(std::make_shared<GuitarBackingTracksSource>());
+        QTest::keyClicks(screen->searchField(), "slow");
+        spinUntil([&] { return screen->completer()->popup()->isVisible(); }, 3000);
+        QApplication::processEvents();
+        QPixmap shot = window.grab();
+        {
+            QPainter p(&shot);
+            QWidget* popup = screen->completer()->popup();
+            p.drawPixmap(popup->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()),
+                         popup->grab());
+        }
+        shot.save(
+            dir +
+            QStringLiteral("/online-suggestions-%1x%2.png").arg(size.width()).arg(size.height()));
         delete screen.data();
         widget_events::flushDeletes();
         auto* list = OnlineSourceSearch::open(&window, {});
