@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -5,6 +6,7 @@
 #include "UI/pages/jamTracks/OnlineSearchScreen.h"
 #include "UI/pages/jamTracks/OnlineSourceSearch.h"
 #include "UI/pages/jamTracks/TracksPage.h"
+#include "UI/theme/AppTheme.h"
 #include "UI/widgets/common/SearchTextField.h"
 #include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
@@ -88,4 +90,39 @@ TEST_F(TracksPageOnlineSourcesTest, TheSitesBubbleStopsThePlayerAndOpensTheSiteL
     list->backButton()->click();
     widget_events::flushDeletes();
     EXPECT_EQ(TrackData::instance().tracks.size(), 1u) << "going back adds nothing";
+}
+
+// The open action menu with the online bubbles, for a person to look at: written only
+// when TONEWELL_SCREENSHOT_DIR names a folder.
+TEST_F(TracksPageOnlineSourcesTest, Screenshots) {
+    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    const QPalette palette = QApplication::palette();
+    const QString sheet = qApp->styleSheet();
+    const QFont font = QApplication::font();
+    AppTheme::apply(*qApp);
+    struct Restore {
+        QPalette p;
+        QString s;
+        QFont f;
+        ~Restore() {
+            qApp->setStyleSheet(s);
+            QApplication::setPalette(p);
+            QApplication::setFont(f);
+        }
+    } restore{palette, sheet, font};
+    library(3);
+    TracksPage& p = page();
+    for (const QSize size : {QSize(360, 640), QSize(900, 700)}) {
+        window->resize(size);
+        p.resize(size);
+        p.actionButton()->mainButton()->click();
+        world.clock.advance(TracksPage::menuAnimationMs + 20);
+        QCoreApplication::processEvents();
+        window->grab().save(QDir(dir).filePath(
+            QString("tracks-online-%1x%2.png").arg(size.width()).arg(size.height())));
+        p.actionButton()->mainButton()->click();
+        world.clock.advance(TracksPage::menuAnimationMs + 20);
+    }
 }
