@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/PresetTextReader.h"
 #include "utilities/Uuid.h"
 
 namespace {
@@ -150,6 +151,7 @@ struct ParsedPreset {
     std::shared_ptr<StoredPreset> preset;
     std::string uuid;
     bool uuidIsText = false;
+    bool keptAsWritten = false;  // its own bytes are its stored text
 };
 
 struct PresetSlot {
@@ -164,8 +166,10 @@ class PresetSlots {
 public:
     static constexpr size_t kChunk = 16;  // presets a worker takes at a time
 
-    // most: more presets than the file can hold; file: where the file's bytes begin.
-    PresetSlots(size_t most, const char* file) : _file(file), _blocks(most / kBlock + 1) {}
+    // most: more presets than the file can hold; [file, fileEnd): the file's bytes.
+    PresetSlots(size_t most, const char* file, const char* fileEnd)
+        : _file(file), _fileEnd(fileEnd), _blocks(most / kBlock + 1) {}
+    const char* fileEnd() const { return _fileEnd; }
 
     // The splitter's side.
     void add(Span span) {
@@ -230,6 +234,7 @@ private:
     }
 
     const char* const _file;
+    const char* const _fileEnd;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
     std::mutex _failureMutex;
@@ -449,10 +454,28 @@ private:
     QString _brokenWhy;
 };
 
-// Parses presets as the splitter finds them. Each worker holds one preset's tree at a
-// time. Cancels the slots on a preset the whole-tree decode would not accept.
+// A preset already in the written form keeps its own bytes, read without a tree.
+bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const char* fileEnd) {
+    constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
+    if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
+    std::optional<PresetTextReader::Result> read =
+        reader.read(slot.span.begin, slot.span.end, fileEnd, kDeepest);
+    if (!read) return false;
+    ParsedPreset& p = slot.parsed;
+    p.uuid = std::move(read->uuid);
+    p.uuidIsText = read->uuidIsText;
+    p.preset = StoredPreset::fromWrittenText(std::string(slot.span.begin, slot.span.end),
+                                             std::move(read->fields));
+    p.keptAsWritten = true;
+    return true;
+}
+
+// Reads presets as the splitter finds them: those in the written form without a tree,
+// the others by parsing their tree (each worker holds one at a time) and dumping it.
+// Cancels the slots on a preset the whole-tree decode would not accept.
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
+        PresetTextReader reader;
         while (!slots.cancelled()) {
             const size_t first =
                 nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
@@ -460,6 +483,7 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
+                if (keepAsWritten(reader, slot, slots.fileEnd())) continue;
                 QString why;
                 std::optional<Json> map = json_util::parseNestedCounted(
                     slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
@@ -549,7 +573,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1, data);
+    PresetSlots slots(size / 2 + 1, data, data + size);
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(
         slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
@@ -627,8 +651,10 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
                 if (!map) return std::nullopt;
                 (*map)["uuid"] = uuids.fresh();
                 p.preset = StoredPreset::fromMap(std::move(*map));
+                p.keptAsWritten = false;
                 d.repairedUuids = true;
             }
+            if (p.keptAsWritten) ++d.presetsKeptAsWritten;
             presets.push_back(std::move(p.preset));
         }
         d.categories.push_back(PresetCategory::fromHeader(std::move(c), std::move(presets)));
