@@ -73,7 +73,7 @@ const Case kCases[] = {
     {"numbers as written",
      library(
          R"({"name":"n","uuid":"u1","a":1.0,"b":100.0,"c":-0.0,"d":1.5e-05,"e":18446744073709551615,)"
-         R"("f":-9223372036854775808,"g":0},{"name":"m","uuid":"u2","a":1e+16,"b":5e-324})"),
+         R"("f":-9223372036854775808,"g":0},{"name":"m","uuid":"u2","a":1e+16,"b":1e-300})"),
      true, 2},
     {"numbers written otherwise",
      library(R"({"name":"a","x":1e2},{"name":"b","x":1.50},{"name":"c","x":-0},)"

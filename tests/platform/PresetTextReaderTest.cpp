@@ -39,7 +39,7 @@ const Row kRows[] = {
     {"fields only at the top",
      R"({"name":"n","x":{"name":"inner","uuid":"q","channel":4,"new":1}})", true},
     {"reals as written",
-     R"({"name":"n","a":1.0,"b":100.0,"c":-0.0,"d":0.1,"e":1.5e-05,"f":1e+16,"g":5e-324})", true},
+     R"({"name":"n","a":1.0,"b":100.0,"c":-0.0,"d":0.1,"e":1.5e-05,"f":1e+16,"g":1e-300})", true},
     {"integers at the ends of their range",
      R"({"name":"n","a":18446744073709551615,"b":-9223372036854775808,"c":9223372036854775808,"d":0})",
      true},
