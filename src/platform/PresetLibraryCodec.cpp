@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,6 +13,10 @@
 
 #include "platform/PresetTextReader.h"
 #include "utilities/Uuid.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -257,6 +264,120 @@ constexpr ScanTable kScan = [] {
     return t;
 }();
 
+// Quotes, backslashes and brackets among 64 bytes, one bit per byte.
+struct BlockBits {
+    uint64_t quote = 0;
+    uint64_t backslash = 0;
+    uint64_t open = 0;   // { and [
+    uint64_t close = 0;  // } and ]
+};
+
+BlockBits blockBits(const char* p) {
+    BlockBits b;
+#if defined(__SSE2__)
+    // '[' and '{' differ only in bit 0x20, as do ']' and '}'.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i folded = _mm_or_si128(v, lower);
+        auto bits = [i](__m128i m) {
+            return uint64_t(uint32_t(_mm_movemask_epi8(m)) & 0xFFFFu) << (16 * i);
+        };
+        b.quote |= bits(_mm_cmpeq_epi8(v, quote));
+        b.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+        b.open |= bits(_mm_cmpeq_epi8(folded, open));
+        b.close |= bits(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        switch (p[i]) {
+            case '"':
+                b.quote |= bit;
+                break;
+            case '\\':
+                b.backslash |= bit;
+                break;
+            case '{':
+            case '[':
+                b.open |= bit;
+                break;
+            case '}':
+            case ']':
+                b.close |= bit;
+                break;
+            default:
+                break;
+        }
+    }
+#endif
+    return b;
+}
+
+// The bytes escaped by a backslash (an odd run of backslashes escapes the byte after
+// it); escapedBefore carries an escape over from the previous 64 bytes.
+uint64_t escapedBits(uint64_t backslash, uint64_t& escapedBefore) {
+    backslash &= ~escapedBefore;
+    const uint64_t followsEscape = backslash << 1 | escapedBefore;
+    constexpr uint64_t kEven = 0x5555555555555555ULL;
+    const uint64_t oddStarts = backslash & ~kEven & ~followsEscape;
+    uint64_t sequencesOnEven = 0;
+    escapedBefore = __builtin_add_overflow(oddStarts, backslash, &sequencesOnEven) ? 1 : 0;
+    return (kEven ^ (sequencesOnEven << 1)) & followsEscape;
+}
+
+// Each bit set from an opening quote up to its closing one.
+uint64_t prefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Where the list or object that opens at begin (outside any text) closes, found 64 bytes
+// at a time the way a JSON parser's first stage finds its structure: the masks of
+// quotes and backslashes give the bytes inside texts, and only the brackets outside
+// them are walked. Returns the byte after the closing bracket, with the deepest nesting;
+// nullptr when the bytes end first.
+const char* containerEnd(const char* begin, const char* end, int* nesting) {
+    uint64_t escapedBefore = 0;
+    uint64_t inStringBefore = 0;
+    int depth = 0;
+    int deepest = 0;
+    for (const char* block = begin; block < end; block += 64) {
+        const size_t left = static_cast<size_t>(end - block);
+        BlockBits b;
+        if (left >= 64) {
+            b = blockBits(block);
+        } else {
+            char tail[64] = {};  // zero bytes match nothing
+            std::memcpy(tail, block, left);
+            b = blockBits(tail);
+        }
+        const uint64_t quotes = b.quote & ~escapedBits(b.backslash, escapedBefore);
+        const uint64_t inString = prefixXor(quotes) ^ inStringBefore;
+        inStringBefore = uint64_t(int64_t(inString) >> 63);
+        for (uint64_t brackets = (b.open | b.close) & ~inString; brackets;
+             brackets &= brackets - 1) {
+            const int i = std::countr_zero(brackets);
+            if ((b.open >> i) & 1) {
+                deepest = std::max(deepest, ++depth);
+            } else if (--depth == 0) {
+                *nesting = deepest;
+                return block + i + 1;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // Finds the presets of {"Categories": [{"presets": [{...}, ...]}, ...]} in the bytes,
 // tracking strings and brackets only: checking the JSON is left to the parser. Gives up
 // (false) on whatever it does not expect, which sends the file to the whole-tree
@@ -326,6 +447,14 @@ private:
 
     // At an opening bracket: past its closing one. Sets _nesting.
     bool skipContainer() {
+        if (const char* close = containerEnd(_p, _end, &_nesting)) {
+            _p = close;
+            return true;
+        }
+        return skipContainerBytewise();  // which names where the file ends
+    }
+
+    bool skipContainerBytewise() {
         const char* open = _p;
         int depth = 0;
         _nesting = 0;

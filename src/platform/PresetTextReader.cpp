@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -130,6 +132,38 @@ char* writtenNumber(char* buf, char* last, const od::number& n, bool* ok) {
     return nlohmann::detail::to_chars(buf, last, d);
 }
 
+// Number spellings already found to be the writer's: a library holds the same few
+// hundred values over and over, and formatting a real to compare is the dearest check.
+// Holds only spellings that passed the full check, so a hit is that check's answer.
+class NumberMemo {
+public:
+    bool known(std::string_view token) const {
+        if (token.size() > kLongest) return false;
+        const Slot& s = _slots[slotOf(token)];
+        return s.size == token.size() && std::memcmp(s.text, token.data(), token.size()) == 0;
+    }
+    void remember(std::string_view token) {
+        if (token.size() > kLongest) return;
+        Slot& s = _slots[slotOf(token)];
+        s.size = static_cast<unsigned char>(token.size());
+        std::memcpy(s.text, token.data(), token.size());
+    }
+
+private:
+    static constexpr size_t kLongest = 23;
+    static constexpr size_t kSlots = 1024;
+    struct Slot {
+        unsigned char size = 0;
+        char text[kLongest];
+    };
+    static size_t slotOf(std::string_view token) {
+        uint32_t h = 2166136261u;
+        for (const char ch : token) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+        return h & (kSlots - 1);
+    }
+    Slot _slots[kSlots];
+};
+
 enum class TopKey { other, name, uuid, productId, channel, isNew };
 
 TopKey topKey(std::string_view key) {
@@ -153,6 +187,7 @@ struct PresetTextReader::Impl {
     size_t length = 0;  // bytes the text takes when written compactly, so far
     Result result;
     bool nameIsText = false;
+    NumberMemo numbers;
 
     bool value(od::value v, int depth, TopKey key);
     bool object(od::object o, int depth);
@@ -241,12 +276,18 @@ bool PresetTextReader::Impl::value(od::value v, int depth, TopKey key) {
         }
         case od::json_type::number: {
             const std::string_view token = v.raw_json_token();
+            // The channel's value is needed, not only its spelling.
+            if (key != TopKey::channel && numbers.known(token)) {
+                length += token.size();
+                break;
+            }
             od::number n;
             if (v.get_number().get(n)) return false;
             char buf[64];
             bool ok = true;
             const char* e = writtenNumber(buf, buf + sizeof buf, n, &ok);
             if (!ok || std::string_view(buf, static_cast<size_t>(e - buf)) != token) return false;
+            numbers.remember(token);
             length += token.size();
             if (key == TopKey::channel && n.get_number_type() == od::number_type::signed_integer) {
                 const int64_t c = n.get_int64();

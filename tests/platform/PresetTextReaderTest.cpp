@@ -160,3 +160,23 @@ TEST(PresetTextReaderBuffers, ForgetsThePreviousPreset) {
 }
 
 }  // namespace
+
+// The reader remembers spellings of numbers it has checked; a near miss of one (more
+// digits, another exponent, a sign) is still checked in full, and the channel is still
+// read as a value.
+TEST(PresetTextReaderBuffers, RemembersOnlyTheSpellingsItChecked) {
+    PresetTextReader reader;
+    auto read = [&reader](const std::string& text) {
+        return reader.read(text.data(), text.data() + text.size(), text.data() + text.size(),
+                           kDeepest);
+    };
+    ASSERT_TRUE(read(R"({"name":"a","x":46.2,"y":1e+16,"channel":3})"));
+    EXPECT_TRUE(read(R"({"name":"b","x":46.2,"y":1e+16})"));
+    EXPECT_FALSE(read(R"({"name":"c","x":46.20})"));
+    EXPECT_FALSE(read(R"({"name":"d","x":46.2e0})"));
+    EXPECT_FALSE(read(R"({"name":"e","y":1e16})"));
+    EXPECT_FALSE(read(R"({"name":"f","x":-046.2})"));
+    const auto g = read(R"({"name":"g","channel":3})");
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->fields.channel, 3);
+}
