@@ -6,14 +6,38 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 
 #include "audio/PlayableAddress.h"
 #include "utilities/DebugPrint.h"
 
+// The bus hands every message to its sync handler on the thread that posts it, and
+// only then puts it in the bus's own queue. Draining that queue from the event loop on
+// a nudge from the handler can run before the message is in it, and the message then
+// waits until something else drains the bus: with no position ticks (a paused player,
+// a player still loading, a period of 0) that is never, and an end of stream or a
+// preroll is lost. So the handler takes the message itself into a queue of ours, and
+// the event loop is nudged only after it is there.
 struct GstAudioPlayer::Link {
     std::mutex mutex;
     GstAudioPlayer* player = nullptr;
+    std::deque<GstMessage*> messages;
+    bool drainQueued = false;
+
+    ~Link() {
+        for (GstMessage* m : messages) gst_message_unref(m);
+    }
+    GstMessage* pop() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (messages.empty()) {
+            drainQueued = false;
+            return nullptr;
+        }
+        GstMessage* m = messages.front();
+        messages.pop_front();
+        return m;
+    }
 };
 
 namespace {
@@ -76,11 +100,33 @@ void onHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
     gst_buffer_unmap(buffer, &map);
 }
 
-GstBusSyncReply onBusMessage(GstBus*, GstMessage*, gpointer data) {
+bool wanted(GstMessage* msg) {
+    switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_BUFFERING:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Keeps what the player handles and drops the rest (state changes of every element,
+// stream status, tags), so nothing piles up on the bus and the event loop is woken
+// only for what matters, once per batch.
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
+    if (!wanted(msg)) return GST_BUS_DROP;
     auto* link = static_cast<GstAudioPlayer::Link*>(data);
     std::lock_guard<std::mutex> lock(link->mutex);
-    if (link->player) QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
-    return GST_BUS_PASS;
+    if (!link->player) return GST_BUS_DROP;
+    link->messages.push_back(gst_message_ref(msg));
+    if (!link->drainQueued) {
+        link->drainQueued = true;
+        QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
+    }
+    return GST_BUS_DROP;
 }
 
 }  // namespace
@@ -236,8 +282,9 @@ void GstAudioPlayer::failLoading(const QString& error) {
 }
 
 void GstAudioPlayer::drainBus() {
-    while (_bus) {
-        GstMessage* msg = gst_bus_pop(_bus);
+    // A handled message may tear the pipeline down (a failed load) and with it the link.
+    while (_link) {
+        GstMessage* msg = _link->pop();
         if (!msg) break;
         handleMessage(msg);
         gst_message_unref(msg);
@@ -384,8 +431,13 @@ void GstAudioPlayer::setSpeed(double factor) {
 
 void GstAudioPlayer::setPitch(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    if (factor == _pitchFactor) return;
     _pitchFactor = factor;
-    if (_pitch) g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
+    if (!_pitch) return;
+    g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
+    // What the pipeline holds already went through at the old pitch and would play on
+    // for up to a second; a flush from where the track is now starts the new pitch here.
+    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
 }
 
 void GstAudioPlayer::setVolume(double gain) {
@@ -420,7 +472,6 @@ void GstAudioPlayer::restartTicks() {
 }
 
 void GstAudioPlayer::onTick() {
-    drainBus();
     if (!_pipeline || _state == ProcessingState::completed) return;
     report(position());
 }

@@ -90,7 +90,6 @@ private:
     bool _loopOne = false;
     bool _disposed = false;
     bool _buffering = false;
-    bool _drainQueued = false;
     ProcessingState _state = ProcessingState::idle;
     std::optional<qint64> _duration;
     std::optional<qint64> _pendingSeek;
