@@ -177,6 +177,7 @@ void GstAudioPlayer::teardown() {
     _buffering = false;
     _pendingSeek.reset();
     _seekTarget.reset();
+    forgetAnchor();
 }
 
 bool GstAudioPlayer::buildPipeline(QString* error) {
@@ -308,6 +309,7 @@ void GstAudioPlayer::handleMessage(GstMessage* msg) {
                 onPrerolled();
             } else if (_seekTarget) {
                 _seekTarget.reset();
+                forgetAnchor();
                 onTick();
             }
             break;
@@ -375,6 +377,7 @@ void GstAudioPlayer::applyPlayState() {
     const bool run = _playing && !_buffering && _state != ProcessingState::completed &&
                      _state != ProcessingState::idle;
     gst_element_set_state(_pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    forgetAnchor();
     restartTicks();
 }
 
@@ -399,6 +402,7 @@ void GstAudioPlayer::stop() {
 }
 
 void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
+    forgetAnchor();
     const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
     ++_seekCount;
     _seekTarget = positionUs;
@@ -471,9 +475,47 @@ void GstAudioPlayer::restartTicks() {
     _ticks = Scheduler::instance().periodic(_periodMs, [this] { onTick(); });
 }
 
+void GstAudioPlayer::forgetAnchor() {
+    _anchorPos = -1;
+    _anchorSteady = false;
+    _tickFloor = -1;
+}
+
+// Asking the pipeline where it is walks every bin down to the sink and allocates; at a
+// 5 ms period that is most of what a tick costs. A synchronised output plays at the
+// clock's pace, so between queries the position moves on with the monotonic clock at
+// the playing speed. It is only carried forward once two queries in a row agreed with
+// the clock (so a pipeline that has not started, has stalled or is buffering is always
+// asked), and asked again every kRequeryUs.
+qint64 GstAudioPlayer::tickPosition() {
+    if (!_output.sync || _seekTarget || _buffering) {
+        forgetAnchor();
+        return position();
+    }
+    const qint64 now = g_get_monotonic_time();
+    if (_anchorSteady && now - _anchorAtUs < kRequeryUs) {
+        qint64 p = _anchorPos + qint64(double(now - _anchorAtUs) * _speed);
+        if (_duration) p = std::min(p, *_duration);
+        return p;
+    }
+    const qint64 queried = position();
+    if (_anchorPos >= 0) {
+        const double expected = double(now - _anchorAtUs) * _speed;
+        const double moved = double(queried - _anchorPos);
+        _anchorSteady = expected > 0 && std::abs(moved - expected) <= 0.1 * expected + 1000.0;
+    }
+    _anchorPos = queried;
+    _anchorAtUs = now;
+    return queried;
+}
+
 void GstAudioPlayer::onTick() {
     if (!_pipeline || _state == ProcessingState::completed) return;
-    report(position());
+    // The clock and the pipeline may differ by a little at a query; a tick never goes
+    // back within one segment.
+    const qint64 p = std::max(tickPosition(), _tickFloor);
+    _tickFloor = p;
+    report(p);
 }
 
 void GstAudioPlayer::report(qint64 pos) {
