@@ -177,7 +177,7 @@ void GstAudioPlayer::teardown() {
     _buffering = false;
     _pendingSeek.reset();
     _seekTarget.reset();
-    forgetAnchor();
+    forgetAnchor(true);
 }
 
 bool GstAudioPlayer::buildPipeline(QString* error) {
@@ -309,7 +309,7 @@ void GstAudioPlayer::handleMessage(GstMessage* msg) {
                 onPrerolled();
             } else if (_seekTarget) {
                 _seekTarget.reset();
-                forgetAnchor();
+                forgetAnchor(false);
                 onTick();
             }
             break;
@@ -377,7 +377,7 @@ void GstAudioPlayer::applyPlayState() {
     const bool run = _playing && !_buffering && _state != ProcessingState::completed &&
                      _state != ProcessingState::idle;
     gst_element_set_state(_pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
-    forgetAnchor();
+    forgetAnchor(false);
     restartTicks();
 }
 
@@ -402,7 +402,7 @@ void GstAudioPlayer::stop() {
 }
 
 void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
-    forgetAnchor();
+    forgetAnchor(true);
     const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
     ++_seekCount;
     _seekTarget = positionUs;
@@ -475,10 +475,10 @@ void GstAudioPlayer::restartTicks() {
     _ticks = Scheduler::instance().periodic(_periodMs, [this] { onTick(); });
 }
 
-void GstAudioPlayer::forgetAnchor() {
+void GstAudioPlayer::forgetAnchor(bool newSegment) {
     _anchorPos = -1;
     _anchorSteady = false;
-    _tickFloor = -1;
+    if (newSegment) _tickFloor = -1;
 }
 
 // Asking the pipeline where it is walks every bin down to the sink and allocates; at a
@@ -489,7 +489,7 @@ void GstAudioPlayer::forgetAnchor() {
 // asked), and asked again every kRequeryUs.
 qint64 GstAudioPlayer::tickPosition() {
     if (!_output.sync || _seekTarget || _buffering) {
-        forgetAnchor();
+        forgetAnchor(false);
         return position();
     }
     const qint64 now = g_get_monotonic_time();

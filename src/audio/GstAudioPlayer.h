@@ -76,7 +76,8 @@ private:
     void restartTicks();
     void onTick();
     qint64 tickPosition();
-    void forgetAnchor();
+    // newSegment: a seek or a new source, where positions may go back.
+    void forgetAnchor(bool newSegment);
     void report(qint64 pos);
     void setState(ProcessingState s);
     void setPlaying(bool p);
