@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/presets/PresetListWorld.h"
 #include "UI/pages/settings/SettingsTile.h"
@@ -407,23 +408,9 @@ TEST(EventEditorColorsTest, ChannelColoursAndGreyOutsideTheList) {
 // Pictures of the panels and the event dialog for a person to look at: written only when
 // TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(EditorPanelsTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
 
     world.control().setDeviceIndex(PlugPro);
     library({{"Rock", {cabPreset("Lead", 1, 4.5)}}});

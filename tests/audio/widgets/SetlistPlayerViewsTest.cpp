@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppColors.h"
@@ -297,24 +298,9 @@ TEST_F(PlayerViewsTest, AnUnknownDurationDrawsNoRange) {
 // Pictures of both views at a narrow and a wide size, for a person to look at: written
 // only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(PlayerViewsTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    // The program's theme, as it starts; the tests around this one run without it.
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
 
     setlist->items[0].track->name = "A song with a rather long name that scrolls";
     first()->loopEnable = true;

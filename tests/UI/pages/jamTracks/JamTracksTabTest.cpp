@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/jamTracks/JamTracksShellWorld.h"
@@ -246,23 +247,9 @@ TEST_F(JamTracksTabTest, TheTracksOfALibraryStillLoadingShowOnceItIsLoaded) {
 // Pictures of the tab for a person to look at: written only when
 // TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(JamTracksTabTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
     addTracks(6);
     data().tracks[4]->name = "A rather long artist name - and an even longer song title";
     const SetlistPtr gig = addSetlist("Friday gig at the club", {0, 1, 2, 3, 4});

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <optional>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/jamTracks/OnlineResultRow.h"
 #include "UI/pages/jamTracks/OnlineSearchScreen.h"
@@ -377,23 +378,9 @@ TEST_F(OnlineSearchScreenTest, TheSourceListOpensEachSiteAndClosesWithItsChoice)
 
 // Pictures for a person to look at: written only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(OnlineSearchScreenTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
     videos.results[1].title = "A very long title of a slow blues backing track in A minor, 70 bpm";
     for (const QSize size : {QSize(360, 640), QSize(900, 700)}) {
         window.resize(size);

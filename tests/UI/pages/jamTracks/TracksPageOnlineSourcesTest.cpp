@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/jamTracks/JamTracksWorld.h"
 #include "UI/pages/jamTracks/OnlineSearchScreen.h"
 #include "UI/pages/jamTracks/OnlineSourceSearch.h"
@@ -95,23 +96,9 @@ TEST_F(TracksPageOnlineSourcesTest, TheSitesBubbleStopsThePlayerAndOpensTheSiteL
 // The open action menu with the online bubbles, for a person to look at: written only
 // when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(TracksPageOnlineSourcesTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
     library(3);
     TracksPage& p = page();
     for (const QSize size : {QSize(360, 640), QSize(900, 700)}) {

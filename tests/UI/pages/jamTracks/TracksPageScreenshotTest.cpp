@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/jamTracks/AlbumTracks.h"
 #include "UI/pages/jamTracks/ArtistAlbums.h"
 #include "UI/pages/jamTracks/JamTracksWorld.h"
@@ -13,23 +14,9 @@ class TracksPageScreens : public JamTracksWorld {};
 // Pictures of the tracks page and the media library pages, for a person to look at:
 // written only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(TracksPageScreens, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
 
     ASSERT_TRUE(music::writeAll(
         musicDir.path(), {{"a/1.wav", "Stairway to Heaven", "Led Zeppelin", "IV", 4},

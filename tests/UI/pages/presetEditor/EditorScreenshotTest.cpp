@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/theme/AppTheme.h"
@@ -9,24 +10,9 @@ namespace {
 // Pictures of the Editor tab beside a connected Dururo Zaza Dez, for a person to look
 // at: written only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(EditorTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    // The program's theme, as it starts; the tests around this one run without it.
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
     connect(RoduVod);
     MainTabs tabs;
     const struct {
