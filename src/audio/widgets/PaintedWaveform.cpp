@@ -217,6 +217,8 @@ void PaintedWaveform::layoutMarkers() {
                         [this, m](double dx) { markerDragged(m, dx); });
                 connect(m, &WaveformMarker::dragEnded, this,
                         [this, m] { markerReleased(m, true); });
+                // Made in list order: later events lie on top.
+                m->raise();
             }
             const double x = (double(e->time) * _pointsPerMs - double(_zoom.start)) /
                                  double(_zoom.end - _zoom.start) * _zoom.width -
@@ -224,7 +226,6 @@ void PaintedWaveform::layoutMarkers() {
             marker->setLook(markerColor(*e), _controller.selectedEvent == e);
             marker->move(int(std::lround(std::clamp(x, -1e6, 1e6))), 1);
             marker->show();
-            marker->raise();
             kept[e.get()] = marker;
         }
     }

@@ -273,6 +273,7 @@ void AudioEditor::decodeAudio(const QString& path) {
                 [page] {
                     if (page->_waveform) page->_waveform->setReady();
                     page->rebuild();
+                    Q_EMIT page->waveformDone();
                 });
         });
     });

@@ -96,6 +96,10 @@ public:
     // Brings every part up to date with the track and the controller.
     void rebuild();
 
+Q_SIGNALS:
+    // The whole track is in the waveform.
+    void waveformDone();
+
 private:
     void buildLayout();
     void decodeAudio(const QString& path);

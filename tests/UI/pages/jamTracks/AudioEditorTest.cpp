@@ -377,7 +377,10 @@ TEST_F(AudioEditorTest, ClosingWhileDecodingStopsTheDecoderAndTheLibraryIsSaved)
     ASSERT_TRUE(e->waveformData()) << "the list exists while the buffers come in";
     EXPECT_FALSE(e->waveformData()->ready());
     addEvent(track, 1234, AutomationEventType::preset);
+    FakeAudioPlayer& p = player(e->automation());
     e->backButton()->click();
+    EXPECT_TRUE(e->closing());
+    EXPECT_TRUE(p.disposed) << "the player is released before the page goes";
     settle();
     widget_events::flushDeletes();
     EXPECT_TRUE(script->destroyed) << "the decoder went with the page";
