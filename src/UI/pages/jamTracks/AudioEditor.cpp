@@ -154,6 +154,8 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
 
 AudioEditor::~AudioEditor() {
     _closing = true;
+    // The parts refer to the controller: they go before it does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void AudioEditor::buildLayout() {
