@@ -6,6 +6,7 @@
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/setlist_player/SetlistPlayerHotkeys.h"
+#include "audio/widgets/JamTrackPresetLink.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "midi/controllers/MidiControllerManager.h"
@@ -23,6 +24,7 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     // The remote controllers: the keyboard first, the controller file read now.
     MidiControllerManager::instance();
     SetlistPlayerHotkeys::install();
+    JamTrackPresetLink::install();
 
     _mainTabs = new MainTabs(this);
     setCentralWidget(_mainTabs);

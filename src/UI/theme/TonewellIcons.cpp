@@ -10,6 +10,12 @@ QString TonewellIcons::resourcePath(char32_t glyph) {
             return QStringLiteral(":/tonewell/icons/editor.svg");
         case phaseInvert:
             return QStringLiteral(":/tonewell/icons/phase_invert.svg");
+        case abRepeatOff:
+            return QStringLiteral(":/tonewell/icons/ab_repeat_off.svg");
+        case abRepeatA:
+            return QStringLiteral(":/tonewell/icons/ab_repeat_a.svg");
+        case abRepeatB:
+            return QStringLiteral(":/tonewell/icons/ab_repeat_b.svg");
         case tuner:
             return QStringLiteral(":/tonewell/icons/tuner.svg");
         case drums:

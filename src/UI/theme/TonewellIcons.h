@@ -15,6 +15,10 @@ public:
         changeCategory = 0xE800,
         editor = 0xE805,
         phaseInvert = 0xE807,
+        // The A-B repeat of the setlist player: off, after A, after B.
+        abRepeatOff = 0xE808,
+        abRepeatA = 0xE809,
+        abRepeatB = 0xE80A,
         tuner = 0xE80C,
         drums = 0xF569,
     };

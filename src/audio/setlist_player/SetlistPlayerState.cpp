@@ -38,6 +38,16 @@ void SetlistPlayerState::resetForTests() {
 
 SetlistPlayerState::SetlistPlayerState() {
     _gain = SharedPrefs::instance().getDouble(QStringLiteral("jamTracksGain"), 0.0);
+    PresetAutomationState::setInstance(this);
+}
+
+SetlistPlayerState::~SetlistPlayerState() {
+    if (PresetAutomationState::instance() == this) PresetAutomationState::setInstance(nullptr);
+}
+
+void SetlistPlayerState::bypassPresetChanges() {
+    if (automation) automation->bypassPresetChanges();
+    notify();
 }
 
 // ---- one operation at a time ---------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "audio/AutomationController.h"
 #include "audio/models/Setlist.h"
+#include "audio/setlist_player/PresetAutomationState.h"
 #include "utilities/Async.h"
 
 enum class PlayerState { idle, play, pause };
@@ -19,7 +20,10 @@ QString playerStateName(PlayerState s);
 //
 // Opening, closing and stepping tracks take a while; those operations run one after
 // the other, never overlapping: a request made while one runs waits for it.
-class SetlistPlayerState : public QObject {
+//
+// It is also what the Editor and Presets tabs ask whether a playing track drives the
+// amplifier's parameters: it installs itself as the PresetAutomationState while it lives.
+class SetlistPlayerState : public QObject, public PresetAutomationState {
     Q_OBJECT
 public:
     static constexpr int kTickDivider = 70;
@@ -72,16 +76,28 @@ public:
     // True while an operation runs or waits.
     bool busy() const { return _running || !_queue.empty(); }
 
+    // ---- PresetAutomationState
+    bool isPlaying() const override { return state == PlayerState::play; }
+    bool hasAutomation() const override { return automation && !automation->disposed(); }
+    bool presetChangeEventsAvailable() const override {
+        return hasAutomation() && automation->presetChangeEventsAvailable();
+    }
+    void bypassPresetChanges() override;
+
 Q_SIGNALS:
     void changed();
     void positionChanged(qint64 positionUs);
 
 private:
     SetlistPlayerState();
+    ~SetlistPlayerState() override;
     using Op = std::function<void(StatusCallback finished)>;
     void enqueue(Op op, StatusCallback done);
     void runNext();
-    void notify() { Q_EMIT changed(); }
+    void notify() {
+        Q_EMIT changed();
+        notifyListeners();
+    }
 
     void _openTrack(int index, StatusCallback done);
     void openKeepingState(int index, StatusCallback finished);

@@ -310,7 +310,12 @@ void PresetList::onScrolled(int value) {
 void PresetList::updateNotice() {
     const bool wanted = !_options.simplified && JamTrackPresetHooks::instance().noticeWanted();
     if (!wanted) {
-        if (_notice) delete _notice.data();
+        // Later, not now: this may run inside the click of the notice's own button.
+        if (_notice) {
+            _notice->hide();
+            _notice->deleteLater();
+            _notice = nullptr;
+        }
         return;
     }
     if (_notice) {

@@ -1,0 +1,45 @@
+#include "audio/widgets/SliderRepeatTrackShape.h"
+
+#include <QPainter>
+
+#include "UI/theme/AppColors.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
+
+SliderRepeatTrackShape::SliderRepeatTrackShape(const SetlistPlayerState& player)
+    : _grey(AppColors::grey, 2), _green(AppColors::green, 2) {
+    const AutomationController* c = player.automation.get();
+    if (!c || c->disposed() || c->loopDisabled || !c->track->loopEnable) return;
+    const qint64 durationUs = player.getDuration();
+    // An unknown duration gives no fractions to draw.
+    if (durationUs <= 0) return;
+    const double durationMs = double(durationUs) / 1000.0;
+    const auto points = c->getLoopPoints();
+    if (c->useLoopPoints()) {
+        if (points.size() == 2) {
+            _loopStart = double(points[0]->time) / durationMs;
+            _loopEnd = double(points[1]->time) / durationMs;
+        }
+    } else {
+        _loopStart = 0.0;
+        _loopEnd = 1.0;
+    }
+    _show = true;
+    const double position = double(player.positionUs) / double(durationUs);
+    const qint64 times = c->loopTimes();
+    _active = position >= _loopStart && (times == 0 || c->loopCounter < times);
+}
+
+QRectF SliderRepeatTrackShape::outline(const QRectF& track) const {
+    const double left = track.left() + track.width() * _loopStart;
+    const double right = track.left() + track.width() * _loopEnd;
+    return QRectF(QPointF(left, track.top() - 8), QPointF(right, track.bottom() + 8));
+}
+
+void SliderRepeatTrackShape::paint(QPainter& painter, const QRectF& track) const {
+    if (!_show || _loopEnd <= _loopStart) return;
+    painter.save();
+    painter.setPen(_active ? _green : _grey);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline(track));
+    painter.restore();
+}
