@@ -8,6 +8,7 @@
 
 #include "UI/WidgetEvents.h"
 #include "UI/pages/jamTracks/AudioEditor.h"
+#include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
 #include "audio/AutomationFixture.h"
 #include "audio/WaveformData.h"
@@ -371,6 +372,49 @@ TEST_F(AudioEditorTest, TurningPanelPagesSwitchesTheMarkersAndClearsTheSelection
     EXPECT_EQ(e->waveform()->markers().size(), 1u);
 }
 
+TEST_F(AudioEditorTest, ATappedMarkerEnablesThePanelsEventButtonsUntilThePageTurns) {
+    addEvent(track, 3000, AutomationEventType::preset, storePreset(10));
+    addEvent(track, 8000, AutomationEventType::preset, storePreset(20));
+    AudioEditor* e = openEditor();
+    PresetsPanel* panel = e->presetsPanel();
+    EXPECT_FALSE(panel->deleteButton()->isEnabled()) << "nothing selected yet";
+    EXPECT_TRUE(panel->insertButton()->isEnabled());
+
+    WaveformMarker* m = e->waveform()->markers().at(1);
+    widget_events::press(m, {WaveformMarker::kHalfWidth, 30});
+    widget_events::release(m, {WaveformMarker::kHalfWidth, 30});
+    EXPECT_TRUE(panel->duplicateButton()->isEnabled());
+    EXPECT_TRUE(panel->editButton()->isEnabled());
+    ASSERT_TRUE(panel->deleteButton()->isEnabled());
+
+    e->setPanelPage(1);
+    e->setPanelPage(0);
+    EXPECT_FALSE(panel->deleteButton()->isEnabled()) << "turning the pages clears the selection";
+
+    e->waveform()->markers().at(1)->tapped();
+    panel->deleteButton()->click();
+    ASSERT_EQ(track->automation.events.size(), 1u);
+    EXPECT_EQ(track->automation.events[0]->time, 3000);
+    EXPECT_EQ(e->waveform()->markers().size(), 1u);
+    EXPECT_FALSE(panel->deleteButton()->isEnabled());
+}
+
+TEST_F(AudioEditorTest, TheLoopPanelsSwitchAsksForTwoLoopPoints) {
+    track->loopEnable = true;
+    AudioEditor* e = openEditor();
+    e->setPanelPage(1);
+    e->loopPanel()->loopPointsTile()->click();
+    EXPECT_EQ(e->state(), EditorState::insertLoop1);
+    EXPECT_FALSE(e->loopPanel()->isVisibleTo(e)) << "Cancel replaces the panels";
+    tapZoom(e, 200);
+    tapZoom(e, 700);
+    EXPECT_EQ(e->state(), EditorState::play);
+    EXPECT_TRUE(track->useLoopPoints);
+    EXPECT_EQ(e->showEventType(), AutomationEventType::loop);
+    EXPECT_EQ(e->waveform()->markers().size(), 2u) << "both loop points have markers";
+    EXPECT_TRUE(e->loopPanel()->loopPointsTile()->isChecked());
+}
+
 TEST_F(AudioEditorTest, ClosingWhileDecodingStopsTheDecoderAndTheLibraryIsSaved) {
     script->hold = true;
     AudioEditor* e = openEditor();
@@ -430,9 +474,12 @@ TEST_F(AudioEditorTest, Screenshots) {
         QSize size;
         const char* name;
         bool inserting;
-    } shots[] = {{{480, 800}, "song-editor-480x800", false},
-                 {{1200, 800}, "song-editor-1200x800", false},
-                 {{900, 700}, "song-editor-insert-900x700", true}};
+        int page;
+    } shots[] = {{{480, 800}, "song-editor-480x800", false, 0},
+                 {{1200, 800}, "song-editor-1200x800", false, 0},
+                 {{900, 700}, "song-editor-loop-900x700", false, 1},
+                 {{900, 560}, "song-editor-speed-900x560", false, 2},
+                 {{900, 700}, "song-editor-insert-900x700", true, 0}};
     for (const auto& s : shots) {
         window->resize(s.size);
         AudioEditor* e = openEditor();
@@ -440,6 +487,7 @@ TEST_F(AudioEditorTest, Screenshots) {
         e->playButton()->click();
         world.clock.advance(20'000);
         e->playButton()->click();
+        e->setPanelPage(s.page);
         if (s.inserting) e->useLoopPoints(true);
         e->rebuild();
         settle();
