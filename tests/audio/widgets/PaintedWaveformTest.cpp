@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QWheelEvent>
 
 #include "UI/WidgetEvents.h"
 #include "audio/AutomationFixture.h"
@@ -95,6 +96,27 @@ TEST_F(PaintedWaveformTest, ReportsTimingAndTheTappedPointIndex) {
     // The overview moves the visible range under the pointer.
     widget_events::press(v->overviewBand(), {600 - 1, 10});
     widget_events::release(v->overviewBand(), {600 - 1, 10});
+    EXPECT_EQ(v->zoom().end, kPoints - 1);
+}
+
+TEST_F(PaintedWaveformTest, TheWheelZoomsAroundThePointerAndASidewaysScrollPans) {
+    auto c = open(track);
+    auto v = show(*c);
+    auto wheel = [&](QPoint delta, double x) {
+        QWheelEvent ev(QPointF(x, 40), v->zoomBand()->mapToGlobal(QPointF(x, 40)), QPoint(), delta,
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->zoomBand(), &ev);
+    };
+    const qint64 under = *v->zoom().indexAt(150);
+    wheel({0, 480}, 150);  // four notches in: about twice as close
+    EXPECT_LT(v->zoom().end - v->zoom().start, 6000 / 2);
+    EXPECT_NEAR(double(*v->zoom().indexAt(150)), double(under), 1.0)
+        << "the point under the pointer stays there";
+    const qint64 start = v->zoom().start;
+    wheel({-120, 0}, 150);
+    EXPECT_GT(v->zoom().start, start) << "a sideways scroll moves the view";
+    wheel({0, -4800}, 150);
+    EXPECT_EQ(v->zoom().start, 0) << "zooming far out shows the whole track";
     EXPECT_EQ(v->zoom().end, kPoints - 1);
 }
 
