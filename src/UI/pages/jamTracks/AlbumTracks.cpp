@@ -1,0 +1,130 @@
+#include "UI/pages/jamTracks/AlbumTracks.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "UI/pages/jamTracks/MediaRows.h"
+#include "UI/pages/jamTracks/RowList.h"
+#include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/CircularButton.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+
+AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* parent)
+    : WindowPage(album + QStringLiteral(" tracks"), parent), _albumId(albumId) {
+    _loading = media_rows::loadingLabel(this);
+    body()->addWidget(_loading, 1);
+    _list = new RowList(this);
+    _list->setBottomSpace(90);  // the "+" button never covers the last song
+    _list->hide();
+    body()->addWidget(_list, 1);
+
+    _add = new CircularButton(MaterialIcons::icon(MaterialIcons::add, AppColors::white),
+                              AppColors::blue, this, 24, 16);
+    _add->setAccessibleName(QStringLiteral("Add"));
+    _add->setToolTip(QStringLiteral("Add the selected songs"));
+    _add->hide();
+    connect(_add, &QAbstractButton::clicked, this, &AlbumTracks::addSelected);
+
+    // Back while choosing several songs ends the choice and stays.
+    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+        if (_selectionMode) {
+            clearSelection();
+            answer(false);
+        } else {
+            answer(true);
+        }
+    });
+
+    QPointer<AlbumTracks> self(this);
+    MediaLibrary::instance().querySongs(albumId, [self](const MediaRecords& songs) {
+        if (!self) return;
+        self->_songList = songs;
+        for (int i = 0; i < songs.size(); ++i) {
+            auto* row = new SelectableRow(songs.at(i).value(QStringLiteral("title")));
+            connect(row, &SelectableRow::tapped, self, [self, i] {
+                if (self) self->tapSong(i);
+            });
+            connect(row, &SelectableRow::longPressed, self, [self, i] {
+                if (self) self->longPressSong(i);
+            });
+            self->_list->addRow(row);
+        }
+        self->_loading->hide();
+        self->_list->show();
+        self->placeAddButton();
+    });
+}
+
+void AlbumTracks::tapSong(int index) {
+    if (index < 0 || index >= _songList.size()) return;
+    if (_selectionMode)
+        toggle(index);
+    else
+        choose({_songList.at(index)});
+}
+
+void AlbumTracks::longPressSong(int index) {
+    if (index < 0 || index >= _songList.size()) return;
+    if (_selectionMode) {
+        toggle(index);
+        return;
+    }
+    _selectionMode = true;
+    _selection = {index};
+    refreshRows();
+}
+
+void AlbumTracks::toggle(int index) {
+    if (_selection.contains(index))
+        _selection.removeAll(index);
+    else
+        _selection.append(index);
+    if (_selection.isEmpty()) _selectionMode = false;
+    refreshRows();
+}
+
+void AlbumTracks::clearSelection() {
+    _selection.clear();
+    _selectionMode = false;
+    refreshRows();
+}
+
+void AlbumTracks::addSelected() {
+    if (!_selectionMode || _selection.isEmpty()) return;
+    MediaRecords songs;
+    for (int i : std::as_const(_selection)) songs.append(_songList.at(i));
+    choose(songs);
+}
+
+void AlbumTracks::choose(const MediaRecords& songs) {
+    Q_EMIT chosen(songs);
+    closePage();
+}
+
+void AlbumTracks::refreshRows() {
+    for (int i = 0; i < _list->rowCount(); ++i) {
+        auto* row = static_cast<SelectableRow*>(_list->row(i));
+        const bool selected = _selection.contains(i);
+        row->setSelected(selected);
+        row->setMark(!_selectionMode ? SelectableRow::Mark::none
+                     : selected      ? SelectableRow::Mark::checked
+                                     : SelectableRow::Mark::unchecked);
+    }
+    _add->setVisible(_selectionMode && !_selection.isEmpty());
+    placeAddButton();
+}
+
+void AlbumTracks::placeAddButton() {
+    const QSize s = _add->sizeHint();
+    _add->resize(s);
+    _add->move(width() - s.width() - 16, height() - s.height() - 16);
+    _add->raise();
+}
+
+void AlbumTracks::resizeEvent(QResizeEvent* event) {
+    WindowPage::resizeEvent(event);
+    placeAddButton();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+
+#include "UI/widgets/common/WindowPage.h"
+#include "audio/media_library/MediaLibrary.h"
+
+class QLabel;
+class QAbstractButton;
+class RowList;
+
+// The songs of one album. A tap chooses one song; a long press starts choosing several,
+// which the "+" button hands back in the order they were selected.
+class AlbumTracks : public WindowPage {
+    Q_OBJECT
+public:
+    AlbumTracks(const QString& album, const QString& albumId, QWidget* parent = nullptr);
+
+    RowList* list() const { return _list; }
+    QLabel* loadingText() const { return _loading; }
+    QAbstractButton* addButton() const { return _add; }
+    bool selectionMode() const { return _selectionMode; }
+    // Song positions in the order they were selected.
+    const QList<int>& selection() const { return _selection; }
+    const MediaRecords& songList() const { return _songList; }
+
+    void tapSong(int index);
+    void longPressSong(int index);
+    void clearSelection();
+    void addSelected();
+
+Q_SIGNALS:
+    void chosen(const MediaRecords& songs);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void toggle(int index);
+    void refreshRows();
+    void placeAddButton();
+    void choose(const MediaRecords& songs);
+
+    QString _albumId;
+    QLabel* _loading;
+    RowList* _list;
+    QAbstractButton* _add;
+    MediaRecords _songList;
+    bool _selectionMode = false;
+    QList<int> _selection;
+};

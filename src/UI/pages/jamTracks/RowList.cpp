@@ -1,0 +1,46 @@
+#include "UI/pages/jamTracks/RowList.h"
+
+#include <QVBoxLayout>
+
+#include "UI/widgets/common/DragScroll.h"
+
+RowList::RowList(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _content = new QWidget(this);
+    _content->setAutoFillBackground(false);
+    _column = new QVBoxLayout(_content);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _bottom = new QWidget(_content);
+    _bottom->setFixedHeight(0);
+    _column->addWidget(_bottom);
+    _column->addStretch(1);
+    setWidget(_content);
+    viewport()->setAutoFillBackground(false);
+    DragScroll::install(this);
+}
+
+void RowList::clearRows() {
+    for (QWidget* w : std::as_const(_rows)) delete w;
+    _rows.clear();
+}
+
+void RowList::addRow(QWidget* row) {
+    row->setParent(_content);
+    _column->insertWidget(int(_rows.size()), row);
+    _rows.append(row);
+    row->show();
+}
+
+void RowList::setBottomSpace(int pixels) {
+    _bottom->setFixedHeight(pixels);
+}
+
+int RowList::visibleRowCount() const {
+    int n = 0;
+    for (QWidget* w : _rows)
+        if (!w->isHidden()) ++n;
+    return n;
+}

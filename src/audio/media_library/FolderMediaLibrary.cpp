@@ -1,0 +1,86 @@
+#include "audio/media_library/FolderMediaLibrary.h"
+
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include "utilities/DebugPrint.h"
+
+FolderMediaLibrary::FolderMediaLibrary(QString folder)
+    : _folder(std::move(folder)), _cancel(std::make_shared<std::atomic_bool>(false)) {}
+
+FolderMediaLibrary::~FolderMediaLibrary() {
+    _cancel->store(true);
+    waitForScan();
+}
+
+QString FolderMediaLibrary::musicFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+void FolderMediaLibrary::waitForScan() {
+    _scan.waitForFinished();
+}
+
+void FolderMediaLibrary::queryArtists(Answer done) {
+    scanThen([done = std::move(done)](const MediaCatalog& c) { done(c.artists()); });
+}
+
+void FolderMediaLibrary::queryAlbums(const QString& artist, Answer done) {
+    withCatalog(
+        [artist, done = std::move(done)](const MediaCatalog& c) { done(c.albumsOf(artist)); });
+}
+
+void FolderMediaLibrary::querySongs(const QString& albumId, Answer done) {
+    withCatalog(
+        [albumId, done = std::move(done)](const MediaCatalog& c) { done(c.songsOf(albumId)); });
+}
+
+void FolderMediaLibrary::withCatalog(Query query) {
+    if (_catalog && !_running) {
+        // Answered on a later turn like every other answer, so callers see one order.
+        auto catalog = _catalog;
+        QMetaObject::invokeMethod(
+            this, [catalog, query = std::move(query)] { query(*catalog); }, Qt::QueuedConnection);
+        return;
+    }
+    if (_running) {
+        _waiting.push_back(std::move(query));
+        return;
+    }
+    scanThen(std::move(query));
+}
+
+void FolderMediaLibrary::scanThen(Query query) {
+    _waiting.push_back(std::move(query));
+    if (_running) return;  // the scan under way answers everyone
+    _running = true;
+    // The worker may use the library's address: its destructor waits for the worker.
+    // What it posts runs only while the library is alive (Qt drops the events of a
+    // deleted receiver).
+    FolderMediaLibrary* self = this;
+    const QString folder = _folder;
+    auto cancel = _cancel;
+    _scan = QtConcurrent::run([self, folder, cancel] {
+        const QStringList files = MediaCatalog::audioFiles(folder);
+        auto progress = [self](int done, int total) {
+            QMetaObject::invokeMethod(
+                self, [self, done, total] { Q_EMIT self->scanProgress(done, total); },
+                Qt::QueuedConnection);
+        };
+        auto catalog = std::make_shared<const MediaCatalog>(
+            MediaCatalog::build(files, progress, cancel.get()));
+        QMetaObject::invokeMethod(
+            self, [self, catalog] { self->onScanned(catalog); }, Qt::QueuedConnection);
+    });
+}
+
+void FolderMediaLibrary::onScanned(std::shared_ptr<const MediaCatalog> catalog) {
+    _running = false;
+    _catalog = std::move(catalog);
+    if (_catalog->unreadable() > 0)
+        debugPrint(QStringLiteral("Media library: %1 files could not be read")
+                       .arg(_catalog->unreadable()));
+    std::vector<Query> waiting;
+    waiting.swap(_waiting);
+    for (Query& q : waiting) q(*_catalog);
+}

@@ -1,0 +1,188 @@
+#include "audio/media_library/MediaCatalog.h"
+
+#include <fileref.h>
+#include <tag.h>
+#include <tpropertymap.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+// What TagLib reads and GStreamer plays.
+const QSet<QString>& audioSuffixes() {
+    static const QSet<QString> s{
+        QStringLiteral("mp3"),  QStringLiteral("flac"), QStringLiteral("ogg"),
+        QStringLiteral("oga"),  QStringLiteral("opus"), QStringLiteral("m4a"),
+        QStringLiteral("mp4"),  QStringLiteral("wav"),  QStringLiteral("aif"),
+        QStringLiteral("aiff"), QStringLiteral("wma"),  QStringLiteral("ape"),
+        QStringLiteral("wv"),   QStringLiteral("mpc"),  QStringLiteral("spx")};
+    return s;
+}
+
+QString text(const TagLib::String& s) {
+    return QString::fromUtf8(s.toCString(true)).trimmed();
+}
+
+bool lessCaseless(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+}  // namespace
+
+bool MediaCatalog::isAudioFileName(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return false;
+    return audioSuffixes().contains(fileName.mid(dot + 1).toLower());
+}
+
+QStringList MediaCatalog::audioFiles(const QString& folder) {
+    QStringList out;
+    if (folder.isEmpty()) return out;
+    QDirIterator it(folder, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isAudioFileName(path)) out.append(path);
+    }
+    out.sort();
+    return out;
+}
+
+std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // Only the tags: reading the audio properties costs a walk through the file.
+    TagLib::FileRef ref(name.constData(), false);
+    if (ref.isNull()) return std::nullopt;
+    Song song;
+    song.path = path;
+    if (const TagLib::Tag* tag = ref.tag()) {
+        song.title = text(tag->title());
+        song.artist = text(tag->artist());
+        song.album = text(tag->album());
+        song.track = tag->track();
+    }
+    if (TagLib::File* file = ref.file()) {
+        const TagLib::PropertyMap props = file->properties();
+        const auto it = props.find("ALBUMARTIST");
+        if (it != props.end() && !it->second.isEmpty()) song.albumArtist = text(it->second.front());
+    }
+    if (song.title.isEmpty()) song.title = QFileInfo(path).completeBaseName();
+    if (song.artist.isEmpty()) song.artist = MediaLibrary::unknown();
+    if (song.album.isEmpty()) song.album = MediaLibrary::unknown();
+    if (song.albumArtist.isEmpty()) song.albumArtist = song.artist;
+    return song;
+}
+
+MediaCatalog MediaCatalog::build(const QStringList& files,
+                                 const std::function<void(int, int)>& progress,
+                                 const std::atomic_bool* cancel) {
+    MediaCatalog catalog;
+    const int total = int(files.size());
+    // About a hundred reports for a large folder; a report costs a hop to the window.
+    const int every = std::max(1, total / 100);
+    int reported = -1;
+    for (int i = 0; i < total; ++i) {
+        if (cancel && cancel->load()) break;
+        if (std::optional<Song> song = readTags(files.at(i)))
+            catalog.add(std::move(*song));
+        else
+            ++catalog._unreadable;
+        if (progress && (i + 1) % every == 0) progress(reported = i + 1, total);
+    }
+    catalog.sort();
+    if (progress && reported != total) progress(total, total);
+    return catalog;
+}
+
+QString MediaCatalog::albumId(const QString& artist, const QString& album) {
+    // Stable across scans, so a page opened before a rescan still finds its album.
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(artist.toUtf8());
+    h.addData(QByteArrayView("\x1f", 1));
+    h.addData(album.toUtf8());
+    return QString::fromLatin1(h.result().left(8).toHex());
+}
+
+void MediaCatalog::add(Song song) {
+    const QString id = albumId(song.albumArtist, song.album);
+    auto it = _albumIndex.constFind(id);
+    int index;
+    if (it == _albumIndex.constEnd()) {
+        index = int(_albums.size());
+        _albums.push_back({id, song.album, song.albumArtist, {}});
+        _albumIndex.insert(id, index);
+    } else {
+        index = it.value();
+    }
+    _albums[size_t(index)].songs.push_back(int(_songs.size()));
+    _songs.push_back(std::move(song));
+}
+
+void MediaCatalog::sort() {
+    for (Album& a : _albums)
+        std::stable_sort(a.songs.begin(), a.songs.end(), [this](int x, int y) {
+            const Song& a = _songs[size_t(x)];
+            const Song& b = _songs[size_t(y)];
+            // Untracked songs (0) after the numbered ones.
+            const unsigned ta = a.track ? a.track : ~0u, tb = b.track ? b.track : ~0u;
+            if (ta != tb) return ta < tb;
+            return lessCaseless(a.title, b.title);
+        });
+    std::vector<int> order(_albums.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
+        return lessCaseless(_albums[size_t(x)].title, _albums[size_t(y)].title);
+    });
+    std::vector<Album> sorted;
+    sorted.reserve(_albums.size());
+    for (int i : order) sorted.push_back(std::move(_albums[size_t(i)]));
+    _albums = std::move(sorted);
+    _albumIndex.clear();
+    QSet<QString> artists;
+    for (size_t i = 0; i < _albums.size(); ++i) {
+        _albumIndex.insert(_albums[i].id, int(i));
+        artists.insert(_albums[i].artist);
+    }
+    _artists = QStringList(artists.begin(), artists.end());
+    std::sort(_artists.begin(), _artists.end(), lessCaseless);
+}
+
+MediaRecords MediaCatalog::artists() const {
+    MediaRecords out;
+    out.reserve(_artists.size());
+    for (const QString& a : _artists) out.append({{QStringLiteral("artist"), a}});
+    return out;
+}
+
+MediaRecords MediaCatalog::albumsOf(const QString& artist) const {
+    MediaRecords out;
+    for (const Album& a : _albums)
+        if (a.artist == artist)
+            out.append({{QStringLiteral("album"), a.title},
+                        {QStringLiteral("album_id"), a.id},
+                        {QStringLiteral("artist"), a.artist}});
+    return out;
+}
+
+MediaRecords MediaCatalog::songsOf(const QString& albumId) const {
+    MediaRecords out;
+    auto it = _albumIndex.constFind(albumId);
+    if (it == _albumIndex.constEnd()) return out;
+    const Album& album = _albums[size_t(it.value())];
+    for (int i : album.songs) {
+        const Song& s = _songs[size_t(i)];
+        out.append({{QStringLiteral("title"), s.title},
+                    {QStringLiteral("artist"), s.artist},
+                    {QStringLiteral("album"), s.album},
+                    {QStringLiteral("album_id"), album.id},
+                    {QStringLiteral("_uri"), QUrl::fromLocalFile(s.path).toString()}});
+    }
+    return out;
+}

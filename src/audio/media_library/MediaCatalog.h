@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "audio/media_library/MediaLibrary.h"
+
+// What a scan of a music folder found: its songs grouped by artist and album. Built on
+// a worker thread, then only read.
+class MediaCatalog {
+public:
+    struct Song {
+        QString title;
+        QString artist;
+        QString album;
+        // The album's own artist (a compilation's); the song's artist when untagged.
+        QString albumArtist;
+        unsigned track = 0;
+        QString path;
+    };
+
+    // The audio files under folder, sub-folders included (links to folders are not
+    // followed, so a loop of links cannot trap the scan), in path order.
+    static QStringList audioFiles(const QString& folder);
+    static bool isAudioFileName(const QString& fileName);
+    // The tags of one file; nothing when TagLib cannot read it (damaged or not audio).
+    // A missing artist or album becomes "<unknown>", a missing title the file's name.
+    // Albums are listed under their album artist, so a compilation stays one album.
+    static std::optional<Song> readTags(const QString& path);
+
+    // Reads every file of files. progress gets (done, total) now and then and at the
+    // end; a set cancel flag stops the scan early.
+    static MediaCatalog build(const QStringList& files,
+                              const std::function<void(int, int)>& progress = {},
+                              const std::atomic_bool* cancel = nullptr);
+
+    MediaRecords artists() const;
+    MediaRecords albumsOf(const QString& artist) const;
+    MediaRecords songsOf(const QString& albumId) const;
+
+    int songCount() const { return int(_songs.size()); }
+    // Files with an audio name that could not be read.
+    int unreadable() const { return _unreadable; }
+
+    static QString albumId(const QString& artist, const QString& album);
+
+private:
+    void add(Song song);
+    void sort();
+
+    struct Album {
+        QString id;
+        QString title;
+        QString artist;
+        std::vector<int> songs;  // indices into _songs
+    };
+    std::vector<Song> _songs;
+    std::vector<Album> _albums;
+    QHash<QString, int> _albumIndex;  // album id to index into _albums
+    QStringList _artists;
+    int _unreadable = 0;
+};

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "audio/media_library/FolderMediaLibrary.h"
+#include "audio/media_library/MediaCatalog.h"
+#include "support/EventLoopWait.h"
+#include "support/MusicFolder.h"
+
+namespace {
+
+QStringList values(const MediaRecords& records, const QString& key) {
+    QStringList out;
+    for (const MediaRecord& r : records) out << r.value(key);
+    return out;
+}
+
+class MediaLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(music::writeAll(
+            dir.path(), {
+                            {"b/side2.wav", "Second", "Band", "Live", 2},
+                            {"b/side1.wav", "First", "Band", "Live", 1},
+                            {"b/bonus.wav", "Bonus", "Band", "Live", 0},
+                            {"b/studio/x.wav", "Studio Take", "Band", "Attic", 3},
+                            {"a/solo.wav", "Solo", "", "", 0},
+                            {"a/untitled take.wav", "", "alpha", "Demos", 0},
+                            {"v/guest.wav", "Guest Spot", "Guest", "Hits", 1, "Various"},
+                        }));
+    }
+    QString file(const QString& rel) const { return dir.filePath(rel); }
+
+    // Waits for one answer of the library.
+    template <class Ask>
+    MediaRecords ask(Ask ask) {
+        std::optional<MediaRecords> answer;
+        ask([&](const MediaRecords& r) { answer = r; });
+        EXPECT_FALSE(answer) << "answers come on a later turn";
+        EXPECT_TRUE(spinUntil([&] { return answer.has_value(); }));
+        return answer.value_or(MediaRecords{});
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(MediaLibraryTest, ScanGroupsSongsByArtistAndAlbumInOrder) {
+    // Not audio, or not readable as audio: left out, the damaged one counted.
+    QFile notes(file("b/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("setlist");
+    notes.close();
+    QFile broken(file("b/broken.flac"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(64, 'x'));
+    broken.close();
+
+    const MediaCatalog c = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
+    EXPECT_EQ(c.songCount(), 7);
+    EXPECT_EQ(c.unreadable(), 1);
+    // Case does not decide the order; the missing artist is listed as "<unknown>".
+    // A compilation is listed under its album artist, its song keeps its own artist.
+    EXPECT_EQ(values(c.artists(), "artist"),
+              (QStringList{"<unknown>", "alpha", "Band", "Various"}));
+    const MediaRecords hits = c.songsOf(c.albumsOf("Various").at(0).value("album_id"));
+    EXPECT_EQ(values(hits, "artist"), QStringList{"Guest"});
+    EXPECT_TRUE(c.albumsOf("Guest").isEmpty());
+
+    const MediaRecords albums = c.albumsOf("Band");
+    EXPECT_EQ(values(albums, "album"), (QStringList{"Attic", "Live"}));
+    EXPECT_EQ(values(albums, "artist"), (QStringList{"Band", "Band"}));
+    EXPECT_EQ(values(c.albumsOf("<unknown>"), "album"), QStringList{"<unknown>"});
+
+    const MediaRecords live = c.songsOf(albums.at(1).value("album_id"));
+    // Numbered tracks first in their order, untracked ones after them.
+    EXPECT_EQ(values(live, "title"), (QStringList{"First", "Second", "Bonus"}));
+    EXPECT_EQ(live.at(0).value("_uri"), QUrl::fromLocalFile(file("b/side1.wav")).toString());
+    EXPECT_TRUE(live.at(0).value("_uri").startsWith("file:///"));
+    EXPECT_EQ(live.at(0).value("artist"), "Band");
+
+    // Without a title tag the song is named after its file.
+    const MediaRecords demos = c.songsOf(c.albumsOf("alpha").at(0).value("album_id"));
+    EXPECT_EQ(values(demos, "title"), QStringList{"untitled take"});
+    EXPECT_TRUE(c.songsOf("no such album").isEmpty());
+}
+
+TEST_F(MediaLibraryTest, AlbumIdsStayTheSameAcrossScans) {
+    const MediaCatalog first = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
+    ASSERT_TRUE(music::write(dir.path(), {"0/new.wav", "Opener", "Aardvark", "Zoo", 1}));
+    const MediaCatalog second = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
+    EXPECT_EQ(first.albumsOf("Band"), second.albumsOf("Band"));
+    // The same album name under two artists is two albums.
+    EXPECT_NE(MediaCatalog::albumId("Band", "Live"), MediaCatalog::albumId("Other", "Live"));
+}
+
+TEST_F(MediaLibraryTest, FolderLibraryScansOnAWorkerAndRescansForTheArtists) {
+    FolderMediaLibrary lib(dir.path());
+    std::vector<std::pair<int, int>> progress;
+    QObject::connect(&lib, &MediaLibrary::scanProgress,
+                     [&](int done, int total) { progress.emplace_back(done, total); });
+
+    // Albums before any scan wait for the first one.
+    const MediaRecords albums = ask([&](auto done) { lib.queryAlbums("Band", done); });
+    EXPECT_EQ(values(albums, "album"), (QStringList{"Attic", "Live"}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(7, 7));
+
+    ASSERT_TRUE(music::write(dir.path(), {"c/new.wav", "New", "Comet", "Tail", 1}));
+    // Songs come from the scan that was made, without a new one...
+    const MediaRecords songs =
+        ask([&](auto done) { lib.querySongs(albums.at(0).value("album_id"), done); });
+    EXPECT_EQ(values(songs, "title"), QStringList{"Studio Take"});
+    EXPECT_EQ(values(ask([&](auto done) { lib.queryAlbums("Comet", done); }), "album"),
+              QStringList{});
+    // ...and the artists from a new one.
+    EXPECT_EQ(values(ask([&](auto done) { lib.queryArtists(done); }), "artist"),
+              (QStringList{"<unknown>", "alpha", "Band", "Comet", "Various"}));
+}
+
+TEST_F(MediaLibraryTest, QueriesDuringAScanAreAnsweredByIt) {
+    FolderMediaLibrary lib(dir.path());
+    int scans = 0;
+    QObject::connect(&lib, &MediaLibrary::scanProgress, [&](int done, int total) {
+        if (done == total) ++scans;
+    });
+    std::optional<MediaRecords> artists, albums;
+    lib.queryArtists([&](const MediaRecords& r) { artists = r; });
+    lib.queryAlbums("alpha", [&](const MediaRecords& r) { albums = r; });
+    EXPECT_TRUE(lib.scanning());
+    ASSERT_TRUE(spinUntil([&] { return artists && albums; }));
+    EXPECT_EQ(artists->size(), 4);
+    EXPECT_EQ(values(*albums, "album"), QStringList{"Demos"});
+    EXPECT_EQ(scans, 1);
+}
+
+TEST_F(MediaLibraryTest, AMissingFolderIsAnEmptyLibrary) {
+    FolderMediaLibrary lib(dir.filePath("nowhere"));
+    EXPECT_TRUE(ask([&](auto done) { lib.queryArtists(done); }).isEmpty());
+    FolderMediaLibrary none{QString()};
+    EXPECT_TRUE(ask([&](auto done) { none.queryArtists(done); }).isEmpty());
+}
+
+TEST(MediaCatalogNames, AudioFilesAreKnownByTheirSuffixInAnyCase) {
+    struct Case {
+        const char* name;
+        bool audio;
+    };
+    const Case cases[] = {{"a.mp3", true},      {"B.FLAC", true}, {"c.Ogg", true},
+                          {"d.m4a", true},      {"e.wav", true},  {"f.txt", false},
+                          {"cover.jpg", false}, {"mp3", false},   {"g.mp3.part", false}};
+    for (const Case& c : cases) EXPECT_EQ(MediaCatalog::isAudioFileName(c.name), c.audio) << c.name;
+}
+
+TEST_F(MediaLibraryTest, ALibraryGoneDuringItsScanAnswersNothing) {
+    bool answered = false;
+    {
+        FolderMediaLibrary lib(dir.path());
+        lib.queryArtists([&](const MediaRecords&) { answered = true; });
+    }
+    // Let whatever the worker posted arrive.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
