@@ -154,6 +154,9 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
 
 AudioEditor::~AudioEditor() {
     _closing = true;
+    _tornDown = true;
+    // An open still under way answers from here; nothing is rebuilt any more.
+    _automation->dispose();
     // The parts refer to the controller: they go before it does.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -300,6 +303,7 @@ qint64 AudioEditor::sampleToMs(qint64 index) const {
 }
 
 void AudioEditor::onPosition(qint64 positionUs) {
+    if (_tornDown) return;
     const qint64 n = pointCount();
     const qint64 t = durationMs();
     // Without the duration there is no place to put the line; it stays where it was.
@@ -473,6 +477,7 @@ void AudioEditor::stepBy(bool right) {
 // ---- rebuilding ----------------------------------------------------------------------
 
 void AudioEditor::rebuild() {
+    if (_tornDown) return;
     const bool playState = _state == EditorState::play;
     _banner->setVisible(!playState);
     _pages->setVisible(playState);

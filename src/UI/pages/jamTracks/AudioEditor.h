@@ -117,6 +117,7 @@ private:
     int _panelPage = 0;
     qint64 _playPosition = 0;
     bool _closing = false;
+    bool _tornDown = false;
     qint64 _latency = 0;
     double _pointsPerPixel = 0.0;
     double _pointsPerMs = 0.0;

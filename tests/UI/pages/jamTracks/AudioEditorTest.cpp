@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <deque>
@@ -432,6 +433,17 @@ TEST_F(AudioEditorTest, ClosingWhileDecodingStopsTheDecoderAndTheLibraryIsSaved)
     const Json tracks = savedTracks();
     EXPECT_TRUE(saved->ok());
     EXPECT_EQ(tracks.at(0).at("events").at(1).at("time").get<qint64>(), 1234);
+}
+
+// The window can go (and take the page with it) before the player has opened the track;
+// the open then ends inside the page's destruction and must touch none of its parts.
+TEST_F(AudioEditorTest, APageDestroyedBeforeItsTrackOpenedIsLeftAlone) {
+    factory.defaultSource.loadDelayMs = -1;  // the open never finishes by itself
+    QPointer<AudioEditor> e = openEditor();
+    ASSERT_TRUE(e);
+    window.reset();
+    widget_events::flushDeletes();
+    EXPECT_FALSE(e);
 }
 
 TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
