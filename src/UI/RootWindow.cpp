@@ -6,6 +6,7 @@
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/setlist_player/SetlistPlayerHotkeys.h"
+#include "audio/trackdata/TrackData.h"
 #include "audio/widgets/JamTrackPresetLink.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -18,9 +19,11 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tonewell"));
     // The single objects the screens rely on, in this order: the device control (with
     // the BLE handler and the models restored from the preferences), then the
-    // preferences themselves, then the remote controllers.
+    // preferences themselves, the track library (its files read now), then the remote
+    // controllers.
     NuxDeviceControl::instance();
     SharedPrefs::instance();
+    TrackData::instance();
     // The remote controllers: the keyboard first, the controller file read now.
     MidiControllerManager::instance();
     SetlistPlayerHotkeys::install();

@@ -14,6 +14,7 @@
 #include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
@@ -86,6 +87,8 @@ void MainTabs::createPages() {
             page = new PresetList(presets, _pageStack);
         } else if (_tabs.size() == 2) {
             page = new DrumsPage(_pageStack);
+        } else if (tile.index == jamTracksTab) {
+            page = new JamTracks(_pageStack);
         } else if (tile.index == settingsTab) {
             page = new Settings(_pageStack);
         } else {

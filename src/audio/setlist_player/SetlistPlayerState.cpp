@@ -31,7 +31,9 @@ SetlistPlayerState& SetlistPlayerState::instance() {
 }
 
 void SetlistPlayerState::resetForTests() {
-    if (g_player && g_player->automation) g_player->automation->dispose();
+    // Held while it is disposed: ending an open under way lets go of the player's own
+    // reference to it.
+    if (auto open = g_player ? g_player->automation : nullptr) open->dispose();
     delete g_player;
     g_player = nullptr;
 }

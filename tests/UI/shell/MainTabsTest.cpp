@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/drums/DrumsPage.h"
+#include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/settings/Settings.h"
@@ -75,19 +75,19 @@ TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
     }
 }
 
-TEST_F(MainTabsTest, ShowsTheEditorAndEveryOtherTabAsAnEmptyPageUntilThePagesArrive) {
+TEST_F(MainTabsTest, ShowsTheFivePagesInTabOrder) {
     MainTabs& tabs = screen();
     EXPECT_NE(qobject_cast<PresetEditor*>(tabs.page(0)), nullptr);
     QStringList titles;
     for (int i = 0; i < MainTabs::tabCount; ++i) {
-        if (auto* empty = qobject_cast<EmptyTabPage*>(tabs.page(i)))
-            titles << empty->title();
-        else if (qobject_cast<PresetEditor*>(tabs.page(i)))
+        if (qobject_cast<PresetEditor*>(tabs.page(i)))
             titles << "Editor";
         else if (qobject_cast<PresetList*>(tabs.page(i)))
             titles << "Presets";
         else if (qobject_cast<DrumsPage*>(tabs.page(i)))
             titles << "Drums";
+        else if (qobject_cast<JamTracks*>(tabs.page(i)))
+            titles << "Jam Tracks";
         else if (qobject_cast<Settings*>(tabs.page(i)))
             titles << "Settings";
     }

@@ -10,6 +10,8 @@
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/utils/ViewStateBucket.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
+#include "audio/trackdata/TrackData.h"
 #include "midi/controllers/MidiControllerManager.h"
 #include "support/SimulatedAmpWorld.h"
 
@@ -31,12 +33,17 @@ protected:
     ShellTest() {
         ViewStateBucket::global().clear();
         MidiControllerManager::resetForTests();
+        // The Jam Tracks tab reads the track library of this world's data folder.
+        SetlistPlayerState::resetForTests();
+        TrackData::resetForTests();
     }
     ~ShellTest() override {
         closeDialogs();
         widget_events::flushDeletes();
         ViewStateBucket::global().clear();
         MidiControllerManager::resetForTests();
+        SetlistPlayerState::resetForTests();
+        TrackData::resetForTests();
     }
 
     // Every visible dialog of the process, newest last.

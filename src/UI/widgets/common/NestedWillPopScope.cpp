@@ -37,9 +37,20 @@ bool NestedWillPopScope::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+NestedWillPopScope* NestedWillPopScope::shownDescendant() const {
+    auto shown = [this](NestedWillPopScope* s) {
+        return s && s != this && s->host()->isVisibleTo(host());
+    };
+    if (shown(_descendant.data())) return _descendant.data();
+    // Inner scopes of pages that take turns (tabs, stacked pages): the one that shows.
+    const auto all = host()->findChildren<NestedWillPopScope*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (shown(*it) && of((*it)->host()->parentWidget()) == this) return *it;
+    return nullptr;
+}
+
 void NestedWillPopScope::onWillPop(Answer answer) {
-    NestedWillPopScope* inner = _descendant.data();
-    if (inner && inner != this && inner->host()->isVisibleTo(host())) {
+    if (NestedWillPopScope* inner = shownDescendant()) {
         QPointer<NestedWillPopScope> self(this);
         inner->onWillPop([self, answer](bool mayLeave) {
             if (!mayLeave) {

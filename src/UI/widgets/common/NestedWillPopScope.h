@@ -14,7 +14,7 @@ class QWidget;
 // The scope lives as a child object of its host widget. When the host is created
 // inside another scope's host (or moved there), this scope becomes that scope's
 // descendant, replacing an earlier one. A descendant that has been deleted or hidden
-// is passed over.
+// is passed over for another inner scope that shows (the page of the tab in view).
 class NestedWillPopScope : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +42,9 @@ protected:
 
 private:
     void registerWithEnclosing();
+    // The inner scope to ask: the latest registered while it shows, else another of
+    // this scope's inner scopes that shows.
+    NestedWillPopScope* shownDescendant() const;
     void askOwn(Answer answer);
 
     Callback _callback;

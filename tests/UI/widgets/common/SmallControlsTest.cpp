@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <memory>
 #include <vector>
 
@@ -231,6 +232,28 @@ TEST_F(NestedWillPopScopeTest, MovingAPageIntoAScreenRegistersIt) {
     EXPECT_EQ(ask(), false);
     EXPECT_EQ(looseAsked, 1);
     loose.setParent(nullptr);
+}
+
+TEST_F(NestedWillPopScopeTest, AmongPagesThatTakeTurnsTheOneShownIsAsked) {
+    // Two tab pages with guards of their own; the page registered last is not the one
+    // shown.
+    auto* tabs = new QStackedWidget(&screen);
+    std::vector<int> asked;
+    for (int i = 0; i < 2; ++i) {
+        auto* tabPage = new QWidget();
+        new NestedWillPopScope(tabPage, [&asked, i](auto answer) {
+            asked.push_back(i);
+            answer(false);
+        });
+        tabs->addWidget(tabPage);
+    }
+    page->hide();
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(ask(), false);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(ask(), false);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(outerAsked, 0);
 }
 
 TEST(NestedWillPopScope, AScreenWithoutScopesMayBeLeft) {

@@ -1,0 +1,271 @@
+#include "UI/pages/jamTracks/SetlistPage.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "UI/pages/jamTracks/JamGlyphs.h"
+#include "UI/pages/jamTracks/JamListRow.h"
+#include "UI/pages/jamTracks/JamMenu.h"
+#include "UI/pages/jamTracks/JamTracks.h"
+#include "UI/pages/jamTracks/ReorderableRows.h"
+#include "UI/pages/jamTracks/RoundActionButton.h"
+#include "UI/pages/jamTracks/SelectTrackDialog.h"
+#include "UI/pages/settings/PageNavigator.h"
+#include "UI/popups/AlertDialogs.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
+#include "audio/trackdata/TrackData.h"
+
+namespace {
+
+const std::vector<JamMenu::Entry>& rowMenu() {
+    static const std::vector<JamMenu::Entry> entries{
+        {SetlistPage::Remove, QStringLiteral("Remove"), JamGlyphs::removeCircle},
+    };
+    return entries;
+}
+
+QWidget* dialogContext(QWidget* page) {
+    QWidget* nav = JamTracks::jamtracksNavigator();
+    return nav ? nav : page;
+}
+
+}  // namespace
+
+SetlistPage::SetlistPage(SetlistPtr setlist, bool readOnly, QWidget* parent)
+    : QWidget(parent), _setlist(std::move(setlist)), _readOnly(readOnly) {
+    setObjectName(QStringLiteral("SetlistPage"));
+    setWindowTitle(_setlist ? _setlist->name : QString());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _empty = new QLabel(QStringLiteral("No Tracks"), this);
+    _empty->setAlignment(Qt::AlignCenter);
+    QFont ef = _empty->font();
+    ef.setPixelSize(16);
+    _empty->setFont(ef);
+    column->addWidget(_empty, 1);
+    _list = new ReorderableRows(this);
+    _list->setBottomSpace(_readOnly ? 0 : 90);
+    connect(_list, &ReorderableRows::reordered, this, &SetlistPage::reorder);
+    column->addWidget(_list, 1);
+    if (!_readOnly) {
+        _action = new RoundActionButton(MaterialIcons::add, QStringLiteral("Add tracks"), this);
+        connect(_action, &QToolButton::clicked, this, [this] {
+            if (_multiSelect)
+                removeSelected();
+            else
+                addTracks();
+        });
+    }
+    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+        if (!_multiSelect) {
+            answer(true);
+            return;
+        }
+        deselectAll();
+        answer(false);
+    });
+    rebuild();
+}
+
+bool SetlistPage::playsThisSetlist() const {
+    return _setlist && SetlistPlayerState::instance().setlist.get() == _setlist.get();
+}
+
+std::optional<int> SetlistPage::playedItem() const {
+    if (!playsThisSetlist()) return std::nullopt;
+    const int i = SetlistPlayerState::instance().currentIndex;
+    if (i < 0 || i >= int(_setlist->items.size())) return std::nullopt;
+    return i;
+}
+
+void SetlistPage::rebuild() {
+    if (!_setlist) return;
+    const bool empty = _setlist->items.empty();
+    _empty->setVisible(empty);
+    _list->setVisible(!empty);
+    if (_action)
+        _action->setGlyph(
+            _multiSelect ? JamGlyphs::bin : char32_t(MaterialIcons::add),
+            _multiSelect ? QStringLiteral("Remove selected") : QStringLiteral("Add tracks"));
+    QList<JamListRow*> rows;
+    for (int i = 0; i < int(_setlist->items.size()); ++i) rows.append(makeRow(i));
+    _list->setRows(rows);
+}
+
+JamListRow* SetlistPage::makeRow(int index) {
+    const SetlistItem& item = _setlist->items[size_t(index)];
+    auto* row = new JamListRow(item.track ? item.track->name : QString(), QString());
+    const bool selected = _multiSelect && _selection.contains(index);
+    row->setSelected(selected);
+    row->setLongPressEnabled(!_readOnly);
+    if (!_readOnly) {
+        if (!_multiSelect) {
+            row->addHandle();
+            auto* more = new QToolButton();
+            more->setObjectName(QStringLiteral("SetlistItemMenuButton"));
+            more->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
+            more->setIconSize(QSize(24, 24));
+            more->setAutoRaise(true);
+            more->setAccessibleName(QStringLiteral("Menu"));
+            connect(more, &QToolButton::clicked, this, [this, index, more] {
+                if (_menu) _menu->close();
+                QMenu* menu = JamMenu::build(this, rowMenu());
+                _menu = menu;
+                connect(menu, &QMenu::triggered, this,
+                        [this, index](QAction*) { removeItem(index); });
+                menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+            });
+            row->setTrailing(more);
+        } else {
+            auto* mark = new QLabel();
+            mark->setObjectName(selected ? QStringLiteral("Selected")
+                                         : QStringLiteral("NotSelected"));
+            mark->setPixmap(
+                MaterialIcons::icon(selected ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle,
+                                    selected ? AppColors::white : AppColors::grey)
+                    .pixmap(24, 24));
+            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->setTrailing(mark);
+        }
+        connect(row, &JamListRow::longPressed, this, [this, index] { toggle(index); });
+    }
+    connect(row, &JamListRow::tapped, this, [this, index] { onTap(index); });
+    return row;
+}
+
+void SetlistPage::onTap(int index) {
+    if (!_setlist || index < 0 || index >= int(_setlist->items.size())) return;
+    if (_multiSelect) {
+        toggle(index);
+        return;
+    }
+    auto& player = SetlistPlayerState::instance();
+    if (!playsThisSetlist()) player.setlist = _setlist;
+    player.openTrack(index);
+    rebuild();
+}
+
+void SetlistPage::toggle(int index) {
+    if (_readOnly) return;
+    if (!_selection.isEmpty() && _selection.contains(index)) {
+        _selection.removeAll(index);
+        if (_selection.isEmpty()) _multiSelect = false;
+    } else {
+        _selection.append(index);
+        _multiSelect = true;
+    }
+    rebuild();
+}
+
+void SetlistPage::deselectAll() {
+    _selection.clear();
+    _multiSelect = false;
+    rebuild();
+}
+
+void SetlistPage::reorder(int a, int b) {
+    if (_readOnly || !_setlist) return;
+    auto& items = _setlist->items;
+    const int n = int(items.size());
+    if (a < 0 || a >= n || b < 0 || b > n) return;
+    const std::optional<int> played = playedItem();
+    const int at = a < b ? b - 1 : b;
+    SetlistItem moved = items[size_t(a)];
+    items.erase(items.begin() + a);
+    items.insert(items.begin() + at, moved);
+    if (played) {
+        int p = *played;
+        if (p == a)
+            p = at;
+        else if (a < p && at >= p)
+            --p;
+        else if (a > p && at <= p)
+            ++p;
+        SetlistPlayerState::instance().currentIndex = p;
+    }
+    TrackData::instance().saveSetlists();
+    rebuild();
+}
+
+void SetlistPage::removeIndices(QList<int> indices) {
+    auto& items = _setlist->items;
+    const std::optional<int> played = playedItem();
+    // The indices refer to the list as shown: the highest goes first so the others
+    // still point at their items.
+    std::sort(indices.begin(), indices.end(), std::greater<int>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    int playedAt = played.value_or(-1);
+    bool playedGone = false;
+    for (int i : indices) {
+        if (i < 0 || i >= int(items.size())) continue;
+        items.erase(items.begin() + i);
+        if (i == playedAt)
+            playedGone = true;
+        else if (i < playedAt)
+            --playedAt;
+    }
+    if (played) {
+        auto& player = SetlistPlayerState::instance();
+        if (playedGone)
+            player.clear();
+        else
+            player.currentIndex = playedAt;
+    }
+}
+
+void SetlistPage::removeItem(int index) {
+    if (_readOnly || !_setlist || index < 0 || index >= int(_setlist->items.size())) return;
+    const SetlistItem item = _setlist->items[size_t(index)];
+    const QString name = item.track ? item.track->name : QString();
+    QPointer<SetlistPage> self(this);
+    AlertDialogs::showConfirmDialog(
+        dialogContext(this), QStringLiteral("Cancel"), QStringLiteral("Delete"),
+        QStringLiteral("Are you sure you want to remove %1?").arg(name),
+        [self, index, item](bool yes) {
+            if (!yes || !self) return;
+            auto& items = self->_setlist->items;
+            // The list may have changed while the question was open.
+            if (index >= int(items.size()) || items[size_t(index)].track != item.track) return;
+            self->removeIndices({index});
+            TrackData::instance().saveSetlists([self](const Status&) {
+                if (self) self->rebuild();
+            });
+            self->rebuild();
+        },
+        QStringLiteral("Confirm"), AppColors::red);
+}
+
+void SetlistPage::removeSelected() {
+    if (_readOnly || !_multiSelect || _selection.isEmpty()) return;
+    QPointer<SetlistPage> self(this);
+    AlertDialogs::showConfirmDialog(
+        dialogContext(this), QStringLiteral("Cancel"), QStringLiteral("Delete"),
+        QStringLiteral("Are you sure you want to remove %1 items?").arg(_selection.size()),
+        [self](bool yes) {
+            if (!yes || !self) return;
+            self->removeIndices(self->_selection);
+            TrackData::instance().saveSetlists();
+            self->deselectAll();
+        },
+        QStringLiteral("Confirm"), AppColors::red);
+}
+
+void SetlistPage::addTracks() {
+    if (_readOnly) return;
+    QPointer<SetlistPage> self(this);
+    _picker = SelectTrackDialog::buildDialog(dialogContext(this),
+                                             [self](const SelectTrackDialog::Result& result) {
+                                                 if (!self) return;
+                                                 for (const JamTrackPtr& t : result.tracks)
+                                                     if (t) self->_setlist->addTrack(t);
+                                                 TrackData::instance().saveSetlists();
+                                                 self->rebuild();
+                                             });
+}

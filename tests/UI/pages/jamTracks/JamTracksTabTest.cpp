@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/jamTracks/JamTracks.h"
+#include "UI/pages/jamTracks/JamTracksShellWorld.h"
+#include "UI/pages/jamTracks/JamtracksView.h"
+#include "UI/pages/jamTracks/SetlistPage.h"
+#include "UI/pages/jamTracks/Setlists.h"
+#include "UI/pages/settings/PageNavigator.h"
+#include "UI/theme/AppTheme.h"
+#include "audio/widgets/SetlistPlayerViews.h"
+
+namespace {
+
+class JamTracksTabTest : public JamTracksTest {
+protected:
+    // The main screen on the Jam Tracks tab, made at that size on first use.
+    MainTabs& screen(QSize size = QSize(400, 800)) {
+        if (!_tabs) {
+            _tabs = std::make_unique<MainTabs>();
+            _tabs->resize(size);
+            _tabs->show();
+            _tabs->onSwitchPageIndex(MainTabs::jamTracksTab);
+        }
+        return *_tabs;
+    }
+    JamTracks& tab() { return *qobject_cast<JamTracks*>(screen().page(MainTabs::jamTracksTab)); }
+    JamtracksView& view() { return *tab().view(); }
+    PageNavigator& nav() { return *tab().navigator(); }
+    SetlistPage* setlistPage() { return qobject_cast<SetlistPage*>(nav().topPage()); }
+    // The main screen's back handling, as a back request runs it.
+    std::optional<bool> back() {
+        std::optional<bool> left;
+        NestedWillPopScope::maybePop(&screen(), [&](bool ok) { left = ok; });
+        return left;
+    }
+    bool shows(const char* type) {
+        QWidget* v = view().playerView();
+        return v && v->isVisible() && v->inherits(type);
+    }
+
+    std::unique_ptr<MainTabs> _tabs;
+};
+
+}  // namespace
+
+TEST_F(JamTracksTabTest, IsTheFourthTabWithSetlistsFirstAndShowsWithoutAPermission) {
+    addTracks(2);
+    ASSERT_NE(qobject_cast<JamTracks*>(screen().page(3)), nullptr);
+    EXPECT_FALSE(JamTracks::mediaLibraryNeedsPermission());
+    EXPECT_TRUE(view().isVisible());
+    ASSERT_EQ(tab().tabBar()->count(), 2);
+    EXPECT_EQ(tab().tabBar()->tabText(0), "Setlists");
+    EXPECT_EQ(tab().tabBar()->tabText(1), "Tracks");
+    EXPECT_EQ(tab().tabBar()->currentIndex(), 0);
+    EXPECT_EQ(tab().pages()->currentWidget(), tab().setlists());
+    EXPECT_FALSE(tab().tracksPage()->pickerMode());
+    EXPECT_EQ(JamTracks::jamtracksNavigator(), &nav());
+    EXPECT_EQ(nav().depth(), 0);
+}
+
+TEST_F(JamTracksTabTest, TheSetlistRouteOpensASetlistAndNothingElse) {
+    addTracks(2);
+    const SetlistPtr gig = addSetlist("Gig", {1});
+    screen();
+    EXPECT_EQ(tab().pushNamed("/other", {gig, false}), nullptr);
+    EXPECT_EQ(tab().pushNamed("/", {gig, false}), nullptr);
+    EXPECT_EQ(nav().depth(), 0);
+
+    tap(tab().setlists()->list()->rows()[0]);
+    ASSERT_NE(setlistPage(), nullptr);
+    EXPECT_EQ(setlistPage()->setlist(), gig);
+    EXPECT_FALSE(setlistPage()->readOnly());
+    nav().pop();
+    tap(tab().setlists()->allTracksRow());
+    ASSERT_NE(setlistPage(), nullptr);
+    EXPECT_EQ(setlistPage()->setlist().get(), &data().allTracks);
+    EXPECT_TRUE(setlistPage()->readOnly());
+}
+
+TEST_F(JamTracksTabTest, ThePlayerBandAndViewsFollowTheSetlistPlayer) {
+    addTracks(3);
+    const SetlistPtr gig = addSetlist("Gig", {0, 1, 2});
+    screen();
+    EXPECT_EQ(view().playerView(), nullptr);
+    EXPECT_EQ(nav().height(), view().height()) << "no band without a track";
+
+    play(gig, 1);
+    EXPECT_TRUE(shows("SetlistMiniPlayer"));
+    EXPECT_EQ(nav().height(), view().height() - JamtracksView::bandHeight);
+    EXPECT_EQ(view().playerView()->geometry().bottom(), view().rect().bottom());
+    EXPECT_EQ(view().playerView()->height(), JamtracksView::bandHeight);
+
+    // Expanding cross-fades over 250 ms into the full player.
+    qobject_cast<SetlistMiniPlayer*>(view().playerView())->expandButton()->click();
+    EXPECT_TRUE(player().expanded);
+    EXPECT_TRUE(view().playerView()->inherits("SetlistPlayer"));
+    world.clock.advance(100);
+    EXPECT_EQ(view().findChildren<SetlistMiniPlayer*>().size(), 1) << "still fading out";
+    world.clock.advance(JamtracksView::fadeMs);
+    widget_events::flushDeletes();
+    EXPECT_TRUE(view().findChildren<SetlistMiniPlayer*>().isEmpty());
+    EXPECT_TRUE(shows("SetlistPlayer"));
+    EXPECT_EQ(view().playerView()->geometry(), view().rect()) << "the full player covers the tab";
+
+    qobject_cast<SetlistPlayer*>(view().playerView())->collapseButton()->click();
+    world.clock.advance(JamtracksView::fadeMs + 20);
+    widget_events::flushDeletes();
+    EXPECT_TRUE(shows("SetlistMiniPlayer"));
+    EXPECT_TRUE(view().findChildren<SetlistPlayer*>().isEmpty());
+
+    player().clear();
+    world.clock.runDue();
+    widget_events::flushDeletes();
+    EXPECT_EQ(view().playerView(), nullptr);
+    EXPECT_TRUE(view().findChildren<SetlistMiniPlayer*>().isEmpty());
+    EXPECT_EQ(nav().height(), view().height());
+}
+
+TEST_F(JamTracksTabTest, DeletingATrackOfThePlayingSetlistHidesThePlayer) {
+    addTracks(3);
+    const SetlistPtr gig = addSetlist("Gig", {0, 1});
+    screen();
+    play(gig, 0);
+    ASSERT_TRUE(shows("SetlistMiniPlayer"));
+
+    // As the tracks page deletes: the player first, then the library.
+    const JamTrackPtr other = data().tracks[2];
+    player().onTrackRemoved(other->uuid);
+    data().removeTrack(other);
+    world.clock.runDue();
+    EXPECT_TRUE(shows("SetlistMiniPlayer")) << "a track of no setlist in play";
+
+    const JamTrackPtr played = data().tracks[1];
+    player().onTrackRemoved(played->uuid);
+    data().removeTrack(played);
+    world.clock.runDue();
+    widget_events::flushDeletes();
+    EXPECT_EQ(view().playerView(), nullptr);
+    EXPECT_EQ(nav().height(), view().height());
+}
+
+TEST_F(JamTracksTabTest, BackCollapsesThePlayerThenClosesTheSetlistThenAsksToExit) {
+    addTracks(2);
+    const SetlistPtr gig = addSetlist("Gig", {0, 1});
+    screen();
+    tap(tab().setlists()->list()->rows()[0]);
+    ASSERT_NE(setlistPage(), nullptr);
+    tap(setlistPage()->list()->rows()[1]);
+    world.clock.runDue();
+    player().toggleExpanded();
+
+    EXPECT_EQ(back(), false);
+    EXPECT_FALSE(player().expanded);
+    EXPECT_NE(setlistPage(), nullptr) << "the setlist page stays";
+
+    // A selection on the page goes before the page.
+    setlistPage()->toggle(0);
+    EXPECT_EQ(back(), false);
+    EXPECT_FALSE(setlistPage()->multiSelect());
+
+    EXPECT_EQ(back(), false);
+    EXPECT_EQ(nav().depth(), 0);
+    EXPECT_EQ(screen().exitDialog(), nullptr);
+
+    std::optional<bool> left;
+    NestedWillPopScope::maybePop(&screen(), [&](bool ok) { left = ok; });
+    ASSERT_NE(screen().exitDialog(), nullptr) << "the main screen's question";
+    screen().exitDialog()->button("No")->click();
+    EXPECT_EQ(left, false);
+}
+
+TEST_F(JamTracksTabTest, BackOnTheTracksPageEndsItsSelectionEvenAfterASetlistPageWasOpen) {
+    addTracks(3);
+    addSetlist("Gig", {0});
+    screen();
+    // A setlist page opened and closed first takes its back handling with it.
+    tap(tab().setlists()->list()->rows()[0]);
+    nav().back();
+    widget_events::flushDeletes();
+    tab().tabBar()->setCurrentIndex(JamTracks::tracksTab);
+    tab().tracksPage()->longPressTrack(1);
+    ASSERT_TRUE(tab().tracksPage()->multiselectMode());
+    EXPECT_EQ(back(), false);
+    EXPECT_FALSE(tab().tracksPage()->multiselectMode());
+    EXPECT_EQ(screen().exitDialog(), nullptr);
+    NestedWillPopScope::maybePop(&screen(), [](bool) {});
+    EXPECT_NE(screen().exitDialog(), nullptr);
+}
+
+TEST_F(JamTracksTabTest, OnAnotherTabBackGoesStraightToTheExitQuestion) {
+    addTracks(1);
+    addSetlist("Gig", {0});
+    screen();
+    tap(tab().setlists()->list()->rows()[0]);
+    screen().onSwitchPageIndex(0);
+    NestedWillPopScope::maybePop(&screen(), [](bool) {});
+    EXPECT_NE(screen().exitDialog(), nullptr);
+    EXPECT_EQ(nav().depth(), 1) << "the hidden tab's page stays";
+}
+
+TEST_F(JamTracksTabTest, KeepsItsPagesAcrossTabsAndRecountsWhenSetlistsShowAgain) {
+    addTracks(1);
+    const SetlistPtr gig = addSetlist("Gig", {0});
+    screen();
+    tap(tab().setlists()->list()->rows()[0]);
+    SetlistPage* page = setlistPage();
+    screen().onSwitchPageIndex(4);
+    screen().onSwitchPageIndex(MainTabs::jamTracksTab);
+    EXPECT_EQ(setlistPage(), page);
+    EXPECT_TRUE(page->isVisible());
+    nav().back();
+    widget_events::flushDeletes();
+    EXPECT_EQ(nav().depth(), 0);
+
+    tab().tabBar()->setCurrentIndex(JamTracks::tracksTab);
+    EXPECT_EQ(tab().pages()->currentWidget(), tab().tracksPage());
+    // Tracks added on the tracks page.
+    addTracks(2);
+    tab().tabBar()->setCurrentIndex(JamTracks::setlistsTab);
+    EXPECT_EQ(tab().setlists()->allTracksRow()->subtitleLabel()->text(), "3 tracks");
+
+    // A setlist page that changed the counts: they show once it is closed.
+    tap(tab().setlists()->list()->rows()[0]);
+    gig->addTrack(data().tracks[2]);
+    nav().back();
+    EXPECT_EQ(tab().setlists()->list()->rows()[0]->subtitleLabel()->text(), "2 tracks");
+}
+
+TEST_F(JamTracksTabTest, TheTracksOfALibraryStillLoadingShowOnceItIsLoaded) {
+    data().loaded = false;
+    screen();
+    EXPECT_TRUE(tab().setlists()->emptyText()->isVisible());
+    addTracks(2);
+    data().loaded = true;
+    world.clock.advance(200);
+    EXPECT_FALSE(tab().setlists()->emptyText()->isVisible());
+    EXPECT_EQ(tab().setlists()->allTracksRow()->subtitleLabel()->text(), "2 tracks");
+}
+
+// Pictures of the tab for a person to look at: written only when
+// TONEWELL_SCREENSHOT_DIR names a folder.
+TEST_F(JamTracksTabTest, Screenshots) {
+    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    const QPalette palette = QApplication::palette();
+    const QString sheet = qApp->styleSheet();
+    const QFont font = QApplication::font();
+    AppTheme::apply(*qApp);
+    struct Restore {
+        QPalette p;
+        QString s;
+        QFont f;
+        ~Restore() {
+            qApp->setStyleSheet(s);
+            QApplication::setPalette(p);
+            QApplication::setFont(f);
+        }
+    } restore{palette, sheet, font};
+    addTracks(6);
+    data().tracks[4]->name = "A rather long artist name - and an even longer song title";
+    const SetlistPtr gig = addSetlist("Friday gig at the club", {0, 1, 2, 3, 4});
+    addSetlist("Practice", {5, 2});
+    addSetlist("Blues jam");
+    for (const QSize size : {QSize(400, 800), QSize(900, 700)}) {
+        const QString suffix = QString("-%1x%2.png").arg(size.width()).arg(size.height());
+        auto shoot = [&](const QString& name) {
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_TRUE(screen().grab().save(dir + "/jamtracks-" + name + suffix));
+        };
+        screen(size);
+        tab().setlists()->rebuild();
+        shoot("setlists");
+        ASSERT_EQ(screen().size(), size);
+        tap(tab().setlists()->list()->rows()[0]);
+        play(gig, 2);
+        setlistPage()->toggle(1);
+        setlistPage()->toggle(3);
+        shoot("setlist-selecting");
+        setlistPage()->deselectAll();
+        shoot("setlist-playing");
+        player().toggleExpanded();
+        world.clock.advance(JamtracksView::fadeMs + 20);
+        shoot("full-player");
+        player().toggleExpanded();
+        world.clock.advance(JamtracksView::fadeMs + 20);
+        player().clear();
+        world.clock.runDue();
+        _tabs.reset();
+        widget_events::flushDeletes();
+    }
+}
