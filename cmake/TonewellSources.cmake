@@ -11,6 +11,8 @@ function(_tonewell_all_sources out)
   list(FILTER all EXCLUDE REGEX "/src/platform/qt_camera/")
   # And the QR codec (see tonewell_module_sources).
   list(FILTER all EXCLUDE REGEX "/src/platform/qr_codec/")
+  # And the online sources (see tonewell_online in the top CMakeLists.txt).
+  list(FILTER all EXCLUDE REGEX "/src/audio/online_sources/")
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

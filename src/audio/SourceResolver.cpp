@@ -1,9 +1,11 @@
 #include "audio/SourceResolver.h"
 
 #include <QHash>
+#include <QUrl>
 #include <vector>
 
 #include "audio/online_sources/VideoSiteClient.h"
+#include "audio/online_sources/YoutubeSource.h"
 #include "audio_picker/AudioPicker.h"
 
 namespace {
@@ -18,6 +20,13 @@ QHash<QString, QString>& cache() {
 QHash<QString, std::vector<ResultCallback<QString>>>& waiting() {
     static QHash<QString, std::vector<ResultCallback<QString>>> w;
     return w;
+}
+
+bool isWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 }  // namespace
@@ -41,6 +50,11 @@ void SourceResolver::getSourceUrl(const QString& path, ResultCallback<QString> d
 }
 
 void SourceResolver::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {
+    // A stored path is outside input: only a well-formed id goes on to the client.
+    if (!YoutubeSource::isVideoId(id)) {
+        if (done) done(Result<QString>::failure(QStringLiteral("Not a video id: ") + id.left(40)));
+        return;
+    }
     auto& w = waiting();
     const bool first = !w.contains(id);
     w[id].push_back(std::move(done));
@@ -49,7 +63,10 @@ void SourceResolver::getYoutubeUrlFromId(const QString& id, ResultCallback<QStri
         Result<QString> out = Result<QString>::failure(r.error);
         if (r.ok() && r.value) {
             auto stream = VideoSiteClient::getHighestBitrateMP4(r.value->audioOnly);
-            if (stream.ok()) {
+            if (stream.ok() && !isWebAddress(stream.value->url)) {
+                out = Result<QString>::failure(
+                    QStringLiteral("The video's stream is not a web address"));
+            } else if (stream.ok()) {
                 addToCache(id, stream.value->url);
                 out = Result<QString>::success(stream.value->url);
             } else {

@@ -57,13 +57,14 @@ TEST_F(SourceResolverTest, AVideoIsLookedUpOncePerRun) {
     FakeVideoSiteClient client;
     std::vector<Result<QString>> answers;
     for (int i = 0; i < 2; ++i)
-        SourceResolver::getSourceUrl("yt:abc",
+        SourceResolver::getSourceUrl("yt:abcdefghijk",
                                      [&](const Result<QString>& r) { answers.push_back(r); });
-    EXPECT_EQ(client.requests, QStringList{"abc"}) << "a second open waits for the first lookup";
+    EXPECT_EQ(client.requests, QStringList{"abcdefghijk"})
+        << "a second open waits for the first lookup";
     client.answer({{{"https://v/a.webm", "audio/webm", 160000}}});
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(*answers[1].value, "https://v/a.webm");
-    EXPECT_EQ(*resolve("yt:abc").value, "https://v/a.webm");
+    EXPECT_EQ(*resolve("yt:abcdefghijk").value, "https://v/a.webm");
     EXPECT_EQ(client.requests.size(), 1);
 }
 
@@ -94,16 +95,16 @@ TEST_F(SourceResolverTest, TheStreamChoiceKeepsTheFirstUnlessALaterMp4IsRicher) 
     EXPECT_FALSE(VideoSiteClient::getHighestBitrateMP4({}).ok());
 
     FakeVideoSiteClient client;
-    SourceResolver::getSourceUrl("yt:none", [](const Result<QString>&) {});
+    SourceResolver::getSourceUrl("yt:noStreams00", [](const Result<QString>&) {});
     Result<QString> out = Result<QString>::success("x");
-    SourceResolver::getSourceUrl("yt:none", [&](const Result<QString>& r) { out = r; });
+    SourceResolver::getSourceUrl("yt:noStreams00", [&](const Result<QString>& r) { out = r; });
     client.answer({});
     EXPECT_FALSE(out.ok()) << "a video without audio streams does not resolve";
-    EXPECT_TRUE(SourceResolver::getFromCache("none").isEmpty());
+    EXPECT_TRUE(SourceResolver::getFromCache("noStreams00").isEmpty());
 }
 
 TEST_F(SourceResolverTest, WithoutAClientOrAPickerTheOpenFailsCleanly) {
-    EXPECT_FALSE(resolve("yt:abc").ok()) << "no video-site client on this system";
+    EXPECT_FALSE(resolve("yt:abcdefghijk").ok()) << "no video-site client on this system";
     const auto bookmark = resolve("iosbm:ZmlsZQ==");
     EXPECT_FALSE(bookmark.ok());
     EXPECT_FALSE(bookmark.error.isEmpty());

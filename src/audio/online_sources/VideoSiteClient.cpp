@@ -2,18 +2,24 @@
 
 namespace {
 
+QString noClient() {
+    return QStringLiteral("No video-site client on this system");
+}
+
 class NullVideoSiteClient final : public VideoSiteClient {
 public:
     void getManifest(const QString&, ResultCallback<VideoStreamManifest> done) override {
-        if (done)
-            done(Result<VideoStreamManifest>::failure(
-                QStringLiteral("No video-site client on this system")));
+        if (done) done(Result<VideoStreamManifest>::failure(noClient()));
     }
 };
 
 VideoSiteClient* g_client = nullptr;
 
 }  // namespace
+
+void VideoSiteClient::search(const QString&, ResultCallback<std::vector<VideoSearchResult>> done) {
+    if (done) done(Result<std::vector<VideoSearchResult>>::failure(noClient()));
+}
 
 VideoSiteClient& VideoSiteClient::instance() {
     static NullVideoSiteClient null;

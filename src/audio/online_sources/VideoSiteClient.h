@@ -17,12 +17,21 @@ struct VideoStreamManifest {
     std::vector<VideoAudioStream> audioOnly;  // in manifest order
 };
 
+// One video of a search's first page of results.
+struct VideoSearchResult {
+    QString id;
+    QString title;
+    QString author;
+};
+
 // The platform's client of the video site. This system has none by default: every
 // request fails, so "yt:" tracks cannot be opened until a client is installed.
 class VideoSiteClient {
 public:
     virtual ~VideoSiteClient() = default;
     virtual void getManifest(const QString& videoId, ResultCallback<VideoStreamManifest> done) = 0;
+    // The first page of results for query, in order. Fails unless a client says otherwise.
+    virtual void search(const QString& query, ResultCallback<std::vector<VideoSearchResult>> done);
 
     // The client in use: the null client unless one was installed.
     static VideoSiteClient& instance();

@@ -8,6 +8,7 @@
 
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
+#include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/popups/AlertDialogs.h"
@@ -387,12 +388,24 @@ QList<Bubble> TracksPage::buildBubbles() {
                       title,
                       font};
     };
-    return {
-        bubble(glyph::libraryMusic, QStringLiteral("Media Library"),
-               [this] { openMediaLibrary(); }),
-        // Tracks come from the media library; a file dialog is not offered.
-        bubble(glyph::folder, QStringLiteral("File Browser"), nullptr),
-    };
+    QList<Bubble> items;
+    if (_hiddenSources) {
+        QPointer<TracksPage> self(this);
+        items = online_track_import::bubbles(
+            this,
+            [self] {
+                if (self) self->closeBubbles();
+            },
+            [self] {
+                if (self) self->afterAdding();
+            });
+    }
+    return items + QList<Bubble>{
+                       bubble(glyph::libraryMusic, QStringLiteral("Media Library"),
+                              [this] { openMediaLibrary(); }),
+                       // Tracks come from the media library; a file dialog is not offered.
+                       bubble(glyph::folder, QStringLiteral("File Browser"), nullptr),
+                   };
 }
 
 void TracksPage::toggleBubbles() {

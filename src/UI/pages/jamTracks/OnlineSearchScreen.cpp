@@ -1,0 +1,440 @@
+#include "UI/pages/jamTracks/OnlineSearchScreen.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "UI/pages/jamTracks/OnlineResultRow.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/ProgressSpinner.h"
+#include "UI/widgets/common/DragScroll.h"
+#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/SnackBar.h"
+#include "audio/AudioPlayer.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
+#include "utilities/DebugPrint.h"
+#include "utilities/Uuid.h"
+
+namespace {
+
+const QString kNoAudio = QStringLiteral("No audio found for this track");
+constexpr int kAddButtonSize = 56;
+constexpr int kAddButtonMargin = 16;
+// Often enough for the slider to move smoothly, seldom enough to cost nothing.
+constexpr int kPreviewPositionPeriodMs = 250;
+
+qint64 wholeSeconds(qint64 us) {
+    return us / 1'000'000;
+}
+
+}  // namespace
+
+OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWidget* parent)
+    : WindowPage(source->screenTitle(), parent), _source(std::move(source)) {
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _field = new QLineEdit(content);
+    _field->setPlaceholderText(QStringLiteral("Search"));
+    _field->addAction(MaterialIcons::icon(MaterialIcons::search, AppColors::grey),
+                      QLineEdit::LeadingPosition);
+    _field->setMinimumHeight(48);
+    _field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; "
+                                         "padding: 4px 8px; font-size: 16px;"
+                                         " background: transparent; color: white; }"
+                                         "QLineEdit:focus { border: 2px solid %2; }")
+                              .arg(AppColors::grey.name(), AppColors::blue.name()));
+    auto* fieldBox = new QWidget(content);
+    auto* fieldLayout = new QVBoxLayout(fieldBox);
+    fieldLayout->setContentsMargins(12, 12, 12, 8);
+    fieldLayout->addWidget(_field);
+    column->addWidget(fieldBox);
+    setFocusProxy(_field);
+
+    _suggestionModel = new QStringListModel(this);
+    _completer = new QCompleter(_suggestionModel, this);
+    // The site's suggestions are for the first word; show them all, unfiltered.
+    _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    _completer->setCaseSensitivity(Qt::CaseInsensitive);
+    _field->setCompleter(_completer);
+    // Rows tall enough to hit, one per suggestion.
+    _completer->popup()->setStyleSheet(
+        QStringLiteral("QListView { font-size: 16px; } QListView::item { padding: 10px 12px; }"));
+    connect(_completer, qOverload<const QString&>(&QCompleter::activated), this,
+            &OnlineSearchScreen::chooseSuggestion);
+    connect(_field, &QLineEdit::textEdited, this, &OnlineSearchScreen::requestSuggestions);
+    connect(_field, &QLineEdit::returnPressed, this, [this] {
+        if (_completer->popup()->isVisible()) return;  // the completer's activation searches
+        search();
+    });
+
+    _area = new QStackedWidget(content);
+    auto* listPage = new QWidget(_area);
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(listPage);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _list = new QWidget(_scroll);
+    _list->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(_list);
+    rows->setContentsMargins(0, 0, 0, kAddButtonSize + 2 * kAddButtonMargin);
+    rows->setSpacing(0);
+    rows->addStretch(1);
+    _scroll->setWidget(_list);
+    DragScroll::install(_scroll);
+    listLayout->addWidget(_scroll);
+    _empty = new QLabel(QStringLiteral("No results"), listPage);
+    _empty->setAlignment(Qt::AlignCenter);
+    QPalette grey = _empty->palette();
+    grey.setColor(QPalette::WindowText, AppColors::grey);
+    _empty->setPalette(grey);
+    _empty->hide();
+    listLayout->addWidget(_empty);
+    _area->addWidget(listPage);
+
+    auto* spinnerPage = new QWidget(_area);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    _spinner = new ProgressSpinner(48, spinnerPage);
+    _spinner->setColor(AppColors::blue);
+    spinnerLayout->addWidget(_spinner, 0, Qt::AlignCenter);
+    _area->addWidget(spinnerPage);
+    column->addWidget(_area, 1);
+
+    _previewBar = new QWidget(content);
+    _previewBar->setObjectName(QStringLiteral("PreviewBar"));
+    _previewBar->setAttribute(Qt::WA_StyledBackground);
+    _previewBar->setStyleSheet(
+        QStringLiteral("#PreviewBar { background: %1; }").arg(AppColors::grey850.name()));
+    auto* bar = new QHBoxLayout(_previewBar);
+    bar->setContentsMargins(16, 4, 4, 4);
+    bar->setSpacing(8);
+    _slider = new QSlider(Qt::Horizontal, _previewBar);
+    _slider->setAccessibleName(QStringLiteral("Preview position"));
+    connect(_slider, &QSlider::valueChanged, this, [this](int seconds) {
+        if (_seeking || !_player) return;
+        _player->seek(qint64(seconds) * 1'000'000);
+    });
+    bar->addWidget(_slider, 1);
+    _time = new QLabel(_previewBar);
+    QPalette light = _time->palette();
+    light.setColor(QPalette::WindowText, AppColors::grey300);
+    _time->setPalette(light);
+    bar->addWidget(_time);
+    _closePreview = new QToolButton(_previewBar);
+    _closePreview->setAutoRaise(true);
+    _closePreview->setIcon(MaterialIcons::icon(MaterialIcons::close, AppColors::white));
+    _closePreview->setIconSize(QSize(24, 24));
+    _closePreview->setFixedSize(48, 48);
+    _closePreview->setToolTip(QStringLiteral("Stop preview"));
+    _closePreview->setAccessibleName(QStringLiteral("Stop preview"));
+    connect(_closePreview, &QToolButton::clicked, this, &OnlineSearchScreen::endPreview);
+    bar->addWidget(_closePreview);
+    _previewBar->hide();
+    column->addWidget(_previewBar);
+    body()->addWidget(content);
+
+    _add = new QToolButton(this);
+    _add->setIcon(MaterialIcons::icon(MaterialIcons::add, AppColors::white));
+    _add->setIconSize(QSize(28, 28));
+    _add->setFixedSize(kAddButtonSize, kAddButtonSize);
+    _add->setToolTip(QStringLiteral("Add selected"));
+    _add->setAccessibleName(QStringLiteral("Add selected"));
+    _add->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
+                            .arg(AppColors::blue.name())
+                            .arg(kAddButtonSize / 2));
+    connect(_add, &QToolButton::clicked, this, &OnlineSearchScreen::addSelected);
+    _add->hide();
+
+    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+        if (_multiSelect) {
+            _selection.clear();
+            _multiSelect = false;
+            refresh();
+            answer(false);
+            return;
+        }
+        endPreview();
+        answer(true);
+    });
+    refresh();
+}
+
+OnlineSearchScreen::~OnlineSearchScreen() {
+    releasePlayer();
+}
+
+OnlineSearchScreen* OnlineSearchScreen::open(QWidget* context, std::shared_ptr<OnlineSource> source,
+                                             Chosen onChosen) {
+    auto* screen = new OnlineSearchScreen(std::move(source));
+    if (onChosen) connect(screen, &OnlineSearchScreen::tracksChosen, screen, onChosen);
+    WindowPage::open(context, screen);
+    screen->_field->setFocus();
+    return screen;
+}
+
+QStringList OnlineSearchScreen::suggestions() const {
+    return _suggestionModel->stringList();
+}
+
+OnlineResultRow* OnlineSearchScreen::row(int index) const {
+    return index >= 0 && index < _rows.size() ? _rows[index] : nullptr;
+}
+
+QAbstractButton* OnlineSearchScreen::addButton() const {
+    return _add;
+}
+
+void OnlineSearchScreen::requestSuggestions(const QString& text) {
+    const int run = ++_suggestionRun;
+    QPointer<OnlineSearchScreen> self(this);
+    _source->getSuggestions(text, [self, run](const Result<QStringList>& r) {
+        if (!self || run != self->_suggestionRun) return;
+        if (!r.ok()) {
+            debugPrint(QStringLiteral("Suggestions failed: ") + r.error);
+            return;
+        }
+        self->_suggestionModel->setStringList(*r.value);
+        if (!r.value->isEmpty() && self->_field->hasFocus()) self->_completer->complete();
+    });
+}
+
+void OnlineSearchScreen::chooseSuggestion(const QString& suggestion) {
+    _field->setText(suggestion);
+    search();
+}
+
+void OnlineSearchScreen::search() {
+    const QString query = _field->text().trimmed();
+    if (query.isEmpty()) return;
+    ++_suggestionRun;  // a late suggestion must not pop up over the results
+    _completer->popup()->hide();
+    // The old indices mean nothing in the new results.
+    _selection.clear();
+    _multiSelect = false;
+    endPreview();
+    _searching = true;
+    _results.clear();
+    rebuildRows();
+    refresh();
+    const int run = ++_searchRun;
+    QPointer<OnlineSearchScreen> self(this);
+    _source->getSearchResults(query, [self, run](const Result<OnlineTracks>& r) {
+        if (!self || run != self->_searchRun) return;
+        self->_searching = false;
+        if (!r.ok()) {
+            self->showError(QStringLiteral("Search failed: ") + r.error);
+        } else {
+            self->_results = *r.value;
+        }
+        self->rebuildRows();
+        self->refresh();
+    });
+}
+
+void OnlineSearchScreen::rebuildRows() {
+    auto* layout = static_cast<QVBoxLayout*>(_list->layout());
+    for (OnlineResultRow* r : _rows) r->deleteLater();
+    _rows.clear();
+    for (int i = 0; i < _results.size(); ++i) {
+        auto* r = new OnlineResultRow(_results[i].artist, _results[i].title, _list);
+        connect(r, &OnlineResultRow::playPressed, this, [this, i] { preview(i); });
+        connect(r, &OnlineResultRow::tapped, this, [this, i] {
+            if (_multiSelect)
+                toggle(i);
+            else
+                pick(i);
+        });
+        connect(r, &OnlineResultRow::longPressed, this, [this, i] { toggle(i); });
+        layout->insertWidget(i, r);
+        _rows << r;
+    }
+}
+
+void OnlineSearchScreen::refresh() {
+    _area->setCurrentIndex(_searching ? 1 : 0);
+    _empty->setVisible(!_searching && _results.isEmpty() && _searchRun > 0);
+    _scroll->setVisible(!_empty->isVisible());
+    for (int i = 0; i < _rows.size(); ++i) {
+        _rows[i]->setPreviewState(_previewIndex == i, _loadingIndex == i);
+        _rows[i]->setSelectionState(_multiSelect, _selection.contains(i));
+    }
+    _add->setVisible(_multiSelect && !_selection.isEmpty());
+    placeAddButton();
+    refreshPreviewBar();
+}
+
+void OnlineSearchScreen::refreshPreviewBar() {
+    _previewBar->setVisible(_player != nullptr);
+    if (!_player) return;
+    const auto duration = _player->duration();
+    const qint64 max = duration && *duration > 0 ? wholeSeconds(*duration) : 1;
+    _seeking = true;
+    _slider->setRange(0, int(max));
+    if (!_slider->isSliderDown()) _slider->setValue(int(wholeSeconds(_player->position())));
+    _seeking = false;
+    _time->setText(SetlistPlayerState::getMMSS(_player->position()) + QStringLiteral(" / ") +
+                   SetlistPlayerState::getMMSS(duration.value_or(0)));
+}
+
+void OnlineSearchScreen::placeAddButton() {
+    _add->move(width() - kAddButtonSize - kAddButtonMargin,
+               height() - kAddButtonSize - kAddButtonMargin -
+                   (_previewBar->isVisible() ? _previewBar->height() : 0));
+    _add->raise();
+}
+
+void OnlineSearchScreen::resizeEvent(QResizeEvent* event) {
+    WindowPage::resizeEvent(event);
+    placeAddButton();
+}
+
+void OnlineSearchScreen::toggle(int index) {
+    if (index < 0 || index >= _results.size()) return;
+    if (!_selection.isEmpty() && _selection.contains(index)) {
+        _selection.removeAll(index);
+        if (_selection.isEmpty()) _multiSelect = false;
+    } else {
+        _selection << index;
+        _multiSelect = true;
+    }
+    refresh();
+}
+
+void OnlineSearchScreen::pick(int index) {
+    if (_picking || index < 0 || index >= _results.size()) return;
+    _picking = true;
+    collect({index}, 0, {}, 0);
+}
+
+void OnlineSearchScreen::addSelected() {
+    if (_picking || _selection.isEmpty()) return;
+    _picking = true;
+    collect(_selection, 0, {}, 0);
+}
+
+// Asks the track address of each index in turn, in the given order, then closes with the
+// results that have audio. A failure of the source leaves the screen open.
+void OnlineSearchScreen::collect(QList<int> indices, int position, OnlineTracks picked,
+                                 int withoutAudio) {
+    if (position >= indices.size()) {
+        _picking = false;
+        if (withoutAudio > 0) showError(kNoAudio);
+        if (!picked.isEmpty()) finish(picked);
+        return;
+    }
+    const int index = indices[position];
+    const int run = _searchRun;
+    QPointer<OnlineSearchScreen> self(this);
+    _source->getTrackUri(_results[index], [self, run, indices, position, picked, withoutAudio,
+                                           index](const Result<QString>& r) mutable {
+        if (!self) return;
+        if (run != self->_searchRun) {
+            self->_picking = false;  // a new search took the results away
+            return;
+        }
+        if (!r.ok()) {
+            self->_picking = false;
+            self->showError(r.error);
+            return;
+        }
+        if (r.value->isEmpty()) {
+            ++withoutAudio;
+        } else {
+            OnlineTrack t = self->_results[index];
+            t.dataUrl = *r.value;
+            picked << t;
+        }
+        self->collect(indices, position + 1, picked, withoutAudio);
+    });
+}
+
+void OnlineSearchScreen::finish(const OnlineTracks& tracks) {
+    endPreview();
+    Q_EMIT tracksChosen(tracks);
+    closePage();
+}
+
+void OnlineSearchScreen::showError(const QString& text) {
+    SnackBar::show(this, text, SnackBar::Kind::Error);
+}
+
+void OnlineSearchScreen::preview(int index) {
+    if (index < 0 || index >= _results.size()) return;
+    if (_player && _previewIndex == index) return;
+    if (_loadingIndex == index) return;
+    releasePlayer();
+    _previewIndex.reset();
+    _loadingIndex = index;
+    const int run = ++_previewRun;
+    refresh();
+
+    QPointer<OnlineSearchScreen> self(this);
+    auto fail = [self](const QString& text) {
+        self->_loadingIndex.reset();
+        self->releasePlayer();
+        self->showError(text);
+        self->refresh();
+    };
+    auto start = [self, run, index, fail](const QString& address) {
+        if (address.isEmpty()) return fail(kNoAudio);
+        self->_player = AudioPlayer::create();
+        AudioPlayer* player = self->_player.get();
+        player->setPositionPeriod(kPreviewPositionPeriodMs);
+        connect(player, &AudioPlayer::positionChanged, self, [self] { self->refreshPreviewBar(); });
+        connect(player, &AudioPlayer::durationChanged, self, [self] { self->refreshPreviewBar(); });
+        player->setSource(address, uuidV4(), [self, run, index, player, fail](const Status& s) {
+            if (!self || run != self->_previewRun || self->_player.get() != player) return;
+            if (!s.ok()) {
+                // The player may still be inside setSource: let it go on a later turn.
+                self->_player.release();
+                player->dispose();
+                player->deleteLater();
+                return fail(QStringLiteral("Could not play this track: ") + s.error);
+            }
+            player->play();
+            debugPrint(QStringLiteral("index ") + QString::number(index));
+            self->_loadingIndex.reset();
+            self->_previewIndex = index;
+            self->refresh();
+        });
+        self->refresh();
+    };
+    const OnlineTrack& track = _results[index];
+    if (!track.dataUrl.isEmpty()) return start(track.dataUrl);
+    _source->getPreviewUrl(track, [self, run, index, start, fail](const Result<QString>& r) {
+        if (!self || run != self->_previewRun) return;
+        if (!r.ok()) return fail(QStringLiteral("Could not play this track: ") + r.error);
+        if (index < self->_results.size()) self->_results[index].dataUrl = *r.value;
+        start(*r.value);
+    });
+}
+
+void OnlineSearchScreen::endPreview() {
+    ++_previewRun;
+    releasePlayer();
+    _previewIndex.reset();
+    _loadingIndex.reset();
+    refresh();
+}
+
+void OnlineSearchScreen::releasePlayer() {
+    if (!_player) return;
+    _player->disconnect(this);
+    _player->dispose();
+    _player.reset();
+}

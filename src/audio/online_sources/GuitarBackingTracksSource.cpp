@@ -1,0 +1,130 @@
+#include "audio/online_sources/GuitarBackingTracksSource.h"
+
+#include <QRegularExpression>
+
+#include "audio/online_sources/HtmlDocument.h"
+#include "audio/online_sources/HttpClient.h"
+#include "utilities/DebugPrint.h"
+#include "utilities/Json.h"
+
+namespace {
+
+const QUrl kSite(QStringLiteral("https://www.guitarbackingtrack.com"));
+
+QUrl& testBase() {
+    static QUrl base;
+    return base;
+}
+
+constexpr int kOk = 200;
+
+}  // namespace
+
+GuitarBackingTracksSource::GuitarBackingTracksSource()
+    : _base(testBase().isEmpty() ? kSite : testBase()) {}
+
+void GuitarBackingTracksSource::setBaseUrlForTests(const QUrl& base) {
+    testBase() = base;
+}
+
+QString GuitarBackingTracksSource::domainName() {
+    return kSite.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
+}
+
+void GuitarBackingTracksSource::getSearchResults(const QString& query,
+                                                 ResultCallback<OnlineTracks> done) {
+    const QUrl url(baseText(_base) + QStringLiteral("/search.php?query=") + encodeComponent(query),
+                   QUrl::StrictMode);
+    HttpClient::instance().get(url, [base = _base,
+                                     done = std::move(done)](const Result<HttpResponse>& r) {
+        if (!done) return;
+        if (!r.ok()) return done(Result<OnlineTracks>::failure(r.error));
+        OnlineTracks out;
+        if (r.value->status != kOk) return done(Result<OnlineTracks>::success(out));
+        HtmlDocument page(r.value->body);
+        const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
+        // The first row is the table's header.
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const HtmlElement artist = rows[i].child(0).child(0);
+            const HtmlElement title = rows[i].child(1).child(0);
+            const QString page = resolveAddress(base, title.attribute(QStringLiteral("href")));
+            if (!artist || !title || page.isEmpty()) {
+                debugPrint(QStringLiteral("Skipping a search row without artist, title or page"));
+                continue;
+            }
+            OnlineTrack t;
+            t.title = title.text();
+            t.artist = artist.text();
+            t.pageUrl = page;
+            out << t;
+        }
+        done(Result<OnlineTracks>::success(out));
+    });
+}
+
+QString GuitarBackingTracksSource::suggestionWord(const QString& text) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    const QString word = space < 0 ? text : text.left(space);
+    if (word.isEmpty() || word == QLatin1String(".") || word == QLatin1String("..") ||
+        word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\')))
+        return {};
+    return word;
+}
+
+void GuitarBackingTracksSource::getSuggestions(const QString& text,
+                                               ResultCallback<QStringList> done) {
+    const QString word = suggestionWord(text);
+    if (word.isEmpty()) {
+        if (done) done(Result<QStringList>::success({}));
+        return;
+    }
+    // The folder is named after the first character, not the first UTF-16 unit.
+    const qsizetype firstLength = word.size() > 1 && word[0].isHighSurrogate() ? 2 : 1;
+    const QUrl url(baseText(_base) + QStringLiteral("/static/storage/gbt/search/suggestions/") +
+                       encodeComponent(word.left(firstLength)) + QLatin1Char('/') +
+                       encodeComponent(word) + QStringLiteral(".js"),
+                   QUrl::StrictMode);
+    HttpClient::instance().get(url, [done = std::move(done)](const Result<HttpResponse>& r) {
+        if (!done) return;
+        if (!r.ok()) return done(Result<QStringList>::failure(r.error));
+        QStringList out;
+        if (r.value->status != kOk) return done(Result<QStringList>::success(out));
+        QString error;
+        const auto json = json_util::parse(r.value->body, &error);
+        if (!json) {
+            debugPrint(QStringLiteral("Suggestions are not JSON: ") + error);
+            return done(Result<QStringList>::success(out));
+        }
+        const Json* list = json_util::find(*json, "suggestions");
+        if (list && list->is_array()) {
+            for (const Json& s : *list)
+                out << (s.is_string() ? QString::fromStdString(s.get<std::string>())
+                                      : QString::fromStdString(json_util::dump(s)));
+        }
+        done(Result<QStringList>::success(out));
+    });
+}
+
+void GuitarBackingTracksSource::getTrackUri(const OnlineTrack& track,
+                                            ResultCallback<QString> done) {
+    const QString page = resolveAddress(_base, track.pageUrl);
+    if (page.isEmpty()) {
+        if (done) done(Result<QString>::success({}));
+        return;
+    }
+    HttpClient::instance().get(
+        QUrl(page), [base = _base, done = std::move(done)](const Result<HttpResponse>& r) {
+            if (!done) return;
+            if (!r.ok()) return done(Result<QString>::failure(r.error));
+            if (r.value->status != kOk) return done(Result<QString>::success({}));
+            HtmlDocument doc(r.value->body);
+            const HtmlElement audio = doc.selectFirst(QStringLiteral("audio.js-audio"));
+            done(Result<QString>::success(
+                audio ? resolveAddress(base, audio.attribute(QStringLiteral("src"))) : QString()));
+        });
+}
+
+void GuitarBackingTracksSource::getPreviewUrl(const OnlineTrack& track,
+                                              ResultCallback<QString> done) {
+    getTrackUri(track, std::move(done));
+}

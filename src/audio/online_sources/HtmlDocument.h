@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct GumboInternalNode;
+struct GumboInternalOutput;
+
+// One element of a parsed page; a null element stands for "none". Valid while its
+// document lives.
+class HtmlElement {
+public:
+    HtmlElement() = default;
+    explicit HtmlElement(const GumboInternalNode* node) : _node(node) {}
+
+    bool isNull() const { return _node == nullptr; }
+    explicit operator bool() const { return !isNull(); }
+
+    // Lower-case tag name.
+    QString tag() const;
+    bool hasAttribute(const QString& name) const;
+    // The attribute's value, or the empty text when missing.
+    QString attribute(const QString& name) const;
+    // The text of every text node inside, with leading and trailing white space removed.
+    QString text() const;
+    // The element children in document order (text and comments left out).
+    std::vector<HtmlElement> children() const;
+    // Element child i, or a null element.
+    HtmlElement child(size_t i) const;
+
+    const GumboInternalNode* node() const { return _node; }
+
+private:
+    const GumboInternalNode* _node = nullptr;
+};
+
+// An HTML page parsed as a browser would (any bytes give some tree), queried with the few
+// CSS selectors the online sources need: a tag name, ".class", "#id", "[attr]" and
+// "[attr=value]", compounded ("div.pl-in", "audio.js-audio") and joined by white space
+// for descendants ("table .row a"). A selector outside that grammar matches nothing.
+class HtmlDocument {
+public:
+    explicit HtmlDocument(const QByteArray& html);
+    ~HtmlDocument();
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    // Every element matching selector, in document order.
+    std::vector<HtmlElement> select(const QString& selector) const;
+    // The first one, or a null element.
+    HtmlElement selectFirst(const QString& selector) const;
+
+private:
+    QByteArray _html;  // the parse tree points into it
+    GumboInternalOutput* _output = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "audio/online_sources/YoutubeSource.h"
+
+#include <QRegularExpression>
+
+#include "audio/SourceResolver.h"
+#include "audio/online_sources/VideoSiteClient.h"
+#include "utilities/DebugPrint.h"
+
+namespace {
+
+const QString kSite = QStringLiteral("https://www.youtube.com");
+
+}  // namespace
+
+bool YoutubeSource::isVideoId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString YoutubeSource::watchPageUrl(const QString& id) {
+    return kSite + QStringLiteral("/watch?v=") + id;
+}
+
+void YoutubeSource::getSearchResults(const QString& query, ResultCallback<OnlineTracks> done) {
+    VideoSiteClient::instance().search(
+        query, [done = std::move(done)](const Result<std::vector<VideoSearchResult>>& r) {
+            if (!done) return;
+            if (!r.ok() || !r.value) return done(Result<OnlineTracks>::failure(r.error));
+            OnlineTracks out;
+            for (const VideoSearchResult& v : *r.value) {
+                if (!isVideoId(v.id)) {
+                    debugPrint(QStringLiteral("Skipping a video with a malformed id"));
+                    continue;
+                }
+                out << OnlineTrack{v.title, v.author, QString(), v.id, watchPageUrl(v.id)};
+            }
+            done(Result<OnlineTracks>::success(out));
+        });
+}
+
+void YoutubeSource::getSuggestions(const QString&, ResultCallback<QStringList> done) {
+    if (done) done(Result<QStringList>::success({}));
+}
+
+void YoutubeSource::getTrackUri(const OnlineTrack& track, ResultCallback<QString> done) {
+    if (done)
+        done(Result<QString>::success(isVideoId(track.id) ? QStringLiteral("yt:") + track.id
+                                                          : QString()));
+}
+
+void YoutubeSource::getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) {
+    const QString cached = SourceResolver::getFromCache(track.id);
+    if (!cached.isEmpty()) {
+        if (done) done(Result<QString>::success(cached));
+        return;
+    }
+    getYoutubeUrlFromId(track.id, std::move(done));
+}
+
+void YoutubeSource::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {
+    SourceResolver::getYoutubeUrlFromId(id, std::move(done));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+#include <map>
+
+#include "audio/online_sources/VideoSiteClient.h"
+
+// A video-site client that answers at once from its tables, installed for its lifetime.
+// Counts every request so tests can tell a cached stream from a new lookup.
+class FakeVideoSiteClient final : public VideoSiteClient {
+public:
+    FakeVideoSiteClient() { VideoSiteClient::setInstance(this); }
+    ~FakeVideoSiteClient() override { VideoSiteClient::setInstance(nullptr); }
+
+    void getManifest(const QString& id, ResultCallback<VideoStreamManifest> done) override {
+        manifestRequests << id;
+        auto it = manifests.find(id);
+        if (it == manifests.end())
+            done(Result<VideoStreamManifest>::failure(QStringLiteral("Video unavailable")));
+        else
+            done(Result<VideoStreamManifest>::success(it->second));
+    }
+    void search(const QString& query,
+                ResultCallback<std::vector<VideoSearchResult>> done) override {
+        searches << query;
+        if (!searchError.isEmpty())
+            done(Result<std::vector<VideoSearchResult>>::failure(searchError));
+        else
+            done(Result<std::vector<VideoSearchResult>>::success(results));
+    }
+
+    std::map<QString, VideoStreamManifest> manifests;
+    std::vector<VideoSearchResult> results;
+    QString searchError;
+    QStringList manifestRequests;
+    QStringList searches;
+};
