@@ -51,6 +51,8 @@ const QString& hourFile() {
 
 void BM_WaveformDecoderHour(benchmark::State& state) {
     DebugConsole::setEchoToStderr(false);
+    // Both sides start with GStreamer loaded, as the anchor does.
+    GstAudioPlayer::ensureGstreamer();
     const QString file = hourFile();
     size_t points = 0;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
-// The preset library against the bare cost of nlohmann on the same JSON, on a library
-// of 10,000 presets (100 categories of 100), each preset shaped like a Rodu Vod channel
+// The preset library against the bare cost of nlohmann and of a simdjson On-Demand pass
+// on the same JSON, on a library of 10,000 presets (100 categories of 100; 1,000 and
+// 50,000 too for the decode's scaling), each preset shaped like a Rodu Vod channel
 // preset with the settings of its slots' other effects.
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "SimdjsonPass.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetLibraryCodec.h"
 #include "platform/PresetsStorage.h"
@@ -82,11 +86,6 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-size_t heapInUse() {
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 // A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"), or -1.
 long statusKb(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -94,6 +93,14 @@ long statusKb(const std::string& key) {
     while (std::getline(status, line))
         if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
     return -1;
+}
+
+// Bytes the allocator has handed out (in every arena, and in mapped blocks), after
+// handing freed pages back.
+double heapInUse() {
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 // Makes VmHWM start again from the present resident size.
@@ -109,7 +116,7 @@ void LibraryDecode(benchmark::State& state) {
     const bool wholeTree = state.range(0) == 0;
     double ms = 0, heldBytes = 0, peakBytes = 0;
     for (auto _ : state) {
-        const size_t heapBefore = heapInUse();
+        const double heldBefore = heapInUse();
         const long residentBefore = statusKb("VmRSS:");
         resetPeakResident();
         const auto t = std::chrono::steady_clock::now();
@@ -118,7 +125,7 @@ void LibraryDecode(benchmark::State& state) {
         ms += msSince(t);
         peakBytes =
             std::max(peakBytes, 1024.0 * static_cast<double>(statusKb("VmHWM:") - residentBefore));
-        heldBytes = static_cast<double>(heapInUse() - heapBefore);
+        heldBytes = heapInUse() - heldBefore;
         if (!lib.readable || PresetLibraryCodec::encode(lib.categories) != file)
             state.SkipWithError("the decoded library does not rewrite to the file");
     }
@@ -129,6 +136,115 @@ void LibraryDecode(benchmark::State& state) {
     state.SetLabel(wholeTree ? "whole tree" : "decode");
 }
 BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A library file of n presets (categories of 100) shaped like makePreset's, built from
+// 1,000 distinct presets, each copy with a name and uuid of its own.
+QByteArray libraryFileOf(int n) {
+    static std::vector<std::string> bodies = [] {
+        std::mt19937 rng(13);
+        std::vector<std::string> b;
+        for (int i = 0; i < 1000; ++i) {
+            Json p = makePreset(rng, i);
+            p.erase("name");
+            p.erase("uuid");
+            std::string text = json_util::dump(p);
+            text.pop_back();  // the closing brace: name and uuid follow
+            b.push_back(std::move(text));
+        }
+        return b;
+    }();
+    std::string file = R"({"Version":2,"Categories":[)";
+    for (int i = 0; i < n; ++i) {
+        if (i % kPresetsPerCategory == 0) {
+            if (i > 0) file += "]},";
+            file += R"({"name":"Category )" + std::to_string(i / kPresetsPerCategory) +
+                    R"(","uuid":")" + uuidV4().toStdString() + R"(","presets":[)";
+        } else {
+            file += ',';
+        }
+        file += bodies[static_cast<size_t>(i) % bodies.size()];
+        file += R"(,"name":"Preset )" + std::to_string(i) + R"(","uuid":")" +
+                uuidV4().toStdString() + "\"}";
+    }
+    file += n > 0 ? "]}]}" : "]}";
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The decode of start-up against one simdjson On-Demand pass over the same bytes that
+// reads every value, in this process, alternating, with the memory of both reused from
+// one iteration to the next (each has run once before the timing; those first runs,
+// with memory fresh from the system, are reported beside). For 1,000, 10,000
+// and 50,000 presets: the decode's time per preset should stay the same. held_MB is what
+// the decoded library keeps (resident, after handing freed pages back).
+void LibraryDecodeVsSimdjson(benchmark::State& state) {
+    const int presets = static_cast<int>(state.range(0));
+    const QByteArray file = libraryFileOf(presets);
+    const size_t size = static_cast<size_t>(file.size());
+    const simdjson::padded_string padded(file.constData(), size);
+    simdjson::ondemand::parser parser;
+    auto t = std::chrono::steady_clock::now();
+    if (simdjson_pass::run(parser, padded.data(), size) == 0) {
+        state.SkipWithError("simdjson refused the file");
+        return;
+    }
+    const double passFirstMs = msSince(t);
+    double held = 0, decodeFirstMs = 0;
+    size_t kept = 0;
+    {
+        const double before = heapInUse();
+        t = std::chrono::steady_clock::now();
+        DecodedLibrary lib = PresetLibraryCodec::decode(file);
+        decodeFirstMs = msSince(t);
+        held = heapInUse() - before;
+        kept = lib.presetsKeptAsWritten;
+        if (!lib.readable || PresetLibraryCodec::encode(lib.categories) != file)
+            state.SkipWithError("the decoded library does not rewrite to the file");
+    }
+    std::vector<double> passMs, decodeMs, ratios;
+    // The parser keeps its buffers from pass to pass; the allocator keeps what a decode
+    // freed for the next one likewise, rather than handing it back to the system.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    for (auto _ : state) {
+        t = std::chrono::steady_clock::now();
+        const size_t values = simdjson_pass::run(parser, padded.data(), size);
+        passMs.push_back(msSince(t));
+        benchmark::DoNotOptimize(values);
+        t = std::chrono::steady_clock::now();
+        std::optional<DecodedLibrary> lib(PresetLibraryCodec::decode(file));
+        decodeMs.push_back(msSince(t));
+        ratios.push_back(decodeMs.back() / passMs.back());
+        lib.reset();  // not timed
+    }
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);  // the default
+    const double decode = median(decodeMs);
+    state.counters["presets"] = presets;
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    // The first of each in this process, with memory fresh from the system.
+    state.counters["simdjson_first_ms"] = passFirstMs;
+    state.counters["decode_first_ms"] = decodeFirstMs;
+    state.counters["simdjson_ms"] = median(passMs);
+    state.counters["decode_ms"] = decode;
+    state.counters["decode_ms_min"] = *std::min_element(decodeMs.begin(), decodeMs.end());
+    state.counters["decode_ms_max"] = *std::max_element(decodeMs.begin(), decodeMs.end());
+    state.counters["decode_us_per_preset"] = 1000.0 * decode / presets;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["held/file"] = held / static_cast<double>(size);
+    state.counters["kept_as_written"] = static_cast<double>(kept) / presets;
+}
+BENCHMARK(LibraryDecodeVsSimdjson)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 // Load and rewrite through the library, side by side with a bare parse and dump.
 void LibraryVsBareParseDump(benchmark::State& state) {
@@ -169,16 +285,16 @@ void LibraryMemory(benchmark::State& state) {
     const QByteArray& file = libraryFile();
     double libBytes = 0, treeBytes = 0;
     for (auto _ : state) {
-        size_t before = heapInUse();
+        double before = heapInUse();
         {
             DecodedLibrary lib = PresetLibraryCodec::decode(file);
-            libBytes = static_cast<double>(heapInUse() - before);
+            libBytes = heapInUse() - before;
             benchmark::DoNotOptimize(lib);
         }
         before = heapInUse();
         {
             Json doc = Json::parse(file.constData(), file.constData() + file.size());
-            treeBytes = static_cast<double>(heapInUse() - before);
+            treeBytes = heapInUse() - before;
             benchmark::DoNotOptimize(doc);
         }
     }

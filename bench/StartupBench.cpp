@@ -1,14 +1,16 @@
 // Start-up of the real program under the offscreen platform until its main window is
 // shown, side by side with the least Qt Widgets program that shows a window, with an
 // empty data folder and with a library of 10,000 presets; and the resident memory of
-// both once their window is shown.
+// both once their window is shown. With the library, a third program runs beside them:
+// the bare window that first makes one simdjson On-Demand pass over the same file (read
+// every value), the least a program that checks the file before its window can do.
 //
 // Each program prints one line on stderr once its window's first frame is painted; the
 // time is taken from the start of the process to that line, and the memory is VmRSS read
-// 1.5 s later, once start-up has settled.
+// 1.5 s later, once start-up has settled. Times are medians of the runs, with the
+// program's range beside them.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
@@ -114,6 +117,7 @@ public:
         _env.insert("QT_QPA_PLATFORM", "offscreen");
     }
     const QProcessEnvironment& environment() const { return _env; }
+    QString libraryPath() const { return _dir.path() + "/data/Tonewell/presets.json"; }
 
 private:
     QTemporaryDir _dir;
@@ -136,14 +140,14 @@ double residentMb(qint64 pid) {
     return 0;
 }
 
-std::optional<Launch> launchUntilShown(const QString& program, const QByteArray& marker,
-                                       const LaunchHome& home) {
+std::optional<Launch> launchUntilShown(const QString& program, const QStringList& arguments,
+                                       const QByteArray& marker, const LaunchHome& home) {
     QProcess p;
     p.setProcessEnvironment(home.environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
-    p.start(program, {});
+    p.start(program, arguments);
     if (!p.waitForStarted(kGiveUpMs)) return std::nullopt;
     QByteArray output;
     std::optional<Launch> result;
@@ -165,20 +169,13 @@ std::optional<Launch> launchUntilShown(const QString& program, const QByteArray&
     return result;
 }
 
-// Bytes handed out by the allocator, in every arena and in mapped blocks.
-double heapInUseMb() {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
 struct LibraryCost {
-    double heldMb = 0;
     double loadMs = 0;
     double fileMb = 0;
 };
 
-// What the loaded library itself holds on the heap and how long it takes to load,
-// measured in this process.
+// How long the library takes to load in this process (the quickest of three), for the
+// part of start-up that is the program's own.
 const LibraryCost& libraryCost() {
     static const LibraryCost cost = [] {
         TempDataDir data;
@@ -197,67 +194,89 @@ const LibraryCost& libraryCost() {
             spinUntil([&] { return done; }, 60000);
             c.loadMs = std::min(c.loadMs, double(clock.nsecsElapsed()) / 1e6);
         }
-        // The heap in use with the library and right after letting it go: what earlier
-        // benchmarks of this process left in the allocator counts on neither side.
-        const double heapWith = heapInUseMb();
         PresetsStorage::resetForTests();
-        c.heldMb = heapWith - heapInUseMb();
-        c.fileMb = double(libraryFile().size()) / (1024.0 * 1024.0);
+        c.fileMb = double(libraryFile().size()) / 1e6;
         return c;
     }();
     return cost;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Runner {
+    QString program;
+    QStringList arguments;
+    QByteArray marker;
+    std::vector<double> ms, rssMb;
+};
+
 void runStartup(benchmark::State& state, bool withLibrary) {
     const LaunchHome home(withLibrary);
-    // One untimed start of each, so both find their libraries in the file cache.
-    launchUntilShown(kProgram, kProgramShown, home);
-    launchUntilShown(kBareWindow, kBareShown, home);
+    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}},
+                                   {kBareWindow, {}, kBareShown, {}, {}}};
+    if (withLibrary)
+        runners.push_back({kBareWindow,
+                           {QStringLiteral("--simdjson-pass"), home.libraryPath()},
+                           kBareShown,
+                           {},
+                           {}});
+    // One untimed start of each, so all find their files in the file cache.
+    for (const Runner& r : runners) launchUntilShown(r.program, r.arguments, r.marker, home);
 
-    double programMs = 0, bareMs = 0, programRss = 0, bareRss = 0;
-    int runs = 0;
-    bool programFirst = true;
+    size_t first = 0;
     for (auto _ : state) {
-        std::optional<Launch> program, bare;
-        // Alternating the order keeps a warm-up effect from favouring one of them.
-        if (programFirst) {
-            program = launchUntilShown(kProgram, kProgramShown, home);
-            bare = launchUntilShown(kBareWindow, kBareShown, home);
-        } else {
-            bare = launchUntilShown(kBareWindow, kBareShown, home);
-            program = launchUntilShown(kProgram, kProgramShown, home);
+        // Rotating the order keeps a warm-up effect from favouring one of them.
+        for (size_t k = 0; k < runners.size(); ++k) {
+            Runner& r = runners[(first + k) % runners.size()];
+            const std::optional<Launch> l =
+                launchUntilShown(r.program, r.arguments, r.marker, home);
+            if (!l) {
+                state.SkipWithError("a program did not show its window");
+                return;
+            }
+            r.ms.push_back(l->ms);
+            r.rssMb.push_back(l->rssMb);
         }
-        programFirst = !programFirst;
-        if (!program || !bare) {
-            state.SkipWithError("a program did not show its window");
-            return;
-        }
-        state.SetIterationTime(program->ms / 1000.0);
-        programMs += program->ms;
-        bareMs += bare->ms;
-        programRss += program->rssMb;
-        bareRss += bare->rssMb;
-        ++runs;
+        first = (first + 1) % runners.size();
+        state.SetIterationTime(runners[0].ms.back() / 1000.0);
     }
-    if (runs == 0) return;
-    const double n = runs;
-    state.counters["program_ms"] = programMs / n;
-    state.counters["bare_ms"] = bareMs / n;
+    const Runner& program = runners[0];
+    const Runner& bare = runners[1];
+    if (program.ms.empty()) return;
+    const double programMs = median(program.ms);
+    const double bareMs = median(bare.ms);
+    const double programRss = median(program.rssMb);
+    const double bareRss = median(bare.rssMb);
+    state.counters["program_ms"] = programMs;
+    state.counters["program_ms_min"] = *std::min_element(program.ms.begin(), program.ms.end());
+    state.counters["program_ms_max"] = *std::max_element(program.ms.begin(), program.ms.end());
+    state.counters["bare_ms"] = bareMs;
     state.counters["time_ratio"] = programMs / bareMs;
-    state.counters["program_rss_MB"] = programRss / n;
-    state.counters["bare_rss_MB"] = bareRss / n;
+    state.counters["program_rss_MB"] = programRss;
+    state.counters["bare_rss_MB"] = bareRss;
     state.counters["rss_ratio"] = programRss / bareRss;
-    const LibraryCost none;
-    const LibraryCost& library = withLibrary ? libraryCost() : none;
-    const double held = library.heldMb;
-    state.counters["library_held_MB"] = held;
+    if (!withLibrary) return;
+    const Runner& simdjson = runners[2];
+    const double simdjsonMs = median(simdjson.ms);
+    const double passMs = simdjsonMs - bareMs;
+    const LibraryCost& library = libraryCost();
+    state.counters["bare+simdjson_ms"] = simdjsonMs;
+    state.counters["simdjson_pass_ms"] = passMs;
+    // Target: the first frame at most the bare window plus 1.5 times the pass.
+    state.counters["target_ms"] = bareMs + 1.5 * passMs;
+    state.counters["program/target"] = programMs / (bareMs + 1.5 * passMs);
     state.counters["library_file_MB"] = library.fileMb;
     // Start-up waits for the library before it builds the window; what is left is the
     // program's own start-up.
     state.counters["library_load_ms"] = library.loadMs;
-    state.counters["program_minus_library_ms"] = programMs / n - library.loadMs;
-    // Target: at most 1.5 times the bare window plus what the library holds.
-    state.counters["rss_target_MB"] = 1.5 * bareRss / n + held;
+    state.counters["program_minus_library_ms"] = programMs - library.loadMs;
+    // Target: resident memory at most 1.5 times the bare window plus the file.
+    const double rssTarget = 1.5 * bareRss + library.fileMb * 1e6 / (1024.0 * 1024.0);
+    state.counters["rss_target_MB"] = rssTarget;
+    state.counters["rss/target"] = programRss / rssTarget;
 }
 
 void BM_StartupToWindowShown_EmptyData(benchmark::State& state) {

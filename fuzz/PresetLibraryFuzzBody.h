@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/PresetLibraryCodec.h"
+#include "platform/PresetTextReader.h"
 #include "utilities/Json.h"
 
 // True when two decodes of input gave the same library; why (when given) says where they
@@ -61,11 +62,49 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
     return true;
 }
 
-// Arbitrary bytes as a preset library file. Returns false when the parallel decode
-// differs from the whole-tree one (or calls a file unreadable that the whole tree
-// reads), or when decode() differs from either.
+// True when what the reader takes from text (read as one preset's text) is what the
+// tree's way would store: the text parses, dumps back to itself, and the stored preset
+// reads the same fields from the map. A text the reader leaves to the tree agrees.
+inline bool readerAgreesWithTree(const std::string& text, int maxDepth,
+                                 std::string* why = nullptr) {
+    auto differ = [why](const std::string& what) {
+        if (why) *why = what;
+        return false;
+    };
+    PresetTextReader reader;
+    const char* end = text.data() + text.size();
+    std::optional<PresetTextReader::Result> read = reader.read(text.data(), end, end, maxDepth);
+    if (!read) return true;
+    std::optional<Json> tree =
+        json_util::parseNested(text.data(), end, json_util::kMaxDepth - maxDepth);
+    if (!tree) return differ("taken, but the tree refuses it");
+    if (json_util::dump(*tree) != text)
+        return differ("taken, but written as " + json_util::dump(*tree));
+    const Json* uuid = json_util::find(*tree, "uuid");
+    const bool uuidIsText = uuid && uuid->is_string();
+    if (read->uuidIsText != uuidIsText || (uuidIsText && read->uuid != uuid->get<std::string>()))
+        return differ("uuid");
+    const Json* name = json_util::find(*tree, "name");
+    if (!name || !name->is_string()) return differ("taken without a text name");
+    const std::shared_ptr<StoredPreset> stored = StoredPreset::fromMap(std::move(*tree));
+    const StoredPreset::Fields& f = read->fields;
+    if (f.name != stored->name()) return differ("name");
+    if (f.uuid != stored->uuid()) return differ("uuid text");
+    if (f.productId != stored->productId()) return differ("product id");
+    if (f.channel != stored->channel()) return differ("channel");
+    if (f.hasNew != stored->hasNewFlag()) return differ("new flag");
+    return true;
+}
+
+// Arbitrary bytes as a preset library file, and as one preset's text. Returns false when
+// the parallel decode differs from the whole-tree one (or calls a file unreadable that
+// the whole tree reads), when decode() differs from either, or when the reader of
+// written texts takes one the tree's way would store otherwise.
 inline bool fuzzPresetLibrary(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // Containers around a preset: the file, "Categories", the category, its "presets".
+    if (!readerAgreesWithTree(std::string(bytes.constData(), size), json_util::kMaxDepth - 4))
+        return false;
     const DecodedLibrary reference = PresetLibraryCodec::decodeWholeTree(bytes);
     QString unreadableBecause;
     if (std::optional<DecodedLibrary> bySpans =

@@ -6,14 +6,38 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 
 #include "audio/PlayableAddress.h"
 #include "utilities/DebugPrint.h"
 
+// The bus hands every message to its sync handler on the thread that posts it, and
+// only then puts it in the bus's own queue. Draining that queue from the event loop on
+// a nudge from the handler can run before the message is in it, and the message then
+// waits until something else drains the bus: with no position ticks (a paused player,
+// a player still loading, a period of 0) that is never, and an end of stream or a
+// preroll is lost. So the handler takes the message itself into a queue of ours, and
+// the event loop is nudged only after it is there.
 struct GstAudioPlayer::Link {
     std::mutex mutex;
     GstAudioPlayer* player = nullptr;
+    std::deque<GstMessage*> messages;
+    bool drainQueued = false;
+
+    ~Link() {
+        for (GstMessage* m : messages) gst_message_unref(m);
+    }
+    GstMessage* pop() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (messages.empty()) {
+            drainQueued = false;
+            return nullptr;
+        }
+        GstMessage* m = messages.front();
+        messages.pop_front();
+        return m;
+    }
 };
 
 namespace {
@@ -76,11 +100,33 @@ void onHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
     gst_buffer_unmap(buffer, &map);
 }
 
-GstBusSyncReply onBusMessage(GstBus*, GstMessage*, gpointer data) {
+bool wanted(GstMessage* msg) {
+    switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_BUFFERING:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Keeps what the player handles and drops the rest (state changes of every element,
+// stream status, tags), so nothing piles up on the bus and the event loop is woken
+// only for what matters, once per batch.
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
+    if (!wanted(msg)) return GST_BUS_DROP;
     auto* link = static_cast<GstAudioPlayer::Link*>(data);
     std::lock_guard<std::mutex> lock(link->mutex);
-    if (link->player) QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
-    return GST_BUS_PASS;
+    if (!link->player) return GST_BUS_DROP;
+    link->messages.push_back(gst_message_ref(msg));
+    if (!link->drainQueued) {
+        link->drainQueued = true;
+        QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
+    }
+    return GST_BUS_DROP;
 }
 
 }  // namespace
@@ -131,6 +177,7 @@ void GstAudioPlayer::teardown() {
     _buffering = false;
     _pendingSeek.reset();
     _seekTarget.reset();
+    forgetAnchor(true);
 }
 
 bool GstAudioPlayer::buildPipeline(QString* error) {
@@ -236,8 +283,9 @@ void GstAudioPlayer::failLoading(const QString& error) {
 }
 
 void GstAudioPlayer::drainBus() {
-    while (_bus) {
-        GstMessage* msg = gst_bus_pop(_bus);
+    // A handled message may tear the pipeline down (a failed load) and with it the link.
+    while (_link) {
+        GstMessage* msg = _link->pop();
         if (!msg) break;
         handleMessage(msg);
         gst_message_unref(msg);
@@ -261,6 +309,7 @@ void GstAudioPlayer::handleMessage(GstMessage* msg) {
                 onPrerolled();
             } else if (_seekTarget) {
                 _seekTarget.reset();
+                forgetAnchor(false);
                 onTick();
             }
             break;
@@ -328,6 +377,7 @@ void GstAudioPlayer::applyPlayState() {
     const bool run = _playing && !_buffering && _state != ProcessingState::completed &&
                      _state != ProcessingState::idle;
     gst_element_set_state(_pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    forgetAnchor(false);
     restartTicks();
 }
 
@@ -352,6 +402,7 @@ void GstAudioPlayer::stop() {
 }
 
 void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
+    forgetAnchor(true);
     const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
     ++_seekCount;
     _seekTarget = positionUs;
@@ -384,8 +435,13 @@ void GstAudioPlayer::setSpeed(double factor) {
 
 void GstAudioPlayer::setPitch(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    if (factor == _pitchFactor) return;
     _pitchFactor = factor;
-    if (_pitch) g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
+    if (!_pitch) return;
+    g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
+    // What the pipeline holds already went through at the old pitch and would play on
+    // for up to a second; a flush from where the track is now starts the new pitch here.
+    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
 }
 
 void GstAudioPlayer::setVolume(double gain) {
@@ -419,10 +475,47 @@ void GstAudioPlayer::restartTicks() {
     _ticks = Scheduler::instance().periodic(_periodMs, [this] { onTick(); });
 }
 
+void GstAudioPlayer::forgetAnchor(bool newSegment) {
+    _anchorPos = -1;
+    _anchorSteady = false;
+    if (newSegment) _tickFloor = -1;
+}
+
+// Asking the pipeline where it is walks every bin down to the sink and allocates; at a
+// 5 ms period that is most of what a tick costs. A synchronised output plays at the
+// clock's pace, so between queries the position moves on with the monotonic clock at
+// the playing speed. It is only carried forward once two queries in a row agreed with
+// the clock (so a pipeline that has not started, has stalled or is buffering is always
+// asked), and asked again every kRequeryUs.
+qint64 GstAudioPlayer::tickPosition() {
+    if (!_output.sync || _seekTarget || _buffering) {
+        forgetAnchor(false);
+        return position();
+    }
+    const qint64 now = g_get_monotonic_time();
+    if (_anchorSteady && now - _anchorAtUs < kRequeryUs) {
+        qint64 p = _anchorPos + qint64(double(now - _anchorAtUs) * _speed);
+        if (_duration) p = std::min(p, *_duration);
+        return p;
+    }
+    const qint64 queried = position();
+    if (_anchorPos >= 0) {
+        const double expected = double(now - _anchorAtUs) * _speed;
+        const double moved = double(queried - _anchorPos);
+        _anchorSteady = expected > 0 && std::abs(moved - expected) <= 0.1 * expected + 1000.0;
+    }
+    _anchorPos = queried;
+    _anchorAtUs = now;
+    return queried;
+}
+
 void GstAudioPlayer::onTick() {
-    drainBus();
     if (!_pipeline || _state == ProcessingState::completed) return;
-    report(position());
+    // The clock and the pipeline may differ by a little at a query; a tick never goes
+    // back within one segment.
+    const qint64 p = std::max(tickPosition(), _tickFloor);
+    _tickFloor = p;
+    report(p);
 }
 
 void GstAudioPlayer::report(qint64 pos) {

@@ -75,6 +75,9 @@ private:
     void queryDuration();
     void restartTicks();
     void onTick();
+    qint64 tickPosition();
+    // newSegment: a seek or a new source, where positions may go back.
+    void forgetAnchor(bool newSegment);
     void report(qint64 pos);
     void setState(ProcessingState s);
     void setPlaying(bool p);
@@ -90,7 +93,6 @@ private:
     bool _loopOne = false;
     bool _disposed = false;
     bool _buffering = false;
-    bool _drainQueued = false;
     ProcessingState _state = ProcessingState::idle;
     std::optional<qint64> _duration;
     std::optional<qint64> _pendingSeek;
@@ -102,6 +104,13 @@ private:
     quint64 _seekCount = 0;
     // Where the last seek went, kept until the pipeline reports its own position.
     std::optional<qint64> _seekTarget;
+    // The last position asked of the pipeline and when (monotonic microseconds), and
+    // whether the one before agreed with the clock; ticks move on from it in between.
+    static constexpr qint64 kRequeryUs = 25'000;
+    qint64 _anchorPos = -1;
+    qint64 _anchorAtUs = 0;
+    bool _anchorSteady = false;
+    qint64 _tickFloor = -1;
     TimerHandle _ticks;
     Link* _link = nullptr;
 };

@@ -6,12 +6,63 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 #include "audio/GstAudioPlayer.h"
 #include "audio/PlayableAddress.h"
 
-// Lives on the worker thread between jobs; only the worker touches it.
+namespace {
+
+// The peak of n interleaved samples as a share of full scale, folded into peak. Eight
+// lanes let the compiler keep several maxima in flight (in vector registers) instead of
+// one serial chain.
+float foldPeak(const float* s, size_t n, float peak) {
+    float lane[8] = {peak, peak, peak, peak, peak, peak, peak, peak};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t k = 0; k < 8; ++k) {
+            const float v = std::fabs(s[i + k]);
+            lane[k] = v > lane[k] ? v : lane[k];
+        }
+    for (; i < n; ++i) {
+        const float v = std::fabs(s[i]);
+        lane[0] = v > lane[0] ? v : lane[0];
+    }
+    float m = lane[0];
+    for (size_t k = 1; k < 8; ++k) m = lane[k] > m ? lane[k] : m;
+    return m;
+}
+
+// 16-bit samples scale as GStreamer turns them into floats (s / 32768), so a file
+// gives the same values whichever of the two formats reaches the sink.
+float foldPeak(const qint16* s, size_t n, float peak) {
+    int lane[16] = {};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (size_t k = 0; k < 16; ++k) {
+            const int v = std::abs(int(s[i + k]));
+            lane[k] = v > lane[k] ? v : lane[k];
+        }
+    for (; i < n; ++i) lane[0] = std::max(lane[0], std::abs(int(s[i])));
+    const int m = *std::max_element(std::begin(lane), std::end(lane));
+    return std::max(peak, float(m) / 32768.0f);
+}
+
+int toValue(float peak) {
+    return int(std::lround(std::min(peak, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
+// Opened and closed on the worker thread. The samples are turned into values on the
+// pipeline's own streaming thread as they arrive (no copy of the samples, no hand-off
+// of every buffer to another thread); the worker only collects the values.
 struct GstWaveformDecoderChannel::Decoder {
     GstElement* pipeline = nullptr;
     GstElement* convert = nullptr;
@@ -20,10 +71,19 @@ struct GstWaveformDecoderChannel::Decoder {
     qint64 durationUs = 0;
     qint64 rate = 0;
     int channels = 0;
+    bool wide = true;  // 32-bit floats, else 16-bit samples
     qint64 step = 1;
-    // The step being gathered across sample buffers.
+
+    // Streaming thread only: the step being gathered across sample buffers.
     qint64 inStep = 0;
     float peak = 0.0f;
+    bool passedFirst = false;
+    std::vector<int> made;  // values of the buffer at hand, reused
+
+    // Shared between the streaming thread and the worker.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> values;  // made and not handed out yet
     bool ended = false;
 
     ~Decoder() { teardown(); }
@@ -38,6 +98,12 @@ struct GstWaveformDecoderChannel::Decoder {
         sink = nullptr;
     }
 
+    // Wakes a worker waiting for values, so a cancel is seen at once.
+    void wake() {
+        std::lock_guard<std::mutex> lock(mutex);
+        changed.notify_all();
+    }
+
     static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
         auto* d = static_cast<Decoder*>(data);
         GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -50,6 +116,84 @@ struct GstWaveformDecoderChannel::Decoder {
         GstPad* sinkPad = gst_element_get_static_pad(d->convert, "sink");
         if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
         gst_object_unref(sinkPad);
+    }
+
+    static GstFlowReturn onSample(GstAppSink* appsink, gpointer data) {
+        auto* d = static_cast<Decoder*>(data);
+        GstSample* sample = gst_app_sink_pull_sample(appsink);
+        if (!sample) return GST_FLOW_OK;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            d->fold(map.data, map.size);
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return d->cancelled ? GST_FLOW_FLUSHING : GST_FLOW_OK;
+    }
+
+    // Every buffer after the first is folded where it enters the sink and goes no
+    // further: the sink would only queue it for a pull. The first one prerolls the
+    // sink (it tells the sample format) and is folded when the sink renders it.
+    static GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* d = static_cast<Decoder*>(data);
+        if (!d->passedFirst) {
+            d->passedFirst = true;
+            return GST_PAD_PROBE_OK;
+        }
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            d->fold(map.data, map.size);
+            gst_buffer_unmap(buffer, &map);
+        }
+        return GST_PAD_PROBE_DROP;
+    }
+
+    static void onEos(GstAppSink*, gpointer data) {
+        auto* d = static_cast<Decoder*>(data);
+        if (d->inStep > 0) d->made.push_back(toValue(d->peak));
+        d->inStep = 0;
+        d->peak = 0.0f;
+        d->publish(true);
+    }
+
+    // Folds interleaved samples into values of one step of frames each.
+    void fold(const guint8* data, size_t bytes) {
+        if (wide)
+            fold(reinterpret_cast<const float*>(data), bytes / sizeof(float));
+        else
+            fold(reinterpret_cast<const qint16*>(data), bytes / sizeof(qint16));
+        publish(false);
+    }
+
+    template <class Sample>
+    void fold(const Sample* s, size_t count) {
+        const size_t width = size_t(channels);
+        size_t frames = count / width;
+        const size_t stepFrames = size_t(step);
+        while (frames > 0) {
+            const size_t take = std::min(frames, stepFrames - size_t(inStep));
+            peak = foldPeak(s, take * width, peak);
+            s += take * width;
+            frames -= take;
+            inStep += qint64(take);
+            if (inStep == step) {
+                made.push_back(toValue(peak));
+                inStep = 0;
+                peak = 0.0f;
+            }
+        }
+    }
+
+    void publish(bool end) {
+        if (made.empty() && !end) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool wasShort = values.size() < size_t(kValuesPerBuffer);
+        values.insert(values.end(), made.begin(), made.end());
+        made.clear();
+        if (end) ended = true;
+        if (end || (wasShort && values.size() >= size_t(kValuesPerBuffer))) changed.notify_all();
     }
 
     QString errorOnBus() {
@@ -84,11 +228,19 @@ struct GstWaveformDecoderChannel::Decoder {
             return Status::failure(QStringLiteral("GStreamer decoding elements are missing"));
         }
         g_object_set(src, "uri", uri.value->toUtf8().constData(), nullptr);
-        GstCaps* caps =
-            gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, GST_AUDIO_NE(F32), "layout",
-                                G_TYPE_STRING, "interleaved", nullptr);
-        g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 16u, "drop", FALSE, nullptr);
+        // Floats, or 16-bit samples where the file has them: then nothing converts them.
+        GstCaps* caps = gst_caps_from_string("audio/x-raw, format=(string){ " GST_AUDIO_NE(
+            F32) ", " GST_AUDIO_NE(S16) " }, layout=(string)interleaved");
+        g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
         gst_caps_unref(caps);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &Decoder::onSample;
+        callbacks.eos = &Decoder::onEos;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        passedFirst = false;
+        GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_BUFFER, &Decoder::onBuffer, this, nullptr);
+        gst_object_unref(sinkPad);
         gst_bin_add_many(GST_BIN(pipeline), src, convert, sink, nullptr);
         if (!gst_element_link(convert, sink)) {
             teardown();
@@ -106,59 +258,50 @@ struct GstWaveformDecoderChannel::Decoder {
         gint64 ns = 0;
         durationUs =
             gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) && ns > 0 ? ns / 1000 : 0;
+        channels = 0;
+        rate = 0;
         GstSample* preroll = gst_app_sink_pull_preroll(GST_APP_SINK(sink));
         if (preroll) {
             GstAudioInfo info;
             if (gst_audio_info_from_caps(&info, gst_sample_get_caps(preroll))) {
                 rate = GST_AUDIO_INFO_RATE(&info);
                 channels = GST_AUDIO_INFO_CHANNELS(&info);
+                wide = GST_AUDIO_INFO_FORMAT(&info) != GST_AUDIO_FORMAT_S16;
             }
             gst_sample_unref(preroll);
         }
         step = WaveformDecoderChannel::sampleStep(double(durationUs) / 1e6);
         inStep = 0;
         peak = 0.0f;
-        ended = false;
-        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        made.clear();
+        made.reserve(size_t(kValuesPerBuffer));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            values.clear();
+            ended = false;
+        }
+        // Samples flow (and are folded) only once the step and width are known.
+        if (channels > 0) gst_element_set_state(pipeline, GST_STATE_PLAYING);
         return Status::success();
     }
 
     Result<Buffer> next() {
-        if (!sink || ended || channels <= 0) return Result<Buffer>::success(std::nullopt);
+        if (!sink || channels <= 0) return Result<Buffer>::success(std::nullopt);
         std::vector<int> out;
-        out.reserve(kValuesPerBuffer);
-        while (int(out.size()) < kValuesPerBuffer && !cancelled) {
-            GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 100 * GST_MSECOND);
-            if (!sample) {
-                if (gst_app_sink_is_eos(GST_APP_SINK(sink))) {
-                    ended = true;
-                    break;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (values.size() < size_t(kValuesPerBuffer) && !ended && !cancelled) {
+                if (changed.wait_for(lock, std::chrono::milliseconds(100)) ==
+                    std::cv_status::timeout) {
+                    lock.unlock();
+                    const QString error = errorOnBus();
+                    if (!error.isEmpty()) return Result<Buffer>::failure(error);
+                    lock.lock();
                 }
-                const QString error = errorOnBus();
-                if (!error.isEmpty()) return Result<Buffer>::failure(error);
-                continue;
             }
-            GstBuffer* buffer = gst_sample_get_buffer(sample);
-            GstMapInfo map;
-            if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                const auto* s = reinterpret_cast<const float*>(map.data);
-                const size_t frames = map.size / sizeof(float) / size_t(channels);
-                for (size_t f = 0; f < frames; ++f) {
-                    for (int c = 0; c < channels; ++c)
-                        peak = std::max(peak, std::fabs(s[f * size_t(channels) + size_t(c)]));
-                    if (++inStep == step) {
-                        out.push_back(int(std::lround(std::min(peak, 1.0f) * 32767.0f)));
-                        inStep = 0;
-                        peak = 0.0f;
-                    }
-                }
-                gst_buffer_unmap(buffer, &map);
-            }
-            gst_sample_unref(sample);
-        }
-        if (ended && inStep > 0) {
-            out.push_back(int(std::lround(std::min(peak, 1.0f) * 32767.0f)));
-            inStep = 0;
+            const size_t n = std::min(values.size(), size_t(kValuesPerBuffer));
+            out.assign(values.begin(), values.begin() + qsizetype(n));
+            values.erase(values.begin(), values.begin() + qsizetype(n));
         }
         if (out.empty()) return Result<Buffer>::success(std::nullopt);
         return Result<Buffer>::success(std::move(out));
@@ -172,6 +315,7 @@ GstWaveformDecoderChannel::GstWaveformDecoderChannel()
 
 GstWaveformDecoderChannel::~GstWaveformDecoderChannel() {
     _decoder->cancelled = true;
+    _decoder->wake();
     _worker.waitForDone();
     _context.reset();
     auto d = _decoder;
@@ -237,8 +381,9 @@ void GstWaveformDecoderChannel::next(ResultCallback<Buffer> done) {
 }
 
 void GstWaveformDecoderChannel::close(StatusCallback done) {
-    // A pull under way gives up at once.
+    // A wait for values under way gives up at once.
     _decoder->cancelled = true;
+    _decoder->wake();
     run([done](Decoder& d, QObject* ctx) {
         d.teardown();
         answer(ctx, [done] {

@@ -8,8 +8,9 @@
 #include "audio_waveform/WaveformDecoderChannel.h"
 
 // The waveform decoder's half on GStreamer: uridecodebin into an appsink of 32-bit
-// float samples, pulled on a worker thread of its own. Each amplitude value is the
-// peak of one sample step (every channel), from 0 to 32767.
+// float (or, where the file has them, 16-bit) samples, turned into values on the
+// pipeline's streaming thread and collected on a worker thread of its own. Each
+// amplitude value is the peak of one sample step (every channel), from 0 to 32767.
 class GstWaveformDecoderChannel final : public WaveformDecoderChannel {
 public:
     // Values per "next" answer.

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
 
+#include "platform/PresetTextReader.h"
 #include "utilities/Uuid.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -150,6 +158,7 @@ struct ParsedPreset {
     std::shared_ptr<StoredPreset> preset;
     std::string uuid;
     bool uuidIsText = false;
+    bool keptAsWritten = false;  // its own bytes are its stored text
 };
 
 struct PresetSlot {
@@ -164,8 +173,10 @@ class PresetSlots {
 public:
     static constexpr size_t kChunk = 16;  // presets a worker takes at a time
 
-    // most: more presets than the file can hold; file: where the file's bytes begin.
-    PresetSlots(size_t most, const char* file) : _file(file), _blocks(most / kBlock + 1) {}
+    // most: more presets than the file can hold; [file, fileEnd): the file's bytes.
+    PresetSlots(size_t most, const char* file, const char* fileEnd)
+        : _file(file), _fileEnd(fileEnd), _blocks(most / kBlock + 1) {}
+    const char* fileEnd() const { return _fileEnd; }
 
     // The splitter's side.
     void add(Span span) {
@@ -230,6 +241,7 @@ private:
     }
 
     const char* const _file;
+    const char* const _fileEnd;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
     std::mutex _failureMutex;
@@ -251,6 +263,120 @@ constexpr ScanTable kScan = [] {
     for (char c : std::string_view("\"\\")) t.inside[static_cast<unsigned char>(c)] = true;
     return t;
 }();
+
+// Quotes, backslashes and brackets among 64 bytes, one bit per byte.
+struct BlockBits {
+    uint64_t quote = 0;
+    uint64_t backslash = 0;
+    uint64_t open = 0;   // { and [
+    uint64_t close = 0;  // } and ]
+};
+
+BlockBits blockBits(const char* p) {
+    BlockBits b;
+#if defined(__SSE2__)
+    // '[' and '{' differ only in bit 0x20, as do ']' and '}'.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i folded = _mm_or_si128(v, lower);
+        auto bits = [i](__m128i m) {
+            return uint64_t(uint32_t(_mm_movemask_epi8(m)) & 0xFFFFu) << (16 * i);
+        };
+        b.quote |= bits(_mm_cmpeq_epi8(v, quote));
+        b.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+        b.open |= bits(_mm_cmpeq_epi8(folded, open));
+        b.close |= bits(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        switch (p[i]) {
+            case '"':
+                b.quote |= bit;
+                break;
+            case '\\':
+                b.backslash |= bit;
+                break;
+            case '{':
+            case '[':
+                b.open |= bit;
+                break;
+            case '}':
+            case ']':
+                b.close |= bit;
+                break;
+            default:
+                break;
+        }
+    }
+#endif
+    return b;
+}
+
+// The bytes escaped by a backslash (an odd run of backslashes escapes the byte after
+// it); escapedBefore carries an escape over from the previous 64 bytes.
+uint64_t escapedBits(uint64_t backslash, uint64_t& escapedBefore) {
+    backslash &= ~escapedBefore;
+    const uint64_t followsEscape = backslash << 1 | escapedBefore;
+    constexpr uint64_t kEven = 0x5555555555555555ULL;
+    const uint64_t oddStarts = backslash & ~kEven & ~followsEscape;
+    uint64_t sequencesOnEven = 0;
+    escapedBefore = __builtin_add_overflow(oddStarts, backslash, &sequencesOnEven) ? 1 : 0;
+    return (kEven ^ (sequencesOnEven << 1)) & followsEscape;
+}
+
+// Each bit set from an opening quote up to its closing one.
+uint64_t prefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Where the list or object that opens at begin (outside any text) closes, found 64 bytes
+// at a time the way a JSON parser's first stage finds its structure: the masks of
+// quotes and backslashes give the bytes inside texts, and only the brackets outside
+// them are walked. Returns the byte after the closing bracket, with the deepest nesting;
+// nullptr when the bytes end first.
+const char* containerEnd(const char* begin, const char* end, int* nesting) {
+    uint64_t escapedBefore = 0;
+    uint64_t inStringBefore = 0;
+    int depth = 0;
+    int deepest = 0;
+    for (const char* block = begin; block < end; block += 64) {
+        const size_t left = static_cast<size_t>(end - block);
+        BlockBits b;
+        if (left >= 64) {
+            b = blockBits(block);
+        } else {
+            char tail[64] = {};  // zero bytes match nothing
+            std::memcpy(tail, block, left);
+            b = blockBits(tail);
+        }
+        const uint64_t quotes = b.quote & ~escapedBits(b.backslash, escapedBefore);
+        const uint64_t inString = prefixXor(quotes) ^ inStringBefore;
+        inStringBefore = uint64_t(int64_t(inString) >> 63);
+        for (uint64_t brackets = (b.open | b.close) & ~inString; brackets;
+             brackets &= brackets - 1) {
+            const int i = std::countr_zero(brackets);
+            if ((b.open >> i) & 1) {
+                deepest = std::max(deepest, ++depth);
+            } else if (--depth == 0) {
+                *nesting = deepest;
+                return block + i + 1;
+            }
+        }
+    }
+    return nullptr;
+}
 
 // Finds the presets of {"Categories": [{"presets": [{...}, ...]}, ...]} in the bytes,
 // tracking strings and brackets only: checking the JSON is left to the parser. Gives up
@@ -321,6 +447,14 @@ private:
 
     // At an opening bracket: past its closing one. Sets _nesting.
     bool skipContainer() {
+        if (const char* close = containerEnd(_p, _end, &_nesting)) {
+            _p = close;
+            return true;
+        }
+        return skipContainerBytewise();  // which names where the file ends
+    }
+
+    bool skipContainerBytewise() {
         const char* open = _p;
         int depth = 0;
         _nesting = 0;
@@ -449,10 +583,28 @@ private:
     QString _brokenWhy;
 };
 
-// Parses presets as the splitter finds them. Each worker holds one preset's tree at a
-// time. Cancels the slots on a preset the whole-tree decode would not accept.
+// A preset already in the written form keeps its own bytes, read without a tree.
+bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const char* fileEnd) {
+    constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
+    if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
+    std::optional<PresetTextReader::Result> read =
+        reader.read(slot.span.begin, slot.span.end, fileEnd, kDeepest);
+    if (!read) return false;
+    ParsedPreset& p = slot.parsed;
+    p.uuid = std::move(read->uuid);
+    p.uuidIsText = read->uuidIsText;
+    p.preset = StoredPreset::fromWrittenText(std::string(slot.span.begin, slot.span.end),
+                                             std::move(read->fields));
+    p.keptAsWritten = true;
+    return true;
+}
+
+// Reads presets as the splitter finds them: those in the written form without a tree,
+// the others by parsing their tree (each worker holds one at a time) and dumping it.
+// Cancels the slots on a preset the whole-tree decode would not accept.
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
+        PresetTextReader reader;
         while (!slots.cancelled()) {
             const size_t first =
                 nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
@@ -460,6 +612,7 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
+                if (keepAsWritten(reader, slot, slots.fileEnd())) continue;
                 QString why;
                 std::optional<Json> map = json_util::parseNestedCounted(
                     slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
@@ -549,7 +702,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1, data);
+    PresetSlots slots(size / 2 + 1, data, data + size);
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(
         slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
@@ -627,8 +780,10 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
                 if (!map) return std::nullopt;
                 (*map)["uuid"] = uuids.fresh();
                 p.preset = StoredPreset::fromMap(std::move(*map));
+                p.keptAsWritten = false;
                 d.repairedUuids = true;
             }
+            if (p.keptAsWritten) ++d.presetsKeptAsWritten;
             presets.push_back(std::move(p.preset));
         }
         d.categories.push_back(PresetCategory::fromHeader(std::move(c), std::move(presets)));

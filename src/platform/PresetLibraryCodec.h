@@ -19,6 +19,9 @@ struct DecodedLibrary {
     qint64 version = 2;
     // Presets that lacked a uuid, or shared one with an earlier preset, got a fresh one.
     bool repairedUuids = false;
+    // Presets whose own bytes became their stored text, read without a tree (they were
+    // already in the form the program writes).
+    size_t presetsKeptAsWritten = 0;
     std::vector<std::unique_ptr<PresetCategory>> categories;
 };
 
@@ -30,7 +33,9 @@ public:
     static DecodedLibrary decode(const QByteArray& bytes);
 
     // decode() in two steps. decodeBySpans cuts the usual file shape into the presets'
-    // texts and a small rest, and parses the presets in parallel; it returns nothing
+    // texts and a small rest, and reads the presets in parallel: a preset already in the
+    // form the program writes keeps its own bytes, checked without a tree; any other is
+    // parsed into a tree and written back, as the whole-tree decode does. It returns nothing
     // for anything else (other shapes, any error), and decode() then falls back on
     // decodeWholeTree, the plain parse of the whole file into one tree. Both give the
     // same library for every file; decodeWholeTree is the reference the tests hold

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "platform/FileRewriter.h"
+#include "platform/MappedFile.h"
 #include "platform/PlatformUtils.h"
 #include "platform/PresetLibraryCodec.h"
 #include "utilities/DebugPrint.h"
@@ -41,14 +41,13 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
         d->readable = true;  // no library yet: empty, and nothing to keep
         return d;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        d->error = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        *d = PresetLibraryCodec::decode(bytes);
-    }
+    // Mapped, not read into a fresh buffer: the decode copies what it keeps (the presets'
+    // texts) anyway, and a large library's pages come straight from the file cache.
+    const MappedFile file(path);
+    if (!file.ok())
+        d->error = file.error();
+    else
+        *d = PresetLibraryCodec::decode(file.bytes());
     if (!d->readable) FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
     return d;
 }

@@ -22,6 +22,17 @@ std::shared_ptr<StoredPreset> StoredPreset::fromMap(Json map, bool keepMap) {
     return p;
 }
 
+std::shared_ptr<StoredPreset> StoredPreset::fromWrittenText(std::string text, Fields fields) {
+    std::shared_ptr<StoredPreset> p(new StoredPreset());
+    p->_text = std::make_shared<const std::string>(std::move(text));
+    p->_name = std::move(fields.name);
+    p->_uuid = std::move(fields.uuid);
+    p->_productId = std::move(fields.productId);
+    p->_channel = fields.channel;
+    p->_hasNew = fields.hasNew;
+    return p;
+}
+
 const Json& StoredPreset::map() const {
     if (!_map) _map = std::make_unique<Json>(parseOwnText(*_text));
     return *_map;

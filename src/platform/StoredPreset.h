@@ -18,6 +18,15 @@ class PresetsStorage;
 // Only the library changes a stored preset.
 class StoredPreset {
 public:
+    // What a preset keeps beside its text (see the accessors below).
+    struct Fields {
+        QString name;
+        QString uuid;
+        QString productId;
+        int channel = 0;
+        bool hasNew = false;
+    };
+
     // The whole stored map, in its stored key order.
     const Json& map() const;
     // A deep copy of the map that shares nothing with the library.
@@ -37,6 +46,9 @@ public:
     // Builds a stored preset from a map (which must be an object). With keepMap false
     // only the text is kept.
     static std::shared_ptr<StoredPreset> fromMap(Json map, bool keepMap = false);
+    // Builds a stored preset from text exactly as json_util::dump writes the map, with
+    // the fields read from it: the text is kept as it stands.
+    static std::shared_ptr<StoredPreset> fromWrittenText(std::string text, Fields fields);
 
 private:
     friend class PresetsStorage;

@@ -53,22 +53,23 @@ struct Rendered {
 
 }  // namespace
 
-// These two hang now and then (no end of stream within 30 s) once the pitch or speed
-// element is set on an unsynchronised pipeline; they stay off until that is found, so a
-// hang cannot stop the suite. Run them with --gtest_also_run_disabled_tests.
-TEST(GstAudioPlayer, DISABLED_AnOctaveUpDoublesTheFrequencyThatReachesTheOutput) {
+TEST(GstAudioPlayer, AnOctaveUpDoublesTheFrequencyThatReachesTheOutputFromTheStart) {
     Rendered r(440.0, 3.0);
     ASSERT_TRUE(r.open());
+    // Set while paused after loading, with no position ticks: the end of the stream must
+    // still arrive, and nothing loaded before the change may play at the old pitch.
     r.player->setPitch(std::pow(2.0, 12 / 12.0));
     ASSERT_TRUE(r.playToEnd());
     r.player->dispose();
     const wav::Audio out = r.rendered();
     ASSERT_EQ(out.rate, 44100);
-    const double hz = wav::toneFrequency(out, 1.0, 2.5);
+    const double hz = wav::toneFrequency(out, 0.05, 2.9);
     EXPECT_NEAR(hz, 880.0, 8.8) << "measured " << hz;
+    const double first = wav::toneFrequency(out, 0.05, 0.3);
+    EXPECT_NEAR(first, 880.0, 8.8) << "the first quarter second is at " << first << " Hz";
 }
 
-TEST(GstAudioPlayer, DISABLED_HalfSpeedDoublesThePlayedDurationAndKeepsThePitch) {
+TEST(GstAudioPlayer, HalfSpeedDoublesThePlayedDurationAndKeepsThePitch) {
     Rendered r(440.0, 2.0);
     ASSERT_TRUE(r.open());
     r.player->setSpeed(0.5);

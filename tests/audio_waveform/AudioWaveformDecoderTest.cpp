@@ -162,23 +162,36 @@ TEST(AudioWaveformDecoder, RefusesWhatWouldMakeNoSensibleList) {
 }
 
 TEST(AudioWaveformDecoder, DecodesARealFileOnGStreamer) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("tone.wav");
-    // Two seconds of a half-scale tone, then the decoder's peaks sit near 16384.
-    ASSERT_TRUE(wav::writeSine(file, 441.0, 2.0, 44100, 2, 0.5));
-    AudioWaveformDecoder d;
-    bool opened = false;
-    d.open(file, [&] { opened = true; });
-    ASSERT_TRUE(spinUntil([&] { return opened; }));
-    EXPECT_TRUE(DebugConsole::instance().text().contains("File opened"));
-    auto r = decode(d);
-    ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }, 30000));
-    ASSERT_TRUE(r->finished) << r->failure.toStdString();
-    ASSERT_EQ(d.points()->size(), 88'200u);
-    EXPECT_NEAR(d.durationSeconds(), 2.0, 1e-3);
-    const int peak = *std::max_element(d.points()->begin(), d.points()->end());
-    EXPECT_NEAR(peak, 16384, 50);
-    EXPECT_GT(r->progressCalls, 0);
+    // 16-bit samples reach the sink as they are, floats as floats: both scale alike.
+    struct Case {
+        const char* name;
+        wav::Sample sample;
+    };
+    const Case cases[] = {{"16-bit", wav::Sample::pcm16}, {"float", wav::Sample::float32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("tone.wav");
+        // Two seconds of a half-scale tone, then the decoder's peaks sit near 16384.
+        ASSERT_TRUE(wav::writeSine(file, 441.0, 2.0, 44100, 2, 0.5, c.sample));
+        DebugConsole::instance().clear();
+        AudioWaveformDecoder d;
+        bool opened = false;
+        d.open(file, [&] { opened = true; });
+        ASSERT_TRUE(spinUntil([&] { return opened; }));
+        EXPECT_TRUE(DebugConsole::instance().text().contains("File opened"));
+        auto r = decode(d);
+        ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }, 30000));
+        ASSERT_TRUE(r->finished) << r->failure.toStdString();
+        ASSERT_EQ(d.points()->size(), 88'200u);
+        EXPECT_NEAR(d.durationSeconds(), 2.0, 1e-3);
+        const int peak = *std::max_element(d.points()->begin(), d.points()->end());
+        EXPECT_NEAR(peak, 16384, 50);
+        // The values made last, after the last full buffer, reach the list too.
+        const int tail = *std::max_element(d.points()->end() - 4410, d.points()->end());
+        EXPECT_NEAR(tail, 16384, 50);
+        EXPECT_GT(r->progressCalls, 0);
+    }
 }
 
 TEST(AudioWaveformDecoder, ARealFileThatCannotBeOpenedGivesNoWaveform) {

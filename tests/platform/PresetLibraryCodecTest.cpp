@@ -30,6 +30,9 @@ struct Case {
     std::string file;
     // The parallel decode must take the file (false: it may leave it to the whole tree).
     bool bySpans;
+    // When it takes it: how many presets keep their own bytes, read without a tree
+    // (-1: not checked).
+    int keptAsWritten = -1;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -45,13 +48,13 @@ const std::string kPlain =
     R"({"uuid":"c3","presets":[{"name":"Three","uuid":"u3","product_id":7}],"name":"Keys after","extra":[1,{"x":null}]}]})";
 
 const Case kCases[] = {
-    {"plain", kPlain, true},
+    {"plain", kPlain, true, 3},
     {"pretty-printed",
      "\xEF\xBB\xBF \r\n{ \"Version\" : 2 ,\n\t\"Categories\" : [\n  { \"name\" : \"A\" , "
      "\"presets\" : [\n"
      "    { \"name\" : \"P\" ,\r\n \"uuid\" : \"u1\" , \"amp\" : { \"gain\" : 1.50 } } ,\n"
      "    {\"name\":\"Q\"}\n  ] }\n ]\n}\n",
-     true},
+     true, 0},
     {"uuids missing, repeated, not texts",
      library(
          R"({"name":"a","uuid":"x"},{"name":"b","uuid":"x"},{"name":"c"},{"name":"d","uuid":7},)"
@@ -67,6 +70,27 @@ const Case kCases[] = {
      R"({"name":"}]","uuid":"[{","x":"\\\"}"},{"name":"\\","uuid":"\\\\"}]}]})",
      true},
     {"number out of range", library(R"({"name":"n","a":1e400})"), false},
+    {"numbers as written",
+     library(
+         R"({"name":"n","uuid":"u1","a":1.0,"b":100.0,"c":-0.0,"d":1.5e-05,"e":18446744073709551615,)"
+         R"("f":-9223372036854775808,"g":0},{"name":"m","uuid":"u2","a":1e+16,"b":1e-300})"),
+     true, 2},
+    {"numbers written otherwise",
+     library(R"({"name":"a","x":1e2},{"name":"b","x":1.50},{"name":"c","x":-0},)"
+             R"({"name":"d","x":1E2},{"name":"e","x":1e-400},{"name":"f","uuid":"u6","x":1.0})"),
+     true, 1},
+    {"escapes as written and otherwise",
+     library(
+         R"({"name":"q\"b\\s\b\f\n\r\t\u0000\u001f","uuid":"u1"},{"name":"\u001F","uuid":"u2"},)"
+         R"({"name":"a\/b","uuid":"u3"},{"name":"caf\u00e9","uuid":"u4"},{"name":"\u0009"})"),
+     true, 1},
+    {"repeated keys deeper in a preset",
+     library(
+         R"({"name":"a","amp":{"gain":1,"gain":2.5}},{"name":"b","uuid":"u2","amp":{"gain":1},"eq":{"gain":2}})"),
+     true, 1},
+    {"invalid UTF-8 of other kinds",
+     library("{\"name\":\"ok\"},{\"name\":\"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\"}"), false},
+    {"cut UTF-8 at the end of a preset", library("{\"name\":\"\xE2\x82\"}"), false},
     {"numbers",
      library(
          R"({"name":"n","b":-0.0,"c":1E2,"d":18446744073709551616,"e":-9223372036854775809,"f":0.1})"),
@@ -77,7 +101,7 @@ const Case kCases[] = {
     {"Version of other kinds",
      R"({"Version":"2","Categories":[{"name":"A","presets":[{"name":"p"}]}],"Version":3.0})", true},
     {"no categories", R"({"Version":2,"Categories":[]})", true},
-    {"nesting at the limit", library(deepPreset(251, false)), true},
+    {"nesting at the limit", library(deepPreset(251, false)), true, 1},
     {"empty nesting at the limit", library(deepPreset(252, true)), true},
     {"nesting over the limit", library(deepPreset(252, false)), false},
     {"empty nesting over the limit", library(deepPreset(253, true)), false},
@@ -127,6 +151,8 @@ TEST_P(PresetLibraryDecode, MatchesTheWholeTreeDecode) {
     std::string why;
     if (bySpans) {
         EXPECT_TRUE(sameDecodedLibrary(*bySpans, reference, file, &why)) << why;
+        if (GetParam().keptAsWritten >= 0)
+            EXPECT_EQ(bySpans->presetsKeptAsWritten, size_t(GetParam().keptAsWritten));
     }
     EXPECT_TRUE(sameDecodedLibrary(PresetLibraryCodec::decode(file), reference, file, &why)) << why;
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -156,7 +157,12 @@ int main(int argc, char** argv) {
                                   QStringLiteral("name"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Print every packet the program writes."));
-    cli.addOptions({program, screenshot, after, size, data, name, verbose});
+    const QCommandLineOption click(
+        QStringLiteral("click"),
+        QStringLiteral("Click the screen at X,Y after SECONDS (X,Y@SECONDS; repeatable), "
+                       "e.g. to open a tab before the screenshot."),
+        QStringLiteral("x,y@seconds"));
+    cli.addOptions({program, screenshot, after, size, data, name, verbose, click});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -256,6 +262,22 @@ int main(int argc, char** argv) {
     if (!tonewell.waitForStarted(10000)) {
         say(QStringLiteral("the program did not start: ") + tonewell.errorString());
         return 1;
+    }
+
+    // Clicks go through xdotool on the same display, as a person's would.
+    static const QRegularExpression clickForm(QStringLiteral("^(\\d+),(\\d+)@(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(click)) {
+        const auto m = clickForm.match(spec);
+        if (!m.hasMatch()) {
+            say(QStringLiteral("--click wants X,Y@SECONDS, e.g. 400,60@5; not \"%1\"").arg(spec));
+            return 2;
+        }
+        const QStringList xdo{QStringLiteral("mousemove"), m.captured(1), m.captured(2),
+                              QStringLiteral("click"), QStringLiteral("1")};
+        QTimer::singleShot(int(m.captured(3).toDouble() * 1000), app.get(), [xdo] {
+            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
+                say(QStringLiteral("xdotool could not be started"));
+        });
     }
 
     if (cli.isSet(screenshot)) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/StoredPreset.h"
+
+// Reads a preset's JSON text without building a tree, for the case that needs none:
+// text already in the form the program writes (json_util::dump: compact, each key of an
+// object once, numbers and escapes spelled exactly as the writer spells them). Such a
+// text is valid JSON and its tree dumps back to the same bytes, so the library keeps it
+// as the preset's stored text as it stands.
+//
+// Anything else (other spacing, a repeated key, 1e2 or 1.50, an escaped "/", invalid
+// JSON, a preset without a text "name", ...) gives none, and the caller takes the
+// tree's way, which decides.
+class PresetTextReader {
+public:
+    struct Result {
+        // As StoredPreset reads them from the map.
+        StoredPreset::Fields fields;
+        // The "uuid" text, when it is one.
+        std::string uuid;
+        bool uuidIsText = false;
+    };
+
+    PresetTextReader();
+    ~PresetTextReader();
+    PresetTextReader(const PresetTextReader&) = delete;
+    PresetTextReader& operator=(const PresetTextReader&) = delete;
+
+    // The text [begin, end) of one JSON object. The bytes up to readableEnd may be read
+    // (the text is copied first when too few follow end for the parser). maxDepth: the
+    // deepest nesting of lists and objects taken, the object itself counting as 1.
+    // Not thread-safe: one reader per thread.
+    std::optional<Result> read(const char* begin, const char* end, const char* readableEnd,
+                               int maxDepth);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
