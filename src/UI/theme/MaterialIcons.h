@@ -50,6 +50,7 @@ public:
         search = 0xE8B6,
         settings = 0xE8B8,
         share = 0xE80D,
+        skipPrevious = 0xE045,
         stop = 0xE047,
         undo = 0xE166,
         volumeUp = 0xE050,

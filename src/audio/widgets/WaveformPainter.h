@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio/models/AutomationEvent.h"
+
+class AutomationController;
+class QPainter;
+class WaveformData;
+
+// Draws one band of the song editor's waveform: the overview of the whole track with
+// the visible range, or the zoom band of the visible range; both with the play position
+// and a line per event of the shown type, the zoom band with the presets' names.
+class WaveformPainter {
+public:
+    static const std::array<QColor, 8> kChannelColors;
+    static const QColor kOutlineFill;
+    static const QColor kRangePaint;
+    static const QColor kGreyEvent;
+    // Label rows step down this far; neighbouring labels cycle over three rows.
+    static constexpr int kLabelRows = 3;
+    static constexpr double kLabelTop = 6.0;
+    static constexpr double kLabelRowHeight = 13.0;
+
+    std::shared_ptr<WaveformData> data;
+    AutomationController* controller = nullptr;
+    qint64 playPosition = 0;
+    qint64 start = 0;
+    qint64 end = 0;
+    bool overview = false;
+    std::optional<AutomationEventType> shownType;
+
+    // One event line as drawn: x in the band, colour, and (zoom band only) the label
+    // and its row.
+    struct EventLine {
+        AutomationEventPtr event;
+        double x = 0.0;
+        QColor color;
+        QString label;
+        int row = 0;
+    };
+    // The lines of the shown events that fall inside a band of that size, in list
+    // order. None without data, points or a known duration.
+    std::vector<EventLine> eventLines(QSizeF size) const;
+    // The x of the play position line, when there is one in this band.
+    std::optional<double> playLine(QSizeF size) const;
+
+    void paint(QPainter& p, QSizeF size) const;
+    // Asked for only when the data object changes (prints "Redrawing" then).
+    bool shouldRepaint(const WaveformPainter& old) const;
+
+    // The line colour of a channel number; grey for one outside the list.
+    static QColor channelColor(int channel);
+
+private:
+    // The band's range a..b in point indices.
+    std::pair<qint64, qint64> range() const;
+};
