@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <deque>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/settings/SettingsTile.h"
@@ -460,23 +461,9 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
 // Pictures of the song editor with a waveform and a few markers, for a person to look
 // at: written only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(AudioEditorTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
+    const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    const QPalette palette = QApplication::palette();
-    const QString sheet = qApp->styleSheet();
-    const QFont font = QApplication::font();
-    AppTheme::apply(*qApp);
-    struct Restore {
-        QPalette p;
-        QString s;
-        QFont f;
-        ~Restore() {
-            qApp->setStyleSheet(s);
-            QApplication::setPalette(p);
-            QApplication::setFont(f);
-        }
-    } restore{palette, sheet, font};
+    ScopedAppTheme theme;
     addEvent(track, 6000, AutomationEventType::preset, presetWithCabinet(0, "Clean Intro"));
     addEvent(track, 9000, AutomationEventType::preset, storePreset(40));
     addEvent(track, 12000, AutomationEventType::preset, presetWithCabinet(1, "Verse Crunch"));
