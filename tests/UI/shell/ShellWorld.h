@@ -8,6 +8,7 @@
 
 #include "UI/WidgetEvents.h"
 #include "UI/mainTabs/HidKeySink.h"
+#include "UI/pages/presets/JamTrackPresetHooks.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/utils/ViewStateBucket.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -44,6 +45,9 @@ protected:
         MidiControllerManager::resetForTests();
         SetlistPlayerState::resetForTests();
         TrackData::resetForTests();
+        // A root window joins the preset list to the track library; later tests start
+        // with the list on its own.
+        JamTrackPresetHooks::instance().reset();
     }
 
     // Every visible dialog of the process, newest last.
