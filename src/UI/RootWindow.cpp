@@ -5,6 +5,7 @@
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SnackBar.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "audio/setlist_player/SetlistPlayerHotkeys.h"
 #include "audio/trackdata/TrackData.h"
 #include "audio/widgets/JamTrackPresetLink.h"
@@ -117,6 +118,12 @@ void RootWindow::finishLeaving() {
     _disconnectWait.cancel();
     QObject::disconnect(_statusWatch);
     _closeApproved = true;
+    // A page over the window holds edits its opener saves when it closes (the song
+    // editor's events reach "tracks.json" only then): close those pages first, the top
+    // one first, so leaving loses nothing.
+    const QList<WindowPage*> pages = findChildren<WindowPage*>(Qt::FindDirectChildrenOnly);
+    for (auto it = pages.crbegin(); it != pages.crend(); ++it)
+        if (*it) (*it)->closePage();
     close();
     _leaving = false;
 }

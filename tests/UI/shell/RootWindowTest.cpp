@@ -8,6 +8,7 @@
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/widgets/common/SnackBar.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
@@ -91,6 +92,22 @@ TEST_F(RootWindowTest, LeavingWithoutAskingStillLetsTheAmplifierGoFirst) {
     EXPECT_EQ(window->mainTabs()->exitDialog(), nullptr);
     EXPECT_EQ(world.ble->disconnectRequests(), QStringList{amp.config().deviceId});
     world.clock.runDue();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A page over the window (the song editor) hands its edits to its opener when it
+// closes; leaving the program must close it first, or the edits are lost.
+TEST_F(RootWindowTest, LeavingClosesThePagesOverTheWindowSoTheirOwnersSave) {
+    auto* below = new WindowPage(QStringLiteral("Below"));
+    auto* top = new WindowPage(QStringLiteral("Top"));
+    WindowPage::open(window.get(), below);
+    WindowPage::open(window.get(), top);
+    QStringList closed;
+    QObject::connect(below, &WindowPage::closed, [&closed] { closed << "Below"; });
+    QObject::connect(top, &WindowPage::closed, [&closed] { closed << "Top"; });
+
+    closeAndAnswer("Yes");
+    EXPECT_EQ(closed, (QStringList{"Top", "Below"}));
     EXPECT_FALSE(window->isVisible());
 }
 
