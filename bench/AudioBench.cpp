@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "AudioBenchSupport.h"
 #include "audio/AutomationController.h"
 #include "audio/GstAudioPlayer.h"
 #include "audio_waveform/AudioWaveformDecoder.h"
@@ -24,30 +25,8 @@
 
 namespace {
 
-// Runs the event loop, idle between events (a busy spin would bill its own processor
-// time to what is measured), until done() is called or timeoutMs passed.
-class LoopWait {
-public:
-    void done() { _loop.quit(); }
-    void wait(int timeoutMs) {
-        QTimer::singleShot(timeoutMs, &_loop, &QEventLoop::quit);
-        _loop.exec();
-    }
-
-private:
-    QEventLoop _loop;
-};
-
-// One generated hour, made once per run.
-const QString& hourFile() {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("hour.wav");
-        wav::writeSine(p, 220.0, 3600.0, 44100, 1, 0.5);
-        return p;
-    }();
-    return path;
-}
+using audio_bench::hourFile;
+using audio_bench::LoopWait;
 
 void BM_WaveformDecoderHour(benchmark::State& state) {
     DebugConsole::setEchoToStderr(false);
@@ -55,16 +34,7 @@ void BM_WaveformDecoderHour(benchmark::State& state) {
     GstAudioPlayer::ensureGstreamer();
     const QString file = hourFile();
     size_t points = 0;
-    for (auto _ : state) {
-        AudioWaveformDecoder d;
-        LoopWait opened, finished;
-        d.open(file, [&] { opened.done(); });
-        opened.wait(60000);
-        d.decode([] {}, [] { return true; }, [&] { finished.done(); },
-                 [&](const QString&) { finished.done(); });
-        finished.wait(600000);
-        points = d.points()->size();
-    }
+    for (auto _ : state) points = audio_bench::decodeWaveform(file);
     state.counters["points"] = double(points);
 }
 BENCHMARK(BM_WaveformDecoderHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "AudioBenchSupport.h"
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "audio/GstAudioPlayer.h"
 #include "audio/SourceResolver.h"
@@ -22,53 +23,23 @@
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "support/ScriptedBLEController.h"
-#include "support/WavFile.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
 
-// Runs the event loop, idle between events, until done() or timeoutMs passed.
-class Wait {
-public:
-    void done() { _loop.quit(); }
-    void wait(int timeoutMs) {
-        QTimer::singleShot(timeoutMs, &_loop, &QEventLoop::quit);
-        _loop.exec();
-    }
-
-private:
-    QEventLoop _loop;
-};
-
-// One generated hour, made once per run, the way the decoder benchmark makes its own.
-const QString& hourTrack() {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("hour.wav");
-        wav::writeSine(p, 220.0, 3600.0, 44100, 1, 0.5);
-        return p;
-    }();
-    return path;
-}
+using audio_bench::hourFile;
+using Wait = audio_bench::LoopWait;
 
 void BM_SongEditorDecoderAnchor(benchmark::State& state) {
     DebugConsole::setEchoToStderr(false);
-    const QString file = hourTrack();
-    for (auto _ : state) {
-        AudioWaveformDecoder d;
-        Wait opened, finished;
-        d.open(file, [&] { opened.done(); });
-        opened.wait(60000);
-        d.decode([] {}, [] { return true; }, [&] { finished.done(); },
-                 [&](const QString&) { finished.done(); });
-        finished.wait(600000);
-    }
+    const QString file = hourFile();
+    for (auto _ : state) benchmark::DoNotOptimize(audio_bench::decodeWaveform(file));
 }
 BENCHMARK(BM_SongEditorDecoderAnchor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_SongEditorOpenHour(benchmark::State& state) {
     DebugConsole::setEchoToStderr(false);
-    const QString file = hourTrack();
+    const QString file = hourFile();
     QTemporaryDir data;
     PlatformUtils::setAppDataDirectoryForTests(data.path());
     SharedPrefs::resetForTests();
