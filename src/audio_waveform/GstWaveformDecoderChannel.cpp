@@ -332,52 +332,45 @@ void GstWaveformDecoderChannel::run(Job job) {
 namespace {
 
 // Hands a result back to the event loop; dropped when the channel is gone.
-template <class Fn>
-void answer(QObject* context, Fn fn) {
-    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+template <class Callback, class Value>
+void answer(QObject* context, Callback done, Value value) {
+    QMetaObject::invokeMethod(
+        context,
+        [done = std::move(done), value = std::move(value)] {
+            if (done) done(value);
+        },
+        Qt::QueuedConnection);
+}
+
+// A property of the open track, or the failure that says it has none.
+Result<qint64> trackProperty(const bool open, const qint64 value, const char* missing) {
+    return open && value > 0 ? Result<qint64>::success(value)
+                             : Result<qint64>::failure(QString::fromLatin1(missing));
 }
 
 }  // namespace
 
 void GstWaveformDecoderChannel::open(const QString& address, StatusCallback done) {
     _decoder->cancelled = false;
-    run([address, done](Decoder& d, QObject* ctx) {
-        Status s = d.open(address);
-        answer(ctx, [done, s] {
-            if (done) done(s);
-        });
-    });
+    run([address, done](Decoder& d, QObject* ctx) { answer(ctx, done, d.open(address)); });
 }
 
 void GstWaveformDecoderChannel::duration(ResultCallback<qint64> done) {
     run([done](Decoder& d, QObject* ctx) {
-        auto r = d.pipeline && d.durationUs > 0
-                     ? Result<qint64>::success(d.durationUs)
-                     : Result<qint64>::failure(QStringLiteral("The track has no duration"));
-        answer(ctx, [done, r] {
-            if (done) done(r);
-        });
+        answer(ctx, done,
+               trackProperty(d.pipeline != nullptr, d.durationUs, "The track has no duration"));
     });
 }
 
 void GstWaveformDecoderChannel::sampleRate(ResultCallback<qint64> done) {
     run([done](Decoder& d, QObject* ctx) {
-        auto r = d.pipeline && d.rate > 0
-                     ? Result<qint64>::success(d.rate)
-                     : Result<qint64>::failure(QStringLiteral("The track has no sample rate"));
-        answer(ctx, [done, r] {
-            if (done) done(r);
-        });
+        answer(ctx, done,
+               trackProperty(d.pipeline != nullptr, d.rate, "The track has no sample rate"));
     });
 }
 
 void GstWaveformDecoderChannel::next(ResultCallback<Buffer> done) {
-    run([done](Decoder& d, QObject* ctx) {
-        auto r = d.next();
-        answer(ctx, [done, r = std::move(r)] {
-            if (done) done(r);
-        });
-    });
+    run([done](Decoder& d, QObject* ctx) { answer(ctx, done, d.next()); });
 }
 
 void GstWaveformDecoderChannel::close(StatusCallback done) {
@@ -386,8 +379,6 @@ void GstWaveformDecoderChannel::close(StatusCallback done) {
     _decoder->wake();
     run([done](Decoder& d, QObject* ctx) {
         d.teardown();
-        answer(ctx, [done] {
-            if (done) done(Status::success());
-        });
+        answer(ctx, done, Status::success());
     });
 }
