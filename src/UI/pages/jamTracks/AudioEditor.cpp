@@ -24,6 +24,7 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 #include "platform/StoredPreset.h"
 #include "utilities/DebugPrint.h"
@@ -130,7 +131,7 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
     _decoder = std::make_unique<AudioWaveformDecoder>();
     _device = &NuxDeviceControl::instance().device();
     // Read whether or not an amplifier is connected: the play line follows what is heard.
-    _latency = SharedPrefs::instance().getInt(QStringLiteral("audioLatency"), 0);
+    _latency = SharedPrefs::instance().getInt(PrefKeys::audioLatency, 0);
     buildLayout();
 
     decodeAudio(_track->path);
@@ -272,7 +273,8 @@ void AudioEditor::decodeAudio(const QString& path) {
                 [page] {
                     if (page->_closing) return false;
                     page->_waveform->setUpdate();
-                    page->rebuild();
+                    // Only the waveform grows while decoding; the panels stay as they are.
+                    page->refreshWaveform();
                     return true;
                 },
                 [page] {
@@ -476,6 +478,14 @@ void AudioEditor::stepBy(bool right) {
 
 // ---- rebuilding ----------------------------------------------------------------------
 
+void AudioEditor::refreshWaveform() {
+    if (_tornDown) return;
+    _waveformView->setData(_waveform);
+    _waveformView->setPlayPosition(_playPosition);
+    _waveformView->setShownEventType(showEventType());
+    _waveformView->rebuild();
+}
+
 void AudioEditor::rebuild() {
     if (_tornDown) return;
     const bool playState = _state == EditorState::play;
@@ -495,10 +505,7 @@ void AudioEditor::rebuild() {
         showPause ? MaterialIcons::pause : MaterialIcons::playArrow, AppColors::white));
     _playButton->setToolTip(showPause ? QStringLiteral("Pause") : QStringLiteral("Play"));
 
-    _waveformView->setData(_waveform);
-    _waveformView->setPlayPosition(_playPosition);
-    _waveformView->setShownEventType(showEventType());
-    _waveformView->rebuild();
+    refreshWaveform();
 
     _presetsPanel->refresh();
     _loopPanel->refresh();

@@ -95,6 +95,8 @@ public:
 
     // Brings every part up to date with the track and the controller.
     void rebuild();
+    // The waveform view alone: what decoding progress changes.
+    void refreshWaveform();
 
 Q_SIGNALS:
     // The whole track is in the waveform.
