@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/AudioEditor.h"
+#include "UI/pages/jamTracks/JamMenu.h"
+#include "UI/pages/jamTracks/JamMenu.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
-#include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
@@ -116,8 +117,8 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
         }
     });
 
-    rebuild();
-    // The library loads at start without being awaited.
+    // The library loads at start without being awaited; once it has loaded (as it has for
+    // every later page), this builds the list at once.
     QPointer<TracksPage> self(this);
     TrackData::instance().waitLoading([self] {
         if (self) self->rebuild();
@@ -286,20 +287,11 @@ void TracksPage::deleteSelected() {
 
 QMenu* TracksPage::showTrackMenu(int index) {
     if (index < 0 || index >= int(_shown.size())) return nullptr;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<JamMenu::Entry> entries;
+    for (const MenuEntry& e : trackMenu)
+        entries.push_back({int(e.value), QString::fromLatin1(e.text), e.glyph});
+    QMenu* menu = JamMenu::build(this, entries);
     menu->setObjectName(QStringLiteral("TrackMenu"));
-    // 48 high entries: the icon, a gap of 5, the text.
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 8px; }"
-                       "QMenu::icon { padding-left: 12px; }"
-                       "QMenu::item:selected { background: #757575; }"));
-    const QColor iconColor = AppThemeConfig::contextMenuIconColor();
-    for (const MenuEntry& e : trackMenu) {
-        QAction* a =
-            menu->addAction(MaterialIcons::icon(e.glyph, iconColor), QString::fromLatin1(e.text));
-        a->setData(int(e.value));
-    }
     const JamTrackPtr track = _shown[size_t(index)];
     connect(menu, &QMenu::triggered, this, [this, track](QAction* a) {
         // The track may have moved while the menu was open: find it again.
