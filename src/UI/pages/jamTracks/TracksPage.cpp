@@ -8,7 +8,6 @@
 
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/jamTracks/JamMenu.h"
-#include "UI/pages/jamTracks/JamMenu.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
