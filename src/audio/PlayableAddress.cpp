@@ -22,13 +22,19 @@ Result<QString> toUri(const QString& address) {
         return Result<QString>::success(url.toString(QUrl::FullyEncoded));
     }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        if (url.host().isEmpty())
+        if (!isWebUrl(url))
             return Result<QString>::failure(QStringLiteral("Unsupported track address: ") +
                                             address);
         return Result<QString>::success(url.toString(QUrl::FullyEncoded));
     }
     return Result<QString>::failure(QStringLiteral("Unsupported address scheme \"") + scheme +
                                     QStringLiteral("\": ") + address);
+}
+
+bool isWebUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 }  // namespace playable_address

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QUrl;
+
 #include "utilities/Async.h"
 
 // The addresses the player and the waveform decoder open: file, http and https URLs,
@@ -10,5 +12,8 @@
 namespace playable_address {
 
 Result<QString> toUri(const QString& address);
+
+// A valid http or https URL with a host: the only remote addresses the program opens.
+bool isWebUrl(const QUrl& url);
 
 }  // namespace playable_address

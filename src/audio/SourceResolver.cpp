@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "audio/PlayableAddress.h"
 #include "audio/online_sources/VideoSiteClient.h"
 #include "audio/online_sources/YoutubeSource.h"
 #include "audio_picker/AudioPicker.h"
@@ -23,10 +24,7 @@ QHash<QString, std::vector<ResultCallback<QString>>>& waiting() {
 }
 
 bool isWebAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return playable_address::isWebUrl(QUrl(address, QUrl::StrictMode));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include "audio/PlayableAddress.h"
+
 namespace {
 
 // A page that sends nothing for this long is given up.
@@ -14,8 +16,7 @@ constexpr int kTransferTimeoutMs = 30000;
 class QtHttpClient final : public HttpClient {
 public:
     void get(const QUrl& url, ResultCallback<HttpResponse> done) override {
-        const QString scheme = url.scheme().toLower();
-        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        if (!playable_address::isWebUrl(url)) {
             if (done)
                 done(Result<HttpResponse>::failure(QStringLiteral("Not a web address: ") +
                                                    url.toString()));

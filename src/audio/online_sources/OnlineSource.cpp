@@ -1,15 +1,14 @@
 #include "audio/online_sources/OnlineSource.h"
 
+#include "audio/PlayableAddress.h"
+
 QString OnlineSource::resolveAddress(const QUrl& base, const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return {};
     const QUrl relative(trimmed, QUrl::TolerantMode);
     if (!relative.isValid()) return {};
     const QUrl url = base.resolved(relative);
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty() || !url.isValid())
-        return {};
+    if (!playable_address::isWebUrl(url)) return {};
     return url.toString(QUrl::FullyEncoded);
 }
 
