@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "SimdjsonPass.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetLibraryCodec.h"
@@ -25,6 +26,9 @@
 #include "utilities/Uuid.h"
 
 namespace {
+
+using bench_stats::median;
+using bench_stats::msSince;
 
 constexpr int kCategories = 100;
 constexpr int kPresetsPerCategory = 100;
@@ -80,10 +84,6 @@ const QByteArray& libraryFile() {
         return json_util::dumpBytes(lib);
     }();
     return bytes;
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"), or -1.
@@ -168,11 +168,6 @@ QByteArray libraryFileOf(int n) {
     }
     file += n > 0 ? "]}]}" : "]}";
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The decode of start-up against one simdjson On-Demand pass over the same bytes that

@@ -13,12 +13,15 @@
 #include <chrono>
 #include <memory>
 
+#include "BenchStats.h"
 #include "audio/media_library/FolderMediaLibrary.h"
 #include "audio/media_library/MediaCatalog.h"
 #include "support/EventLoopWait.h"
 #include "support/MusicFolder.h"
 
 namespace {
+
+using bench_stats::msSince;
 
 constexpr int kArtists = 50;
 constexpr int kAlbumsPerArtist = 4;
@@ -48,10 +51,6 @@ const Folder& folder() {
         return f;
     }();
     return *f;
-}
-
-double msSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
 // What the scan reads of each file, with nothing around it.

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchStats.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "support/EventLoopWait.h"
@@ -31,6 +32,8 @@
 #include "utilities/Uuid.h"
 
 namespace {
+
+using bench_stats::median;
 
 constexpr int kLibraryPresets = 10000;
 constexpr int kPresetsPerCategory = 100;
@@ -199,11 +202,6 @@ const LibraryCost& libraryCost() {
         return c;
     }();
     return cost;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Runner {
