@@ -99,6 +99,11 @@ void WaveformPainter::paint(QPainter& p, QSizeF size) const {
         if (line.label.isEmpty()) continue;
         const double top = kLabelTop + kLabelRowHeight * line.row;
         const QString text = metrics.elidedText(line.label, Qt::ElideRight, labelWidth);
+        // A dark plate under the name keeps a red or orange label readable on the
+        // blue waveform.
+        p.fillRect(
+            QRectF(line.x + 1.0, top, metrics.horizontalAdvance(text) + 2.0, metrics.height()),
+            QColor(0, 0, 0, 170));
         p.drawText(QPointF(line.x + 2.0, top + metrics.ascent()), text);
     }
     p.restore();
