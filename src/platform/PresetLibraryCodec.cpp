@@ -593,8 +593,9 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const char* fileE
     ParsedPreset& p = slot.parsed;
     p.uuid = std::move(read->uuid);
     p.uuidIsText = read->uuidIsText;
-    p.preset = StoredPreset::fromWrittenText(std::string(slot.span.begin, slot.span.end),
-                                             std::move(read->fields));
+    p.preset = StoredPreset::fromWrittenText(
+        std::string_view(slot.span.begin, size_t(slot.span.end - slot.span.begin)),
+        std::move(read->fields));
     p.keptAsWritten = true;
     return true;
 }
@@ -794,13 +795,14 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
 
 std::function<QByteArray()> PresetLibraryCodec::snapshot(
     const std::vector<std::unique_ptr<PresetCategory>>& categories) {
-    // Pieces in file order: small glue texts between the shared preset texts.
-    auto pieces = std::make_shared<std::vector<std::shared_ptr<const std::string>>>();
-    std::string glue = R"({"Version":2,"Categories":[)";
-    auto flush = [&]() {
-        pieces->push_back(std::make_shared<const std::string>(std::move(glue)));
-        glue.clear();
+    // Pieces in file order: the small glue text before each shared preset text, the
+    // last piece with only glue. The texts are unpacked straight into the file's bytes.
+    struct Piece {
+        std::string glue;
+        std::shared_ptr<const PackedText> preset;
     };
+    auto pieces = std::make_shared<std::vector<Piece>>();
+    std::string glue = R"({"Version":2,"Categories":[)";
     bool firstCategory = true;
     for (const auto& c : categories) {
         if (!firstCategory) glue += ',';
@@ -821,21 +823,28 @@ std::function<QByteArray()> PresetLibraryCodec::snapshot(
             for (const auto& p : c->presets()) {
                 if (!firstPreset) glue += ',';
                 firstPreset = false;
-                flush();
-                pieces->push_back(p->text());
+                pieces->push_back({std::move(glue), p->packedText()});
+                glue.clear();
             }
             glue += ']';
         }
         glue += '}';
     }
     glue += "]}";
-    flush();
+    pieces->push_back({std::move(glue), nullptr});
     return [pieces]() {
-        qsizetype total = 0;
-        for (const auto& s : *pieces) total += static_cast<qsizetype>(s->size());
-        QByteArray out;
-        out.reserve(total);
-        for (const auto& s : *pieces) out.append(s->data(), static_cast<qsizetype>(s->size()));
+        size_t total = 0;
+        for (const Piece& piece : *pieces)
+            total += piece.glue.size() + (piece.preset ? piece.preset->size() : 0);
+        QByteArray out(static_cast<qsizetype>(total), Qt::Uninitialized);
+        char* at = out.data();
+        for (const Piece& piece : *pieces) {
+            std::memcpy(at, piece.glue.data(), piece.glue.size());
+            at += piece.glue.size();
+            if (!piece.preset) continue;
+            piece.preset->unpackTo(at);
+            at += piece.preset->size();
+        }
         return out;
     };
 }

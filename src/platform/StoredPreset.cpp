@@ -4,9 +4,9 @@
 
 namespace {
 
-Json parseOwnText(const std::string& text) {
+Json parseOwnText(const PackedText& text) {
     // Our own compact dump of a tree that was depth-checked when it came in.
-    return Json::parse(text);
+    return Json::parse(text.unpack());
 }
 
 }  // namespace
@@ -17,14 +17,14 @@ std::shared_ptr<StoredPreset> StoredPreset::fromMap(Json map, bool keepMap) {
     if (keepMap) {
         p->_map = std::make_unique<Json>(std::move(map));
     } else {
-        p->_text = std::make_shared<const std::string>(json_util::dump(map));
+        p->_text = PackedText::pack(json_util::dump(map));
     }
     return p;
 }
 
-std::shared_ptr<StoredPreset> StoredPreset::fromWrittenText(std::string text, Fields fields) {
+std::shared_ptr<StoredPreset> StoredPreset::fromWrittenText(std::string_view text, Fields fields) {
     std::shared_ptr<StoredPreset> p(new StoredPreset());
-    p->_text = std::make_shared<const std::string>(std::move(text));
+    p->_text = PackedText::pack(text);
     p->_name = std::move(fields.name);
     p->_uuid = std::move(fields.uuid);
     p->_productId = std::move(fields.productId);
@@ -44,7 +44,14 @@ Json StoredPreset::copyMap() const {
 }
 
 std::shared_ptr<const std::string> StoredPreset::text() const {
-    if (!_text) _text = std::make_shared<const std::string>(json_util::dump(*_map));
+    if (_text) return std::make_shared<const std::string>(_text->unpack());
+    auto dumped = std::make_shared<const std::string>(json_util::dump(*_map));
+    _text = PackedText::pack(*dumped);
+    return dumped;
+}
+
+std::shared_ptr<const PackedText> StoredPreset::packedText() const {
+    if (!_text) _text = PackedText::pack(json_util::dump(*_map));
     return _text;
 }
 
@@ -59,7 +66,7 @@ void StoredPreset::edit(const std::function<void(Json&)>& fn) {
     Json m = parseOwnText(*_text);
     fn(m);
     refreshFields(m);
-    _text = std::make_shared<const std::string>(json_util::dump(m));
+    _text = PackedText::pack(json_util::dump(m));
 }
 
 void StoredPreset::replace(Json map) {

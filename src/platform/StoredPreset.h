@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "utilities/Json.h"
+#include "utilities/PackedText.h"
 
 class PresetsStorage;
 
@@ -13,8 +15,8 @@ class PresetsStorage;
 // "uuid" and, for imported presets not yet opened, "new".
 //
 // A large library holds thousands of these, so a preset is kept as its compact JSON
-// text until someone asks for the map; the fields the lists and lookups need are kept
-// beside it. Once asked for, the map stays (holders of the reference keep it valid).
+// text, packed, until someone asks for the map; the fields the lists and lookups need
+// are kept beside it. Once asked for, the map stays (holders of the reference keep it valid).
 // Only the library changes a stored preset.
 class StoredPreset {
 public:
@@ -33,6 +35,8 @@ public:
     Json copyMap() const;
     // The compact JSON text of the map.
     std::shared_ptr<const std::string> text() const;
+    // The same text as it is held (cheap: shared, not unpacked).
+    std::shared_ptr<const PackedText> packedText() const;
 
     const QString& name() const { return _name; }
     const QString& uuid() const { return _uuid; }
@@ -48,7 +52,7 @@ public:
     static std::shared_ptr<StoredPreset> fromMap(Json map, bool keepMap = false);
     // Builds a stored preset from text exactly as json_util::dump writes the map, with
     // the fields read from it: the text is kept as it stands.
-    static std::shared_ptr<StoredPreset> fromWrittenText(std::string text, Fields fields);
+    static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields);
 
 private:
     friend class PresetsStorage;
@@ -60,8 +64,8 @@ private:
     void replace(Json map);
     void refreshFields(const Json& map);
 
-    mutable std::shared_ptr<const std::string> _text;  // null when only the map is current
-    mutable std::unique_ptr<Json> _map;                // null until asked for
+    mutable std::shared_ptr<const PackedText> _text;  // null when only the map is current
+    mutable std::unique_ptr<Json> _map;               // null until asked for
     QString _name;
     QString _uuid;
     QString _productId;
