@@ -13,69 +13,20 @@
 #include <chrono>
 #include <string>
 
+#include "BenchPresetLibrary.h"
 #include "platform/PresetsStorage.h"
 #include "platform/UserNotices.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 #include "utilities/DebugPrint.h"
-#include "utilities/Json.h"
-#include "utilities/Uuid.h"
 
 namespace {
 
-constexpr qsizetype kLibraryBytes = 200 * 1000 * 1000;
-constexpr int kPresetsPerCategory = 100;
-
-// One channel preset shaped like the amplifiers' own, as text; name and uuid follow.
-std::string presetBody() {
-    static const char* const slots[] = {"gate",    "comp", "efx",   "amp",   "eq",
-                                        "cabinet", "mod",  "delay", "reverb"};
-    static const char* const keys[] = {"gain", "master", "bass", "middle", "treble", "level"};
-    Json p = Json::object();
-    p["channel"] = 1;
-    p["product_id"] = "mighty_plug_pro";
-    p["version"] = 0;
-    Json inactive = Json::object();
-    int n = 0;
-    for (const char* slot : slots) {
-        Json s = {{"fx_type", n % 20}, {"enabled", n % 2 == 0}};
-        for (const char* k : keys) s[k] = double(++n % 1001) / 10.0;
-        p[slot] = s;
-        Json others = Json::array();
-        for (int e = 0; e < 6; ++e) {
-            Json fx = {{"fx_type", e}};
-            for (const char* k : keys) fx[k] = double(++n % 1001) / 10.0;
-            others.push_back(fx);
-        }
-        inactive[slot] = others;
-    }
-    p["inactiveEffects"] = inactive;
-    std::string text = json_util::dump(p);
-    text.pop_back();  // the closing brace: name and uuid come after
-    return text;
-}
+// About 200 MB of presets.
+constexpr int kLibraryPresets = 43000;
 
 const QByteArray& validLibrary() {
-    static const QByteArray bytes = [] {
-        const std::string body = presetBody();
-        std::string file = R"({"Version":2,"Categories":[)";
-        file.reserve(static_cast<size_t>(kLibraryBytes) + 4096);
-        int preset = 0;
-        for (int c = 0; static_cast<qsizetype>(file.size()) < kLibraryBytes; ++c) {
-            if (c) file += ',';
-            file += R"({"name":"Category )" + std::to_string(c) + R"(","uuid":")" +
-                    uuidV4().toStdString() + R"(","presets":[)";
-            for (int i = 0; i < kPresetsPerCategory; ++i, ++preset) {
-                if (i) file += ',';
-                file += body;
-                file += R"(,"name":"Preset )" + std::to_string(preset) + R"(","uuid":")" +
-                        uuidV4().toStdString() + "\"}";
-            }
-            file += "]}";
-        }
-        file += "]}";
-        return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
-    }();
+    static const QByteArray bytes = bench_library::repeatedLibraryFile(kLibraryPresets);
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 // The preset library against the bare cost of nlohmann and of a simdjson On-Demand pass
 // on the same JSON, on a library of 10,000 presets (100 categories of 100; 1,000 and
-// 50,000 too for the decode's scaling), each preset shaped like a Rodu Vod channel
+// 50,000 too for the decode's scaling), each preset shaped like an amplifier's channel
 // preset with the settings of its slots' other effects.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPresetLibrary.h"
 #include "BenchStats.h"
 #include "SimdjsonPass.h"
 #include "platform/FileRewriter.h"
@@ -23,7 +24,6 @@
 #include "platform/PresetsStorage.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
-#include "utilities/Uuid.h"
 
 namespace {
 
@@ -31,58 +31,12 @@ using bench_stats::median;
 using bench_stats::msSince;
 
 constexpr int kCategories = 100;
-constexpr int kPresetsPerCategory = 100;
 
-const char* const kParamKeys[] = {"gain",     "master", "bass",     "middle", "treble",
-                                  "presence", "level",  "decay",    "mix",    "rate",
-                                  "depth",    "time",   "feedback", "tone"};
-
-Json makePreset(std::mt19937& rng, int n) {
-    const char* slots[] = {"gate", "comp", "efx", "amp", "eq", "cabinet", "mod", "delay", "reverb"};
-    const int inactive[] = {0, 3, 15, 20, 5, 0, 12, 8, 10};
-    auto value = [&] { return static_cast<double>(rng() % 1001) / 10.0; };
-    Json p = Json::object();
-    p["channel"] = n % 7;
-    p["product_id"] = "mighty_plug_pro";
-    p["version"] = 0;
-    p["volume"] = 0.0;
-    Json others = Json::object();
-    for (int s = 0; s < 9; ++s) {
-        Json slot = Json::object();
-        slot["fx_type"] = static_cast<int>(rng() % 20);
-        slot["enabled"] = rng() % 2 == 0;
-        for (int k = 0; k < 5; ++k) slot[kParamKeys[(s + k) % 14]] = value();
-        p[slots[s]] = std::move(slot);
-        if (inactive[s] == 0) continue;
-        Json list = Json::array();
-        for (int e = 0; e < inactive[s]; ++e) {
-            Json fx = Json::object();
-            fx["fx_type"] = e;
-            for (int k = 0; k < 4; ++k) fx[kParamKeys[(e + k) % 14]] = value();
-            list.push_back(std::move(fx));
-        }
-        others[slots[s]] = std::move(list);
-    }
-    p["inactiveEffects"] = std::move(others);
-    p["name"] = "Preset " + std::to_string(n);
-    p["uuid"] = uuidV4().toStdString();
-    return p;
-}
+using bench_library::kPresetsPerCategory;
 
 const QByteArray& libraryFile() {
-    static const QByteArray bytes = [] {
-        std::mt19937 rng(7);
-        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
-        for (int c = 0; c < kCategories; ++c) {
-            Json cat = {{"name", "Category " + std::to_string(c)},
-                        {"uuid", uuidV4().toStdString()},
-                        {"presets", Json::array()}};
-            for (int i = 0; i < kPresetsPerCategory; ++i)
-                cat["presets"].push_back(makePreset(rng, c * kPresetsPerCategory + i));
-            lib["Categories"].push_back(std::move(cat));
-        }
-        return json_util::dumpBytes(lib);
-    }();
+    static const QByteArray bytes =
+        bench_library::libraryFile(kCategories * kPresetsPerCategory, 7);
     return bytes;
 }
 
@@ -137,39 +91,6 @@ void LibraryDecode(benchmark::State& state) {
 }
 BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A library file of n presets (categories of 100) shaped like makePreset's, built from
-// 1,000 distinct presets, each copy with a name and uuid of its own.
-QByteArray libraryFileOf(int n) {
-    static std::vector<std::string> bodies = [] {
-        std::mt19937 rng(13);
-        std::vector<std::string> b;
-        for (int i = 0; i < 1000; ++i) {
-            Json p = makePreset(rng, i);
-            p.erase("name");
-            p.erase("uuid");
-            std::string text = json_util::dump(p);
-            text.pop_back();  // the closing brace: name and uuid follow
-            b.push_back(std::move(text));
-        }
-        return b;
-    }();
-    std::string file = R"({"Version":2,"Categories":[)";
-    for (int i = 0; i < n; ++i) {
-        if (i % kPresetsPerCategory == 0) {
-            if (i > 0) file += "]},";
-            file += R"({"name":"Category )" + std::to_string(i / kPresetsPerCategory) +
-                    R"(","uuid":")" + uuidV4().toStdString() + R"(","presets":[)";
-        } else {
-            file += ',';
-        }
-        file += bodies[static_cast<size_t>(i) % bodies.size()];
-        file += R"(,"name":"Preset )" + std::to_string(i) + R"(","uuid":")" +
-                uuidV4().toStdString() + "\"}";
-    }
-    file += n > 0 ? "]}]}" : "]}";
-    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
-}
-
 // The decode of start-up against one simdjson On-Demand pass over the same bytes that
 // reads every value, in this process, alternating, with the memory of both reused from
 // one iteration to the next (each has run once before the timing; those first runs,
@@ -178,7 +99,7 @@ QByteArray libraryFileOf(int n) {
 // the decoded library keeps (resident, after handing freed pages back).
 void LibraryDecodeVsSimdjson(benchmark::State& state) {
     const int presets = static_cast<int>(state.range(0));
-    const QByteArray file = libraryFileOf(presets);
+    const QByteArray file = bench_library::repeatedLibraryFile(presets);
     const size_t size = static_cast<size_t>(file.size());
     const simdjson::padded_string padded(file.constData(), size);
     simdjson::ondemand::parser parser;

@@ -20,23 +20,20 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
-#include <random>
 #include <vector>
 
+#include "BenchPresetLibrary.h"
 #include "BenchStats.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
-#include "utilities/Json.h"
-#include "utilities/Uuid.h"
 
 namespace {
 
 using bench_stats::median;
 
 constexpr int kLibraryPresets = 10000;
-constexpr int kPresetsPerCategory = 100;
 constexpr qint64 kGiveUpMs = 30000;
 constexpr qint64 kSettleMs = 1500;
 
@@ -45,55 +42,8 @@ const QString kBareWindow = QStringLiteral(TONEWELL_BARE_WINDOW_PATH);
 const QByteArray kProgramShown = QByteArrayLiteral("Tonewell window shown");
 const QByteArray kBareShown = QByteArrayLiteral("Bare window shown");
 
-// A channel preset shaped like the amplifiers' own: nine slots with their settings and
-// the kept settings of the slots' other effects.
-Json makePreset(std::mt19937& rng, int n) {
-    static const char* const slots[] = {"gate",    "comp", "efx",   "amp",   "eq",
-                                        "cabinet", "mod",  "delay", "reverb"};
-    static const char* const keys[] = {"gain",   "master", "bass", "middle",
-                                       "treble", "level",  "mix",  "rate"};
-    auto value = [&] { return double(rng() % 1001) / 10.0; };
-    Json p = Json::object();
-    p["channel"] = n % 7;
-    p["product_id"] = "mighty_plug_pro";
-    p["version"] = 0;
-    p["volume"] = 0.0;
-    Json inactive = Json::object();
-    for (int s = 0; s < 9; ++s) {
-        Json slot = Json::object();
-        slot["fx_type"] = int(rng() % 20);
-        slot["enabled"] = rng() % 2 == 0;
-        for (int k = 0; k < 5; ++k) slot[keys[(s + k) % 8]] = value();
-        p[slots[s]] = std::move(slot);
-        Json others = Json::array();
-        for (int e = 0; e < 6; ++e) {
-            Json fx = Json::object();
-            fx["fx_type"] = e;
-            for (int k = 0; k < 4; ++k) fx[keys[(e + k) % 8]] = value();
-            others.push_back(std::move(fx));
-        }
-        inactive[slots[s]] = std::move(others);
-    }
-    p["inactiveEffects"] = std::move(inactive);
-    p["name"] = "Preset " + std::to_string(n);
-    p["uuid"] = uuidV4().toStdString();
-    return p;
-}
-
 const QByteArray& libraryFile() {
-    static const QByteArray bytes = [] {
-        std::mt19937 rng(11);
-        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
-        for (int c = 0; c < kLibraryPresets / kPresetsPerCategory; ++c) {
-            Json cat = {{"name", "Category " + std::to_string(c)},
-                        {"uuid", uuidV4().toStdString()},
-                        {"presets", Json::array()}};
-            for (int i = 0; i < kPresetsPerCategory; ++i)
-                cat["presets"].push_back(makePreset(rng, c * kPresetsPerCategory + i));
-            lib["Categories"].push_back(std::move(cat));
-        }
-        return json_util::dumpBytes(lib);
-    }();
+    static const QByteArray bytes = bench_library::libraryFile(kLibraryPresets, 11);
     return bytes;
 }
 
