@@ -1,5 +1,6 @@
 #include "UI/widgets/common/SliderMath.h"
 
+#include <QPainter>
 #include <algorithm>
 
 #include "UI/popups/AlertDialogs.h"
@@ -20,6 +21,21 @@ QColor darken(const QColor& color, double amount) {
     const float l = std::max(0.0f, hsl.lightnessF() - static_cast<float>(amount));
     hsl.setHslF(hsl.hslHueF(), hsl.hslSaturationF(), l, hsl.alphaF());
     return hsl.toRgb();
+}
+
+void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
+                const QString& label, const QString& value, double fineFactor) {
+    font.setPixelSize(20);
+    p.setFont(font);
+    p.setPen(pen);
+    if (vertical) {
+        p.drawText(rect, Qt::AlignTop | Qt::AlignHCenter, value);
+        p.drawText(rect, Qt::AlignBottom | Qt::AlignHCenter, label);
+    } else {
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, value);
+    }
+    if (fineFactor < 1.0) p.drawText(rect, Qt::AlignCenter, fineFactorText(fineFactor));
 }
 
 QString fineFactorText(double factor) {

@@ -6,9 +6,12 @@
 #include <optional>
 
 class InputDialog;
+class QFont;
+class QPainter;
+class QRectF;
 class QWidget;
 
-// Shared arithmetic and the typed-value dialog of the thick sliders.
+// Shared arithmetic, texts and the typed-value dialog of the thick sliders.
 namespace slider_math {
 
 // min + fraction × (max − min); it does not snap to steps.
@@ -23,6 +26,12 @@ QString fineFactorText(double factor);
 // The factor for a pointer at distance d from the slider's middle line, with the
 // thresholds given in the slider's own thickness (each test strictly greater than).
 double fineFactor(double distance, double thickness, const double (&thresholds)[4]);
+
+// The slider's texts in its 20 px font: label and value at the two ends of rect (the label
+// at the start of a horizontal slider, at the foot of a vertical one), and the fine
+// factor in the middle while it is below 1.
+void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
+                const QString& label, const QString& value, double fineFactor);
 
 // Opens "Enter Value" for a slider: the number typed must be finite and lie between
 // lo and hi inclusive (in either order), else "Value not valid".

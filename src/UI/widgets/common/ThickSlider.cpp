@@ -121,15 +121,9 @@ void ThickSlider::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(_fraction * (w - thumbWidth), cy - 0.45 * h, thumbWidth, 0.9 * h), 4,
                       4);
 
-    QFont f = font();
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.setPen(_enabled ? AppColors::white : QColor(117, 117, 117));
-    const QRectF textRect(textInset, 0, std::max(0.0, w - 2 * textInset), h);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, _label);
-    p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, valueText());
-    if (_fineFactor < 1.0)
-        p.drawText(textRect, Qt::AlignCenter, slider_math::fineFactorText(_fineFactor));
+    slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
+                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), h), false,
+                            _label, valueText(), _fineFactor);
 }
 
 void ThickSlider::mousePressEvent(QMouseEvent* event) {

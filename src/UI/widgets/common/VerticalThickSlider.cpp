@@ -98,15 +98,9 @@ void VerticalThickSlider::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(cx - 0.45 * wv, thumbBottom - thumbHeight, 0.9 * wv, thumbHeight), 4,
                       4);
 
-    QFont f = font();
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.setPen(AppColors::white);
-    const QRectF textRect(0, textInset, wv, std::max(0.0, hv - 2 * textInset));
-    p.drawText(textRect, Qt::AlignTop | Qt::AlignHCenter, valueText());
-    p.drawText(textRect, Qt::AlignBottom | Qt::AlignHCenter, _label);
-    if (_fineFactor < 1.0)
-        p.drawText(textRect, Qt::AlignCenter, slider_math::fineFactorText(_fineFactor));
+    slider_math::paintTexts(p, font(), AppColors::white,
+                            QRectF(0, textInset, wv, std::max(0.0, hv - 2 * textInset)), true,
+                            _label, valueText(), _fineFactor);
 }
 
 void VerticalThickSlider::mousePressEvent(QMouseEvent* event) {
