@@ -9,22 +9,7 @@ class PresetBackupTest : public PresetLibraryFixture {
 protected:
     // A (Clean, Crunch), Empty (), B (Lead).
     PresetsStorage& loadSample() {
-        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
-        auto add = [&](const char* cat, std::vector<const char*> names) {
-            Json c = {
-                {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
-            for (const char* n : names) {
-                Json p = presetMap();
-                p["name"] = n;
-                p["uuid"] = std::string("u-") + n;
-                c["presets"].push_back(p);
-            }
-            lib["Categories"].push_back(c);
-        };
-        add("A", {"Clean", "Crunch"});
-        add("Empty", {});
-        add("B", {"Lead"});
-        return load(lib);
+        return loadNamed({{"A", {"Clean", "Crunch"}}, {"Empty", {}}, {"B", {"Lead"}}});
     }
 
     Result<int> import(PresetsStorage& s, const QByteArray& text) {

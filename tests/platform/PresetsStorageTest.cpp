@@ -17,22 +17,7 @@ class PresetsStorageTest : public PresetLibraryFixture {
 protected:
     // Categories A (Clean, Crunch), B (empty), C (Lead), each preset with a fixed uuid.
     PresetsStorage& loadSample() {
-        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
-        auto add = [&](const char* cat, std::vector<const char*> names) {
-            Json c = {
-                {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
-            for (const char* n : names) {
-                Json p = presetMap();
-                p["name"] = n;
-                p["uuid"] = std::string("u-") + n;
-                c["presets"].push_back(p);
-            }
-            lib["Categories"].push_back(c);
-        };
-        add("A", {"Clean", "Crunch"});
-        add("B", {});
-        add("C", {"Lead"});
-        return load(lib);
+        return loadNamed({{"A", {"Clean", "Crunch"}}, {"B", {}}, {"C", {"Lead"}}});
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
@@ -67,6 +69,25 @@ protected:
         p["delay"] = {{"fx_type", 1}, {"enabled", false}, {"time", 35.5}};
         p["inactiveEffects"] = {{"amp", Json::array({{{"fx_type", 1}, {"gain", 20.0}}})}};
         return p;
+    }
+
+    // A library of the given categories and preset names; category X has the uuid "cat-X"
+    // and preset N "u-N".
+    PresetsStorage& loadNamed(
+        const std::vector<std::pair<const char*, std::vector<const char*>>>& categories) {
+        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+        for (const auto& [cat, names] : categories) {
+            Json c = {
+                {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
+            for (const char* n : names) {
+                Json p = presetMap();
+                p["name"] = n;
+                p["uuid"] = std::string("u-") + n;
+                c["presets"].push_back(p);
+            }
+            lib["Categories"].push_back(c);
+        }
+        return load(lib);
     }
 
     // Names of the presets of each category, in library order.
