@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <algorithm>
+#include <memory>
 
 #include "audio/PlayableAddress.h"
 
@@ -25,18 +27,33 @@ public:
         QNetworkRequest request(url);
         request.setTransferTimeout(kTransferTimeoutMs);
         QNetworkReply* reply = manager()->get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-            reply->deleteLater();
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) {
-                if (done) done(Result<HttpResponse>::failure(reply->errorString()));
-                return;
-            }
-            HttpResponse response;
-            response.status = status.toInt();
-            response.body = reply->readAll();
-            if (done) done(Result<HttpResponse>::success(std::move(response)));
-        });
+        auto tooLarge = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, tooLarge](qint64 received, qint64 total) {
+                             if (*tooLarge || std::max(received, total) <= kLargestBody) return;
+                             *tooLarge = true;
+                             reply->abort();
+                         });
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply, [reply, tooLarge, done = std::move(done)] {
+                reply->deleteLater();
+                if (*tooLarge) {
+                    if (done)
+                        done(Result<HttpResponse>::failure(
+                            QStringLiteral("The answer of %1 is too large")
+                                .arg(reply->url().host())));
+                    return;
+                }
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (!status.isValid()) {
+                    if (done) done(Result<HttpResponse>::failure(reply->errorString()));
+                    return;
+                }
+                HttpResponse response;
+                response.status = status.toInt();
+                response.body = reply->readAll();
+                if (done) done(Result<HttpResponse>::success(std::move(response)));
+            });
     }
 
 private:

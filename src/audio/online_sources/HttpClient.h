@@ -12,9 +12,14 @@ struct HttpResponse {
 
 // GET requests of the online sources. Any answer with an HTTP status is a success (the
 // callers decide what a 404 means); a failure is a transport error: no network, a host
-// that cannot be reached, a request that timed out.
+// that cannot be reached, a request that timed out, or a body larger than any page the
+// sources read.
 class HttpClient {
 public:
+    // The sources read search pages and small JSON files; a larger answer is refused
+    // rather than held in memory.
+    static constexpr qint64 kLargestBody = 8 * 1024 * 1024;
+
     virtual ~HttpClient() = default;
     virtual void get(const QUrl& url, ResultCallback<HttpResponse> done) = 0;
 
