@@ -23,9 +23,7 @@
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 
 namespace {
-constexpr char32_t bluetoothIcon = 0xE1A7;
 constexpr char32_t speakerIcon = 0xE32D;
-constexpr char32_t volumeUpIcon = 0xE050;
 constexpr char32_t volumeOffIcon = 0xE04F;
 // The band values start at this position of the reply; the flags follow the bands.
 constexpr size_t bandCount = 11;
@@ -105,7 +103,8 @@ void BTAudioOptions::setFlags(bool invert, bool mute) {
     _muteOn = mute;
     _invert->setChecked(invert);
     _mute->setChecked(mute);
-    _mute->setIcon(MaterialIcons::icon(mute ? volumeOffIcon : volumeUpIcon, AppColors::grey300));
+    _mute->setIcon(MaterialIcons::icon(mute ? volumeOffIcon : char32_t(MaterialIcons::volumeUp),
+                                       AppColors::grey300));
 }
 
 // ---- EQBands ---------------------------------------------------------------------------------
@@ -331,7 +330,7 @@ void TenBandEQPage::relayout() {
 
 PlugProEQSettings::PlugProEQSettings(QWidget* parent)
     : TenBandEQPage(QStringLiteral("Bluetooth EQ Settings"), QStringLiteral("Bluetooth Settings"),
-                    bluetoothIcon, parent) {
+                    MaterialIcons::bluetooth, parent) {
     _model = device_settings::plugPro(NuxDeviceControl::instance().device());
     PlugProCommunication* c =
         _model ? dynamic_cast<PlugProCommunication*>(&_model->communication()) : nullptr;
