@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
@@ -205,7 +207,7 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
     _waiting->setPalette(wp);
     column->addWidget(_waiting);
 
-    _bands = new EQBands(eq->parameters(), this);
+    _bands = new EQBands(eq->parameters());
     connect(_bands, &EQBands::bandChanged, this, [this](Parameter* p, double v, bool skip) {
         p->setValue(v);
         if (!skip) NuxDeviceControl::instance().sendParameter(p);
@@ -216,7 +218,15 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
         NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
-    column->addWidget(_bands, 1);
+    // Eleven bands need more than a narrow window's width: they scroll sideways there.
+    auto* bandScroll = new QScrollArea(this);
+    bandScroll->setObjectName(QStringLiteral("EQBandsScroll"));
+    bandScroll->setFrameShape(QFrame::NoFrame);
+    bandScroll->setWidgetResizable(true);
+    bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bandScroll->setWidget(_bands);
+    DragScroll::install(bandScroll);
+    column->addWidget(bandScroll, 1);
 
     // A request the amplifier can no longer answer must not keep the bands waiting.
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,
@@ -289,7 +299,11 @@ void TenBandEQPage::resizeEvent(QResizeEvent* event) {
 void TenBandEQPage::relayout() {
     if (!_header) return;
     const QWidget* w = window();
-    const bool portrait = w->width() <= w->height();
+    // A page not yet placed in its window has only a default size, which says nothing of
+    // the window's shape: it starts in the narrower portrait layout, so that opening it
+    // never widens a narrow window, and takes the window's shape when it is shown.
+    const bool placed = w != this || isVisible();
+    const bool portrait = !placed || w->width() <= w->height();
     if (_laidOut && portrait == _portrait) return;
     _laidOut = true;
     _portrait = portrait;
