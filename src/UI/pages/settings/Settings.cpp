@@ -23,6 +23,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/DeviceList.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
@@ -89,6 +90,7 @@ Settings::Settings(QWidget* parent) : QWidget(parent) {
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DragScroll::install(_scroll);
     _navigator = new PageNavigator(_scroll, this);
     layout->addWidget(_navigator);
 
