@@ -112,7 +112,7 @@ void Settings::addRow(QWidget* row) {
 }
 
 void Settings::openPage(QWidget* page) {
-    if (page) _navigator->push(page, page->windowTitle());
+    if (page) _navigator->push(page);
 }
 
 void Settings::rebuild() {

@@ -51,7 +51,7 @@ bool connected() {
 }
 void openPage(QWidget* from, QWidget* page) {
     if (PageNavigator* nav = PageNavigator::of(from))
-        nav->push(page, page->windowTitle());
+        nav->push(page);
     else
         delete page;
 }
