@@ -95,10 +95,11 @@ Settings::Settings(QWidget* parent) : QWidget(parent) {
     layout->addWidget(_navigator);
 
     auto& control = NuxDeviceControl::instance();
-    connect(&control, &NuxDeviceControl::changed, this, &Settings::rebuild);
+    // The model notifies on every edit elsewhere in the program; a hidden tab waits.
+    connect(&control, &NuxDeviceControl::changed, this, &Settings::rebuildWhenShown);
     auto& ble = BLEMidiHandler::instance();
-    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::rebuild);
-    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::rebuild);
+    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::rebuildWhenShown);
+    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::rebuildWhenShown);
     _appVersion = PlatformUtils::appVersion();
     rebuild();
 }
@@ -115,7 +116,20 @@ void Settings::openPage(QWidget* page) {
     if (page) _navigator->push(page);
 }
 
+void Settings::rebuildWhenShown() {
+    if (isVisible())
+        rebuild();
+    else
+        _stale = true;
+}
+
+void Settings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_stale) rebuild();
+}
+
 void Settings::rebuild() {
+    _stale = false;
     const int scrolled = _scroll->verticalScrollBar()->value();
     if (_content) {
         // The row whose tap caused the rebuild may still be on the stack.

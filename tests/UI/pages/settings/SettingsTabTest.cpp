@@ -266,3 +266,19 @@ TEST_F(SettingsTest, TheListAndTheDevicePagesScrollByDragging) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, AHiddenTabFollowsTheModelOnceItIsShownAgain) {
+    tab();
+    EXPECT_FALSE(row("Microphone Settings"));
+    tab().hide();
+    world.control().setDeviceIndex(1);
+    EXPECT_FALSE(row("Microphone Settings")) << "not rebuilt while hidden";
+    tab().show();
+    settle();
+    ASSERT_TRUE(row("Microphone Settings"));
+    EXPECT_EQ(row("Device")->subtitle(), world.control().device().productName());
+}
+
+}  // namespace
