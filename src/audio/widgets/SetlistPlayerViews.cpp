@@ -26,8 +26,7 @@
 
 namespace {
 
-// Icon-font glyphs of the transport.
-constexpr char32_t kSkipPrevious = 0xE045;
+// Icon-font glyphs of the transport that the shared list does not name.
 constexpr char32_t kFastRewind = 0xE020;
 constexpr char32_t kFastForward = 0xE01F;
 constexpr char32_t kSkipNext = 0xE044;
@@ -339,7 +338,7 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
         char32_t glyph;
         const char* name;
     } buttons[] = {
-        {kSkipPrevious, "Previous Track"},
+        {MaterialIcons::skipPrevious, "Previous Track"},
         {kFastRewind, "Rewind"},
         {MaterialIcons::playArrow, "Play/Pause"},
         {kFastForward, "Fast Forward"},
@@ -362,9 +361,9 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
         });
     };
     act(0, [](SetlistPlayerState& s) { s.previous(); });
-    act(1, [](SetlistPlayerState& s) { s.setPosition(s.positionUs / 1000 - 5000); });
+    act(1, [](SetlistPlayerState& s) { s.rewindBy5s(); });
     act(2, [](SetlistPlayerState& s) { s.playPause(); });
-    act(3, [](SetlistPlayerState& s) { s.setPosition(s.positionUs / 1000 + 5000); });
+    act(3, [](SetlistPlayerState& s) { s.fastForwardBy5s(); });
     act(4, [](SetlistPlayerState& s) { s.next(); });
     act(5, [](SetlistPlayerState& s) { s.toggleABRepeat(); });
 
