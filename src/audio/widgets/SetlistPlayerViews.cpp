@@ -22,7 +22,6 @@
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/SliderRepeatTrackShape.h"
-#include "bluetooth/NuxDeviceControl.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ QString currentTitle(const SetlistPlayerState* player) {
     return items[size_t(player->currentIndex)].track->name;
 }
 
-char32_t playGlyph(const SetlistPlayerState* player) {
+char32_t playPauseGlyph(const SetlistPlayerState* player) {
     return player && player->state == PlayerState::play ? char32_t(MaterialIcons::pause)
                                                         : char32_t(MaterialIcons::playArrow);
 }
@@ -187,7 +186,12 @@ SetlistMiniPlayer::SetlistMiniPlayer(QWidget* parent)
 
 void SetlistMiniPlayer::refresh() {
     _title->setText(currentTitle(_player));
-    _play->setIcon(MaterialIcons::icon(playGlyph(_player), AppColors::white));
+    // Refreshed at every position: a new icon only when the glyph changes.
+    const char32_t play = playPauseGlyph(_player);
+    if (play != _playGlyph) {
+        _playGlyph = play;
+        _play->setIcon(MaterialIcons::icon(play, AppColors::white));
+    }
 }
 
 void SetlistMiniPlayer::mouseReleaseEvent(QMouseEvent* event) {
@@ -455,8 +459,7 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
 
     connect(_player.data(), &SetlistPlayerState::changed, this, &SetlistPlayer::refresh);
     connect(_player.data(), &SetlistPlayerState::positionChanged, this, &SetlistPlayer::refresh);
-    connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this,
-            &SetlistPlayer::refresh);
+    // Nothing else here shows the amplifier: the volume slider follows it by itself.
     applyIconSize();
     refresh();
 }
@@ -497,7 +500,12 @@ void SetlistPlayer::refreshPosition() {
 void SetlistPlayer::refresh() {
     const SetlistPlayerState* p = _player;
     _title->setText(currentTitle(p));
-    _transport[2]->setIcon(MaterialIcons::icon(playGlyph(p), AppColors::white));
+    // Refreshed at every position: new icons only when their glyphs change.
+    const char32_t play = playPauseGlyph(p);
+    if (play != _playGlyph) {
+        _playGlyph = play;
+        _transport[2]->setIcon(MaterialIcons::icon(play, AppColors::white));
+    }
     const char32_t ab = abRepeatGlyph(p ? p->abRepeat() : ABRepeatState::off);
     if (ab != _abGlyph) {
         _abGlyph = ab;

@@ -9,6 +9,7 @@
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
@@ -120,6 +121,26 @@ TEST_F(PlayerViewsTest, BothViewsShowTheTrackOrNoTrackAndFollowThePlayer) {
     views.clear();
     sp().toggleExpanded();
     sp().setPosition(1000);
+}
+
+TEST_F(PlayerViewsTest, PlayPauseGlyphFollowsThePlayerInBothViews) {
+    SetlistPlayer& p = full();
+    auto* mini = new SetlistMiniPlayer();
+    views.emplace_back(mini);
+    const auto glyphs = [&] { return std::pair{mini->playGlyph(), p.playGlyph()}; };
+    const std::pair<char32_t, char32_t> play{MaterialIcons::playArrow, MaterialIcons::playArrow};
+    const std::pair<char32_t, char32_t> pause{MaterialIcons::pause, MaterialIcons::pause};
+    EXPECT_EQ(glyphs(), play);
+    start();
+    EXPECT_EQ(glyphs(), pause);
+    world.clock.advance(2000);
+    EXPECT_EQ(glyphs(), pause) << "positions while playing keep the pause glyph";
+    mini->playButton()->click();
+    world.clock.runDue();
+    EXPECT_EQ(glyphs(), play);
+    p.transportButton(2)->click();
+    world.clock.runDue();
+    EXPECT_EQ(glyphs(), pause);
 }
 
 TEST_F(PlayerViewsTest, PositionTextsRewindAndFastForward) {
