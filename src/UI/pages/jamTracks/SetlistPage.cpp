@@ -108,12 +108,8 @@ JamListRow* SetlistPage::makeRow(int index) {
     if (!_readOnly) {
         if (!_multiSelect) {
             row->addHandle();
-            auto* more = new QToolButton();
-            more->setObjectName(QStringLiteral("SetlistItemMenuButton"));
-            more->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-            more->setIconSize(QSize(24, 24));
-            more->setAutoRaise(true);
-            more->setAccessibleName(QStringLiteral("Menu"));
+            QToolButton* more = JamMenu::menuButton(QStringLiteral("SetlistItemMenuButton"),
+                                                    QStringLiteral("Menu"));
             connect(more, &QToolButton::clicked, this, [this, index, more] {
                 if (_menu) _menu->close();
                 QMenu* menu = JamMenu::build(this, rowMenu());

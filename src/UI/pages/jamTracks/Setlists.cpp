@@ -94,12 +94,8 @@ void Setlists::rebuild() {
 JamListRow* Setlists::makeRow(const SetlistPtr& setlist) {
     auto* row = new JamListRow(setlist->name, trackCount(*setlist));
     row->addHandle();
-    auto* more = new QToolButton();
-    more->setObjectName(QStringLiteral("SetlistMenuButton"));
-    more->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-    more->setIconSize(QSize(24, 24));
-    more->setAutoRaise(true);
-    more->setAccessibleName(QStringLiteral("Menu"));
+    QToolButton* more =
+        JamMenu::menuButton(QStringLiteral("SetlistMenuButton"), QStringLiteral("Menu"));
     row->setTrailing(more);
     std::weak_ptr<Setlist> weak = setlist;
     connect(more, &QToolButton::clicked, this, [this, weak, more] {

@@ -32,16 +32,15 @@ constexpr char32_t libraryMusic = 0xE030;
 constexpr char32_t folder = 0xE2C7;
 }  // namespace glyph
 
-struct MenuEntry {
-    TracksPage::TrackAction value;
-    const char* text;
-    char32_t glyph;
-};
-constexpr MenuEntry trackMenu[] = {
-    {TracksPage::TrackAction::Edit, "Edit", MaterialIcons::edit},
-    {TracksPage::TrackAction::Rename, "Rename", glyph::renameOutline},
-    {TracksPage::TrackAction::Delete, "Delete", MaterialIcons::deleteForever},
-};
+const std::vector<JamMenu::Entry>& trackMenu() {
+    static const std::vector<JamMenu::Entry> entries{
+        {int(TracksPage::TrackAction::Edit), QStringLiteral("Edit"), MaterialIcons::edit},
+        {int(TracksPage::TrackAction::Rename), QStringLiteral("Rename"), glyph::renameOutline},
+        {int(TracksPage::TrackAction::Delete), QStringLiteral("Delete"),
+         MaterialIcons::deleteForever},
+    };
+    return entries;
+}
 
 double easeInCubic(double t) {
     return t * t * t;
@@ -149,13 +148,10 @@ void TracksPage::rebuild() {
 }
 
 QWidget* TracksPage::menuButton(int index) {
-    auto* button = new QToolButton();
-    button->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-    button->setIconSize(QSize(24, 24));
+    QToolButton* button =
+        JamMenu::menuButton(QStringLiteral("TrackMenuButton"), QStringLiteral("Track menu"));
     button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setAccessibleName(QStringLiteral("Track menu"));
     connect(button, &QToolButton::clicked, this, [this, index] { showTrackMenu(index); });
     return button;
 }
@@ -286,10 +282,7 @@ void TracksPage::deleteSelected() {
 
 QMenu* TracksPage::showTrackMenu(int index) {
     if (index < 0 || index >= int(_shown.size())) return nullptr;
-    std::vector<JamMenu::Entry> entries;
-    for (const MenuEntry& e : trackMenu)
-        entries.push_back({int(e.value), QString::fromLatin1(e.text), e.glyph});
-    QMenu* menu = JamMenu::build(this, entries);
+    QMenu* menu = JamMenu::build(this, trackMenu());
     menu->setObjectName(QStringLiteral("TrackMenu"));
     const JamTrackPtr track = _shown[size_t(index)];
     connect(menu, &QMenu::triggered, this, [this, track](QAction* a) {
