@@ -29,8 +29,16 @@ const std::vector<JamMenu::Entry>& setlistMenu() {
     return entries;
 }
 
-bool nameIsFree(const QString& name) {
-    return !TrackData::instance().findSetlist(name);
+// The name dialogs accept only a name no user setlist has yet.
+AlertDialogs::InputOptions nameOptions(const QString& confirmButton, const QString& nameTaken) {
+    AlertDialogs::InputOptions options;
+    options.confirmButton = confirmButton;
+    options.confirmColor = AppColors::hint;
+    options.validation = [](const QString& name) {
+        return !TrackData::instance().findSetlist(name);
+    };
+    options.validationErrorMessage = nameTaken;
+    return options;
 }
 
 }  // namespace
@@ -128,11 +136,8 @@ void Setlists::menuActions(int action, const SetlistPtr& setlist) {
 }
 
 void Setlists::createSetlist() {
-    AlertDialogs::InputOptions options;
-    options.confirmButton = QStringLiteral("Create");
-    options.confirmColor = AppColors::hint;
-    options.validation = nameIsFree;
-    options.validationErrorMessage = QStringLiteral("A setlist with this name already exists");
+    const AlertDialogs::InputOptions options = nameOptions(
+        QStringLiteral("Create"), QStringLiteral("A setlist with this name already exists"));
     QPointer<Setlists> self(this);
     AlertDialogs::showInputDialog(
         this, QStringLiteral("Create new setlist"),
@@ -144,11 +149,8 @@ void Setlists::createSetlist() {
 }
 
 void Setlists::renameSetlist(const SetlistPtr& setlist) {
-    AlertDialogs::InputOptions options;
-    options.confirmButton = QStringLiteral("Rename");
-    options.confirmColor = AppColors::hint;
-    options.validation = nameIsFree;
-    options.validationErrorMessage = QStringLiteral("Name already taken!");
+    const AlertDialogs::InputOptions options =
+        nameOptions(QStringLiteral("Rename"), QStringLiteral("Name already taken!"));
     QPointer<Setlists> self(this);
     AlertDialogs::showInputDialog(
         this, QStringLiteral("Enter setlist name:"),
