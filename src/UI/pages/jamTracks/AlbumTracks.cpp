@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/MediaRows.h"
+#include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 
 AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* parent)
@@ -21,9 +21,7 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
     _list->hide();
     body()->addWidget(_list, 1);
 
-    _add = new CircularButton(MaterialIcons::icon(MaterialIcons::add, AppColors::white),
-                              AppColors::blue, this, 24, 16);
-    _add->setAccessibleName(QStringLiteral("Add"));
+    _add = new RoundActionButton(MaterialIcons::add, QStringLiteral("Add"), this);
     _add->setToolTip(QStringLiteral("Add the selected songs"));
     _add->hide();
     connect(_add, &QAbstractButton::clicked, this, &AlbumTracks::addSelected);
@@ -54,7 +52,6 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
         }
         self->_loading->hide();
         self->_list->show();
-        self->placeAddButton();
     });
 }
 
@@ -114,17 +111,4 @@ void AlbumTracks::refreshRows() {
                                      : SelectableRow::Mark::unchecked);
     }
     _add->setVisible(_selectionMode && !_selection.isEmpty());
-    placeAddButton();
-}
-
-void AlbumTracks::placeAddButton() {
-    const QSize s = _add->sizeHint();
-    _add->resize(s);
-    _add->move(width() - s.width() - 16, height() - s.height() - 16);
-    _add->raise();
-}
-
-void AlbumTracks::resizeEvent(QResizeEvent* event) {
-    WindowPage::resizeEvent(event);
-    placeAddButton();
 }
