@@ -8,6 +8,7 @@
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
@@ -65,21 +66,11 @@ void AlbumTracks::tapSong(int index) {
 
 void AlbumTracks::longPressSong(int index) {
     if (index < 0 || index >= _songList.size()) return;
-    if (_selectionMode) {
-        toggle(index);
-        return;
-    }
-    _selectionMode = true;
-    _selection = {index};
-    refreshRows();
+    toggle(index);
 }
 
 void AlbumTracks::toggle(int index) {
-    if (_selection.contains(index))
-        _selection.removeAll(index);
-    else
-        _selection.append(index);
-    if (_selection.isEmpty()) _selectionMode = false;
+    _selectionMode = jam_selection::toggle(_selection, index);
     refreshRows();
 }
 

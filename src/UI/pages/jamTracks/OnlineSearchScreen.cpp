@@ -15,6 +15,7 @@
 
 #include "UI/pages/jamTracks/OnlineResultRow.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
@@ -283,13 +284,7 @@ void OnlineSearchScreen::refreshPreviewBar() {
 
 void OnlineSearchScreen::toggle(int index) {
     if (index < 0 || index >= _results.size()) return;
-    if (!_selection.isEmpty() && _selection.contains(index)) {
-        _selection.removeAll(index);
-        if (_selection.isEmpty()) _multiSelect = false;
-    } else {
-        _selection << index;
-        _multiSelect = true;
-    }
+    _multiSelect = jam_selection::toggle(_selection, index);
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -233,16 +234,7 @@ void TracksPage::longPressTrack(int index) {
 }
 
 void TracksPage::toggleSelection(int index) {
-    if (!_selection.isEmpty() && _selection.contains(index)) {
-        _selection.removeAll(index);
-        if (_selection.isEmpty())
-            setMultiselectMode(false);
-        else if (_onSelectionChanged)
-            _onSelectionChanged(_multiselectMode, _selection);
-    } else {
-        _selection.append(index);
-        setMultiselectMode(true);
-    }
+    setMultiselectMode(jam_selection::toggle(_selection, index));
     refreshRows();
 }
 
