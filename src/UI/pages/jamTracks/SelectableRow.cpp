@@ -88,7 +88,7 @@ void SelectableRow::updateLook() {
         const bool checked = _mark == Mark::checked;
         _markIcon->setPixmap(
             MaterialIcons::icon(checked ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle,
-                                checked ? AppColors::white : AppColors::grey800)
+                                checked ? AppColors::white : AppColors::grey)
                 .pixmap(24, 24));
         _markIcon->show();
     }
