@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UI/mainTabs/HidKeySink.h"
 #include "UI/popups/hotkeyInput/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"
@@ -158,13 +159,11 @@ bool HotkeyInputDialog::event(QEvent* event) {
             event->accept();
             return true;
         case QEvent::KeyPress: {
-            // The same keys as the main screen: every key-down but Go Back, Escape and
-            // Tab included, is an input to learn.
+            // The same keys as the main screen, through its hook: every key-down but Go
+            // Back, Escape and Tab included, is an input to learn.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (HidKeyMap::shouldForward(*key)) {
-                const HidKey hid = HidKeyMap::fromKeyEvent(*key);
-                MidiControllerManager::instance().onHIDData(hid.usage, hid.label);
-            }
+            if (HidKeyMap::shouldForward(*key))
+                HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*key));
             return true;
         }
         case QEvent::KeyRelease:
