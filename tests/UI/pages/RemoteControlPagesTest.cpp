@@ -53,7 +53,6 @@ TEST_F(ControllerPageTest, WithBluetoothOffTheKeyboardIsListedAndTheUserIsAskedT
     EXPECT_EQ(page->statusText()->text(),
               QStringLiteral("Enable Bluetooth to discover BLE MIDI devices"));
     EXPECT_EQ(page->scanButton()->text(), QStringLiteral("Start Scanning"));
-    shoot(page, QStringLiteral("controllers-off"));
 }
 
 TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
@@ -83,7 +82,6 @@ TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
     EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::blue);
     EXPECT_FALSE(page->tiles()[1]->settingsButton()->isHidden());
     EXPECT_EQ(top<WindowPage>(), page) << "a tap that connects opens nothing";
-    shoot(page, QStringLiteral("controllers"));
 
     page->tiles()[1]->tap();
     auto* setup = top<HotkeysMainPage>();
@@ -144,7 +142,6 @@ TEST_F(HotkeysMainPageTest, AnEntryOpensItsCategory) {
     make();
     auto* page = new HotkeysMainPage(world->foot());
     WindowPage::open(host.get(), page);
-    shoot(page, QStringLiteral("setup"));
     for (const auto& e : page->entries()) {
         e.button->click();
         auto* setup = top<HotkeysSetup>();
@@ -195,7 +192,6 @@ TEST_F(HotkeysSetupTest, OnTheKeyboardValueHotkeysAreDisabledButTheDelayTapIsNot
     make();
     auto* page =
         setupPage(world->manager().hidController(), HotkeyCategory::EffectParameters, host.get());
-    shoot(page, QStringLiteral("parameters"));
     ASSERT_FALSE(page->rows().empty());
     EXPECT_EQ(page->rows().front()->title(), QStringLiteral("Volume"));
     int taps = 0;
@@ -223,7 +219,6 @@ TEST_F(HotkeysSetupTest, TheEffectPageOffersOnlyWhatASlotCanDo) {
     make(Model::PlugAir, Start::inRange);
     auto* page =
         setupPage(world->manager().hidController(), HotkeyCategory::EffectSlots, host.get());
-    shoot(page, QStringLiteral("effects"));
     Preset& preset = world->preset();
     for (const ProcessorInfo& info : world->device().processorList()) {
         SCOPED_TRACE(info.longName.toStdString());
@@ -278,7 +273,6 @@ TEST_F(HotkeysSetupTest, TheInfoButtonShowsWhichParameterEachEffectWouldTake) {
                 expected = p->name();
         EXPECT_EQ(info->rows()[i].second, expected);
     }
-    if (!qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) info->grab().save("/tmp/control-info.png");
     // Every handle the page offers answers at least one effect.
     EXPECT_NE(std::find_if(info->rows().begin(), info->rows().end(),
                            [](const auto& r) { return r.second != QStringLiteral("N/A"); }),

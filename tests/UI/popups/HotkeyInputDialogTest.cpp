@@ -52,7 +52,6 @@ TEST_F(HotkeyInputDialogTest, ASliderIsLearntFromTwoValuesOfOneControlWithInvert
     EXPECT_EQ(d->labelText(), QStringLiteral("None"));
     ASSERT_NE(d->invertBox(), nullptr);
     d->invertBox()->click();
-    if (!qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) d->grab().save("/tmp/learn-slider.png");
 
     world->cc(7, 10);
     EXPECT_EQ(d->labelText(), QStringLiteral("None")) << "one message never completes a capture";
