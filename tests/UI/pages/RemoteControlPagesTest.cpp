@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "UI/pages/RemotePagesWorld.h"
 #include "UI/pages/hotkeysMainPage/HotkeysMainPage.h"
 #include "UI/pages/hotkeysSetup/HotkeysSetup.h"
 #include "UI/pages/midiControllers/MidiControllers.h"
+#include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
 #include "UI/popups/midiControlInfo/MidiControlInfoDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/MidiDeviceTile.h"
@@ -234,6 +238,27 @@ TEST_F(HotkeysSetupTest, TheEffectPageOffersOnlyWhatASlotCanDo) {
     }
     ASSERT_NE(page->row("Toggle Delay"), nullptr);
     EXPECT_EQ(page->row("Toggle Delay")->spec().index, int(ControllerHandleId::delayToggle));
+}
+
+TEST_F(HotkeysSetupTest, DraggingTheListScrollsItWithoutOpeningTheLearnDialog) {
+    make();
+    auto* page = setupPage(world->foot(), HotkeyCategory::EffectParameters, host.get());
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    HotkeyRow* row = page->rows()[3];
+    const QPointF start = row->mapToGlobal(QPointF(100, 20));
+    auto send = [row](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, row->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        send(QEvent::MouseMove, start + QPointF(0, -50 * i), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(0, -200), Qt::NoButton);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
 }
 
 TEST_F(HotkeysSetupTest, ARowShowsTheLabelOfItsAssignment) {

@@ -12,6 +12,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/effects/Parameter.h"
@@ -204,6 +205,7 @@ HotkeysSetup::HotkeysSetup(std::shared_ptr<MidiController> controller, HotkeyCat
     _listLayout->setContentsMargins(0, 8, 0, 8);
     _listLayout->setSpacing(0);
     scroll->setWidget(_list);
+    DragScroll::install(scroll);
     body()->addWidget(scroll);
     rebuild();
 }

@@ -8,6 +8,7 @@
 
 #include "UI/popups/hotkeyInput/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/effects/Processor.h"
 
@@ -52,5 +53,6 @@ MidiControlInfoDialog::MidiControlInfoDialog(QWidget* parent,
     }
     rowsLayout->addStretch(1);
     box->setWidget(list);
+    DragScroll::install(box);
     contentLayout()->addWidget(box, 0, Qt::AlignHCenter);
 }
