@@ -207,7 +207,7 @@ void ControllerHotkey::selectChannel(NuxDevice& device, int channel) {
 std::optional<int> ControllerHotkey::findSlotByFunction(const Preset& preset,
                                                         int chainLength) const {
     const auto id = controllerHandleIdFromIndex(index);
-    if (!id || index > maxHandleIndex) return std::nullopt;
+    if (!id) return std::nullopt;
     for (int slot = 0; slot < chainLength; ++slot) {
         const auto& effects = preset.getEffectsForSlot(slot);
         if (effects.empty()) continue;
@@ -250,7 +250,7 @@ void ControllerHotkey::slotAction(NuxDevice& device, Preset& preset) {
 std::optional<ControllerHotkey::ParameterHit> ControllerHotkey::getEffectCached(NuxDevice& device,
                                                                                 Preset& preset) {
     const auto id = controllerHandleIdFromIndex(index);
-    if (!id || index > maxHandleIndex) return std::nullopt;
+    if (!id) return std::nullopt;
     const int chainLength = device.effectsChainLength();
 
     if (_cache && _cache->device == &device && _cache->preset == &preset &&

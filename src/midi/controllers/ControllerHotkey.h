@@ -23,8 +23,6 @@ public:
 
     // Value hotkeys store and match their code with the low 8 bits cleared.
     static constexpr qint64 maskCode(qint64 code) { return code & 0xFFFFFF00LL; }
-    // The highest ControllerHandleId number a target index may carry.
-    static constexpr int maxHandleIndex = 76;
 
     ControllerHotkey(HotkeyControl control, int index, int subIndex, qint64 code, QString name,
                      bool invert, HotkeyCallback callback);
