@@ -67,6 +67,7 @@ private:
     void selectChannel(NuxDevice& device, int channel);
     std::optional<int> findSlotByFunction(const Preset& preset, int chainLength) const;
     void slotAction(NuxDevice& device, Preset& preset);
+    // The parameter the target handle names, in a slot of the current chain.
     std::optional<ParameterHit> getEffectCached(NuxDevice& device, Preset& preset);
     void hotkeyParameterSet(std::optional<int> value, NuxDevice& device, Preset& preset);
     void delayTapTempo(NuxDevice& device, Preset& preset);
