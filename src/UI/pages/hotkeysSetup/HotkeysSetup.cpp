@@ -245,7 +245,7 @@ void HotkeysSetup::openLearnDialog(const HotkeyRow::Spec& spec) {
     });
 }
 
-std::vector<HotkeyRow::Spec> HotkeysSetup::specs() const {
+std::vector<HotkeyRow::Spec> HotkeysSetup::specs() {
     NuxDevice& device = NuxDeviceControl::instance().device();
     std::vector<HotkeyRow::Spec> out;
     auto add = [&out](QString title, char32_t g, HC control, int index = 0,
@@ -338,9 +338,8 @@ std::vector<HotkeyRow::Spec> HotkeysSetup::specs() const {
                         add(info.longName + QLatin1Char(' ') + h.label, slotGlyph(info),
                             HC::ParameterSet, int(h.id), info.color);
                     const ControllerHandleId id = h.id;
-                    QWidget* self = const_cast<HotkeysSetup*>(this);
-                    s->info = [self, effects, id] {
-                        MidiControlInfoDialog::buildDialog(self, effects, id);
+                    s->info = [this, effects, id] {
+                        MidiControlInfoDialog::buildDialog(this, effects, id);
                     };
                     if (id == ControllerHandleId::delayTime)
                         add(info.longName + QStringLiteral(" Tap Tempo"), slotGlyph(info),
