@@ -25,14 +25,18 @@ namespace {
 
 using HC = HotkeyControl;
 
-// Material icon font code points of the row icons.
+// Material icon font code points of the row icons; those the program names elsewhere
+// come from the shared list.
 namespace glyph {
-constexpr char32_t left = 0xE314, right = 0xE315, up = 0xE316, down = 0xE313;
+using MI = MaterialIcons;
+constexpr char32_t left = MI::keyboardArrowLeft, right = MI::keyboardArrowRight;
+constexpr char32_t up = MI::keyboardArrowUp, down = MI::keyboardArrowDown;
 constexpr char32_t doubleUp = 0xE5D8, doubleDown = 0xE5DB;
 constexpr char32_t doubleLeft = 0xE5DC, doubleRight = 0xE5DD;
-constexpr char32_t circle = 0xE3FA, speaker = 0xE050, play = 0xE037, hand = 0xE913;
-constexpr char32_t record = 0xE061, stop = 0xE047, cross = 0xE5CD, undo = 0xE166;
-constexpr char32_t skipBack = 0xE045, skipForward = 0xE044, rewind = 0xE020, forward = 0xE01F;
+constexpr char32_t circle = 0xE3FA, speaker = MI::volumeUp, play = MI::playArrow, hand = 0xE913;
+constexpr char32_t record = 0xE061, stop = MI::stop, cross = MI::close, undo = MI::undo;
+constexpr char32_t skipBack = MI::skipPrevious, skipForward = 0xE044, rewind = 0xE020,
+                   forward = 0xE01F;
 constexpr char32_t repeat = 0xE040, toggle = 0xE9F6, on = 0xE8AC;
 constexpr char32_t waves = 0xE176, blurLinear = 0xE3BB, blurOn = 0xE3A5;
 }  // namespace glyph
