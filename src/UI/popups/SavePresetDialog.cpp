@@ -62,7 +62,8 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     _list->addItems(PresetsStorage::instance().categoryNames());
     connect(_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { _category->setText(item->text()); });
-    _scrollParent = new ScrollParent(_scroll->verticalScrollBar(), _list);
+    // Owned by the list.
+    new ScrollParent(_scroll->verticalScrollBar(), _list);
     column->addWidget(_list);
     column->addSpacing(8);
 
