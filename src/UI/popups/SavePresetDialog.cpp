@@ -87,6 +87,10 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     column->addWidget(_nameError);
     column->addStretch(1);
     _scroll->setWidget(content);
+    // The dialog's own background shows through: the scroll area made both paint the
+    // page's darker one.
+    _scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     contentLayout()->addWidget(_scroll);
     setMinimumWidth(320);
 
