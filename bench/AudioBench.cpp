@@ -10,15 +10,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include "AudioBenchSupport.h"
 #include "audio/AutomationController.h"
 #include "audio/GstAudioPlayer.h"
-#include "audio_waveform/AudioWaveformDecoder.h"
 #include "support/EventLoopWait.h"
 #include "support/WavFile.h"
 #include "utilities/DebugPrint.h"

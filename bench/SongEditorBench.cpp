@@ -5,10 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "AudioBenchSupport.h"
 #include "UI/pages/jamTracks/AudioEditor.h"
@@ -16,7 +13,6 @@
 #include "audio/SourceResolver.h"
 #include "audio/WaveformData.h"
 #include "audio/widgets/PaintedWaveform.h"
-#include "audio_waveform/AudioWaveformDecoder.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "platform/PlatformUtils.h"

@@ -22,7 +22,6 @@ public:
     void setUpdate();
     // The decode has finished.
     void setReady() { setUpdate(); }
-    bool changed() const { return _overviewStale || _zoomStale; }
     bool ready() const { return _ready; }
 
     // The outline of the whole list for a band of that size.

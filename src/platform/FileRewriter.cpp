@@ -59,12 +59,6 @@ QString renameWithoutReplacing(const QString& from, const QString& to) {
     return systemReason(errno);
 }
 
-// Long reasons (a parser echoing a huge token) would swamp the output.
-QString bounded(const QString& text) {
-    constexpr int kMax = 300;
-    return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
-}
-
 // A descriptor that closes itself.
 struct Fd {
     int fd = -1;
@@ -242,7 +236,6 @@ QString FileRewriter::writeAtomically(const QString& path, const QByteArray& byt
 QString FileRewriter::setAside(const QString& path, const QString& reason,
                                const QString& whatWasLost) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {};
-    const QString why = bounded(reason);
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
@@ -258,7 +251,7 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
         failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
         if (failure.isEmpty()) {
             debugPrint(QStringLiteral("%1 could not be read (%2); moved aside as %3")
-                           .arg(path, why, target));
+                           .arg(path, reason, target));
             // The long name may wrap after its first dot in a narrow window.
             QString name = QFileInfo(target).fileName();
             name.replace(QStringLiteral(".unreadable-"), QStringLiteral(".\u200Bunreadable-"));
@@ -276,7 +269,7 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
     }
     debugPrint(QStringLiteral("%1 could not be read (%2) and could not be moved aside (%3); it "
                               "is not written during this run and changes stay in memory")
-                   .arg(path, why, failure));
+                   .arg(path, reason, failure));
     UserNotices::instance().post(
         QStringLiteral("%1 could not be read and will not be saved over. Changes made now "
                        "are not saved.")

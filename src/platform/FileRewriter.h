@@ -57,9 +57,9 @@ public:
     // folder, to "<name>.unreadable-<UTC yyyyMMdd-HHmmss>": no copy, so it needs no room
     // and no read access. When even the rename fails, no rewriter writes that path for
     // the rest of the run (the store keeps its changes in memory). Either way the reason
-    // is printed and the user is told once, through UserNotices, naming the file as
-    // whatWasLost ("The preset library"). Safe on any thread. Returns the new path, or an
-    // empty text when nothing was moved.
+    // (as short as json_util's bounded parser errors) is printed and the user is told once, through
+    // UserNotices, naming the file as whatWasLost ("The preset library"). Safe on any thread.
+    // Returns the new path, or an empty text when nothing was moved.
     static QString setAside(const QString& path, const QString& reason, const QString& whatWasLost);
     // True once setAside has failed to move the file at path.
     static bool isHeld(const QString& path);

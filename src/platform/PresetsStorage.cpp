@@ -41,8 +41,8 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
         d->readable = true;  // no library yet: empty, and nothing to keep
         return d;
     }
-    // Mapped, not read into a fresh buffer: the decode copies what it keeps (the presets'
-    // texts) anyway, and a large library's pages come straight from the file cache.
+    // Mapped, not read into a fresh buffer: the decode packs what it keeps (the presets'
+    // texts) straight from the pages, which come from the file cache.
     const MappedFile file(path);
     if (!file.ok())
         d->error = file.error();

@@ -51,7 +51,7 @@ public:
     // only the text is kept.
     static std::shared_ptr<StoredPreset> fromMap(Json map, bool keepMap = false);
     // Builds a stored preset from text exactly as json_util::dump writes the map, with
-    // the fields read from it: the text is kept as it stands.
+    // the fields read from it: the text is kept, packed, byte for byte.
     static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields);
 
 private:

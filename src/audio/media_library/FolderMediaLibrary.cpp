@@ -43,10 +43,7 @@ void FolderMediaLibrary::withCatalog(Query query) {
             this, [catalog, query = std::move(query)] { query(*catalog); }, Qt::QueuedConnection);
         return;
     }
-    if (_running) {
-        _waiting.push_back(std::move(query));
-        return;
-    }
+    // Without a catalog a scan starts; one under way answers this query too.
     scanThen(std::move(query));
 }
 

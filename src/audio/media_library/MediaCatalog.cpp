@@ -135,15 +135,8 @@ void MediaCatalog::sort() {
             if (ta != tb) return ta < tb;
             return lessCaseless(a.title, b.title);
         });
-    std::vector<int> order(_albums.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
-        return lessCaseless(_albums[size_t(x)].title, _albums[size_t(y)].title);
-    });
-    std::vector<Album> sorted;
-    sorted.reserve(_albums.size());
-    for (int i : order) sorted.push_back(std::move(_albums[size_t(i)]));
-    _albums = std::move(sorted);
+    std::stable_sort(_albums.begin(), _albums.end(),
+                     [](const Album& x, const Album& y) { return lessCaseless(x.title, y.title); });
     _albumIndex.clear();
     QSet<QString> artists;
     for (size_t i = 0; i < _albums.size(); ++i) {

@@ -1,9 +1,6 @@
 #include "audio/online_sources/GuitarBackingTracksSource.h"
 
-#include <QRegularExpression>
-
 #include "audio/online_sources/HtmlDocument.h"
-#include "audio/online_sources/HttpClient.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Json.h"
 
@@ -16,8 +13,6 @@ QUrl& testBase() {
     return base;
 }
 
-constexpr int kOk = 200;
-
 }  // namespace
 
 GuitarBackingTracksSource::GuitarBackingTracksSource()
@@ -28,20 +23,16 @@ void GuitarBackingTracksSource::setBaseUrlForTests(const QUrl& base) {
 }
 
 QString GuitarBackingTracksSource::domainName() {
-    return kSite.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
+    return domainOf(kSite);
 }
 
 void GuitarBackingTracksSource::getSearchResults(const QString& query,
                                                  ResultCallback<OnlineTracks> done) {
     const QUrl url(baseText(_base) + QStringLiteral("/search.php?query=") + encodeComponent(query),
                    QUrl::StrictMode);
-    HttpClient::instance().get(url, [base = _base,
-                                     done = std::move(done)](const Result<HttpResponse>& r) {
-        if (!done) return;
-        if (!r.ok()) return done(Result<OnlineTracks>::failure(r.error));
+    fetch(url, std::move(done), [base = _base](const QByteArray& body) {
         OnlineTracks out;
-        if (r.value->status != kOk) return done(Result<OnlineTracks>::success(out));
-        HtmlDocument page(r.value->body);
+        HtmlDocument page(body);
         const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
         // The first row is the table's header.
         for (size_t i = 1; i < rows.size(); ++i) {
@@ -58,7 +49,7 @@ void GuitarBackingTracksSource::getSearchResults(const QString& query,
             t.pageUrl = page;
             out << t;
         }
-        done(Result<OnlineTracks>::success(out));
+        return out;
     });
 }
 
@@ -84,16 +75,13 @@ void GuitarBackingTracksSource::getSuggestions(const QString& text,
                        encodeComponent(word.left(firstLength)) + QLatin1Char('/') +
                        encodeComponent(word) + QStringLiteral(".js"),
                    QUrl::StrictMode);
-    HttpClient::instance().get(url, [done = std::move(done)](const Result<HttpResponse>& r) {
-        if (!done) return;
-        if (!r.ok()) return done(Result<QStringList>::failure(r.error));
+    fetch(url, std::move(done), [](const QByteArray& body) {
         QStringList out;
-        if (r.value->status != kOk) return done(Result<QStringList>::success(out));
         QString error;
-        const auto json = json_util::parse(r.value->body, &error);
+        const auto json = json_util::parse(body, &error);
         if (!json) {
             debugPrint(QStringLiteral("Suggestions are not JSON: ") + error);
-            return done(Result<QStringList>::success(out));
+            return out;
         }
         const Json* list = json_util::find(*json, "suggestions");
         if (list && list->is_array()) {
@@ -101,7 +89,7 @@ void GuitarBackingTracksSource::getSuggestions(const QString& text,
                 out << (s.is_string() ? QString::fromStdString(s.get<std::string>())
                                       : QString::fromStdString(json_util::dump(s)));
         }
-        done(Result<QStringList>::success(out));
+        return out;
     });
 }
 
@@ -112,16 +100,11 @@ void GuitarBackingTracksSource::getTrackUri(const OnlineTrack& track,
         if (done) done(Result<QString>::success({}));
         return;
     }
-    HttpClient::instance().get(
-        QUrl(page), [base = _base, done = std::move(done)](const Result<HttpResponse>& r) {
-            if (!done) return;
-            if (!r.ok()) return done(Result<QString>::failure(r.error));
-            if (r.value->status != kOk) return done(Result<QString>::success({}));
-            HtmlDocument doc(r.value->body);
-            const HtmlElement audio = doc.selectFirst(QStringLiteral("audio.js-audio"));
-            done(Result<QString>::success(
-                audio ? resolveAddress(base, audio.attribute(QStringLiteral("src"))) : QString()));
-        });
+    fetch(QUrl(page), std::move(done), [base = _base](const QByteArray& body) {
+        HtmlDocument doc(body);
+        const HtmlElement audio = doc.selectFirst(QStringLiteral("audio.js-audio"));
+        return audio ? resolveAddress(base, audio.attribute(QStringLiteral("src"))) : QString();
+    });
 }
 
 void GuitarBackingTracksSource::getPreviewUrl(const OnlineTrack& track,

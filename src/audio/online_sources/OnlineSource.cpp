@@ -1,5 +1,7 @@
 #include "audio/online_sources/OnlineSource.h"
 
+#include <QRegularExpression>
+
 #include "audio/PlayableAddress.h"
 
 QString OnlineSource::resolveAddress(const QUrl& base, const QString& text) {
@@ -20,4 +22,8 @@ QString OnlineSource::baseText(const QUrl& base) {
     QString s = base.toString(QUrl::FullyEncoded);
     while (s.endsWith(QLatin1Char('/'))) s.chop(1);
     return s;
+}
+
+QString OnlineSource::domainOf(const QUrl& site) {
+    return site.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
 }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <utility>
 
+#include "audio/online_sources/HttpClient.h"
 #include "audio/online_sources/OnlineTrack.h"
 #include "utilities/Async.h"
 
@@ -36,4 +38,21 @@ public:
     static QString encodeComponent(const QString& text);
     // A base address without its trailing "/", for appending paths to.
     static QString baseText(const QUrl& base);
+    // The site's host without a leading "www.", as the source is listed.
+    static QString domainOf(const QUrl& site);
+
+protected:
+    // GETs url and answers what read makes of the page's body. A transport failure is
+    // passed on; any status but 200 answers the empty value (a missing page has no
+    // results). Nothing is read when done is empty.
+    template <class T, class Read>
+    static void fetch(const QUrl& url, ResultCallback<T> done, Read read) {
+        HttpClient::instance().get(
+            url, [done = std::move(done), read = std::move(read)](const Result<HttpResponse>& r) {
+                if (!done) return;
+                if (!r.ok()) return done(Result<T>::failure(r.error));
+                if (r.value->status != 200) return done(Result<T>::success(T{}));
+                done(Result<T>::success(read(r.value->body)));
+            });
+    }
 };

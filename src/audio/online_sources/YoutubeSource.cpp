@@ -49,12 +49,8 @@ void YoutubeSource::getTrackUri(const OnlineTrack& track, ResultCallback<QString
 }
 
 void YoutubeSource::getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) {
-    const QString cached = SourceResolver::getFromCache(track.id);
-    if (!cached.isEmpty()) {
-        if (done) done(Result<QString>::success(cached));
-        return;
-    }
-    getYoutubeUrlFromId(track.id, std::move(done));
+    // Resolved as the stored path would be: the cache first, then one lookup per video.
+    SourceResolver::getSourceUrl(QStringLiteral("yt:") + track.id, std::move(done));
 }
 
 void YoutubeSource::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {

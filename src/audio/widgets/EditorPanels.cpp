@@ -24,6 +24,7 @@
 #include "audio/AutomationController.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/presets/Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 #include "platform/PresetCategory.h"
 #include "platform/PresetsStorage.h"
@@ -376,10 +377,9 @@ void SpeedPanel::buildCompact() {
 // ---- the event dialog ------------------------------------------------------------------
 
 QColor EventEditor::channelColor(int channel) {
-    static const QRgb colors[] = {0xFF00FF00, 0xFFF0A00A, 0xFFFF0000, 0xDCE6E6FF,
-                                  0xFF82E1FF, 0xFFD28CFA, 0xFF47A7F5, 0xE6E6E6FF};
-    if (channel < 0 || channel >= int(std::size(colors))) return AppColors::grey;
-    return QColor::fromRgba(colors[channel]);
+    const std::vector<QColor>& colors = Preset::baseChannelColors();
+    if (channel < 0 || channel >= int(colors.size())) return AppColors::grey;
+    return colors[size_t(channel)];
 }
 
 namespace {

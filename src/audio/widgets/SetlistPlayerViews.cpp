@@ -22,12 +22,10 @@
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/SliderRepeatTrackShape.h"
-#include "bluetooth/NuxDeviceControl.h"
 
 namespace {
 
-// Icon-font glyphs of the transport.
-constexpr char32_t kSkipPrevious = 0xE045;
+// Icon-font glyphs of the transport that the shared list does not name.
 constexpr char32_t kFastRewind = 0xE020;
 constexpr char32_t kFastForward = 0xE01F;
 constexpr char32_t kSkipNext = 0xE044;
@@ -55,7 +53,7 @@ QString currentTitle(const SetlistPlayerState* player) {
     return items[size_t(player->currentIndex)].track->name;
 }
 
-char32_t playGlyph(const SetlistPlayerState* player) {
+char32_t playPauseGlyph(const SetlistPlayerState* player) {
     return player && player->state == PlayerState::play ? char32_t(MaterialIcons::pause)
                                                         : char32_t(MaterialIcons::playArrow);
 }
@@ -188,7 +186,12 @@ SetlistMiniPlayer::SetlistMiniPlayer(QWidget* parent)
 
 void SetlistMiniPlayer::refresh() {
     _title->setText(currentTitle(_player));
-    _play->setIcon(MaterialIcons::icon(playGlyph(_player), AppColors::white));
+    // Refreshed at every position: a new icon only when the glyph changes.
+    const char32_t play = playPauseGlyph(_player);
+    if (play != _playGlyph) {
+        _playGlyph = play;
+        _play->setIcon(MaterialIcons::icon(play, AppColors::white));
+    }
 }
 
 void SetlistMiniPlayer::mouseReleaseEvent(QMouseEvent* event) {
@@ -339,7 +342,7 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
         char32_t glyph;
         const char* name;
     } buttons[] = {
-        {kSkipPrevious, "Previous Track"},
+        {MaterialIcons::skipPrevious, "Previous Track"},
         {kFastRewind, "Rewind"},
         {MaterialIcons::playArrow, "Play/Pause"},
         {kFastForward, "Fast Forward"},
@@ -362,9 +365,9 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
         });
     };
     act(0, [](SetlistPlayerState& s) { s.previous(); });
-    act(1, [](SetlistPlayerState& s) { s.setPosition(s.positionUs / 1000 - 5000); });
+    act(1, [](SetlistPlayerState& s) { s.rewindBy5s(); });
     act(2, [](SetlistPlayerState& s) { s.playPause(); });
-    act(3, [](SetlistPlayerState& s) { s.setPosition(s.positionUs / 1000 + 5000); });
+    act(3, [](SetlistPlayerState& s) { s.fastForwardBy5s(); });
     act(4, [](SetlistPlayerState& s) { s.next(); });
     act(5, [](SetlistPlayerState& s) { s.toggleABRepeat(); });
 
@@ -456,8 +459,7 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
 
     connect(_player.data(), &SetlistPlayerState::changed, this, &SetlistPlayer::refresh);
     connect(_player.data(), &SetlistPlayerState::positionChanged, this, &SetlistPlayer::refresh);
-    connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this,
-            &SetlistPlayer::refresh);
+    // Nothing else here shows the amplifier: the volume slider follows it by itself.
     applyIconSize();
     refresh();
 }
@@ -498,7 +500,12 @@ void SetlistPlayer::refreshPosition() {
 void SetlistPlayer::refresh() {
     const SetlistPlayerState* p = _player;
     _title->setText(currentTitle(p));
-    _transport[2]->setIcon(MaterialIcons::icon(playGlyph(p), AppColors::white));
+    // Refreshed at every position: new icons only when their glyphs change.
+    const char32_t play = playPauseGlyph(p);
+    if (play != _playGlyph) {
+        _playGlyph = play;
+        _transport[2]->setIcon(MaterialIcons::icon(play, AppColors::white));
+    }
     const char32_t ab = abRepeatGlyph(p ? p->abRepeat() : ABRepeatState::off);
     if (ab != _abGlyph) {
         _abGlyph = ab;

@@ -56,6 +56,8 @@ public:
     QToolButton* expandButton() const { return _expand; }
     QToolButton* playButton() const { return _play; }
     QToolButton* nextButton() const { return _next; }
+    // The play/pause glyph shown: its code point.
+    char32_t playGlyph() const { return _playGlyph; }
     void refresh();
 
 protected:
@@ -68,6 +70,7 @@ private:
     QToolButton* _expand;
     QToolButton* _play;
     QToolButton* _next;
+    char32_t _playGlyph = 0;
 };
 
 // The position slider of the full player: 0 to the duration in milliseconds, the loop
@@ -125,6 +128,8 @@ public:
     QToolButton* abButton() const { return _transport[5]; }
     // The A-B glyph shown: its code point.
     char32_t abGlyph() const { return _abGlyph; }
+    // The play/pause glyph shown: its code point.
+    char32_t playGlyph() const { return _playGlyph; }
     int iconSize() const { return _iconSize; }
     QLabel* positionLabel() const { return _position; }
     QLabel* durationLabel() const { return _duration; }
@@ -152,6 +157,7 @@ private:
     QToolButton* _collapse;
     QToolButton* _transport[6];
     char32_t _abGlyph = 0;
+    char32_t _playGlyph = 0;
     int _iconSize = 0;
     QLabel* _position;
     QLabel* _duration;

@@ -5,12 +5,9 @@
 
 #include "audio/AutomationController.h"
 #include "audio/WaveformData.h"
+#include "bluetooth/devices/presets/Preset.h"
 #include "utilities/DebugPrint.h"
 
-const std::array<QColor, 8> WaveformPainter::kChannelColors = {
-    QColor::fromRgba(0xFF00FF00), QColor::fromRgba(0xFFF0A00A), QColor::fromRgba(0xFFFF0000),
-    QColor::fromRgba(0xDCE6E6FF), QColor::fromRgba(0xFF82E1FF), QColor::fromRgba(0xFFD28CFA),
-    QColor::fromRgba(0xFF47A7F5), QColor::fromRgba(0xE6E6E6FF)};
 const QColor WaveformPainter::kOutlineFill = QColor::fromRgba(0xFF3994DB);
 const QColor WaveformPainter::kRangePaint = QColor::fromRgba(0xFFEEEEEE);
 const QColor WaveformPainter::kGreyEvent = QColor::fromRgba(0xFF9E9E9E);
@@ -26,8 +23,9 @@ qint64 durationMs(AutomationController* c) {
 }  // namespace
 
 QColor WaveformPainter::channelColor(int channel) {
-    if (channel < 0 || channel >= int(kChannelColors.size())) return kGreyEvent;
-    return kChannelColors[size_t(channel)];
+    const std::vector<QColor>& colors = Preset::baseChannelColors();
+    if (channel < 0 || channel >= int(colors.size())) return kGreyEvent;
+    return colors[size_t(channel)];
 }
 
 std::pair<qint64, qint64> WaveformPainter::range() const {

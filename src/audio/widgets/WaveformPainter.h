@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,7 +18,6 @@ class WaveformData;
 // and a line per event of the shown type, the zoom band with the presets' names.
 class WaveformPainter {
 public:
-    static const std::array<QColor, 8> kChannelColors;
     static const QColor kOutlineFill;
     static const QColor kRangePaint;
     static const QColor kGreyEvent;
@@ -55,7 +53,8 @@ public:
     // Asked for only when the data object changes (prints "Redrawing" then).
     bool shouldRepaint(const WaveformPainter& old) const;
 
-    // The line colour of a channel number; grey for one outside the list.
+    // The line colour of a channel number, from the base channel colours whatever the
+    // model; grey for one outside the list.
     static QColor channelColor(int channel);
 
 private:

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/pages/presets/JamTrackPresetHooks.h"
@@ -127,4 +128,26 @@ TEST_F(JamTrackPresetLinkTest, PresetUsesAreTheTrackLibrarys) {
     track->automation.initialEvent->setPresetUuid(lead);
     hooks.removeUses(QStringList{"u-other", lead});
     EXPECT_FALSE(hooks.presetInUse(lead));
+}
+
+// Pictures of the layer over both tabs, for a person to look at: written only when
+// TONEWELL_SCREENSHOT_DIR names a folder.
+TEST_F(JamTrackPresetLinkTest, Screenshots) {
+    const QString dir = screenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
+    ScopedAppTheme theme;
+    showTabs();
+    sp().setlist = setlist;
+    sp().openTrack(0);
+    world.clock.runDue();
+    for (QSize size : {QSize(420, 760), QSize(1280, 800)}) {
+        editor->resize(size);
+        list->resize(size);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        world.clock.advance(200);
+        QApplication::processEvents();
+        const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_TRUE(editor->grab().save(dir + "/track-events-block-editor-" + name + ".png"));
+        EXPECT_TRUE(list->grab().save(dir + "/track-events-block-presets-" + name + ".png"));
+    }
 }

@@ -9,6 +9,7 @@
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
@@ -120,6 +121,26 @@ TEST_F(PlayerViewsTest, BothViewsShowTheTrackOrNoTrackAndFollowThePlayer) {
     views.clear();
     sp().toggleExpanded();
     sp().setPosition(1000);
+}
+
+TEST_F(PlayerViewsTest, PlayPauseGlyphFollowsThePlayerInBothViews) {
+    SetlistPlayer& p = full();
+    auto* mini = new SetlistMiniPlayer();
+    views.emplace_back(mini);
+    const auto glyphs = [&] { return std::pair{mini->playGlyph(), p.playGlyph()}; };
+    const std::pair<char32_t, char32_t> play{MaterialIcons::playArrow, MaterialIcons::playArrow};
+    const std::pair<char32_t, char32_t> pause{MaterialIcons::pause, MaterialIcons::pause};
+    EXPECT_EQ(glyphs(), play);
+    start();
+    EXPECT_EQ(glyphs(), pause);
+    world.clock.advance(2000);
+    EXPECT_EQ(glyphs(), pause) << "positions while playing keep the pause glyph";
+    mini->playButton()->click();
+    world.clock.runDue();
+    EXPECT_EQ(glyphs(), play);
+    p.transportButton(2)->click();
+    world.clock.runDue();
+    EXPECT_EQ(glyphs(), pause);
 }
 
 TEST_F(PlayerViewsTest, PositionTextsRewindAndFastForward) {
@@ -302,21 +323,24 @@ TEST_F(PlayerViewsTest, Screenshots) {
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
     ScopedAppTheme theme;
 
+    connect();
     setlist->items[0].track->name = "A song with a rather long name that scrolls";
     first()->loopEnable = true;
     first()->loopTimes = 4;
+    addEvent(first(), 0, AutomationEventType::preset, storePreset(30));
+    addEvent(first(), 40'000, AutomationEventType::preset, storePreset(80));
     start();
     world.clock.advance(65'400);
-    for (int width : {300, 600}) {
-        SetlistPlayer& p = full(QSize(width, 520));
+    for (QSize size : {QSize(300, 520), QSize(600, 520), QSize(420, 760), QSize(1280, 800)}) {
+        SetlistPlayer& p = full(size);
         auto* mini = new SetlistMiniPlayer();
         views.emplace_back(mini);
-        mini->resize(width, 52);
+        mini->resize(size.width(), 52);
         mini->show();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        EXPECT_TRUE(p.grab().save(QString("%1/setlist_player_%2.png").arg(dir).arg(width)));
-        EXPECT_TRUE(
-            mini->grab().save(QString("%1/setlist_mini_player_%2.png").arg(dir).arg(width)));
+        const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_TRUE(p.grab().save(QString("%1/setlist_player_%2.png").arg(dir, name)));
+        EXPECT_TRUE(mini->grab().save(QString("%1/setlist_mini_player_%2.png").arg(dir, name)));
     }
 }
 

@@ -5,11 +5,12 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/MediaRows.h"
+#include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 
 AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* parent)
@@ -21,9 +22,7 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
     _list->hide();
     body()->addWidget(_list, 1);
 
-    _add = new CircularButton(MaterialIcons::icon(MaterialIcons::add, AppColors::white),
-                              AppColors::blue, this, 24, 16);
-    _add->setAccessibleName(QStringLiteral("Add"));
+    _add = new RoundActionButton(MaterialIcons::add, QStringLiteral("Add"), this);
     _add->setToolTip(QStringLiteral("Add the selected songs"));
     _add->hide();
     connect(_add, &QAbstractButton::clicked, this, &AlbumTracks::addSelected);
@@ -54,7 +53,6 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
         }
         self->_loading->hide();
         self->_list->show();
-        self->placeAddButton();
     });
 }
 
@@ -68,21 +66,11 @@ void AlbumTracks::tapSong(int index) {
 
 void AlbumTracks::longPressSong(int index) {
     if (index < 0 || index >= _songList.size()) return;
-    if (_selectionMode) {
-        toggle(index);
-        return;
-    }
-    _selectionMode = true;
-    _selection = {index};
-    refreshRows();
+    toggle(index);
 }
 
 void AlbumTracks::toggle(int index) {
-    if (_selection.contains(index))
-        _selection.removeAll(index);
-    else
-        _selection.append(index);
-    if (_selection.isEmpty()) _selectionMode = false;
+    _selectionMode = jam_selection::toggle(_selection, index);
     refreshRows();
 }
 
@@ -114,17 +102,4 @@ void AlbumTracks::refreshRows() {
                                      : SelectableRow::Mark::unchecked);
     }
     _add->setVisible(_selectionMode && !_selection.isEmpty());
-    placeAddButton();
-}
-
-void AlbumTracks::placeAddButton() {
-    const QSize s = _add->sizeHint();
-    _add->resize(s);
-    _add->move(width() - s.width() - 16, height() - s.height() - 16);
-    _add->raise();
-}
-
-void AlbumTracks::resizeEvent(QResizeEvent* event) {
-    WindowPage::resizeEvent(event);
-    placeAddButton();
 }

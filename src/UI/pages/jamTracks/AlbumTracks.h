@@ -32,13 +32,9 @@ public:
 Q_SIGNALS:
     void chosen(const MediaRecords& songs);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void toggle(int index);
     void refreshRows();
-    void placeAddButton();
     void choose(const MediaRecords& songs);
 
     QString _albumId;

@@ -114,6 +114,14 @@ void JamListRow::elide() {
     setToolTip(shown == _fullTitle ? QString() : _fullTitle);
 }
 
+// Rows are made before they join their list. Joining it under the program's style sheet
+// restyles the labels and drops their own colours: they are set again.
+void JamListRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
 void JamListRow::applyColors() {
     QPalette pal = _title->palette();
     pal.setColor(QPalette::WindowText, AppColors::white);

@@ -1,7 +1,9 @@
 #include "UI/pages/jamTracks/JamMenu.h"
 
 #include <QMenu>
+#include <QToolButton>
 
+#include "UI/theme/AppColors.h"
 #include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/MaterialIcons.h"
 
@@ -19,4 +21,14 @@ QMenu* JamMenu::build(QWidget* parent, const std::vector<Entry>& entries) {
         action->setData(e.value);
     }
     return menu;
+}
+
+QToolButton* JamMenu::menuButton(const QString& objectName, const QString& accessibleName) {
+    auto* button = new QToolButton();
+    button->setObjectName(objectName);
+    button->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setAccessibleName(accessibleName);
+    return button;
 }

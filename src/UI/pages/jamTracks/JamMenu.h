@@ -4,6 +4,7 @@
 #include <vector>
 
 class QMenu;
+class QToolButton;
 class QWidget;
 
 // The row menus of the jam-track pages. Each entry is 48 high and shows its icon in the
@@ -18,4 +19,7 @@ public:
     };
     // A menu of those entries, not shown yet; it deletes itself when it closes.
     static QMenu* build(QWidget* parent, const std::vector<Entry>& entries);
+    // The white three-dot button at the end of a row that opens its menu; the caller
+    // connects its clicks.
+    static QToolButton* menuButton(const QString& objectName, const QString& accessibleName);
 };

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
@@ -17,9 +18,6 @@ namespace {
 const QColor kSelectedBackground(0x0D, 0x47, 0xA1);  // dark blue under white text
 constexpr int kPlayIconSize = 30;
 constexpr int kCheckSize = 24;
-// Glyphs of the icon font that the shared list does not name.
-constexpr char32_t kCheckCircle = 0xE86C;
-constexpr char32_t kRadioButtonUnchecked = 0xE836;
 
 // A one-line label that ends a text too long for it in "…" instead of cutting it off.
 class ElidedLabel final : public QLabel {
@@ -120,7 +118,7 @@ void OnlineResultRow::setSelectionState(bool multiSelect, bool selected) {
     _checked = selected;
     _check->setVisible(multiSelect);
     if (multiSelect) {
-        const auto glyph = selected ? kCheckCircle : kRadioButtonUnchecked;
+        const auto glyph = selected ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle;
         const QColor color = selected ? AppColors::white : AppColors::grey;
         _check->setPixmap(MaterialIcons::icon(glyph, color).pixmap(kCheckSize, kCheckSize));
     }

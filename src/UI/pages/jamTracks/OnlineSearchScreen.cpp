@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "UI/pages/jamTracks/OnlineResultRow.h"
+#include "UI/pages/jamTracks/RoundActionButton.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
@@ -28,8 +30,6 @@
 namespace {
 
 const QString kNoAudio = QStringLiteral("No audio found for this track");
-constexpr int kAddButtonSize = 56;
-constexpr int kAddButtonMargin = 16;
 // Often enough for the slider to move smoothly, seldom enough to cost nothing.
 constexpr int kPreviewPositionPeriodMs = 250;
 
@@ -92,7 +92,7 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     _list = new QWidget(_scroll);
     _list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(_list);
-    rows->setContentsMargins(0, 0, 0, kAddButtonSize + 2 * kAddButtonMargin);
+    rows->setContentsMargins(0, 0, 0, RoundActionButton::diameter + 2 * RoundActionButton::margin);
     rows->setSpacing(0);
     rows->addStretch(1);
     _scroll->setWidget(_list);
@@ -106,6 +106,10 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     _empty->hide();
     listLayout->addWidget(_empty);
     _area->addWidget(listPage);
+    // Over the results, so it stays above the preview bar.
+    _add = new RoundActionButton(MaterialIcons::add, QStringLiteral("Add selected"), listPage);
+    connect(_add, &QToolButton::clicked, this, &OnlineSearchScreen::addSelected);
+    _add->hide();
 
     auto* spinnerPage = new QWidget(_area);
     auto* spinnerLayout = new QVBoxLayout(spinnerPage);
@@ -147,18 +151,6 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     _previewBar->hide();
     column->addWidget(_previewBar);
     body()->addWidget(content);
-
-    _add = new QToolButton(this);
-    _add->setIcon(MaterialIcons::icon(MaterialIcons::add, AppColors::white));
-    _add->setIconSize(QSize(28, 28));
-    _add->setFixedSize(kAddButtonSize, kAddButtonSize);
-    _add->setToolTip(QStringLiteral("Add selected"));
-    _add->setAccessibleName(QStringLiteral("Add selected"));
-    _add->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
-                            .arg(AppColors::blue.name())
-                            .arg(kAddButtonSize / 2));
-    connect(_add, &QToolButton::clicked, this, &OnlineSearchScreen::addSelected);
-    _add->hide();
 
     new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
         if (_multiSelect) {
@@ -274,7 +266,6 @@ void OnlineSearchScreen::refresh() {
         _rows[i]->setSelectionState(_multiSelect, _selection.contains(i));
     }
     _add->setVisible(_multiSelect && !_selection.isEmpty());
-    placeAddButton();
     refreshPreviewBar();
 }
 
@@ -291,27 +282,9 @@ void OnlineSearchScreen::refreshPreviewBar() {
                    SetlistPlayerState::getMMSS(duration.value_or(0)));
 }
 
-void OnlineSearchScreen::placeAddButton() {
-    _add->move(width() - kAddButtonSize - kAddButtonMargin,
-               height() - kAddButtonSize - kAddButtonMargin -
-                   (_previewBar->isVisible() ? _previewBar->height() : 0));
-    _add->raise();
-}
-
-void OnlineSearchScreen::resizeEvent(QResizeEvent* event) {
-    WindowPage::resizeEvent(event);
-    placeAddButton();
-}
-
 void OnlineSearchScreen::toggle(int index) {
     if (index < 0 || index >= _results.size()) return;
-    if (!_selection.isEmpty() && _selection.contains(index)) {
-        _selection.removeAll(index);
-        if (_selection.isEmpty()) _multiSelect = false;
-    } else {
-        _selection << index;
-        _multiSelect = true;
-    }
+    _multiSelect = jam_selection::toggle(_selection, index);
     refresh();
 }
 

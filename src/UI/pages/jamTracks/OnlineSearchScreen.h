@@ -72,15 +72,11 @@ Q_SIGNALS:
     // Sent just before the screen closes with a choice.
     void tracksChosen(const OnlineTracks& tracks);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void requestSuggestions(const QString& text);
     void rebuildRows();
     void refresh();
     void refreshPreviewBar();
-    void placeAddButton();
     void finish(const OnlineTracks& tracks);
     void collect(QList<int> indices, int position, OnlineTracks picked, int withoutAudio);
     void showError(const QString& text);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/pages/jamTracks/OnlineSearchScreen.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -12,8 +13,6 @@
 #include "audio/online_sources/GuitarBackingTracksSource.h"
 
 namespace {
-
-constexpr char32_t kCloud = 0xE2BD;  // a glyph of the icon font
 
 // A list row: the cloud symbol, then the site's name.
 class SourceRow final : public QAbstractButton {
@@ -35,7 +34,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown() || underMouse() || hasFocus()) p.fillRect(rect(), AppColors::grey850);
-        MaterialIcons::paint(p, QRectF(16, (height() - 24) / 2.0, 24, 24), kCloud,
+        MaterialIcons::paint(p, QRectF(16, (height() - 24) / 2.0, 24, 24), JamGlyphs::cloud,
                              AppColors::white);
         p.setPen(AppColors::white);
         const QRect textRect = rect().adjusted(72, 0, -16, 0);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/pages/jamTracks/OnlineSearchScreen.h"
 #include "UI/pages/jamTracks/OnlineSourceSearch.h"
 #include "UI/theme/AppColors.h"
@@ -15,9 +16,8 @@ namespace online_track_import {
 
 namespace {
 
-// Glyphs of the icon font that the shared list does not name.
+// A glyph of the icon font that the shared list does not name.
 constexpr char32_t kOndemandVideo = 0xE63A;
-constexpr char32_t kCloud = 0xE2BD;
 
 std::function<void(const OnlineTracks&)> appender(QWidget* page, Added added) {
     QPointer<QWidget> alive(page);
@@ -61,8 +61,8 @@ QList<Bubble> bubbles(QWidget* page, std::function<void()> closeMenu, Added adde
     return {
         Bubble{MaterialIcons::icon(kOndemandVideo, AppColors::white), AppColors::white,
                AppColors::red, press(&openYoutube), QStringLiteral("Youtube"), title},
-        Bubble{MaterialIcons::icon(kCloud, AppColors::white), AppColors::white, AppColors::blue,
-               press(&openOnlineSources), QStringLiteral("Online Source"), title},
+        Bubble{MaterialIcons::icon(JamGlyphs::cloud, AppColors::white), AppColors::white,
+               AppColors::blue, press(&openOnlineSources), QStringLiteral("Online Source"), title},
     };
 }
 

@@ -6,12 +6,11 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 
 namespace {
-constexpr char32_t checkCircle = 0xE86C;
-constexpr char32_t emptyCircle = 0xE836;  // radio button unchecked
 // Farther than this and the press is a drag (a scroll), not a tap.
 constexpr qreal slop = 8;
 
@@ -87,9 +86,10 @@ void SelectableRow::updateLook() {
         _markIcon->hide();
     } else {
         const bool checked = _mark == Mark::checked;
-        _markIcon->setPixmap(MaterialIcons::icon(checked ? checkCircle : emptyCircle,
-                                                 checked ? AppColors::white : AppColors::grey800)
-                                 .pixmap(24, 24));
+        _markIcon->setPixmap(
+            MaterialIcons::icon(checked ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle,
+                                checked ? AppColors::white : AppColors::grey)
+                .pixmap(24, 24));
         _markIcon->show();
     }
     if (_trailing) _trailing->setVisible(_mark == Mark::none);

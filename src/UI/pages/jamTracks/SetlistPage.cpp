@@ -13,6 +13,7 @@
 #include "UI/pages/jamTracks/ReorderableRows.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/pages/settings/PageNavigator.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
@@ -108,12 +109,8 @@ JamListRow* SetlistPage::makeRow(int index) {
     if (!_readOnly) {
         if (!_multiSelect) {
             row->addHandle();
-            auto* more = new QToolButton();
-            more->setObjectName(QStringLiteral("SetlistItemMenuButton"));
-            more->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-            more->setIconSize(QSize(24, 24));
-            more->setAutoRaise(true);
-            more->setAccessibleName(QStringLiteral("Menu"));
+            QToolButton* more = JamMenu::menuButton(QStringLiteral("SetlistItemMenuButton"),
+                                                    QStringLiteral("Menu"));
             connect(more, &QToolButton::clicked, this, [this, index, more] {
                 if (_menu) _menu->close();
                 QMenu* menu = JamMenu::build(this, rowMenu());
@@ -154,13 +151,7 @@ void SetlistPage::onTap(int index) {
 
 void SetlistPage::toggle(int index) {
     if (_readOnly) return;
-    if (!_selection.isEmpty() && _selection.contains(index)) {
-        _selection.removeAll(index);
-        if (_selection.isEmpty()) _multiSelect = false;
-    } else {
-        _selection.append(index);
-        _multiSelect = true;
-    }
+    _multiSelect = jam_selection::toggle(_selection, index);
     rebuild();
 }
 

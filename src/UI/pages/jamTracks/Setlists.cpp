@@ -29,8 +29,16 @@ const std::vector<JamMenu::Entry>& setlistMenu() {
     return entries;
 }
 
-bool nameIsFree(const QString& name) {
-    return !TrackData::instance().findSetlist(name);
+// The name dialogs accept only a name no user setlist has yet.
+AlertDialogs::InputOptions nameOptions(const QString& confirmButton, const QString& nameTaken) {
+    AlertDialogs::InputOptions options;
+    options.confirmButton = confirmButton;
+    options.confirmColor = AppColors::hint;
+    options.validation = [](const QString& name) {
+        return !TrackData::instance().findSetlist(name);
+    };
+    options.validationErrorMessage = nameTaken;
+    return options;
 }
 
 }  // namespace
@@ -94,12 +102,8 @@ void Setlists::rebuild() {
 JamListRow* Setlists::makeRow(const SetlistPtr& setlist) {
     auto* row = new JamListRow(setlist->name, trackCount(*setlist));
     row->addHandle();
-    auto* more = new QToolButton();
-    more->setObjectName(QStringLiteral("SetlistMenuButton"));
-    more->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-    more->setIconSize(QSize(24, 24));
-    more->setAutoRaise(true);
-    more->setAccessibleName(QStringLiteral("Menu"));
+    QToolButton* more =
+        JamMenu::menuButton(QStringLiteral("SetlistMenuButton"), QStringLiteral("Menu"));
     row->setTrailing(more);
     std::weak_ptr<Setlist> weak = setlist;
     connect(more, &QToolButton::clicked, this, [this, weak, more] {
@@ -132,11 +136,8 @@ void Setlists::menuActions(int action, const SetlistPtr& setlist) {
 }
 
 void Setlists::createSetlist() {
-    AlertDialogs::InputOptions options;
-    options.confirmButton = QStringLiteral("Create");
-    options.confirmColor = AppColors::hint;
-    options.validation = nameIsFree;
-    options.validationErrorMessage = QStringLiteral("A setlist with this name already exists");
+    const AlertDialogs::InputOptions options = nameOptions(
+        QStringLiteral("Create"), QStringLiteral("A setlist with this name already exists"));
     QPointer<Setlists> self(this);
     AlertDialogs::showInputDialog(
         this, QStringLiteral("Create new setlist"),
@@ -148,11 +149,8 @@ void Setlists::createSetlist() {
 }
 
 void Setlists::renameSetlist(const SetlistPtr& setlist) {
-    AlertDialogs::InputOptions options;
-    options.confirmButton = QStringLiteral("Rename");
-    options.confirmColor = AppColors::hint;
-    options.validation = nameIsFree;
-    options.validationErrorMessage = QStringLiteral("Name already taken!");
+    const AlertDialogs::InputOptions options =
+        nameOptions(QStringLiteral("Rename"), QStringLiteral("Name already taken!"));
     QPointer<Setlists> self(this);
     AlertDialogs::showInputDialog(
         this, QStringLiteral("Enter setlist name:"),

@@ -12,6 +12,7 @@
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/pages/jamTracks/Selection.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -32,16 +33,15 @@ constexpr char32_t libraryMusic = 0xE030;
 constexpr char32_t folder = 0xE2C7;
 }  // namespace glyph
 
-struct MenuEntry {
-    TracksPage::TrackAction value;
-    const char* text;
-    char32_t glyph;
-};
-constexpr MenuEntry trackMenu[] = {
-    {TracksPage::TrackAction::Edit, "Edit", MaterialIcons::edit},
-    {TracksPage::TrackAction::Rename, "Rename", glyph::renameOutline},
-    {TracksPage::TrackAction::Delete, "Delete", MaterialIcons::deleteForever},
-};
+const std::vector<JamMenu::Entry>& trackMenu() {
+    static const std::vector<JamMenu::Entry> entries{
+        {int(TracksPage::TrackAction::Edit), QStringLiteral("Edit"), MaterialIcons::edit},
+        {int(TracksPage::TrackAction::Rename), QStringLiteral("Rename"), glyph::renameOutline},
+        {int(TracksPage::TrackAction::Delete), QStringLiteral("Delete"),
+         MaterialIcons::deleteForever},
+    };
+    return entries;
+}
 
 double easeInCubic(double t) {
     return t * t * t;
@@ -149,13 +149,10 @@ void TracksPage::rebuild() {
 }
 
 QWidget* TracksPage::menuButton(int index) {
-    auto* button = new QToolButton();
-    button->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
-    button->setIconSize(QSize(24, 24));
+    QToolButton* button =
+        JamMenu::menuButton(QStringLiteral("TrackMenuButton"), QStringLiteral("Track menu"));
     button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setAccessibleName(QStringLiteral("Track menu"));
     connect(button, &QToolButton::clicked, this, [this, index] { showTrackMenu(index); });
     return button;
 }
@@ -237,16 +234,7 @@ void TracksPage::longPressTrack(int index) {
 }
 
 void TracksPage::toggleSelection(int index) {
-    if (!_selection.isEmpty() && _selection.contains(index)) {
-        _selection.removeAll(index);
-        if (_selection.isEmpty())
-            setMultiselectMode(false);
-        else if (_onSelectionChanged)
-            _onSelectionChanged(_multiselectMode, _selection);
-    } else {
-        _selection.append(index);
-        setMultiselectMode(true);
-    }
+    setMultiselectMode(jam_selection::toggle(_selection, index));
     refreshRows();
 }
 
@@ -286,10 +274,7 @@ void TracksPage::deleteSelected() {
 
 QMenu* TracksPage::showTrackMenu(int index) {
     if (index < 0 || index >= int(_shown.size())) return nullptr;
-    std::vector<JamMenu::Entry> entries;
-    for (const MenuEntry& e : trackMenu)
-        entries.push_back({int(e.value), QString::fromLatin1(e.text), e.glyph});
-    QMenu* menu = JamMenu::build(this, entries);
+    QMenu* menu = JamMenu::build(this, trackMenu());
     menu->setObjectName(QStringLiteral("TrackMenu"));
     const JamTrackPtr track = _shown[size_t(index)];
     connect(menu, &QMenu::triggered, this, [this, track](QAction* a) {

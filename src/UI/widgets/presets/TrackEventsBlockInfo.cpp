@@ -9,6 +9,10 @@
 #include "UI/theme/AppTheme.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 
+namespace {
+constexpr int kRegrabDelayMs = 100;
+}  // namespace
+
 TrackEventsBlockInfo::TrackEventsBlockInfo(QWidget* host, std::function<void()> onBypass)
     : QWidget(host), _host(host), _onBypass(std::move(onBypass)) {
     setObjectName(QStringLiteral("TrackEventsBlockInfo"));
@@ -30,6 +34,10 @@ TrackEventsBlockInfo::TrackEventsBlockInfo(QWidget* host, std::function<void()> 
     host->installEventFilter(this);
     setGeometry(host->rect());
     raise();
+}
+
+TrackEventsBlockInfo::~TrackEventsBlockInfo() {
+    _regrab.cancel();
 }
 
 void TrackEventsBlockInfo::bypass() {
@@ -70,6 +78,14 @@ bool TrackEventsBlockInfo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) {
         setGeometry(_host->rect());
         _backdrop = QPixmap();
+        // The old picture no longer fits; a new one is taken once the host has laid
+        // itself out, and only once for a burst of resizes.
+        if (!_regrab.isActive()) {
+            QPointer<TrackEventsBlockInfo> self(this);
+            _regrab = Scheduler::instance().singleShot(kRegrabDelayMs, [self] {
+                if (self && self->isVisible()) self->refreshBackdrop();
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "utilities/Scheduler.h"
+
 class QLabel;
 class QPushButton;
 
@@ -16,9 +18,12 @@ class TrackEventsBlockInfo : public QWidget {
 public:
     // host: the screen covered; onBypass: called after the bypass (the host rebuilds).
     TrackEventsBlockInfo(QWidget* host, std::function<void()> onBypass);
+    ~TrackEventsBlockInfo() override;
 
     QPushButton* bypassButton() const { return _bypass; }
     QLabel* notice() const { return _notice; }
+    // The blurred picture of the host drawn under the notice; empty until it is taken.
+    const QPixmap& backdrop() const { return _backdrop; }
     // Takes a new picture of the host (after it changed under the layer).
     void refreshBackdrop();
     void bypass();
@@ -35,4 +40,5 @@ private:
     QPushButton* _bypass;
     QPixmap _backdrop;
     bool _grabbing = false;
+    TimerHandle _regrab;
 };

@@ -464,6 +464,7 @@ TEST_F(AudioEditorTest, Screenshots) {
     const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
     ScopedAppTheme theme;
+    connect();
     addEvent(track, 6000, AutomationEventType::preset, presetWithCabinet(0, "Clean Intro"));
     addEvent(track, 9000, AutomationEventType::preset, storePreset(40));
     addEvent(track, 12000, AutomationEventType::preset, presetWithCabinet(1, "Verse Crunch"));
@@ -476,6 +477,11 @@ TEST_F(AudioEditorTest, Screenshots) {
         int page;
     } shots[] = {{{480, 800}, "song-editor-480x800", false, 0},
                  {{1200, 800}, "song-editor-1200x800", false, 0},
+                 {{420, 760}, "song-editor-420x760", false, 0},
+                 {{1280, 800}, "song-editor-1280x800", false, 0},
+                 {{420, 760}, "song-editor-loop-420x760", false, 1},
+                 {{420, 760}, "song-editor-speed-420x760", false, 2},
+                 {{1280, 800}, "song-editor-speed-1280x800", false, 2},
                  {{900, 700}, "song-editor-loop-900x700", false, 1},
                  {{900, 560}, "song-editor-speed-900x560", false, 2},
                  {{900, 700}, "song-editor-insert-900x700", true, 0}};

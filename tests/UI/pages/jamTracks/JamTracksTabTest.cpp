@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/JamtracksView.h"
+#include "UI/pages/jamTracks/SelectTrackDialog.h"
 #include "UI/pages/jamTracks/SetlistPage.h"
 #include "UI/pages/jamTracks/Setlists.h"
 #include "UI/pages/settings/PageNavigator.h"
@@ -250,22 +252,58 @@ TEST_F(JamTracksTabTest, Screenshots) {
     const QString dir = screenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
     ScopedAppTheme theme;
+    const QList<QSize> sizes{QSize(420, 760), QSize(1280, 800), QSize(400, 800), QSize(900, 700)};
+    // Menus and dialogs are windows of their own: drawn over the screen where they stand.
+    auto grabAll = [&] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QPixmap shot = screen().grab();
+        QPainter p(&shot);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &screen() && w->isVisible() &&
+                (qobject_cast<QMenu*>(w) || qobject_cast<AppDialog*>(w)))
+                p.drawPixmap(w->mapToGlobal(QPoint()) - screen().mapToGlobal(QPoint()), w->grab());
+        return shot;
+    };
+    for (const QSize size : sizes) {
+        screen(size);
+        EXPECT_TRUE(grabAll().save(
+            dir +
+            QString("/jamtracks-setlists-empty-%1x%2.png").arg(size.width()).arg(size.height())));
+        _tabs.reset();
+        widget_events::flushDeletes();
+    }
     addTracks(6);
     data().tracks[4]->name = "A rather long artist name - and an even longer song title";
     const SetlistPtr gig = addSetlist("Friday gig at the club", {0, 1, 2, 3, 4});
     addSetlist("Practice", {5, 2});
     addSetlist("Blues jam");
-    for (const QSize size : {QSize(400, 800), QSize(900, 700)}) {
+    for (const QSize size : sizes) {
         const QString suffix = QString("-%1x%2.png").arg(size.width()).arg(size.height());
         auto shoot = [&](const QString& name) {
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
-            EXPECT_TRUE(screen().grab().save(dir + "/jamtracks-" + name + suffix));
+            EXPECT_TRUE(grabAll().save(dir + "/jamtracks-" + name + suffix));
         };
         screen(size);
         tab().setlists()->rebuild();
         shoot("setlists");
         ASSERT_EQ(screen().size(), size);
+        longPress(tab().setlists()->list()->rows()[1]);
+        shoot("setlists-menu");
+        closeMenus();
+        tab().tabBar()->setCurrentIndex(1);
+        shoot("tracks");
+        tab().tracksPage()->showTrackMenu(1);
+        shoot("tracks-menu");
+        closeMenus();
+        tab().tabBar()->setCurrentIndex(0);
         tap(tab().setlists()->list()->rows()[0]);
+        shoot("setlist");
+        setlistPage()->addTracks();
+        shoot("select-track");
+        setlistPage()->picker()->tracksPage()->longPressTrack(1);
+        setlistPage()->picker()->tracksPage()->tapTrack(3);
+        shoot("select-track-selecting");
+        closeDialogs();
+        widget_events::flushDeletes();
         play(gig, 2);
         setlistPage()->toggle(1);
         setlistPage()->toggle(3);

@@ -382,7 +382,7 @@ TEST_F(OnlineSearchScreenTest, Screenshots) {
     if (dir.isEmpty()) GTEST_SKIP() << "TONEWELL_SCREENSHOT_DIR not set";
     ScopedAppTheme theme;
     videos.results[1].title = "A very long title of a slow blues backing track in A minor, 70 bpm";
-    for (const QSize size : {QSize(360, 640), QSize(900, 700)}) {
+    for (const QSize size : {QSize(420, 760), QSize(1280, 800), QSize(360, 640), QSize(900, 700)}) {
         window.resize(size);
         open(std::make_shared<YoutubeSource>());
         searchFor("slow blues");

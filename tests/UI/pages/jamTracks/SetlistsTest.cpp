@@ -3,9 +3,11 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/Setlists.h"
+#include "UI/theme/AppColors.h"
 
 namespace {
 
@@ -185,4 +187,16 @@ TEST_F(SetlistsTest, TheMenuOpensWhereTheFingerWentDownOrAtItsButton) {
     EXPECT_EQ(page().openMenu()->pos(), button->mapToGlobal(QPoint(0, button->height())));
     choose(page().openMenu(), "Delete");
     EXPECT_EQ(dialogMessage(), "Are you sure you want to delete Gig?");
+}
+
+// The rows are made before they join the list; under the program's style sheet joining it
+// once restyled the labels and left the track counts white like the names.
+TEST_F(SetlistsTest, TrackCountsStayGreyUnderTheProgramsTheme) {
+    ScopedAppTheme theme;
+    addTracks(2);
+    addSetlist("Gig", {0});
+    for (JamListRow* row : {page().allTracksRow(), rows()[0]}) {
+        EXPECT_EQ(row->subtitleLabel()->palette().color(QPalette::WindowText), AppColors::grey);
+        EXPECT_EQ(row->titleLabel()->palette().color(QPalette::WindowText), AppColors::white);
+    }
 }

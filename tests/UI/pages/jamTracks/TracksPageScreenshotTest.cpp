@@ -40,7 +40,7 @@ TEST_F(TracksPageScreens, Screenshots) {
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->grab().save(QDir(dir).filePath(name + ".png")));
     };
-    for (QSize size : {QSize(360, 640), QSize(900, 700)}) {
+    for (QSize size : {QSize(420, 760), QSize(1280, 800), QSize(360, 640), QSize(900, 700)}) {
         const QString tag = QString("%1x%2").arg(size.width()).arg(size.height());
         window->resize(size);
         page->resize(size);
@@ -56,22 +56,30 @@ TEST_F(TracksPageScreens, Screenshots) {
         page->deselectAll();
     }
 
-    window->resize(480, 800);
-    page->resize(480, 800);
-    page->openMediaLibrary();
-    auto* browser = topPage<MediaLibraryBrowser>();
-    ASSERT_TRUE(spinUntil([&] { return browser->isReady(); }));
-    shot("media-artists-480x800");
-    browser->openArtist("Led Zeppelin");
-    auto* albums = topPage<ArtistAlbums>();
-    ASSERT_TRUE(spinUntil([&] { return albums->list()->rowCount() > 0; }));
-    shot("media-albums-480x800");
-    tap(rowAt(albums->list(), 0));
-    auto* songs = topPage<AlbumTracks>();
-    ASSERT_TRUE(spinUntil([&] { return songs->list()->rowCount() == 3; }));
-    songs->longPressSong(2);
-    songs->tapSong(0);
-    shot("media-songs-selected-480x800");
+    for (QSize size : {QSize(420, 760), QSize(1280, 800), QSize(480, 800)}) {
+        const QString tag = QString("%1x%2").arg(size.width()).arg(size.height());
+        window->resize(size);
+        page->resize(size);
+        page->openMediaLibrary();
+        auto* browser = topPage<MediaLibraryBrowser>();
+        ASSERT_TRUE(spinUntil([&] { return browser->isReady(); }));
+        shot("media-artists-" + tag);
+        browser->openArtist("Led Zeppelin");
+        auto* albums = topPage<ArtistAlbums>();
+        ASSERT_TRUE(spinUntil([&] { return albums->list()->rowCount() > 0; }));
+        shot("media-albums-" + tag);
+        tap(rowAt(albums->list(), 0));
+        auto* songs = topPage<AlbumTracks>();
+        ASSERT_TRUE(spinUntil([&] { return songs->list()->rowCount() == 3; }));
+        shot("media-songs-" + tag);
+        songs->longPressSong(2);
+        songs->tapSong(0);
+        shot("media-songs-selected-" + tag);
+        songs->closePage();
+        albums->closePage();
+        browser->closePage();
+        widget_events::flushDeletes();
+    }
 }
 
 }  // namespace
