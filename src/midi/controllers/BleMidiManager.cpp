@@ -40,8 +40,7 @@ void BleMidiManager::createControllers() {
 void BleMidiManager::startScan() {
     auto& handler = BLEMidiHandler::instance();
     if (handler.isScanning()) return;
-    for (auto it = _controllers.size(); it-- > 0;)
-        if (!_controllers[it]->connected()) _controllers.erase(_controllers.begin() + long(it));
+    std::erase_if(_controllers, [](const auto& c) { return !c->connected(); });
     QObject::disconnect(_scanSubscription);
     _scanSubscription = QObject::connect(&handler, &BLEMidiHandler::scanningChanged, this,
                                          &BleMidiManager::scanStatusListener);

@@ -38,6 +38,11 @@ std::optional<MidiControllerHandle> slotHandleFor(const Processor& effect, Hotke
     }
 }
 
+// The screens follow an action through the device control's notification.
+void notifyScreens(NuxDevice& device) {
+    if (NuxDeviceControl* control = device.deviceControl()) control->forceNotifyListeners();
+}
+
 }  // namespace
 
 ControllerHotkey::ControllerHotkey(HotkeyControl control_, int index_, int subIndex_, qint64 code_,
@@ -207,7 +212,7 @@ void ControllerHotkey::selectChannel(NuxDevice& device, int channel) {
 std::optional<int> ControllerHotkey::findSlotByFunction(const Preset& preset,
                                                         int chainLength) const {
     const auto id = controllerHandleIdFromIndex(index);
-    if (!id || index > maxHandleIndex) return std::nullopt;
+    if (!id) return std::nullopt;
     for (int slot = 0; slot < chainLength; ++slot) {
         const auto& effects = preset.getEffectsForSlot(slot);
         if (effects.empty()) continue;
@@ -242,7 +247,7 @@ void ControllerHotkey::slotAction(NuxDevice& device, Preset& preset) {
         default:
             return;
     }
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 // ---- parameters --------------------------------------------------------------------------
@@ -250,7 +255,7 @@ void ControllerHotkey::slotAction(NuxDevice& device, Preset& preset) {
 std::optional<ControllerHotkey::ParameterHit> ControllerHotkey::getEffectCached(NuxDevice& device,
                                                                                 Preset& preset) {
     const auto id = controllerHandleIdFromIndex(index);
-    if (!id || index > maxHandleIndex) return std::nullopt;
+    if (!id) return std::nullopt;
     const int chainLength = device.effectsChainLength();
 
     if (_cache && _cache->device == &device && _cache->preset == &preset &&
@@ -286,16 +291,16 @@ std::optional<ControllerHotkey::ParameterHit> ControllerHotkey::getEffectCached(
 void ControllerHotkey::hotkeyParameterSet(std::optional<int> value, NuxDevice& device,
                                           Preset& preset) {
     const auto hit = getEffectCached(device, preset);
-    if (!hit || hit->slot >= device.effectsChainLength() || !hit->parameter->formatter()) return;
+    if (!hit || !hit->parameter->formatter()) return;
     Parameter* parameter = hit->parameter;
     preset.setParameterValue(parameter,
                              mapValueToFormatter(*parameter->formatter(), percentOf(value)));
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 void ControllerHotkey::delayTapTempo(NuxDevice& device, Preset& preset) {
     const auto hit = getEffectCached(device, preset);
-    if (!hit || hit->slot >= device.effectsChainLength()) return;
+    if (!hit) return;
     DelayTapTimer::addClickTime();
     const std::optional<double> ms = DelayTapTimer::calculate();
     if (!ms) return;
@@ -305,7 +310,7 @@ void ControllerHotkey::delayTapTempo(NuxDevice& device, Preset& preset) {
     // delay time takes no tapped interval.
     if (!tempo) return;
     preset.setParameterValue(hit->parameter, tempo->timeToPercentage(*ms / 1000.0));
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 void ControllerHotkey::masterVolumeSet(std::optional<int> value, NuxDevice& device) {
@@ -323,7 +328,7 @@ void ControllerHotkey::masterVolumeSet(std::optional<int> value, NuxDevice& devi
 
 void ControllerHotkey::modifyTempo(NuxDevice& device, double delta) {
     device.setDrumsTempo(device.drumsTempo() + delta, true);
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 void ControllerHotkey::tapTempo(NuxDevice& device) {
@@ -331,7 +336,7 @@ void ControllerHotkey::tapTempo(NuxDevice& device) {
     const std::optional<double> bpm = DelayTapTimer::calculateBpm();
     if (!bpm) return;
     device.setDrumsTempo(*bpm, true);
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 void ControllerHotkey::stepDrumStyle(NuxDevice& device, int direction) {
@@ -341,7 +346,7 @@ void ControllerHotkey::stepDrumStyle(NuxDevice& device, int direction) {
     if (style < 0) style = count - 1;
     if (style >= count) style = 0;
     device.setDrumsStyle(style);
-    if (device.deviceControl()) device.deviceControl()->forceNotifyListeners();
+    notifyScreens(device);
 }
 
 void ControllerHotkey::looperAction(std::optional<int> value, NuxDevice& device) {

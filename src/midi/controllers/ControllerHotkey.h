@@ -23,8 +23,6 @@ public:
 
     // Value hotkeys store and match their code with the low 8 bits cleared.
     static constexpr qint64 maskCode(qint64 code) { return code & 0xFFFFFF00LL; }
-    // The highest ControllerHandleId number a target index may carry.
-    static constexpr int maxHandleIndex = 76;
 
     ControllerHotkey(HotkeyControl control, int index, int subIndex, qint64 code, QString name,
                      bool invert, HotkeyCallback callback);
@@ -69,6 +67,7 @@ private:
     void selectChannel(NuxDevice& device, int channel);
     std::optional<int> findSlotByFunction(const Preset& preset, int chainLength) const;
     void slotAction(NuxDevice& device, Preset& preset);
+    // The parameter the target handle names, in a slot of the current chain.
     std::optional<ParameterHit> getEffectCached(NuxDevice& device, Preset& preset);
     void hotkeyParameterSet(std::optional<int> value, NuxDevice& device, Preset& preset);
     void delayTapTempo(NuxDevice& device, Preset& preset);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "UI/pages/RemotePagesWorld.h"
 #include "UI/pages/hotkeysMainPage/HotkeysMainPage.h"
 #include "UI/pages/hotkeysSetup/HotkeysSetup.h"
 #include "UI/pages/midiControllers/MidiControllers.h"
+#include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
 #include "UI/popups/midiControlInfo/MidiControlInfoDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/MidiDeviceTile.h"
@@ -53,7 +57,6 @@ TEST_F(ControllerPageTest, WithBluetoothOffTheKeyboardIsListedAndTheUserIsAskedT
     EXPECT_EQ(page->statusText()->text(),
               QStringLiteral("Enable Bluetooth to discover BLE MIDI devices"));
     EXPECT_EQ(page->scanButton()->text(), QStringLiteral("Start Scanning"));
-    shoot(page, QStringLiteral("controllers-off"));
 }
 
 TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
@@ -83,7 +86,6 @@ TEST_F(ControllerPageTest, ScanningListsFootControllersAndATapConnectsOne) {
     EXPECT_EQ(page->tiles()[1]->iconColor(), AppColors::blue);
     EXPECT_FALSE(page->tiles()[1]->settingsButton()->isHidden());
     EXPECT_EQ(top<WindowPage>(), page) << "a tap that connects opens nothing";
-    shoot(page, QStringLiteral("controllers"));
 
     page->tiles()[1]->tap();
     auto* setup = top<HotkeysMainPage>();
@@ -144,7 +146,6 @@ TEST_F(HotkeysMainPageTest, AnEntryOpensItsCategory) {
     make();
     auto* page = new HotkeysMainPage(world->foot());
     WindowPage::open(host.get(), page);
-    shoot(page, QStringLiteral("setup"));
     for (const auto& e : page->entries()) {
         e.button->click();
         auto* setup = top<HotkeysSetup>();
@@ -195,7 +196,6 @@ TEST_F(HotkeysSetupTest, OnTheKeyboardValueHotkeysAreDisabledButTheDelayTapIsNot
     make();
     auto* page =
         setupPage(world->manager().hidController(), HotkeyCategory::EffectParameters, host.get());
-    shoot(page, QStringLiteral("parameters"));
     ASSERT_FALSE(page->rows().empty());
     EXPECT_EQ(page->rows().front()->title(), QStringLiteral("Volume"));
     int taps = 0;
@@ -223,7 +223,6 @@ TEST_F(HotkeysSetupTest, TheEffectPageOffersOnlyWhatASlotCanDo) {
     make(Model::PlugAir, Start::inRange);
     auto* page =
         setupPage(world->manager().hidController(), HotkeyCategory::EffectSlots, host.get());
-    shoot(page, QStringLiteral("effects"));
     Preset& preset = world->preset();
     for (const ProcessorInfo& info : world->device().processorList()) {
         SCOPED_TRACE(info.longName.toStdString());
@@ -239,6 +238,27 @@ TEST_F(HotkeysSetupTest, TheEffectPageOffersOnlyWhatASlotCanDo) {
     }
     ASSERT_NE(page->row("Toggle Delay"), nullptr);
     EXPECT_EQ(page->row("Toggle Delay")->spec().index, int(ControllerHandleId::delayToggle));
+}
+
+TEST_F(HotkeysSetupTest, DraggingTheListScrollsItWithoutOpeningTheLearnDialog) {
+    make();
+    auto* page = setupPage(world->foot(), HotkeyCategory::EffectParameters, host.get());
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    HotkeyRow* row = page->rows()[3];
+    const QPointF start = row->mapToGlobal(QPointF(100, 20));
+    auto send = [row](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, row->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        send(QEvent::MouseMove, start + QPointF(0, -50 * i), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(0, -200), Qt::NoButton);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
 }
 
 TEST_F(HotkeysSetupTest, ARowShowsTheLabelOfItsAssignment) {
@@ -278,7 +298,6 @@ TEST_F(HotkeysSetupTest, TheInfoButtonShowsWhichParameterEachEffectWouldTake) {
                 expected = p->name();
         EXPECT_EQ(info->rows()[i].second, expected);
     }
-    if (!qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) info->grab().save("/tmp/control-info.png");
     // Every handle the page offers answers at least one effect.
     EXPECT_NE(std::find_if(info->rows().begin(), info->rows().end(),
                            [](const auto& r) { return r.second != QStringLiteral("N/A"); }),

@@ -5,7 +5,6 @@
 
 #include "UI/WidgetEvents.h"
 #include "UI/popups/AppDialog.h"
-#include "UI/theme/AppTheme.h"
 #include "UI/utils/ViewStateBucket.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "midi/controllers/RemoteWorld.h"
@@ -45,17 +44,6 @@ protected:
             if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
         return nullptr;
     }
-    // Saves the page as a PNG at a narrow and a wide size (to look at it).
-    void shoot(QWidget* page, const QString& name) {
-        if (qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) return;
-        AppTheme::apply(*static_cast<QApplication*>(QCoreApplication::instance()));
-        for (int width : {360, 800}) {
-            host->resize(width, 700);
-            QApplication::processEvents();
-            page->grab().save(QStringLiteral("/tmp/%1-%2.png").arg(name).arg(width));
-        }
-    }
-
     std::unique_ptr<remote_test::RemoteWorld> world;
     std::unique_ptr<QWidget> host;
 };

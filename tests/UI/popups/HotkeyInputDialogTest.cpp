@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/RemotePagesWorld.h"
 #include "UI/pages/hotkeysSetup/HotkeysSetup.h"
 #include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
@@ -51,7 +52,6 @@ TEST_F(HotkeyInputDialogTest, ASliderIsLearntFromTwoValuesOfOneControlWithInvert
     EXPECT_EQ(d->labelText(), QStringLiteral("None"));
     ASSERT_NE(d->invertBox(), nullptr);
     d->invertBox()->click();
-    if (!qEnvironmentVariableIsEmpty("TONEWELL_SHOTS")) d->grab().save("/tmp/learn-slider.png");
 
     world->cc(7, 10);
     EXPECT_EQ(d->labelText(), QStringLiteral("None")) << "one message never completes a capture";
@@ -185,6 +185,23 @@ TEST_F(HotkeyInputDialogTest, KeysTypedInTheDialogAreLearntAndExecuteNothing) {
     EXPECT_EQ(world->device().selectedChannel(), 0) << "Enter's hotkey did not run";
     press(d, QStringLiteral("OK"));
     EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("Escape"));
+}
+
+TEST_F(HotkeyInputDialogTest, KeysGoThroughTheMainScreensKeyHook) {
+    make();
+    struct Recorder final : HidKeySink {
+        Recorder() { HidKeySink::setInstance(this); }
+        ~Recorder() override { HidKeySink::setInstance(nullptr); }
+        void onHIDData(const HidKey& key) override { keys.push_back(key); }
+        std::vector<HidKey> keys;
+    } recorder;
+    HotkeyInputDialog* d = learn(HotkeyCategory::Channels, QStringLiteral("Next Channel"),
+                                 world->manager().hidController());
+    ASSERT_NE(d, nullptr);
+    key(d, Qt::Key_A, QStringLiteral("a"));
+    ASSERT_EQ(recorder.keys.size(), 1u);
+    EXPECT_EQ(recorder.keys[0].usage, 458756u);
+    EXPECT_EQ(d->labelText(), QStringLiteral("None")) << "the hook, not the dialog, decides";
 }
 
 }  // namespace

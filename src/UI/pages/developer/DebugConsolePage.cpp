@@ -11,18 +11,34 @@
 #include "UI/theme/AppTheme.h"
 #include "utilities/DebugPrint.h"
 
+QPlainTextEdit* makeConsoleField(QWidget* parent) {
+    auto* field = new QPlainTextEdit(parent);
+    field->setReadOnly(true);
+    field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    field->setFont(mono);
+    return field;
+}
+
+void appendConsoleLine(QPlainTextEdit* field, const QString& line) {
+    QScrollBar* bar = field->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum() - 4;
+    // An empty field takes the line as its first, not after an empty one.
+    if (field->document()->isEmpty())
+        field->setPlainText(line);
+    else
+        field->appendPlainText(line);
+    if (atEnd) bar->setValue(bar->maximum());
+}
+
 DebugConsolePage::DebugConsolePage(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Debug console"));
     setObjectName(QStringLiteral("DebugConsolePage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
-    _field = new QPlainTextEdit(this);
-    _field->setReadOnly(true);
-    _field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(12);
-    _field->setFont(mono);
+    _field = makeConsoleField(this);
     column->addWidget(_field, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -57,13 +73,5 @@ void DebugConsolePage::showWholeText() {
 }
 
 void DebugConsolePage::appendLine(const QString& line) {
-    QScrollBar* bar = _field->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum() - 4;
-    if (_field->document()->isEmpty()) {
-        _field->setPlainText(line);
-    } else {
-        _field->appendPlainText(line);
-    }
-    // Reading older lines is not interrupted by new ones.
-    if (atEnd) bar->setValue(bar->maximum());
+    appendConsoleLine(_field, line);
 }

@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "UI/pages/developer/DebugConsolePage.h"
 #include "UI/pages/developer/ValuePicker.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
@@ -46,14 +46,9 @@ DeveloperPage::DeveloperPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
 
-    _console = new QPlainTextEdit(this);
+    _console = makeConsoleField(this);
     _console->setObjectName(QStringLiteral("DeveloperConsole"));
-    _console->setReadOnly(true);
     _console->setMaximumBlockCount(consoleLines);
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(12);
-    _console->setFont(mono);
     _console->setGraphicsEffect(new QGraphicsOpacityEffect(_console));
     column->addWidget(_console, 1);
 
@@ -211,11 +206,5 @@ void DeveloperPage::sendSysEx() {
 }
 
 void DeveloperPage::onDataReceive(const QByteArray& packet) {
-    QScrollBar* bar = _console->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum() - 4;
-    if (_console->document()->isEmpty())
-        _console->setPlainText(packetText(packet));
-    else
-        _console->appendPlainText(packetText(packet));
-    if (atEnd) bar->setValue(bar->maximum());
+    appendConsoleLine(_console, packetText(packet));
 }

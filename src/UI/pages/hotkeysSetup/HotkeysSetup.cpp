@@ -12,6 +12,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/effects/Parameter.h"
@@ -204,6 +205,7 @@ HotkeysSetup::HotkeysSetup(std::shared_ptr<MidiController> controller, HotkeyCat
     _listLayout->setContentsMargins(0, 8, 0, 8);
     _listLayout->setSpacing(0);
     scroll->setWidget(_list);
+    DragScroll::install(scroll);
     body()->addWidget(scroll);
     rebuild();
 }
@@ -243,7 +245,7 @@ void HotkeysSetup::openLearnDialog(const HotkeyRow::Spec& spec) {
     });
 }
 
-std::vector<HotkeyRow::Spec> HotkeysSetup::specs() const {
+std::vector<HotkeyRow::Spec> HotkeysSetup::specs() {
     NuxDevice& device = NuxDeviceControl::instance().device();
     std::vector<HotkeyRow::Spec> out;
     auto add = [&out](QString title, char32_t g, HC control, int index = 0,
@@ -336,9 +338,8 @@ std::vector<HotkeyRow::Spec> HotkeysSetup::specs() const {
                         add(info.longName + QLatin1Char(' ') + h.label, slotGlyph(info),
                             HC::ParameterSet, int(h.id), info.color);
                     const ControllerHandleId id = h.id;
-                    QWidget* self = const_cast<HotkeysSetup*>(this);
-                    s->info = [self, effects, id] {
-                        MidiControlInfoDialog::buildDialog(self, effects, id);
+                    s->info = [this, effects, id] {
+                        MidiControlInfoDialog::buildDialog(this, effects, id);
                     };
                     if (id == ControllerHandleId::delayTime)
                         add(info.longName + QStringLiteral(" Tap Tempo"), slotGlyph(info),

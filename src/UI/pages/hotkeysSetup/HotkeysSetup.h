@@ -68,7 +68,8 @@ public:
 
 private:
     void rebuild();
-    std::vector<HotkeyRow::Spec> specs() const;
+    // The rows hold actions of this page (the info buttons open dialogs over it).
+    std::vector<HotkeyRow::Spec> specs();
     void openLearnDialog(const HotkeyRow::Spec& spec);
 
     std::shared_ptr<MidiController> _controller;

@@ -13,6 +13,7 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/widgets/MidiDeviceTile.h"
 #include "UI/widgets/ProgressSpinner.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "midi/controllers/MidiControllerManager.h"
 
@@ -45,6 +46,7 @@ MidiControllers::MidiControllers(QWidget* parent)
     _listLayout->setContentsMargins(0, 0, 0, 0);
     _listLayout->setSpacing(0);
     scroll->setWidget(_list);
+    DragScroll::install(scroll);
     column->addWidget(scroll);
 
     _scanButton = new QPushButton(this);

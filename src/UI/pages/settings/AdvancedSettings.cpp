@@ -36,10 +36,8 @@ void AdvancedSettings::rebuild() {
     calibrate->setIcon(MaterialIcons::icon(0xE429 /* tune */));
     calibrate->setEnabled(connected);
     connect(calibrate, &SettingsTile::clicked, this, [this] {
-        if (PageNavigator* nav = PageNavigator::of(this)) {
-            auto* page = new Calibration();
-            nav->push(page, page->windowTitle());
-        }
+        // The page starts the click track: it is built only where it can be shown.
+        if (PageNavigator* nav = PageNavigator::of(this)) nav->push(new Calibration());
     });
     rows->addWidget(calibrate);
 

@@ -19,6 +19,8 @@ public:
 
     // Takes the page; an empty title shows the back arrow alone.
     QWidget* push(QWidget* page, const QString& title);
+    // Takes the page, titled by its windowTitle().
+    QWidget* push(QWidget* page) { return push(page, page->windowTitle()); }
     // What the back arrow does: asks the top page, then pops it when it may leave.
     void back();
     // Removes the top page without asking.

@@ -23,6 +23,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/DeviceList.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
@@ -89,14 +90,16 @@ Settings::Settings(QWidget* parent) : QWidget(parent) {
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DragScroll::install(_scroll);
     _navigator = new PageNavigator(_scroll, this);
     layout->addWidget(_navigator);
 
     auto& control = NuxDeviceControl::instance();
-    connect(&control, &NuxDeviceControl::changed, this, &Settings::rebuild);
+    // The model notifies on every edit elsewhere in the program; a hidden tab waits.
+    connect(&control, &NuxDeviceControl::changed, this, &Settings::rebuildWhenShown);
     auto& ble = BLEMidiHandler::instance();
-    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::rebuild);
-    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::rebuild);
+    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::rebuildWhenShown);
+    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::rebuildWhenShown);
     _appVersion = PlatformUtils::appVersion();
     rebuild();
 }
@@ -110,10 +113,23 @@ void Settings::addRow(QWidget* row) {
 }
 
 void Settings::openPage(QWidget* page) {
-    if (page) _navigator->push(page, page->windowTitle());
+    if (page) _navigator->push(page);
+}
+
+void Settings::rebuildWhenShown() {
+    if (isVisible())
+        rebuild();
+    else
+        _stale = true;
+}
+
+void Settings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_stale) rebuild();
 }
 
 void Settings::rebuild() {
+    _stale = false;
     const int scrolled = _scroll->verticalScrollBar()->value();
     if (_content) {
         // The row whose tap caused the rebuild may still be on the stack.

@@ -39,7 +39,13 @@ public:
     // Builds the rows anew from the preferences and the current model.
     void rebuild();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // What a change of the model or of Bluetooth does: a rebuild now while the tab shows,
+    // else once it is shown again.
+    void rebuildWhenShown();
     void addRow(QWidget* row);
     void buildPreferenceRows();
     void buildDeviceRows(bool connected);
@@ -54,5 +60,6 @@ private:
     QVBoxLayout* _rows = nullptr;
     QString _appVersion;
     int _versionTaps = 0;
+    bool _stale = false;
     TimerHandle _locationWait;
 };

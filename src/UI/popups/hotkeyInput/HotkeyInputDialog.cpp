@@ -1,7 +1,6 @@
 #include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UI/mainTabs/HidKeySink.h"
+#include "UI/popups/hotkeyInput/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
-#include "UI/theme/MaterialIcons.h"
 #include "UI/utils/HidKeyMap.h"
 #include "midi/controllers/MidiController.h"
 #include "midi/controllers/MidiControllerManager.h"
@@ -41,23 +41,8 @@ HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int
     const ControllerHotkey* current = _midiController->getHotkeyByFunction(_control, _index);
     _invert = current ? current->invert : false;
 
-    auto* header = new QHBoxLayout();
-    header->setSpacing(8);
-    auto* back = new QToolButton(this);
-    back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack, AppColors::white));
-    back->setIconSize(QSize(24, 24));
-    back->setAutoRaise(true);
-    back->setFocusPolicy(Qt::NoFocus);
-    back->setAccessibleName(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeThen(nullptr); });
-    header->addWidget(back);
-    auto* heading = new QLabel(QStringLiteral("Set hotkey"), this);
-    QFont hf = heading->font();
-    hf.setPixelSize(20);
-    hf.setBold(true);
-    heading->setFont(hf);
-    header->addWidget(heading, 1);
-    contentLayout()->addLayout(header);
+    // No key may press the arrow: the keys are inputs to learn.
+    addBackTitleRow(this, QStringLiteral("Set hotkey"))->setFocusPolicy(Qt::NoFocus);
 
     auto* prompt = new QLabel(
         (_sliderMode ? QStringLiteral("Adjust the pedal/knob/slider you wish to assign to ")
@@ -174,13 +159,11 @@ bool HotkeyInputDialog::event(QEvent* event) {
             event->accept();
             return true;
         case QEvent::KeyPress: {
-            // The same keys as the main screen: every key-down but Go Back, Escape and
-            // Tab included, is an input to learn.
+            // The same keys as the main screen, through its hook: every key-down but Go
+            // Back, Escape and Tab included, is an input to learn.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (HidKeyMap::shouldForward(*key)) {
-                const HidKey hid = HidKeyMap::fromKeyEvent(*key);
-                MidiControllerManager::instance().onHIDData(hid.usage, hid.label);
-            }
+            if (HidKeyMap::shouldForward(*key))
+                HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*key));
             return true;
         }
         case QEvent::KeyRelease:

@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UI/popups/hotkeyInput/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
-#include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/effects/Processor.h"
 
@@ -25,21 +25,7 @@ MidiControlInfoDialog::MidiControlInfoDialog(QWidget* parent,
                                              ControllerHandleId id)
     : AppDialog(parent) {
     setObjectName(QStringLiteral("MidiControlInfoDialog"));
-    auto* header = new QHBoxLayout();
-    auto* back = new QToolButton(this);
-    back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack, AppColors::white));
-    back->setIconSize(QSize(24, 24));
-    back->setAutoRaise(true);
-    back->setAccessibleName(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeThen(nullptr); });
-    header->addWidget(back);
-    auto* heading = new QLabel(QStringLiteral("Control Info"), this);
-    QFont hf = heading->font();
-    hf.setPixelSize(20);
-    hf.setBold(true);
-    heading->setFont(hf);
-    header->addWidget(heading, 1);
-    contentLayout()->addLayout(header);
+    addBackTitleRow(this, QStringLiteral("Control Info"));
 
     auto* box = new QScrollArea(this);
     box->setObjectName(QStringLiteral("ControlInfoBox"));
@@ -67,5 +53,6 @@ MidiControlInfoDialog::MidiControlInfoDialog(QWidget* parent,
     }
     rowsLayout->addStretch(1);
     box->setWidget(list);
+    DragScroll::install(box);
     contentLayout()->addWidget(box, 0, Qt::AlignHCenter);
 }

@@ -4,11 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <optional>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/settings/SettingsWorld.h"
 #include "UI/pages/settings/devices/PlugProEQSettings.h"
 #include "UI/pages/settings/devices/PlugProUsbSettings.h"
-#include "UI/theme/AppTheme.h"
 
 namespace {
 
@@ -28,13 +29,9 @@ void expectNothingClipped(QWidget* root, const std::string& where) {
     }
 }
 
-QString shotDir() {
-    return qEnvironmentVariable("TONEWELL_SCREENSHOT_DIR");
-}
-
 void saveShot(QWidget* w, const QString& name) {
-    if (!shotDir().isEmpty())
-        w->grab().save(QDir(shotDir()).filePath(name + QStringLiteral(".png")));
+    if (!screenshotDir().isEmpty())
+        w->grab().save(QDir(screenshotDir()).filePath(name + QStringLiteral(".png")));
 }
 
 class SettingsLayoutTest : public SettingsTest, public ::testing::WithParamInterface<QSize> {};
@@ -43,8 +40,9 @@ TEST_P(SettingsLayoutTest, TheTabAndTheUsbPageShowEveryTextWhole) {
     const QSize size = GetParam();
     const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
     // The program's look, for pictures only: the theme is the application's, and other
-    // tests of the process expect the plain one.
-    if (!shotDir().isEmpty()) AppTheme::apply(*qApp);
+    // tests of the process expect the plain one back.
+    std::optional<ScopedAppTheme> theme;
+    if (!screenshotDir().isEmpty()) theme.emplace();
     connectModel(1);
     Settings::setDeveloperMode(true);
     tab(size).rebuild();

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
 #include "UI/pages/tuner/TunerPage.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
@@ -244,6 +246,39 @@ TEST_F(SettingsTest, AdvancedSettingsCalibratesOnlyWhileConnectedAndFiltersPrese
     page = qobject_cast<AdvancedSettings*>(tab().navigator()->topPage());
     ASSERT_TRUE(page);
     EXPECT_TRUE(tile("Calibrate BT Audio Latency")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TheListAndTheDevicePagesScrollByDragging) {
+    connectModel(1);
+    auto* list = qobject_cast<QScrollArea*>(tab().navigator()->root());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(DragScroll::isInstalled(list));
+    row("USB Audio Settings")->click();
+    QWidget* page = tab().navigator()->topPage();
+    ASSERT_TRUE(page);
+    auto* pageScroll = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(pageScroll);
+    EXPECT_TRUE(DragScroll::isInstalled(pageScroll));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, AHiddenTabFollowsTheModelOnceItIsShownAgain) {
+    tab();
+    EXPECT_FALSE(row("Microphone Settings"));
+    tab().hide();
+    world.control().setDeviceIndex(1);
+    EXPECT_FALSE(row("Microphone Settings")) << "not rebuilt while hidden";
+    tab().show();
+    settle();
+    ASSERT_TRUE(row("Microphone Settings"));
+    EXPECT_EQ(row("Device")->subtitle(), world.control().device().productName());
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 
 namespace {
 // Material glyphs of the rows.
-constexpr char32_t volumeIcon = 0xE050;
 constexpr char32_t bluetoothAudioIcon = 0xE60F;
 constexpr char32_t speakerIcon = 0xE32D;
 constexpr char32_t micIcon = 0xE029;
@@ -52,7 +51,7 @@ bool connected() {
 }
 void openPage(QWidget* from, QWidget* page) {
     if (PageNavigator* nav = PageNavigator::of(from))
-        nav->push(page, page->windowTitle());
+        nav->push(page);
     else
         delete page;
 }
@@ -118,7 +117,7 @@ PlugProSettings::PlugProSettings(NuxDevice& model, bool isSpace, QWidget* parent
     const bool connected = device_settings::connected();
 
     if (device_settings::proUsb(model)) {
-        addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+        addPageRow(QStringLiteral("USB Audio Settings"), MaterialIcons::volumeUp,
                    [] { return new PlugProUsbSettings(); });
     }
     NuxMightyPlugPro* pro = device_settings::plugPro(model);
@@ -176,7 +175,7 @@ PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : Settin
     setObjectName(QStringLiteral("PlugAirSettings"));
     NuxMightyPlug* m = &model;
 
-    addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+    addPageRow(QStringLiteral("USB Audio Settings"), MaterialIcons::volumeUp,
                [] { return new PlugAirUsbSettings(); });
 
     auto* bt =
@@ -208,7 +207,7 @@ PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : Settin
 
 LiteMk2Settings::LiteMk2Settings(NuxMightyLiteMk2& model, QWidget* parent) : SettingsBlock(parent) {
     setObjectName(QStringLiteral("LiteMk2Settings"));
-    addPageRow(QStringLiteral("USB Audio Settings"), volumeIcon,
+    addPageRow(QStringLiteral("USB Audio Settings"), MaterialIcons::volumeUp,
                [] { return new PlugProUsbSettings(); });
     addPresetResetRow(model);
     addDivider();

@@ -68,9 +68,7 @@ void PlugAirUsbSettings::refresh() {
     if (!_model) return;
     const NuxMightyPlugConfiguration& c = _model->plugConfig();
     _routeControl->setValue(c.usbMode);
-    const RouteModel* route = nullptr;
-    for (const RouteModel& r : routes())
-        if (r.routeCode == c.usbMode) route = &r;
+    const RouteModel* route = findRoute(routes(), c.usbMode);
     _picture->setAsset(route ? route->asset : QString());
     _picture->setVisible(route != nullptr);
     _input->setValue(c.usbInputVolume);

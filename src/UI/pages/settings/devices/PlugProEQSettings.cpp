@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
@@ -23,9 +25,7 @@
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 
 namespace {
-constexpr char32_t bluetoothIcon = 0xE1A7;
 constexpr char32_t speakerIcon = 0xE32D;
-constexpr char32_t volumeUpIcon = 0xE050;
 constexpr char32_t volumeOffIcon = 0xE04F;
 // The band values start at this position of the reply; the flags follow the bands.
 constexpr size_t bandCount = 11;
@@ -105,7 +105,8 @@ void BTAudioOptions::setFlags(bool invert, bool mute) {
     _muteOn = mute;
     _invert->setChecked(invert);
     _mute->setChecked(mute);
-    _mute->setIcon(MaterialIcons::icon(mute ? volumeOffIcon : volumeUpIcon, AppColors::grey300));
+    _mute->setIcon(MaterialIcons::icon(mute ? volumeOffIcon : char32_t(MaterialIcons::volumeUp),
+                                       AppColors::grey300));
 }
 
 // ---- EQBands ---------------------------------------------------------------------------------
@@ -206,7 +207,7 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
     _waiting->setPalette(wp);
     column->addWidget(_waiting);
 
-    _bands = new EQBands(eq->parameters(), this);
+    _bands = new EQBands(eq->parameters());
     connect(_bands, &EQBands::bandChanged, this, [this](Parameter* p, double v, bool skip) {
         p->setValue(v);
         if (!skip) NuxDeviceControl::instance().sendParameter(p);
@@ -217,7 +218,15 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
         NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
-    column->addWidget(_bands, 1);
+    // Eleven bands need more than a narrow window's width: they scroll sideways there.
+    auto* bandScroll = new QScrollArea(this);
+    bandScroll->setObjectName(QStringLiteral("EQBandsScroll"));
+    bandScroll->setFrameShape(QFrame::NoFrame);
+    bandScroll->setWidgetResizable(true);
+    bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bandScroll->setWidget(_bands);
+    DragScroll::install(bandScroll);
+    column->addWidget(bandScroll, 1);
 
     // A request the amplifier can no longer answer must not keep the bands waiting.
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,
@@ -290,7 +299,11 @@ void TenBandEQPage::resizeEvent(QResizeEvent* event) {
 void TenBandEQPage::relayout() {
     if (!_header) return;
     const QWidget* w = window();
-    const bool portrait = w->width() <= w->height();
+    // A page not yet placed in its window has only a default size, which says nothing of
+    // the window's shape: it starts in the narrower portrait layout, so that opening it
+    // never widens a narrow window, and takes the window's shape when it is shown.
+    const bool placed = w != this || isVisible();
+    const bool portrait = !placed || w->width() <= w->height();
     if (_laidOut && portrait == _portrait) return;
     _laidOut = true;
     _portrait = portrait;
@@ -331,7 +344,7 @@ void TenBandEQPage::relayout() {
 
 PlugProEQSettings::PlugProEQSettings(QWidget* parent)
     : TenBandEQPage(QStringLiteral("Bluetooth EQ Settings"), QStringLiteral("Bluetooth Settings"),
-                    bluetoothIcon, parent) {
+                    MaterialIcons::bluetooth, parent) {
     _model = device_settings::plugPro(NuxDeviceControl::instance().device());
     PlugProCommunication* c =
         _model ? dynamic_cast<PlugProCommunication*>(&_model->communication()) : nullptr;

@@ -28,9 +28,7 @@ const QList<RouteModel>& PlugProUsbSettings::routes() {
 }
 
 const RouteModel* PlugProUsbSettings::routeOf(int mode) {
-    for (const RouteModel& r : routes())
-        if (r.routeCode == (mode & routeMask)) return &r;
-    return nullptr;
+    return findRoute(routes(), mode & routeMask);
 }
 
 QString PlugProUsbSettings::levelLabel(double value) {
@@ -109,11 +107,9 @@ void PlugProUsbSettings::bindLevel(ThickSlider* slider, std::function<int&()> fi
 void PlugProUsbSettings::chooseRoute(int code) {
     const int mode = _usb.record->usbMode;
     const bool loopback = (mode & loopbackBit) != 0;
-    for (const RouteModel& r : routes()) {
-        if (r.routeCode != code) continue;
-        _usb.controls->setUsbMode(r.routeCode + (r.loopbackAllowed && loopback ? loopbackBit : 0));
-        break;
-    }
+    if (const RouteModel* r = findRoute(routes(), code))
+        _usb.controls->setUsbMode(r->routeCode +
+                                  (r->loopbackAllowed && loopback ? loopbackBit : 0));
     refresh();
 }
 

@@ -63,6 +63,12 @@ void drawLegend(QPainter& p, const QRectF& area, const QList<LegendEntry>& entri
 
 }  // namespace
 
+const RouteModel* findRoute(const QList<RouteModel>& routes, int routeCode) {
+    for (const RouteModel& r : routes)
+        if (r.routeCode == routeCode) return &r;
+    return nullptr;
+}
+
 RoutePicture::RoutePicture(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMinimumHeight(120);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,9 @@ struct RouteModel {
     bool loopbackAllowed = false;
     bool dryWetAllowed = false;
 };
+
+// The route of that code in a page's table, or nullptr.
+const RouteModel* findRoute(const QList<RouteModel>& routes, int routeCode);
 
 // The picture of a USB audio route, named by its asset path: the signal flow between
 // guitar, amplifier and computer, drawn to the widget's width.

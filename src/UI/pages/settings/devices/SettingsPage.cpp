@@ -7,6 +7,7 @@
 
 #include "UI/pages/settings/devices/RoutePicture.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
 
@@ -19,6 +20,7 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DragScroll::install(scroll);
     _content = new QWidget();
     _column = new QVBoxLayout(_content);
     _column->setContentsMargins(16, 12, 16, 16);

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "UI/pages/settings/SettingsWorld.h"
@@ -479,6 +481,21 @@ TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
     EXPECT_NEAR(middleY(page->saveButton()), middleY(page->groupPicker()), 6)
         << "landscape: one row";
     EXPECT_EQ(page->bands()->slider(2)->value(), 5.0);
+}
+
+TEST_F(DevicePagesTest, EQPageFitsANarrowWindowWithItsBandsScrollingSideways) {
+    connect(RoduVod);
+    tab(QSize(420, 760));
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    EXPECT_EQ(tab().width(), 420) << "opening the page does not widen the window";
+    EXPECT_TRUE(page->isPortrait());
+    auto* bands = page->findChild<QScrollArea*>("EQBandsScroll");
+    ASSERT_TRUE(bands);
+    EXPECT_GT(bands->horizontalScrollBar()->maximum(), 0) << "the bands scroll sideways";
+    EXPECT_EQ(page->bands()->slider(0)->width(), page->bands()->slider(0)->maximumWidth())
+        << "each band keeps its full width";
 }
 
 TEST_F(DevicePagesTest, SpaceOffersSpeakerEQOnlyWithATunerFirmwareWhileConnected) {
