@@ -74,18 +74,18 @@ MainTabs::~MainTabs() {
     _failureDisplay.cancel();
 }
 
-// The pages of later screens take the place of these as they arrive; the Presets page
-// gets the visibility handler of its tab.
+// One page per tab, chosen by the tab's index; the Presets page gets the visibility
+// handler of its tab.
 void MainTabs::createPages() {
     for (const TileModel& tile : TileModel::tiles()) {
         QWidget* page = nullptr;
-        if (_tabs.isEmpty()) {
+        if (tile.index == 0) {
             page = new PresetEditor(_pageStack);
-        } else if (_tabs.size() == 1) {
+        } else if (tile.index == 1) {
             PresetList::Options presets;
             presets.visibilityHandler = &_visibilityController.getEventHandler();
             page = new PresetList(presets, _pageStack);
-        } else if (_tabs.size() == 2) {
+        } else if (tile.index == 2) {
             page = new DrumsPage(_pageStack);
         } else if (tile.index == jamTracksTab) {
             page = new JamTracks(_pageStack);

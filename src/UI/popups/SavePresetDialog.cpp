@@ -28,6 +28,18 @@ QLabel* errorLabel(QWidget* parent) {
     return l;
 }
 
+// Asks its content for its size each time (the stock one keeps the first answer), so
+// the dialog can grow with the error lines.
+class ContentScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
 void showError(QLabel* label, const QString& text) {
     label->setText(text);
     label->setVisible(!text.isEmpty());
@@ -40,7 +52,7 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     setObjectName(QStringLiteral("SavePresetDialog"));
     NuxDeviceControl& control = NuxDeviceControl::instance();
 
-    _scroll = new QScrollArea(this);
+    _scroll = new ContentScroll(this);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,7 +74,8 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     _list->addItems(PresetsStorage::instance().categoryNames());
     connect(_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { _category->setText(item->text()); });
-    _scrollParent = new ScrollParent(_scroll->verticalScrollBar(), _list);
+    // Owned by the list.
+    new ScrollParent(_scroll->verticalScrollBar(), _list);
     column->addWidget(_list);
     column->addSpacing(8);
 
@@ -86,6 +99,10 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     column->addWidget(_nameError);
     column->addStretch(1);
     _scroll->setWidget(content);
+    // The dialog's own background shows through: the scroll area made both paint the
+    // page's darker one.
+    _scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     contentLayout()->addWidget(_scroll);
     setMinimumWidth(320);
 
@@ -111,8 +128,17 @@ bool SavePresetDialog::validate() {
         _category->text().isEmpty() ? QStringLiteral("Please enter preset category") : QString();
     const QString nameError =
         _name->text().isEmpty() ? QStringLiteral("Please enter preset name") : QString();
+    const bool hiddenBefore[] = {_categoryError->isHidden(), _nameError->isHidden()};
     showError(_categoryError, categoryError);
     showError(_nameError, nameError);
+    // The dialog grows (as far as the screen allows) with the error lines instead of
+    // scrolling the name field out of sight.
+    if (isVisible() && (hiddenBefore[0] != _categoryError->isHidden() ||
+                        hiddenBefore[1] != _nameError->isHidden())) {
+        _scroll->updateGeometry();
+        layout()->activate();
+        adjustSize();
+    }
     return categoryError.isEmpty() && nameError.isEmpty();
 }
 

@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QScrollArea;
-class ScrollParent;
 
 // "Save preset": stores the current channel's preset in the library under a category
 // and a name, asking before it overwrites. It starts from the loaded preset's category
@@ -40,7 +39,6 @@ private:
     NuxDevice& _device;
     QScrollArea* _scroll;
     QListWidget* _list;
-    ScrollParent* _scrollParent;
     QLineEdit* _category;
     QLabel* _categoryError;
     QLineEdit* _name;

@@ -184,7 +184,7 @@ ChannelSelector::ChannelSelector(QWidget* parent) : QWidget(parent) {
         int value;
         const char* text;
         char32_t glyph;
-    } entries[] = {{scanQR, "Scan QR", 0xF206 /* qr_code_scanner */},
+    } entries[] = {{scanQR, "Scan QR", MaterialIcons::qrCodeScanner},
                    {importQRImage, "Import QR Image", MaterialIcons::qrCode},
                    {shareQR, "Share QR", MaterialIcons::qrCode}};
     for (const auto& e : entries) {

@@ -79,6 +79,12 @@ private:
     QColor _color;
 };
 
+// The editor follows its effect to the slot the effect now sits in.
+void selectSlotByFXID(NuxDevice& device, const Preset& preset, NuxFXID id) {
+    for (int i = 0; i < device.effectsChainLength(); ++i)
+        if (preset.getFXIDFromSlot(i) == id) device.setSelectedSlot(i);
+}
+
 QToolButton* arrowButton(char32_t glyph, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setToolTip(tip);
@@ -202,7 +208,6 @@ void EffectSelector::refresh() {
 
     _chain->setup(_device, _preset, _device->effectsReorderable());
 
-    const auto& effects = _preset->getEffectsForSlot(slot);
     const int selected = _preset->getSelectedEffectForSlot(slot);
     const Processor* effect = _preset->selectedEffect(slot);
     const int entryCount = int(effectEntries().size());
@@ -219,7 +224,6 @@ void EffectSelector::refresh() {
     _menu->setEnabled(several);
     _menu->setCursor(several ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _menu->setAccessibleName(several ? slotInfo.longName : QString());
-    Q_UNUSED(effects);
 
     for (QToolButton* b : {_prev, _next}) {
         b->setVisible(several);
@@ -251,11 +255,6 @@ void EffectSelector::switchSlot(int slot) {
     control.forceNotifyListeners();
 }
 
-void EffectSelector::selectSlotByFXID(NuxFXID id) {
-    for (int i = 0; i < _device->effectsChainLength(); ++i)
-        if (_preset->getFXIDFromSlot(i) == id) _device->setSelectedSlot(i);
-}
-
 void EffectSelector::moveSlot(int from, int to) {
     if (!_device || !_preset || from == to) return;
     Preset* preset = _preset;
@@ -263,8 +262,7 @@ void EffectSelector::moveSlot(int from, int to) {
     const auto follow = [device, preset](int a, int b) {
         const NuxFXID edited = preset->getFXIDFromSlot(device->selectedSlot());
         preset->swapProcessorSlots(a, b);
-        for (int i = 0; i < device->effectsChainLength(); ++i)
-            if (preset->getFXIDFromSlot(i) == edited) device->setSelectedSlot(i);
+        selectSlotByFXID(*device, *preset, edited);
     };
     NuxDeviceControl& control = NuxDeviceControl::instance();
     control.changes().add(

@@ -4,7 +4,6 @@
 
 #include "UI/popups/CustomPopupMenu.h"
 #include "UI/theme/LayoutMode.h"
-#include "bluetooth/devices/NuxFXID.h"
 
 class EffectChainBar;
 class EffectEditor;
@@ -46,7 +45,6 @@ public:
 
 private:
     void refresh();
-    void selectSlotByFXID(NuxFXID id);
 
     NuxDevice* _device = nullptr;
     Preset* _preset = nullptr;

@@ -117,12 +117,9 @@ void PresetEditor::listenToDevice(NuxDevice* device) {
 void PresetEditor::listenToAutomation() {
     PresetAutomationState* state = PresetAutomationState::instance();
     if (state == _automation) return;
-    if (_automation) {
-        // The old player is gone or replaced; its listener went with it.
-        _automation = nullptr;
-    }
-    if (!state) return;
+    // An old player is gone or replaced; its listener went with it.
     _automation = state;
+    if (!state) return;
     QPointer<PresetEditor> self(this);
     _automationListener = state->addListener([self] {
         if (self) self->rebuild();

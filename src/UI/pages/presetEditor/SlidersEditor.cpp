@@ -129,9 +129,7 @@ void SlidersEditor::rebuildRows() {
             for (int v : sw->midiValues()) values << v;
             mode->setOptions(sw->labelTitle(), sw->labelValues(), values);
             connect(mode, &ModeControl::changed, this, [this, p](double v) {
-                if (!_device) return;
-                _dragStartValue = p->value();
-                parameter_changes::add(*_device, p, v, _dragStartValue);
+                if (_device) parameter_changes::add(*_device, p, v, p->value());
             });
             _column->addWidget(mode);
             row.mode = mode;
@@ -233,9 +231,8 @@ void SlidersEditor::onTap(Parameter* parameter) {
     if (!ms || !_device || !_preset) return;
     const TempoFormatter* tempo = parameter->formatter()->asTempo();
     if (!tempo) return;
-    _dragStartValue = parameter->value();
     const double x = tempo->timeToPercentage(*ms / 1000.0);
-    parameter_changes::add(*_device, parameter, x, _dragStartValue);
+    parameter_changes::add(*_device, parameter, x, parameter->value());
 }
 
 void SlidersEditor::renameCabinet() {

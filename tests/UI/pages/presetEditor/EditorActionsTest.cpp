@@ -106,6 +106,17 @@ TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
     EXPECT_TRUE(d->categoryError()->isHidden());
 }
 
+TEST_F(SaveAsPresetTest, ErrorLinesGrowTheDialogInsteadOfHidingTheNameField) {
+    chooseModel(RoduVod);
+    SavePresetDialog* d = open();
+    QApplication::processEvents();
+    const int before = d->height();
+    d->trySave();
+    QApplication::processEvents();
+    EXPECT_GT(d->height(), before);
+    EXPECT_EQ(d->contentScroll()->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
     chooseModel(RoduVod);
     SavePresetDialog* d = open();
