@@ -11,7 +11,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "UI/mainTabs/EmptyTabPage.h"
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/drums/DrumsPage.h"
 #include "UI/pages/jamTracks/JamTracks.h"
@@ -89,10 +88,9 @@ void MainTabs::createPages() {
             page = new DrumsPage(_pageStack);
         } else if (tile.index == jamTracksTab) {
             page = new JamTracks(_pageStack);
-        } else if (tile.index == settingsTab) {
-            page = new Settings(_pageStack);
         } else {
-            page = new EmptyTabPage(tile.label, _pageStack);
+            Q_ASSERT(tile.index == settingsTab);
+            page = new Settings(_pageStack);
         }
         _pageStack->addWidget(page);
         _tabs.append(page);
