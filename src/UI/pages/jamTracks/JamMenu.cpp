@@ -3,18 +3,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/MaterialIcons.h"
 
 QMenu* JamMenu::build(QWidget* parent, const std::vector<Entry>& entries) {
-    auto* menu = new QMenu(parent);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("JamRowMenu"));
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 8px; }"
-                       "QMenu::icon { padding-left: 12px; }"
-                       "QMenu::item:selected { background: #757575; }"));
+    QMenu* menu = context_menu::create(parent, QStringLiteral("JamRowMenu"));
     const QColor iconColor = AppThemeConfig::contextMenuIconColor();
     for (const Entry& e : entries) {
         QAction* action = menu->addAction(MaterialIcons::icon(e.glyph, iconColor), e.text);

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "UI/pages/presets/PresetGlyphs.h"
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
@@ -11,14 +12,7 @@ namespace {
 
 template <class Value>
 QMenu* build(QWidget* parent, const std::vector<PresetsPopupMenus::Entry<Value>>& entries) {
-    auto* menu = new QMenu(parent);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("PresetsPopupMenu"));
-    // 48 high entries; the icon, a gap of 5, the text.
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: 48px; max-height: 48px; padding: 0 24px 0 8px; }"
-                       "QMenu::icon { padding-left: 12px; }"
-                       "QMenu::item:selected { background: #757575; }"));
+    QMenu* menu = context_menu::create(parent, QStringLiteral("PresetsPopupMenu"));
     const QColor iconColor = AppThemeConfig::contextMenuIconColor();
     for (const auto& e : entries) {
         const QIcon icon = e.ownGlyph ? TonewellIcons::icon(e.glyph, iconColor)
