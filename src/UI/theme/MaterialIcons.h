@@ -51,8 +51,10 @@ public:
         settings = 0xE8B8,
         share = 0xE80D,
         skipPrevious = 0xE045,
+        speaker = 0xE32D,
         stop = 0xE047,
         undo = 0xE166,
+        volumeOff = 0xE04F,
         volumeUp = 0xE050,
         warning = 0xE002,
     };

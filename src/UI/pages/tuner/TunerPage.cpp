@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char32_t kVolumeOff = 0xE04F;
 QPointer<TunerPage> g_open;
 
 QColor withAlpha(QColor c, int alpha) {
@@ -348,7 +347,7 @@ void TunerPage::rebuild() {
     _mode->setCurrentIndex(_data->tunerMode.index());
     _reference->setCurrentIndex(std::clamp(_data->referencePitch, 0, 20));
     _mute->setIcon(
-        MaterialIcons::icon(_data->muted ? kVolumeOff : char32_t(MaterialIcons::volumeUp)));
+        MaterialIcons::icon(_data->muted ? MaterialIcons::volumeOff : MaterialIcons::volumeUp));
     _mute->setToolTip(_data->muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
     _mute->setAccessibleName(_mute->toolTip());
     _meter->update();

@@ -23,7 +23,6 @@
 namespace {
 // Material glyphs of the rows.
 constexpr char32_t bluetoothAudioIcon = 0xE60F;
-constexpr char32_t speakerIcon = 0xE32D;
 constexpr char32_t micIcon = 0xE029;
 constexpr char32_t restartIcon = 0xF053;
 constexpr char32_t ecoIcon = 0xEA35;
@@ -127,7 +126,7 @@ PlugProSettings::PlugProSettings(NuxDevice& model, bool isSpace, QWidget* parent
     }
     NuxMightySpace* space = device_settings::space(model);
     if (isSpace && space && (!connected || space->tunerAvailable())) {
-        addPageRow(QStringLiteral("Speaker EQ"), speakerIcon,
+        addPageRow(QStringLiteral("Speaker EQ"), MaterialIcons::speaker,
                    [] { return new SpaceSpeakerEQSettings(); });
     }
     if (!isSpace && pro) {

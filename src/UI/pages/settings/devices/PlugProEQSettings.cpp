@@ -25,8 +25,6 @@
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 
 namespace {
-constexpr char32_t speakerIcon = 0xE32D;
-constexpr char32_t volumeOffIcon = 0xE04F;
 // The band values start at this position of the reply; the flags follow the bands.
 constexpr size_t bandCount = 11;
 constexpr size_t invertPosition = 12;
@@ -105,7 +103,7 @@ void BTAudioOptions::setFlags(bool invert, bool mute) {
     _muteOn = mute;
     _invert->setChecked(invert);
     _mute->setChecked(mute);
-    _mute->setIcon(MaterialIcons::icon(mute ? volumeOffIcon : char32_t(MaterialIcons::volumeUp),
+    _mute->setIcon(MaterialIcons::icon(mute ? MaterialIcons::volumeOff : MaterialIcons::volumeUp,
                                        AppColors::grey300));
 }
 
@@ -406,7 +404,7 @@ const std::vector<int>& SpaceSpeakerEQSettings::factoryCurve() {
 
 SpaceSpeakerEQSettings::SpaceSpeakerEQSettings(QWidget* parent)
     : TenBandEQPage(QStringLiteral("Speaker EQ Settings"), QStringLiteral("Speaker Settings"),
-                    speakerIcon, parent) {
+                    MaterialIcons::speaker, parent) {
     _model = device_settings::space(NuxDeviceControl::instance().device());
     PlugProCommunication* c =
         _model ? dynamic_cast<PlugProCommunication*>(&_model->communication()) : nullptr;
