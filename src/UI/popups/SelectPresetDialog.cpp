@@ -1,15 +1,12 @@
 #include "UI/popups/SelectPresetDialog.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "UI/pages/presets/PresetList.h"
 #include "UI/popups/AppDialog.h"
-#include "UI/theme/AppColors.h"
-#include "UI/theme/MaterialIcons.h"
+#include "UI/popups/BackTitleRow.h"
 
 AppDialog* SelectPresetDialog::buildDialog(QWidget* context, bool showNone,
                                            std::function<void(const Choice&)> onChosen) {
@@ -19,22 +16,8 @@ AppDialog* SelectPresetDialog::buildDialog(QWidget* context, bool showNone,
     QVBoxLayout* content = dialog->contentLayout();
     content->setContentsMargins(0, 0, 0, 0);
 
-    auto* titleRow = new QHBoxLayout();
-    auto* back = new QToolButton(dialog);
-    back->setObjectName(QStringLiteral("SelectPresetBack"));
-    back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack, AppColors::white));
-    back->setIconSize(QSize(24, 24));
-    back->setAutoRaise(true);
-    back->setAccessibleName(QStringLiteral("Back"));
-    QObject::connect(back, &QToolButton::clicked, dialog, [dialog] { dialog->closeThen(nullptr); });
-    titleRow->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("Select preset"), dialog);
-    QFont tf = title->font();
-    tf.setPixelSize(20);
-    tf.setBold(true);
-    title->setFont(tf);
-    titleRow->addWidget(title, 1);
-    content->addLayout(titleRow);
+    addBackTitleRow(dialog, QStringLiteral("Select preset"))
+        ->setObjectName(QStringLiteral("SelectPresetBack"));
     content->addSpacing(20);
 
     auto choose = [dialog, onChosen](Choice choice) {

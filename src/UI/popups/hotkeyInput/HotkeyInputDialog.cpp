@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "UI/mainTabs/HidKeySink.h"
-#include "UI/popups/hotkeyInput/BackTitleRow.h"
+#include "UI/popups/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/utils/HidKeyMap.h"
 #include "midi/controllers/MidiController.h"

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "UI/popups/hotkeyInput/BackTitleRow.h"
+#include "UI/popups/BackTitleRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "bluetooth/devices/effects/Parameter.h"

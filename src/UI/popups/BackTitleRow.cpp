@@ -1,4 +1,4 @@
-#include "UI/popups/hotkeyInput/BackTitleRow.h"
+#include "UI/popups/BackTitleRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
