@@ -9,7 +9,11 @@ Result<QString> toUri(const QString& address) {
     if (address.isEmpty()) return Result<QString>::failure(QStringLiteral("Empty track address"));
     if (QDir::isAbsolutePath(address) && address.startsWith(QLatin1Char('/')))
         return Result<QString>::success(QUrl::fromLocalFile(address).toString(QUrl::FullyEncoded));
-    const QUrl url(address, QUrl::StrictMode);
+    // Track libraries of earlier versions hold file URLs in their readable form, with
+    // spaces and letters as they are ("file:///Music/My Song.wav"); those are still
+    // the user's files. Every other address must be well formed.
+    const bool file = address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    const QUrl url(address, file ? QUrl::TolerantMode : QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || scheme.isEmpty())
         return Result<QString>::failure(QStringLiteral("Unsupported track address: ") + address);

@@ -133,6 +133,10 @@ TEST_F(SourceResolverTest, OtherPathsPassUnchangedAndOnlyPlayableOnesOpen) {
     const Case cases[] = {
         {"/music/a b.mp3", "file:///music/a%20b.mp3"},
         {"file:///music/a.mp3", "file:///music/a.mp3"},
+        // The readable form earlier track libraries stored: still the same file.
+        {"file:///music/My Song.wav", "file:///music/My%20Song.wav"},
+        {"file:///music/Caf\u00e9 [live]/a%25 b.wav",
+         "file:///music/Caf%C3%A9%20[live]/a%25%20b.wav"},
         {"https://tracks.example/a.mp3?x=1", "https://tracks.example/a.mp3?x=1"},
         {"HTTP://tracks.example/a.mp3", "http://tracks.example/a.mp3"},
         {"foo:bar", ""},

@@ -1,7 +1,6 @@
 #include "audio/media_library/MediaCatalog.h"
 
 #include <fileref.h>
-#include <tag.h>
 #include <tpropertymap.h>
 
 #include <QCryptographicHash>
@@ -27,6 +26,11 @@ const QSet<QString>& audioSuffixes() {
 
 QString text(const TagLib::String& s) {
     return QString::fromUtf8(s.toCString(true)).trimmed();
+}
+
+// Fully encoded, so a space, "#" or "%" in a folder name reaches the player as it is.
+QString fileUri(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 bool lessCaseless(const QString& a, const QString& b) {
@@ -57,22 +61,24 @@ QStringList MediaCatalog::audioFiles(const QString& folder) {
 
 std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    // Only the tags: reading the audio properties costs a walk through the file.
+    // One open per file, tags only: the audio properties cost a walk through the file.
     TagLib::FileRef ref(name.constData(), false);
     if (ref.isNull()) return std::nullopt;
+    // The property map holds every tag block of the file; tag() does not (in a WAV file
+    // it is only the ID3 block, so the RIFF INFO titles most tools write are missed).
+    const TagLib::PropertyMap props = ref.file()->properties();
+    auto first = [&props](const char* key) {
+        const auto it = props.find(key);
+        return it == props.end() || it->second.isEmpty() ? QString() : text(it->second.front());
+    };
     Song song;
     song.path = path;
-    if (const TagLib::Tag* tag = ref.tag()) {
-        song.title = text(tag->title());
-        song.artist = text(tag->artist());
-        song.album = text(tag->album());
-        song.track = tag->track();
-    }
-    if (TagLib::File* file = ref.file()) {
-        const TagLib::PropertyMap props = file->properties();
-        const auto it = props.find("ALBUMARTIST");
-        if (it != props.end() && !it->second.isEmpty()) song.albumArtist = text(it->second.front());
-    }
+    song.title = first("TITLE");
+    song.artist = first("ARTIST");
+    song.album = first("ALBUM");
+    // "3" or "3/12".
+    song.track = first("TRACKNUMBER").section(QLatin1Char('/'), 0, 0).trimmed().toUInt();
+    song.albumArtist = first("ALBUMARTIST");
     if (song.title.isEmpty()) song.title = QFileInfo(path).completeBaseName();
     if (song.artist.isEmpty()) song.artist = MediaLibrary::unknown();
     if (song.album.isEmpty()) song.album = MediaLibrary::unknown();
@@ -111,13 +117,15 @@ QString MediaCatalog::albumId(const QString& artist, const QString& album) {
 }
 
 void MediaCatalog::add(Song song) {
-    const QString id = albumId(song.albumArtist, song.album);
-    auto it = _albumIndex.constFind(id);
+    // The album's id is a digest; it is made once per album, not once per song.
+    const QString key = song.albumArtist + QChar(0x1f) + song.album;
+    auto it = _albumByName.constFind(key);
     int index;
-    if (it == _albumIndex.constEnd()) {
+    if (it == _albumByName.constEnd()) {
         index = int(_albums.size());
+        const QString id = albumId(song.albumArtist, song.album);
         _albums.push_back({id, song.album, song.albumArtist, {}});
-        _albumIndex.insert(id, index);
+        _albumByName.insert(key, index);
     } else {
         index = it.value();
     }
@@ -137,6 +145,7 @@ void MediaCatalog::sort() {
         });
     std::stable_sort(_albums.begin(), _albums.end(),
                      [](const Album& x, const Album& y) { return lessCaseless(x.title, y.title); });
+    _albumByName.clear();
     _albumIndex.clear();
     QSet<QString> artists;
     for (size_t i = 0; i < _albums.size(); ++i) {
@@ -175,7 +184,7 @@ MediaRecords MediaCatalog::songsOf(const QString& albumId) const {
                     {QStringLiteral("artist"), s.artist},
                     {QStringLiteral("album"), s.album},
                     {QStringLiteral("album_id"), album.id},
-                    {QStringLiteral("_uri"), QUrl::fromLocalFile(s.path).toString()}});
+                    {QStringLiteral("_uri"), fileUri(s.path)}});
     }
     return out;
 }

@@ -61,7 +61,8 @@ private:
     };
     std::vector<Song> _songs;
     std::vector<Album> _albums;
-    QHash<QString, int> _albumIndex;  // album id to index into _albums
+    QHash<QString, int> _albumIndex;   // album id to index into _albums
+    QHash<QString, int> _albumByName;  // while adding: album artist and title to index
     QStringList _artists;
     int _unreadable = 0;
 };

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <wavfile.h>
+
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "audio/GstAudioPlayer.h"
 #include "audio/media_library/FolderMediaLibrary.h"
 #include "audio/media_library/MediaCatalog.h"
+#include "audio_waveform/AudioWaveformDecoder.h"
 #include "support/EventLoopWait.h"
 #include "support/MusicFolder.h"
 
@@ -163,4 +167,70 @@ TEST_F(MediaLibraryTest, ALibraryGoneDuringItsScanAnswersNothing) {
     // Let whatever the worker posted arrive.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
+}
+
+// Music collections name folders and files freely; every name must reach the player
+// and the waveform decoder as the same file, in the form the library hands out now
+// and in the readable form earlier track libraries stored.
+TEST(MediaLibraryAddresses, SongsWithAnyNamePlayAndDecode) {
+    QTemporaryDir dir;
+    const QStringList names = {"My Band/My Song.wav",  "Take #2/50% mix.wav",
+                               "Why?/[live] (1).wav", "Caf\u00e9 \u00c5se/\u66f2 one.wav",
+                               "plain/%20 is not a space.wav"};
+    for (const QString& n : names) ASSERT_TRUE(music::write(dir.path(), {n, n, "Band", "Odd"}));
+    const MediaCatalog c = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
+    const MediaRecords songs = c.songsOf(c.albumsOf("Band").at(0).value("album_id"));
+    ASSERT_EQ(songs.size(), names.size());
+
+    for (const MediaRecord& song : songs) {
+        const QString uri = song.value("_uri");
+        const QString path = dir.filePath(song.value("title"));
+        SCOPED_TRACE(uri.toStdString());
+        EXPECT_EQ(QUrl(uri, QUrl::StrictMode).toLocalFile(), path);
+        for (const QString& address : {uri, QUrl::fromLocalFile(path).toString()}) {
+            GstAudioPlayer::Output out;
+            out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+            out.sync = false;
+            GstAudioPlayer player(out);
+            std::optional<Status> opened;
+            player.setSource(address, "test", [&](const Status& s) { opened = s; });
+            ASSERT_TRUE(spinUntil([&] { return opened.has_value(); }, 10000));
+            EXPECT_TRUE(opened->ok()) << address.toStdString() << ": "
+                                      << opened->error.toStdString();
+
+            AudioWaveformDecoder decoder;
+            bool ready = false;
+            decoder.open(address, [&] { ready = true; });
+            ASSERT_TRUE(spinUntil([&] { return ready; }, 10000));
+            bool finished = false;
+            QString failure;
+            decoder.decode([] {}, [] { return true; }, [&] { finished = true; },
+                           [&](const QString& why) { failure = why; });
+            ASSERT_TRUE(spinUntil([&] { return finished || !failure.isEmpty(); }, 10000));
+            EXPECT_TRUE(finished) << address.toStdString() << ": " << failure.toStdString();
+            EXPECT_FALSE(decoder.points()->empty()) << address.toStdString();
+        }
+    }
+}
+
+TEST(MediaCatalogTags, AWavFileIsListedByItsInfoTags) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("groove.wav");
+    ASSERT_TRUE(wav::writeSine(path, 440, 0.05));
+    {
+        // The RIFF INFO block many tools write, with no ID3 block beside it.
+        TagLib::RIFF::WAV::File f(QFile::encodeName(path).constData());
+        ASSERT_TRUE(f.isValid());
+        f.InfoTag()->setTitle("Untagged Groove");
+        f.InfoTag()->setAlbum("Loose Ends");
+        f.InfoTag()->setArtist("Porch Band");
+        f.InfoTag()->setTrack(4);
+        ASSERT_TRUE(f.save());
+    }
+    const std::optional<MediaCatalog::Song> song = MediaCatalog::readTags(path);
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->title, "Untagged Groove");
+    EXPECT_EQ(song->album, "Loose Ends");
+    EXPECT_EQ(song->artist, "Porch Band");
+    EXPECT_EQ(song->track, 4u);
 }
