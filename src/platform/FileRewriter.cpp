@@ -233,43 +233,90 @@ QString FileRewriter::writeAtomically(const QString& path, const QByteArray& byt
     return {};
 }
 
-QString FileRewriter::setAside(const QString& path, const QString& reason,
-                               const QString& whatWasLost) {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {};
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+namespace {
+
+struct MoveAside {
+    QString target;   // the new path; empty when the file stayed
+    QString failure;  // the system's reason when it stayed
+};
+
+// Renames path, in its own folder, to the first free "<name>.unreadable-<stamp>[-n]".
+MoveAside moveAside(const QString& path, const QString& stamp) {
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    Renamer renamer;
+    FileRewriter::Renamer renamer;
     {
         std::lock_guard<std::mutex> lock(heldFiles().mutex);
         renamer = heldFiles().renamer;
     }
-    QString failure;
+    MoveAside out;
     for (int i = 0; i < 100; ++i) {
         const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
-        failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
-        if (failure.isEmpty()) {
-            debugPrint(QStringLiteral("%1 could not be read (%2); moved aside as %3")
-                           .arg(path, reason, target));
-            // The long name may wrap after its first dot in a narrow window.
-            QString name = QFileInfo(target).fileName();
-            name.replace(QStringLiteral(".unreadable-"), QStringLiteral(".\u200Bunreadable-"));
-            UserNotices::instance().post(
-                QStringLiteral("%1 could not be read. It was kept as %2.").arg(whatWasLost, name),
-                UserNotices::Kind::Warning);
-            return target;
+        out.failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
+        if (out.failure.isEmpty()) {
+            out.target = target;
+            return out;
         }
         // Only a name taken in the meantime is worth another try.
-        if (failure != systemReason(EEXIST)) break;
+        if (out.failure != systemReason(EEXIST)) break;
     }
-    {
-        std::lock_guard<std::mutex> lock(heldFiles().mutex);
-        heldFiles().paths.insert(path);
+    return out;
+}
+
+void hold(const QString& path) {
+    std::lock_guard<std::mutex> lock(heldFiles().mutex);
+    heldFiles().paths.insert(path);
+}
+
+bool present(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+// The name exactly as it is on disk, so it can be searched for; a line of the notice
+// breaks before it rather than inside it.
+QString shownName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+}  // namespace
+
+QString FileRewriter::setAside(const QString& path, const QString& reason,
+                               const QString& whatWasLost, const QString& companion) {
+    if (!present(path)) return {};
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const MoveAside moved = moveAside(path, stamp);
+    const bool withCompanion = !companion.isEmpty() && present(companion);
+    if (!moved.target.isEmpty()) {
+        debugPrint(QStringLiteral("%1 could not be read (%2); moved aside as %3")
+                       .arg(path, reason, moved.target));
+        QString notice = QStringLiteral("%1 could not be read. It was kept as %2")
+                             .arg(whatWasLost, shownName(moved.target));
+        if (withCompanion) {
+            const MoveAside also = moveAside(companion, stamp);
+            if (!also.target.isEmpty()) {
+                debugPrint(QStringLiteral("%1 belongs with it; moved aside as %2")
+                               .arg(companion, also.target));
+                notice += QStringLiteral(", together with %1").arg(shownName(also.target));
+            } else {
+                // Written over, it would lose what the kept file refers to.
+                hold(companion);
+                debugPrint(QStringLiteral("%1 belongs with it and could not be moved aside (%2); "
+                                          "it is not written during this run")
+                               .arg(companion, also.failure));
+                notice += QStringLiteral(". %1 is not saved over during this run")
+                              .arg(QFileInfo(companion).fileName());
+            }
+        }
+        UserNotices::instance().post(notice + QLatin1Char('.'), UserNotices::Kind::Warning);
+        return moved.target;
     }
+    hold(path);
+    // The two stay side by side, both unwritten, as they were.
+    if (withCompanion) hold(companion);
     debugPrint(QStringLiteral("%1 could not be read (%2) and could not be moved aside (%3); it "
                               "is not written during this run and changes stay in memory")
-                   .arg(path, reason, failure));
+                   .arg(path, reason, moved.failure));
     UserNotices::instance().post(
         QStringLiteral("%1 could not be read and will not be saved over. Changes made now "
                        "are not saved.")

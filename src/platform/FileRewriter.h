@@ -60,7 +60,11 @@ public:
     // (as short as json_util's bounded parser errors) is printed and the user is told once, through
     // UserNotices, naming the file as whatWasLost ("The preset library"). Safe on any thread.
     // Returns the new path, or an empty text when nothing was moved.
-    static QString setAside(const QString& path, const QString& reason, const QString& whatWasLost);
+    // companion (if any) is a file that refers into this one (the setlists of a track
+    // library): it goes aside with it, or stays unwritten beside it, under the same one
+    // notice, so the two can be put back together.
+    static QString setAside(const QString& path, const QString& reason, const QString& whatWasLost,
+                            const QString& companion = {});
     // True once setAside has failed to move the file at path.
     static bool isHeld(const QString& path);
 

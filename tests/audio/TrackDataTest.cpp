@@ -3,6 +3,7 @@
 #include "audio/trackdata/TrackData.h"
 #include "audio_picker/AudioPicker.h"
 #include "platform/FileRewriter.h"
+#include "platform/UserNotices.h"
 #include "support/PresetLibraryFixture.h"
 #include "utilities/DebugPrint.h"
 
@@ -124,7 +125,10 @@ TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
     load();
     for (const auto& c : cases) {
         QFile::remove(tracksPath());
+        QFile::remove(setlistsPath());
         for (const QString& f : keptAside(dir.path(), "tracks.json")) QFile::remove(dir.file(f));
+        for (const QString& f : keptAside(dir.path(), "setlists.json")) QFile::remove(dir.file(f));
+        UserNotices::instance().take();
         // One good track first: a failure later in the file still loads nothing.
         QByteArray content = c.tracks;
         if (content.startsWith("[{"))
@@ -139,7 +143,35 @@ TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
         const QStringList kept = keptAside(dir.path(), "tracks.json");
         ASSERT_EQ(kept.size(), 1u) << c.name;
         EXPECT_EQ(readFileBytes(dir.file(kept[0])), content) << c.name;
+
+        // The setlists cannot be read without their tracks; they go aside with them,
+        // byte for byte, and a new setlist does not write over them.
+        d.addSetlist("New Setlist");
+        ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok()) << c.name;
+        const QStringList keptLists = keptAside(dir.path(), "setlists.json");
+        ASSERT_EQ(keptLists.size(), 1u) << c.name;
+        EXPECT_EQ(readFileBytes(dir.file(keptLists[0])), kSetlists) << c.name;
+        EXPECT_EQ(keptLists[0].mid(13), kept[0].mid(11)) << "the same time mark: " << c.name;
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u) << "told once: " << c.name;
+        // Named as they are on disk, so the user can find them.
+        EXPECT_TRUE(notices[0].text.contains(kept[0])) << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.contains(keptLists[0])) << c.name;
     }
+}
+
+TEST_F(TrackDataTest, AFaultyTrackFileThatCannotMoveKeepsItsSetlistsUnwrittenToo) {
+    load();
+    FileRewriter::setRenamerForTests(
+        [](const QString&, const QString&) { return QStringLiteral("Read-only file system"); });
+    TrackData& d = loadFiles("[{", kSetlists);
+    FileRewriter::setRenamerForTests(nullptr);
+    EXPECT_TRUE(FileRewriter::isHeld(tracksPath()));
+    EXPECT_TRUE(FileRewriter::isHeld(setlistsPath()));
+    d.addSetlist("New Setlist");
+    FileRewriter::waitAllIdle();
+    EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
+    FileRewriter::releaseHeldForTests();
 }
 
 TEST_F(TrackDataTest, AFaultySetlistFileKeepsTheTracksAndIsKeptAside) {
@@ -147,10 +179,10 @@ TEST_F(TrackDataTest, AFaultySetlistFileKeepsTheTracksAndIsKeptAside) {
     TrackData& d = loadFiles(kTracks, R"([{"name":"No tracks"}])");
     EXPECT_EQ(d.tracks.size(), 2u);
     EXPECT_TRUE(d.setlists.empty());
-    EXPECT_TRUE(d.allTracks.items.empty()) << "rebuilt only by the next save";
+    ASSERT_EQ(d.allTracks.items.size(), 2u) << "the tracks that were read make All Tracks";
+    EXPECT_EQ(d.allTracks.items[1].track, d.tracks[1]);
     EXPECT_EQ(keptAside(dir.path(), "setlists.json").size(), 1u);
-    ASSERT_TRUE(saveTracks(d).ok());
-    EXPECT_EQ(d.allTracks.items.size(), 2u);
+    EXPECT_TRUE(keptAside(dir.path(), "tracks.json").empty());
 }
 
 TEST_F(TrackDataTest, SetlistsWithoutTracksFileAndUnknownUuids) {

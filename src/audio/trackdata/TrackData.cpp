@@ -88,16 +88,21 @@ void TrackData::load() {
                 for (const Json& item : sl) readLists.push_back(Setlist::fromJson(item, resolve));
                 setlists = std::move(readLists);
             }
-            rebuildAllTracks();
         }
     } catch (const std::exception& e) {
         const QString reason = json_util::boundedError(e.what());
         debugPrint(reason);
-        // The user's file is moved aside before the next save can replace it.
-        FileRewriter::setAside(failing, reason,
-                               failing == _tracksFile ? QStringLiteral("The track library")
-                                                      : QStringLiteral("The setlists"));
+        // The user's file is moved aside before the next save can replace it. The
+        // setlists refer to the tracks by uuid: without the tracks they cannot be read,
+        // and the next change would write them over, so they go aside with them.
+        if (failing == _tracksFile)
+            FileRewriter::setAside(failing, reason, QStringLiteral("The track library"),
+                                   _setlistsFile);
+        else
+            FileRewriter::setAside(failing, reason, QStringLiteral("The setlists"));
     }
+    // Tracks read before a failure of the setlists still make "All Tracks".
+    rebuildAllTracks();
     loaded = true;
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
         if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
