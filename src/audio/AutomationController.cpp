@@ -61,10 +61,20 @@ void AutomationController::setAudioFile(const QString& p, int divider, StatusCal
 }
 
 void AutomationController::finishOpen(const Status& s) {
-    if (!s.ok()) debugPrint(QStringLiteral("Could not open track: ") + s.error);
+    if (!s.ok()) {
+        debugPrint(QStringLiteral("Could not open track: ") + s.error);
+        fail(s.error);
+    }
     auto done = std::move(_pendingOpen);
     _pendingOpen = nullptr;
     if (done) done(s);
+}
+
+void AutomationController::fail(const QString& reason) {
+    _failure = QStringLiteral("\u201C%1\u201D cannot be played: %2").arg(track->name, reason);
+    // A play asked for while it was loading is not going to happen.
+    _player->pause();
+    Q_EMIT failed(_failure);
 }
 
 void AutomationController::startFollowing(int divider) {
@@ -78,6 +88,10 @@ void AutomationController::startFollowing(int divider) {
         connect(_player.get(), &AudioPlayer::positionChanged, this, &AutomationController::tick));
     _connections.push_back(connect(_player.get(), &AudioPlayer::processingStateChanged, this,
                                    &AutomationController::onPlayerState));
+    _connections.push_back(connect(_player.get(), &AudioPlayer::errorOccurred, this,
+                                   [this](const QString& error) {
+                                       if (!_disposed) fail(error);
+                                   }));
     _following = true;
     tickDivider = divider > 1 ? divider : 1;
 }
@@ -128,8 +142,22 @@ void AutomationController::tick(qint64 p) {
         ++currentEventIndex;
     } else {
         if (pMs - latency < e->time) return;
-        executeEvent(index, *e);
-        ++currentEventIndex;
+        // A late tick (a busy machine held the event loop or the player) can find
+        // several preset events due at once. Sent one per tick, each would cut the one
+        // before on its way to the amplifier; like a seek, only the preset in force now
+        // is sent, whole. A loop event among them still has its own tick.
+        const auto& list = automation.events;
+        int last = index;
+        while (last + 1 < int(list.size()) &&
+               list[size_t(last) + 1]->type == AutomationEventType::preset &&
+               pMs - latency >= list[size_t(last) + 1]->time)
+            ++last;
+        if (last != index)
+            debugPrint(QStringLiteral("Automation %1 ms late: %2 preset events passed at once")
+                           .arg(pMs - latency - e->time)
+                           .arg(last - index + 1));
+        executeEvent(last, *list[size_t(last)]);
+        currentEventIndex = last + 1;
     }
 }
 
@@ -218,7 +246,7 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
 // ---- transport -----------------------------------------------------------------------
 
 void AutomationController::play() {
-    if (_disposed) return;
+    if (_disposed || !_failure.isEmpty()) return;
     if (_player->processingState() == ProcessingState::completed) {
         startSeekGuard(0);
         _seeking = true;

@@ -56,6 +56,7 @@ public:
     // error is printed and passed on; nothing follows the player then.
     void setAudioFile(const QString& path, int divider, StatusCallback done);
 
+    // Does nothing once the track has failed: a failure never looks like playing.
     void play();
     void playPause();
     void stop();
@@ -81,6 +82,8 @@ public:
     bool playing() const { return _player->playing(); }
     ProcessingState playerState() const { return _player->processingState(); }
     bool presetChangeEventsAvailable() const;
+    // Why the track cannot be played, as the user is told it; empty while it can.
+    const QString& failure() const { return _failure; }
 
     void setSpeedValue(double v) { track->speed = v; }
     void setPitchValue(qint64 v) { track->pitch = v; }
@@ -104,9 +107,13 @@ Q_SIGNALS:
     void positionChanged(qint64 positionUs);
     void positionStreamClosed();
     void playerStateChanged(ProcessingState state);
+    // The track could not be opened, or the player stopped on an error; text is
+    // failure().
+    void failed(const QString& text);
 
 private:
     void finishOpen(const Status& s);
+    void fail(const QString& reason);
     void startFollowing(int divider);
     void tick(qint64 positionUs);
     void onPlayerState(ProcessingState state);
@@ -119,6 +126,7 @@ private:
 
     std::unique_ptr<AudioPlayer> _player;
     StatusCallback _pendingOpen;
+    QString _failure;
     double _gainTarget = 0.0;
     bool _disposed = false;
     bool _following = false;

@@ -2,7 +2,9 @@
 
 #include <gst/gst.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QtConcurrent>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <mutex>
 
 #include "audio/PlayableAddress.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 // The bus hands every message to its sync handler on the thread that posts it, and
@@ -41,6 +44,47 @@ struct GstAudioPlayer::Link {
 };
 
 namespace {
+
+QString& deviceSinkForTests() {
+    static QString factory;
+    return factory;
+}
+bool g_noOutputTold = false;
+
+// True when every element that renders is a fake sink: with no audio device that can
+// be opened, the automatic choice of sink falls back to one and plays in silence.
+bool rendersSilently(GstElement* pipeline) {
+    bool anySink = false, allFake = true;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK: {
+                auto* e = GST_ELEMENT(g_value_get_object(&item));
+                if (!GST_IS_BIN(e) && GST_OBJECT_FLAG_IS_SET(e, GST_ELEMENT_FLAG_SINK)) {
+                    anySink = true;
+                    GstElementFactory* f = gst_element_get_factory(e);
+                    const char* name =
+                        f ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)) : nullptr;
+                    if (g_strcmp0(name, "fakesink") != 0 && g_strcmp0(name, "fakeaudiosink") != 0)
+                        allFake = false;
+                }
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                gst_iterator_resync(it);
+                anySink = false;
+                allFake = true;
+                break;
+            default:
+                done = true;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return anySink && allFake;
+}
 
 QString errorText(GstMessage* msg) {
     GError* err = nullptr;
@@ -145,6 +189,40 @@ bool GstAudioPlayer::ensureGstreamer() {
     return ok;
 }
 
+namespace {
+
+enum class GstStart { notStarted, starting, done };
+GstStart g_gstStart = GstStart::notStarted;
+std::vector<std::function<void()>>& gstWaiting() {
+    static std::vector<std::function<void()>> w;
+    return w;
+}
+
+}  // namespace
+
+bool GstAudioPlayer::gstreamerReady() {
+    return g_gstStart == GstStart::done;
+}
+
+void GstAudioPlayer::startGstreamer(std::function<void()> then) {
+    gstWaiting().push_back(std::move(then));
+    if (g_gstStart == GstStart::starting) return;
+    g_gstStart = GstStart::starting;
+    auto* app = QCoreApplication::instance();
+    (void)QtConcurrent::run([app] {
+        ensureGstreamer();
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                g_gstStart = GstStart::done;
+                std::vector<std::function<void()>> waiting;
+                waiting.swap(gstWaiting());
+                for (auto& w : waiting) w();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 GstAudioPlayer::GstAudioPlayer() = default;
 GstAudioPlayer::GstAudioPlayer(Output output) : _output(std::move(output)) {}
 
@@ -229,6 +307,11 @@ bool GstAudioPlayer::buildPipeline(QString* error) {
         }
         g_object_set(_pipeline, "audio-sink", sinkBin, nullptr);
     }
+    if (_output.kind == Output::Kind::device && !deviceSinkForTests().isEmpty()) {
+        GstElement* sink =
+            gst_element_factory_make(deviceSinkForTests().toUtf8().constData(), nullptr);
+        if (sink) g_object_set(_pipeline, "audio-sink", sink, nullptr);
+    }
     g_object_set(_pipeline, "volume", _volume, nullptr);
     g_object_set(_pitch, "pitch", gfloat(_pitchFactor), nullptr);
 
@@ -255,6 +338,19 @@ void GstAudioPlayer::setSource(const QString& address, const QString& tag, Statu
         if (done) done(Status::failure(uri.error));
         return;
     }
+    if (!gstreamerReady()) {
+        // The first start in a new home builds GStreamer's plugin registry, which can
+        // take seconds: it runs on a worker so the window can show the loading state.
+        QPointer<GstAudioPlayer> self(this);
+        const quint64 generation = ++_openGeneration;
+        startGstreamer([self, generation, address, tag, done = std::move(done)]() mutable {
+            if (!self || self->_disposed || self->_openGeneration != generation) return;
+            self->setSource(address, tag, std::move(done));
+        });
+        setState(ProcessingState::loading);
+        return;
+    }
+    ++_openGeneration;
     QString error;
     if (!ensureGstreamer() || !buildPipeline(&error)) {
         if (error.isEmpty()) error = QStringLiteral("GStreamer is not available");
@@ -344,8 +440,32 @@ void GstAudioPlayer::handleMessage(GstMessage* msg) {
     }
 }
 
+QString GstAudioPlayer::noOutputText() {
+    return QStringLiteral("No audio output device could be opened. Tracks play without sound.");
+}
+
+void GstAudioPlayer::setDeviceSinkForTests(const QString& factory) {
+    deviceSinkForTests() = factory;
+    g_noOutputTold = false;
+}
+
+void GstAudioPlayer::checkOutput() {
+    if (_output.kind != Output::Kind::device || !_pipeline) return;
+    if (!rendersSilently(_pipeline)) {
+        g_noOutputTold = false;
+        return;
+    }
+    debugPrint(QStringLiteral("Audio player [%1]: no audio output device; playing into a "
+                              "silent sink")
+                   .arg(_tag));
+    if (g_noOutputTold) return;
+    g_noOutputTold = true;
+    UserNotices::instance().post(noOutputText(), UserNotices::Kind::Warning);
+}
+
 void GstAudioPlayer::onPrerolled() {
     _prerolled = true;
+    checkOutput();
     queryDuration();
     setState(ProcessingState::ready);
     if (_pendingSeek || _speed != 1.0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,15 +61,27 @@ public:
     // it cannot be.
     static bool ensureGstreamer();
 
+    // True once GStreamer has been started (on a worker, see setSource).
+    static bool gstreamerReady();
+
+    // Told once (until an output opens again) when no audio device could be opened and
+    // the system's automatic choice plays into a silent sink.
+    static QString noOutputText();
+    // Tests: in device mode the pipeline renders into an element of this factory
+    // instead of the system's automatic choice (empty: the automatic choice again).
+    static void setDeviceSinkForTests(const QString& factory);
+
     // What the bus handler on streaming threads holds to reach the player.
     struct Link;
 
 private:
     void teardown();
+    static void startGstreamer(std::function<void()> then);
     bool buildPipeline(QString* error);
     Q_INVOKABLE void drainBus();
     void handleMessage(GstMessage* msg);
     void onPrerolled();
+    void checkOutput();
     void failLoading(const QString& error);
     void applyPlayState();
     void doSeek(qint64 positionUs, double rate);
@@ -113,4 +126,6 @@ private:
     qint64 _tickFloor = -1;
     TimerHandle _ticks;
     Link* _link = nullptr;
+    // Counts opens, so one waiting for GStreamer to start is dropped by a later one.
+    quint64 _openGeneration = 0;
 };

@@ -62,6 +62,27 @@ TEST_F(AutomationControllerTest, EventsAreReachedAtTheirTimeWithoutAnAmplifier) 
     EXPECT_TRUE(DebugConsole::instance().text().contains("Changing preset Gain 77"));
 }
 
+TEST_F(AutomationControllerTest, ALateTickSendsOnlyThePresetInForceAndAllOfIt) {
+    connect(0);
+    auto track = makeTrack();
+    addEvent(track, 10000, AutomationEventType::preset, storePreset(20));
+    addEvent(track, 20000, AutomationEventType::preset, storePreset(30));
+    addEvent(track, 26000, AutomationEventType::loop);
+    addEvent(track, 40000, AutomationEventType::preset, storePreset(40));
+    auto ctl = open(track);
+    ctl->play();
+    world.clock.advance(5000);
+    world.clearWritten();
+    // The machine was too busy to tick: the next position the player reports is 25 s.
+    player(*ctl).seek(25'000'000);
+    world.clock.advance(200);
+    EXPECT_EQ(presetLoads(), 1) << written().join(", ").toStdString();
+    EXPECT_EQ(lastGain(), "CC 23=30");
+    EXPECT_TRUE(written().contains("CC 24=80")) << "the whole preset reaches the amplifier";
+    EXPECT_EQ(ctl->currentEventIndex, 2) << "the loop event keeps its own turn";
+    ctl->dispose();
+}
+
 TEST_F(AutomationControllerTest, StartingPlaybackSendsThePresetInForceThere) {
     connect(150);
     auto track = makeTrack();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "audio/GstAudioPlayer.h"
+#include "platform/UserNotices.h"
 #include "support/EventLoopWait.h"
 #include "support/WavFile.h"
 
@@ -119,4 +120,34 @@ TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {
         EXPECT_FALSE(result->ok()) << c.name;
         EXPECT_EQ(player.processingState(), ProcessingState::idle) << c.name;
     }
+}
+
+TEST(GstAudioPlayer, WithoutAnAudioDeviceTheUserIsToldOnce) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("in.wav");
+    ASSERT_TRUE(wav::writeSine(file, 440.0, 0.5));
+    auto open = [&] {
+        GstAudioPlayer player;
+        std::optional<Status> result;
+        player.setSource(file, "t", [&](const Status& s) { result = s; });
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(result && result->ok());
+    };
+    auto noticesSaying = [](const QString& text) {
+        int n = 0;
+        for (const auto& notice : UserNotices::instance().take()) n += notice.text == text;
+        return n;
+    };
+    UserNotices::instance().take();
+    // What the automatic choice falls back to when no device opens.
+    GstAudioPlayer::setDeviceSinkForTests("fakesink");
+    open();
+    EXPECT_EQ(noticesSaying(GstAudioPlayer::noOutputText()), 1);
+    open();
+    EXPECT_EQ(noticesSaying(GstAudioPlayer::noOutputText()), 0) << "not again on the next track";
+    // A sink that renders somewhere is no reason to tell anything.
+    GstAudioPlayer::setDeviceSinkForTests("appsink");
+    open();
+    EXPECT_EQ(noticesSaying(GstAudioPlayer::noOutputText()), 0);
+    GstAudioPlayer::setDeviceSinkForTests("");
 }

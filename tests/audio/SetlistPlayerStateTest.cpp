@@ -1,5 +1,6 @@
 #include "audio/AutomationFixture.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
+#include "platform/UserNotices.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ TEST_F(SetlistPlayerStateTest, RemovingAHeldTrackClearsThePlayer) {
 TEST_F(SetlistPlayerStateTest, AFailedOpenLeavesNothingHalfOpen) {
     factory.sources["/music/1.wav"].failText = "cannot decode";
     sp().setlist = setlist;
+    UserNotices::instance().take();
     std::optional<Status> result;
     sp().openTrack(1, [&](const Status& s) { result = s; });
     world.clock.runDue();
@@ -167,12 +169,50 @@ TEST_F(SetlistPlayerStateTest, AFailedOpenLeavesNothingHalfOpen) {
     EXPECT_EQ(sp().automation, nullptr);
     EXPECT_TRUE(factory.players.empty()) << "the controller and its player are gone";
     EXPECT_TRUE(DebugConsole::instance().text().contains("cannot decode"));
+    // The user is told why, not only the debug output.
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "\u201CT1\u201D cannot be played: cannot decode");
+    EXPECT_EQ(notices[0].kind, UserNotices::Kind::Error);
 
     factory.sources.clear();
     sp().playPause();
     world.clock.runDue();
     EXPECT_EQ(sp().state, PlayerState::play) << "play opens the track afresh";
     EXPECT_EQ(openUri(), "/music/1.wav");
+}
+
+TEST_F(SetlistPlayerStateTest, TheOpeningIsShownUntilTheTrackHasOpenedOrFailed) {
+    factory.defaultSource.loadDelayMs = 40;
+    factory.sources["/music/1.wav"] = {20'000'000, 40, "cannot decode"};
+    sp().setlist = setlist;
+    for (int index : {0, 1}) {
+        const int before = notifications;
+        sp().openTrack(index);
+        world.clock.runDue();
+        EXPECT_TRUE(sp().opening) << index;
+        EXPECT_GT(notifications, before) << "the views hear of it: " << index;
+        world.clock.advance(40);
+        EXPECT_FALSE(sp().opening) << index;
+    }
+}
+
+TEST_F(SetlistPlayerStateTest, AnErrorWhilePlayingPausesAndSaysWhy) {
+    startAt(0);
+    UserNotices::instance().take();
+    Q_EMIT current().errorOccurred("Internal data stream error.");
+    EXPECT_EQ(sp().state, PlayerState::pause);
+    EXPECT_FALSE(current().playing());
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "\u201CT0\u201D cannot be played: Internal data stream error.");
+    // Play tries the file afresh rather than resuming a broken player.
+    const int created = factory.created;
+    sp().playPause();
+    world.clock.runDue();
+    EXPECT_EQ(factory.created, created + 1);
+    EXPECT_TRUE(current().playing());
+    EXPECT_EQ(sp().state, PlayerState::play);
 }
 
 TEST_F(SetlistPlayerStateTest, OperationsNeverOverlap) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
 
@@ -118,7 +119,8 @@ bool SetlistPlayerState::hasItem(int index) const {
 // A controller of another track (the setlist changed under it) or a closed one counts
 // as none.
 bool SetlistPlayerState::needsOpen() const {
-    if (!automation || automation->disposed()) return true;
+    // One that failed is opened afresh: the next play tries the file again.
+    if (!automation || automation->disposed() || !automation->failure().isEmpty()) return true;
     return !hasItem(currentIndex) ||
            setlist->items[size_t(currentIndex)].track != automation->track;
 }
@@ -150,10 +152,21 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
     auto controller = std::make_shared<AutomationController>(track);
     automation = controller;
     QPointer<SetlistPlayerState> self(this);
+    // A track that cannot be opened, or breaks off while playing, says why; the play
+    // button goes back to play.
+    connect(controller.get(), &AutomationController::failed, this, [self](const QString& text) {
+        if (!self) return;
+        UserNotices::instance().post(text, UserNotices::Kind::Error);
+        if (self->state == PlayerState::play) self->state = PlayerState::pause;
+        self->notify();
+    });
     std::weak_ptr<AutomationController> weak = controller;
+    opening = true;
+    notify();
     controller->setAudioFile(track->path, kTickDivider, [self, weak, done](const Status& s) {
         auto c = weak.lock();
         if (!self) return;
+        self->opening = false;
         if (!c) {
             if (done) done(Status::failure(QStringLiteral("The track was closed")));
             return;

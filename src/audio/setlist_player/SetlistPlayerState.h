@@ -37,6 +37,8 @@ public:
     qint64 positionUs = 0;
     bool sliderDragging = false;
     bool expanded = false;
+    // A track is being opened (the first one can take seconds); the views show it.
+    bool opening = false;
     // The open track's controller; after a close it stays until the next track opens.
     std::shared_ptr<AutomationController> automation;
 
