@@ -11,6 +11,7 @@
 #include "UI/RootWindow.h"
 #include "UI/pages/qr/QRExchange.h"
 #include "UI/theme/AppTheme.h"
+#include "audio/online_sources/YtDlpVideoSiteClient.h"
 #include "file_picker/widgets/QtFileDialogs.h"
 #include "platform/FileRewriter.h"
 #include "platform/QuitSignals.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QtFileDialogs::install();
     QRExchange::install();
+    // The video site works only through the platform's yt-dlp.
+    YtDlpVideoSiteClient::installIfFound(&app);
     AppTheme::apply(app);
 
     // The preferences get a bounded wait and the library loads; only then is the window

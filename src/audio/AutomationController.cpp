@@ -41,23 +41,22 @@ void AutomationController::setAudioFile(const QString& p, int divider, StatusCal
     path = p;
     _pendingOpen = std::move(done);
     QPointer<AutomationController> self(this);
-    SourceResolver::getSourceUrl(p, [self, divider](const Result<QString>& url) {
-        if (!self || self->_disposed) return;
-        if (!url.ok()) {
-            self->finishOpen(Status::failure(url.error));
-            return;
-        }
-        self->resolvedUrl = *url.value;
-        self->_player->setSource(self->resolvedUrl, uuidV4(), [self, divider](const Status& s) {
+    SourceResolver::openSource(
+        p,
+        [self](const QString& address, StatusCallback opened) {
             if (!self || self->_disposed) return;
-            if (!s.ok()) {
-                self->finishOpen(s);
+            self->resolvedUrl = address;
+            self->_player->setSource(address, uuidV4(), std::move(opened));
+        },
+        [self, divider](const Result<QString>& opened) {
+            if (!self || self->_disposed) return;
+            if (!opened.ok()) {
+                self->finishOpen(Status::failure(opened.error));
                 return;
             }
             self->startFollowing(divider);
             self->finishOpen(Status::success());
         });
-    });
 }
 
 void AutomationController::finishOpen(const Status& s) {

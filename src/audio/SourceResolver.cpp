@@ -8,6 +8,7 @@
 #include "audio/online_sources/VideoSiteClient.h"
 #include "audio/online_sources/YoutubeSource.h"
 #include "audio_picker/AudioPicker.h"
+#include "utilities/DebugPrint.h"
 
 namespace {
 
@@ -45,6 +46,41 @@ void SourceResolver::getSourceUrl(const QString& path, ResultCallback<QString> d
         return;
     }
     if (done) done(Result<QString>::success(path));
+}
+
+void SourceResolver::openSource(const QString& path, Opener open, ResultCallback<QString> done) {
+    const QString id = path.startsWith(QLatin1String("yt:")) ? path.mid(3) : QString();
+    const bool cached = !id.isEmpty() && !getFromCache(id).isEmpty();
+    auto openOnce = [open, done](const QString& address) {
+        open(address, [address, done](const Status& s) {
+            if (!done) return;
+            done(s.ok() ? Result<QString>::success(address) : Result<QString>::failure(s.error));
+        });
+    };
+    getSourceUrl(path, [=](const Result<QString>& url) {
+        if (!url.ok() || !url.value) {
+            if (done) done(Result<QString>::failure(url.error));
+            return;
+        }
+        if (!cached) return openOnce(*url.value);
+        open(*url.value, [=](const Status& s) {
+            if (s.ok()) {
+                if (done) done(Result<QString>::success(*url.value));
+                return;
+            }
+            debugPrint(QStringLiteral("The stream of ") + id +
+                       QStringLiteral(" no longer opens (") + s.error +
+                       QStringLiteral("); looking it up again"));
+            cache().remove(id);
+            getYoutubeUrlFromId(id, [=](const Result<QString>& again) {
+                if (!again.ok() || !again.value) {
+                    if (done) done(Result<QString>::failure(again.error));
+                    return;
+                }
+                openOnce(*again.value);
+            });
+        });
+    });
 }
 
 void SourceResolver::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "utilities/Async.h"
 
@@ -10,6 +11,14 @@
 class SourceResolver {
 public:
     static void getSourceUrl(const QString& path, ResultCallback<QString> done);
+
+    // Opens an address with a player or decoder and says whether it worked.
+    using Opener = std::function<void(const QString& address, StatusCallback opened)>;
+    // Resolves path and opens the address with open; done gets the address that opened.
+    // A video's stream address expires after some hours while the cache keeps it for
+    // the run, so when a cached one fails to open the video is looked up once more and
+    // opened again before the failure is passed on.
+    static void openSource(const QString& path, Opener open, ResultCallback<QString> done);
 
     // The stream address of a video id, looked up once per run and shared with the
     // previews of the online search.

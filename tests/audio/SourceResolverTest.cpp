@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "audio/PlayableAddress.h"
 #include "audio/SourceResolver.h"
 #include "audio/online_sources/VideoSiteClient.h"
@@ -156,5 +158,84 @@ TEST_F(SourceResolverTest, OtherPathsPassUnchangedAndOnlyPlayableOnesOpen) {
             ASSERT_TRUE(r.ok()) << c.address.toStdString() << ": " << r.error.toStdString();
             EXPECT_EQ(*r.value, c.uri);
         }
+    }
+}
+
+TEST_F(SourceResolverTest, ACachedStreamThatNoLongerOpensIsLookedUpOnceMore) {
+    const auto manifest = [](const QString& url) {
+        return VideoStreamManifest{{VideoAudioStream{url, "audio/mp4", 128000}}};
+    };
+    const struct {
+        const char* name;
+        QString path;
+        bool cachedFirst;
+        QStringList opensOk;  // the addresses that open
+        QStringList tried;
+        int lookups;
+        QString answer;  // the address that opened, or the error
+        bool ok;
+    } cases[] = {
+        {"an expired cached stream",
+         "yt:abcdefghijk",
+         true,
+         {"https://v/new"},
+         {"https://v/old", "https://v/new"},
+         1,
+         "https://v/new",
+         true},
+        {"an expired cached stream whose new one fails too",
+         "yt:abcdefghijk",
+         true,
+         {},
+         {"https://v/old", "https://v/new"},
+         1,
+         "cannot open https://v/new",
+         false},
+        {"a cached stream that opens",
+         "yt:abcdefghijk",
+         true,
+         {"https://v/old"},
+         {"https://v/old"},
+         0,
+         "https://v/old",
+         true},
+        {"a stream just looked up",
+         "yt:abcdefghijk",
+         false,
+         {},
+         {"https://v/new"},
+         1,
+         "cannot open https://v/new",
+         false},
+        {"a file",
+         "/music/a.mp3",
+         false,
+         {},
+         {"/music/a.mp3"},
+         0,
+         "cannot open /music/a.mp3",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceResolver::resetForTests();
+        FakeVideoSiteClient client;
+        if (c.cachedFirst) SourceResolver::addToCache("abcdefghijk", "https://v/old");
+        QStringList tried;
+        std::optional<Result<QString>> out;
+        SourceResolver::openSource(
+            c.path,
+            [&](const QString& address, StatusCallback opened) {
+                tried << address;
+                opened(c.opensOk.contains(address) ? Status::success()
+                                                   : Status::failure("cannot open " + address));
+            },
+            [&](const Result<QString>& r) { out = r; });
+        if (!client.pending.empty()) client.answer(manifest("https://v/new"));
+        ASSERT_TRUE(out.has_value());
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(client.requests.size(), c.lookups);
+        EXPECT_EQ(out->ok(), c.ok);
+        EXPECT_EQ(c.ok ? *out->value : out->error, c.answer);
     }
 }

@@ -28,26 +28,28 @@ void BackingTracksCoSource::getSearchResults(const QString& query,
                                              ResultCallback<OnlineTracks> done) {
     const QUrl url(baseText(_base) + QStringLiteral("/search.php?text=") + encodeComponent(query),
                    QUrl::StrictMode);
-    fetch(url, std::move(done), [base = _base](const QByteArray& body) {
-        OnlineTracks out;
-        HtmlDocument page(body);
-        for (const HtmlElement& item : page.select(QStringLiteral("div.pl-in"))) {
-            const HtmlElement player = item.child(1).child(0);
-            const HtmlElement names = item.child(2);
-            if (!player || !names.child(0) || !names.child(1)) {
-                debugPrint(QStringLiteral("Skipping a search item without player or names"));
-                continue;
+    fetchPage(
+        url, std::move(done),
+        [base = _base](const HtmlDocument& page) {
+            OnlineTracks out;
+            for (const HtmlElement& item : page.select(QStringLiteral("div.pl-in"))) {
+                const HtmlElement player = item.child(1).child(0);
+                const HtmlElement names = item.child(2);
+                if (!player || !names.child(0) || !names.child(1)) {
+                    debugPrint(QStringLiteral("Skipping a search item without player or names"));
+                    continue;
+                }
+                OnlineTrack t;
+                // Stored resolved: the track's path must open without knowing the site.
+                t.dataUrl = resolveAddress(base, player.attribute(QStringLiteral("data-url")));
+                t.artist = names.child(0).text();
+                t.title = names.child(1).text();
+                t.pageUrl = t.dataUrl.isEmpty() ? baseText(base) : t.dataUrl;
+                out << t;
             }
-            OnlineTrack t;
-            // Stored resolved: the track's path must open without knowing the site.
-            t.dataUrl = resolveAddress(base, player.attribute(QStringLiteral("data-url")));
-            t.artist = names.child(0).text();
-            t.title = names.child(1).text();
-            t.pageUrl = t.dataUrl.isEmpty() ? baseText(base) : t.dataUrl;
-            out << t;
-        }
-        return out;
-    });
+            return out;
+        },
+        _searches.next());
 }
 
 void BackingTracksCoSource::getSuggestions(const QString&, ResultCallback<QStringList> done) {

@@ -21,4 +21,5 @@ public:
 
 private:
     QUrl _base;
+    RequestTurns _searches;
 };

@@ -30,27 +30,30 @@ void GuitarBackingTracksSource::getSearchResults(const QString& query,
                                                  ResultCallback<OnlineTracks> done) {
     const QUrl url(baseText(_base) + QStringLiteral("/search.php?query=") + encodeComponent(query),
                    QUrl::StrictMode);
-    fetch(url, std::move(done), [base = _base](const QByteArray& body) {
-        OnlineTracks out;
-        HtmlDocument page(body);
-        const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
-        // The first row is the table's header.
-        for (size_t i = 1; i < rows.size(); ++i) {
-            const HtmlElement artist = rows[i].child(0).child(0);
-            const HtmlElement title = rows[i].child(1).child(0);
-            const QString page = resolveAddress(base, title.attribute(QStringLiteral("href")));
-            if (!artist || !title || page.isEmpty()) {
-                debugPrint(QStringLiteral("Skipping a search row without artist, title or page"));
-                continue;
+    fetchPage(
+        url, std::move(done),
+        [base = _base](const HtmlDocument& page) {
+            OnlineTracks out;
+            const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
+            // The first row is the table's header.
+            for (size_t i = 1; i < rows.size(); ++i) {
+                const HtmlElement artist = rows[i].child(0).child(0);
+                const HtmlElement title = rows[i].child(1).child(0);
+                const QString page = resolveAddress(base, title.attribute(QStringLiteral("href")));
+                if (!artist || !title || page.isEmpty()) {
+                    debugPrint(
+                        QStringLiteral("Skipping a search row without artist, title or page"));
+                    continue;
+                }
+                OnlineTrack t;
+                t.title = title.text();
+                t.artist = artist.text();
+                t.pageUrl = page;
+                out << t;
             }
-            OnlineTrack t;
-            t.title = title.text();
-            t.artist = artist.text();
-            t.pageUrl = page;
-            out << t;
-        }
-        return out;
-    });
+            return out;
+        },
+        _searches.next());
 }
 
 QString GuitarBackingTracksSource::suggestionWord(const QString& text) {
@@ -75,22 +78,25 @@ void GuitarBackingTracksSource::getSuggestions(const QString& text,
                        encodeComponent(word.left(firstLength)) + QLatin1Char('/') +
                        encodeComponent(word) + QStringLiteral(".js"),
                    QUrl::StrictMode);
-    fetch(url, std::move(done), [](const QByteArray& body) {
-        QStringList out;
-        QString error;
-        const auto json = json_util::parse(body, &error);
-        if (!json) {
-            debugPrint(QStringLiteral("Suggestions are not JSON: ") + error);
+    fetch(
+        url, std::move(done),
+        [](const QByteArray& body) {
+            QStringList out;
+            QString error;
+            const auto json = json_util::parse(body, &error);
+            if (!json) {
+                debugPrint(QStringLiteral("Suggestions are not JSON: ") + error);
+                return out;
+            }
+            const Json* list = json_util::find(*json, "suggestions");
+            if (list && list->is_array()) {
+                for (const Json& s : *list)
+                    out << (s.is_string() ? QString::fromStdString(s.get<std::string>())
+                                          : QString::fromStdString(json_util::dump(s)));
+            }
             return out;
-        }
-        const Json* list = json_util::find(*json, "suggestions");
-        if (list && list->is_array()) {
-            for (const Json& s : *list)
-                out << (s.is_string() ? QString::fromStdString(s.get<std::string>())
-                                      : QString::fromStdString(json_util::dump(s)));
-        }
-        return out;
-    });
+        },
+        _suggestions.next());
 }
 
 void GuitarBackingTracksSource::getTrackUri(const OnlineTrack& track,
@@ -100,8 +106,7 @@ void GuitarBackingTracksSource::getTrackUri(const OnlineTrack& track,
         if (done) done(Result<QString>::success({}));
         return;
     }
-    fetch(QUrl(page), std::move(done), [base = _base](const QByteArray& body) {
-        HtmlDocument doc(body);
+    fetchPage(QUrl(page), std::move(done), [base = _base](const HtmlDocument& doc) {
         const HtmlElement audio = doc.selectFirst(QStringLiteral("audio.js-audio"));
         return audio ? resolveAddress(base, audio.attribute(QStringLiteral("src"))) : QString();
     });

@@ -25,4 +25,6 @@ public:
 
 private:
     QUrl _base;
+    RequestTurns _searches;
+    RequestTurns _suggestions;
 };

@@ -4,7 +4,10 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <atomic>
 #include <optional>
+
+#include "audio/online_sources/HtmlNestingCheck.h"
 
 namespace {
 
@@ -192,7 +195,18 @@ HtmlElement HtmlElement::child(size_t i) const {
     return i < kids.size() ? kids[i] : HtmlElement();
 }
 
+namespace {
+std::atomic<void (*)()> g_parseObserver{nullptr};
+}  // namespace
+
+void HtmlDocument::setParseObserverForTests(void (*observer)()) {
+    g_parseObserver = observer;
+}
+
 HtmlDocument::HtmlDocument(const QByteArray& html) : _html(html) {
+    if (auto* observer = g_parseObserver.load()) observer();
+    _refusal = HtmlNestingCheck::refusal(_html);
+    if (!_refusal.isEmpty()) return;
     _output =
         gumbo_parse_with_options(&kGumboDefaultOptions, _html.constData(), size_t(_html.size()));
 }

@@ -40,6 +40,10 @@ private:
 // CSS selectors the online sources need: a tag name, ".class", "#id", "[attr]" and
 // "[attr=value]", compounded ("div.pl-in", "audio.js-audio") and joined by white space
 // for descendants ("table .row a"). A selector outside that grammar matches nothing.
+//
+// Parsing can take a while: pages are parsed on a worker, never on the event loop. A
+// page nested deeper or holding more tags than any real one is not parsed at all (see
+// HtmlNestingCheck): it is refused and matches nothing.
 class HtmlDocument {
 public:
     explicit HtmlDocument(const QByteArray& html);
@@ -52,7 +56,14 @@ public:
     // The first one, or a null element.
     HtmlElement selectFirst(const QString& selector) const;
 
+    // Why the page was not parsed, or the empty text.
+    const QString& refusal() const { return _refusal; }
+
+    // Called on the thread of every parse, so tests can tell where pages are parsed.
+    static void setParseObserverForTests(void (*observer)());
+
 private:
     QByteArray _html;  // the parse tree points into it
     GumboInternalOutput* _output = nullptr;
+    QString _refusal;
 };

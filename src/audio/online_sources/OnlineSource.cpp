@@ -1,6 +1,9 @@
 #include "audio/online_sources/OnlineSource.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include "audio/PlayableAddress.h"
 
@@ -26,4 +29,16 @@ QString OnlineSource::baseText(const QUrl& base) {
 
 QString OnlineSource::domainOf(const QUrl& site) {
     return site.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
+}
+
+void OnlineSource::onWorker(std::function<void()> work, std::function<void()> then) {
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start(
+        [work = std::move(work), then = std::move(then), app]() mutable {
+            work();
+            // then moves on whole, so it is run and let go on the event loop's thread.
+            if (app)
+                QMetaObject::invokeMethod(
+                    app.data(), [then = std::move(then)] { then(); }, Qt::QueuedConnection);
+        });
 }

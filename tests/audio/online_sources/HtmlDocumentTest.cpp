@@ -60,12 +60,18 @@ TEST(HtmlDocumentTest, ElementsGiveTheirChildrenTrimmedTextAndAttributes) {
     EXPECT_TRUE(doc.selectFirst("table").isNull());
 }
 
-TEST(HtmlDocumentTest, DamagedOrDeepPagesStillParse) {
+TEST(HtmlDocumentTest, DamagedOrDeepPagesStillParseUpToTheNestingLimit) {
     EXPECT_TRUE(HtmlDocument("\xff\xfe<div class='a'>\x80</div").selectFirst(".a"));
-    QByteArray deep;
-    for (int i = 0; i < 1000; ++i) deep += "<span>";
-    deep += "<b class='end'>x</b>";
-    const HtmlDocument doc(deep);
+    const auto nested = [](int depth) {
+        QByteArray deep;
+        for (int i = 0; i < depth; ++i) deep += "<span>";
+        return deep + "<b class='end'>x</b>";
+    };
+    const HtmlDocument doc(nested(200));
+    EXPECT_EQ(doc.refusal(), QString());
     EXPECT_EQ(doc.selectFirst("span").text(), "x");
     EXPECT_TRUE(doc.selectFirst("span b.end"));
+    const HtmlDocument tooDeep(nested(1000));
+    EXPECT_EQ(tooDeep.refusal(), "The page is nested too deeply to read");
+    EXPECT_TRUE(tooDeep.selectFirst("span").isNull());
 }

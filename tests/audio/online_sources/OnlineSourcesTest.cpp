@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
 #include <optional>
 
 #include "audio/SourceResolver.h"
 #include "audio/online_sources/BackingTracksCoSource.h"
 #include "audio/online_sources/GuitarBackingTracksSource.h"
+#include "audio/online_sources/HtmlDocument.h"
 #include "audio/online_sources/YoutubeSource.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeVideoSiteClient.h"
@@ -293,4 +296,87 @@ TEST_F(OnlineSourcesTest, AVideoPreviewPicksItsStreamOnceAndAPickedVideoOpensFro
             << bad.toStdString();
     }
     EXPECT_TRUE(client.manifestRequests.isEmpty()) << "a malformed id reaches no client";
+}
+
+namespace {
+
+std::atomic<int> g_parsesOnTheEventLoop{0};
+std::atomic<int> g_parsesElsewhere{0};
+
+void countParse() {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++g_parsesOnTheEventLoop;
+    else
+        ++g_parsesElsewhere;
+}
+
+struct CountingParses {
+    CountingParses() {
+        g_parsesOnTheEventLoop = 0;
+        g_parsesElsewhere = 0;
+        HtmlDocument::setParseObserverForTests(&countParse);
+    }
+    ~CountingParses() { HtmlDocument::setParseObserverForTests(nullptr); }
+};
+
+QByteArray times(const QByteArray& unit, qsizetype n) {
+    QByteArray out;
+    out.reserve(unit.size() * n);
+    for (qsizetype i = 0; i < n; ++i) out += unit;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(OnlineSourcesTest, PagesAreParsedOffTheEventLoopAndHostileOnesAreRefused) {
+    CountingParses parses;
+    // A result row at the very end, so only a full parse could find it.
+    const QByteArray row =
+        "<div class='gbt-b-section--table-row'><div><a>A</a></div><div><a href='/t'>T</a></div>"
+        "</div>";
+    server.route("/search.php?query=deep", times("<div>", 100000) + row + row);
+    server.route("/search.php?query=tags", times("<br>", HttpClient::kLargestBody / 4));
+    QByteArray broken = kGbtResults;
+    broken.replace("</div></div>", "</span></div>").replace("<body>", "<body></td></p><<x>>");
+    broken.chop(20);
+    server.route("/search.php?query=broken", broken);
+
+    const auto deep = search(gbt, "deep");
+    EXPECT_EQ(deep.error, QStringLiteral("The page is nested too deeply to read"));
+    const auto tags = search(gbt, "tags");
+    EXPECT_EQ(tags.error, QStringLiteral("The page has too many elements to read"));
+    const auto read = search(gbt, "broken");
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.value->size(), 2) << "broken markup is read as a browser reads it";
+
+    server.route("/p", "<audio class='js-audio' src='/a.mp3'>");
+    EXPECT_EQ(trackUri(gbt, OnlineTrack{"T", "A", "", "", base() + "/p"}).value, base() + "/a.mp3");
+    EXPECT_EQ(g_parsesOnTheEventLoop, 0);
+    EXPECT_EQ(g_parsesElsewhere, 4);
+}
+
+TEST_F(OnlineSourcesTest, AnAnswerToASearchANewerOneSupersededIsDropped) {
+    CountingParses parses;
+    for (const char* target : {"/search.php?query=old", "/search.php?query=new",
+                               "/search.php?text=old", "/search.php?text=new"})
+        server.route(target, kGbtResults);
+    for (OnlineSource* source : std::initializer_list<OnlineSource*>{&gbt, &btco}) {
+        int oldAnswers = 0;
+        std::optional<Result<OnlineTracks>> newAnswer;
+        source->getSearchResults("old", [&](const auto&) { ++oldAnswers; });
+        source->getSearchResults("new", [&](const auto& r) { newAnswer = r; });
+        ASSERT_TRUE(spinUntil([&] { return newAnswer.has_value(); }));
+        ASSERT_TRUE(newAnswer->ok());
+        spinUntil([] { return false; }, 200);  // time for a late answer to arrive
+        EXPECT_EQ(oldAnswers, 0);
+    }
+    EXPECT_EQ(g_parsesElsewhere, 2) << "a superseded page is not even parsed";
+    // Searches of another source, and suggestions, are not held up by them.
+    GuitarBackingTracksSource other;
+    server.route(QString(kSuggestionsPath) + "b/blues.js", R"({"suggestions":["blues rock"]})");
+    int answers = 0;
+    other.getSearchResults("old", [&](const auto&) { ++answers; });
+    gbt.getSearchResults("new", [&](const auto&) { ++answers; });
+    gbt.getSuggestions("blues", [&](const auto&) { ++answers; });
+    EXPECT_TRUE(spinUntil([&] { return answers == 3; }));
 }
