@@ -258,7 +258,5 @@ InputDialog* ThickSlider::openValueEntry() {
     }
     return slider_math::openValueEntry(
         this, _label, QString::number(initial, 'f', 2), lo, hi, AppColors::hint,
-        [this](double typed) {
-            moveByKey(_manualEntry ? _manualEntry->fromEntry(typed) : typed);
-        });
+        [this](double typed) { moveByKey(_manualEntry ? _manualEntry->fromEntry(typed) : typed); });
 }
