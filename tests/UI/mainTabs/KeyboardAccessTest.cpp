@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
 #include "UI/shell/ShellWorld.h"
@@ -81,6 +82,15 @@ TEST_F(KeyboardAccessTest, TabReachesTheChannelsAnEffectSlotAndASliderWithTheFoc
         const int focused = markPixels(w);
         tabs->setFocus(Qt::TabFocusReason);
         EXPECT_GT(focused, markPixels(w) + 20);
+    }
+
+    if (const QString dir = screenshotDir(); !dir.isEmpty()) {
+        ScopedAppTheme theme;
+        for (QWidget* w : {channel, slot, slider}) {
+            w->setFocus(Qt::TabFocusReason);
+            tabs->grab().save(QDir(dir).filePath(
+                QStringLiteral("keyboard-focus-%1.png").arg(w->metaObject()->className())));
+        }
     }
 
     // Shift+Tab goes back the same way.

@@ -81,7 +81,8 @@ void EffectChainButton::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(_enabled ? AppColors::white : AppColors::grey);
     p.drawText(QRectF(0, 45, w, 14), Qt::AlignHCenter | Qt::AlignTop, _info.shortName);
-    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, 0, w, 60).adjusted(0, -raise, 0, 0));
+    // Around the whole button: the raised box of the selected slot reaches its top edge.
+    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, 0, w, 60));
 }
 
 void EffectChainButton::keyPressEvent(QKeyEvent* event) {
