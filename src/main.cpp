@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "UI/AppIdentity.h"
 #include "UI/RootWindow.h"
 #include "UI/pages/qr/QRExchange.h"
 #include "UI/theme/AppTheme.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
+    AppIdentity::apply();
     // The stores' files are read on workers while the theme and fonts are set up.
     StartUp::beginLoading();
     // The program speaks US English only, whatever the system's language.

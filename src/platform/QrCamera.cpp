@@ -1,11 +1,10 @@
 #include "platform/QrCamera.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <vector>
 
+#include "platform/RuntimeModules.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -27,8 +26,7 @@ void QrCamera::setFactory(Factory f) {
 }
 
 QString QrCamera::modulePath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libtonewell_camera.so"));
+    return RuntimeModules::path(QStringLiteral("libtonewell_camera.so"));
 }
 
 std::unique_ptr<CameraFrameSource> QrCamera::loadFromModule(const QString& path) {

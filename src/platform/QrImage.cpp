@@ -1,13 +1,12 @@
 #include "platform/QrImage.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <memory>
 #include <vector>
 
+#include "platform/RuntimeModules.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -58,8 +57,7 @@ Codec& codec() {
 
 QString QrImage::modulePath() {
     if (!modulePathOverride().isEmpty()) return modulePathOverride();
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libtonewell_qrcodec.so"));
+    return RuntimeModules::path(QStringLiteral("libtonewell_qrcodec.so"));
 }
 
 void QrImage::setModulePath(const QString& path) {

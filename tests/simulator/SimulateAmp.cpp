@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -251,6 +252,8 @@ int main(int argc, char** argv) {
 
     QProcess tonewell;
     tonewell.setProcessEnvironment(env);
+    // Started away from the repository, so it finds its modules only where it looks itself.
+    tonewell.setWorkingDirectory(env.value(QStringLiteral("XDG_DATA_HOME")));
     tonewell.setProcessChannelMode(QProcess::ForwardedChannels);
     int exitCode = 0;
     QObject::connect(&tonewell, &QProcess::finished, app.get(),
@@ -258,7 +261,7 @@ int main(int argc, char** argv) {
                          exitCode = code;
                          app->quit();
                      });
-    tonewell.start(cli.value(program), programArgs);
+    tonewell.start(QFileInfo(cli.value(program)).absoluteFilePath(), programArgs);
     if (!tonewell.waitForStarted(10000)) {
         say(QStringLiteral("the program did not start: ") + tonewell.errorString());
         return 1;

@@ -7,8 +7,8 @@ namespace {
 // The remote-control subsystem: the key becomes a hotkey press of the keyboard.
 class ControllerHidKeySink final : public HidKeySink {
 public:
-    void onHIDData(const HidKey& key) override {
-        MidiControllerManager::instance().onHIDData(key.usage, key.label);
+    bool onHIDData(const HidKey& key) override {
+        return MidiControllerManager::instance().onHIDData(key.usage, key.label);
     }
 };
 

@@ -8,7 +8,8 @@
 class HidKeySink {
 public:
     virtual ~HidKeySink() = default;
-    virtual void onHIDData(const HidKey& key) = 0;
+    // True when the key was taken: it ran a hotkey, or the learn dialog has it.
+    virtual bool onHIDData(const HidKey& key) = 0;
 
     // The receiver in use: the controller manager unless one was installed.
     static HidKeySink& instance();

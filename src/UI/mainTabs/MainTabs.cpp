@@ -1,5 +1,6 @@
 #include "UI/mainTabs/MainTabs.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
@@ -36,6 +37,8 @@
 MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainTabs"));
     setFocusPolicy(Qt::StrongFocus);
+    // The key hook sees every key of the screen before the focused control does.
+    QApplication::instance()->installEventFilter(this);
 
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(0, 0, 0, 0);
@@ -109,8 +112,9 @@ void MainTabs::resizeEvent(QResizeEvent* event) {
 
 void MainTabs::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The key handler of the main screen listens as soon as it is shown.
-    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    // The key handler of the main screen listens as soon as it is shown; a control that
+    // asked for the focus while hidden (in a page not shown) does not get it.
+    if (!focusWidget() || !focusWidget()->isVisible()) setFocus(Qt::OtherFocusReason);
     // Not awaited, and only once the screen is up: loading Bluetooth takes a few
     // milliseconds that the first frame need not wait for. From then on an adapter that
     // turns on starts the scan and the automatic connection.
@@ -174,12 +178,26 @@ void MainTabs::rebuild() {
     }
     _body->setVisible(mode.has_value());
     _pageStack->setCurrentIndex(_pageIndex);
+    keepFocusOnShownPage();
     if (_bottomBar) _bottomBar->setCurrentIndex(_pageIndex);
     if (_drawer) _drawer->setCurrentIndex(_pageIndex);
     if (_volumeDrawer) {
         _volumeDrawer->setVisible(_pageIndex != jamTracksTab);
         _volumeDrawer->setOpen(_volumeDrawerOpen);
     }
+}
+
+// The focus never stays in a page that is not shown: a hidden control would keep the
+// keys and be announced as focused. It falls back to the screen, from which Tab goes on.
+void MainTabs::keepFocusOnShownPage() {
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !isAncestorOf(focus)) return;
+    const QWidget* shown = currentPage();
+    for (const QWidget* page : std::as_const(_tabs))
+        if (page != shown && page->isAncestorOf(focus)) {
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void MainTabs::onSwitchPageIndex(int index) {
@@ -200,14 +218,21 @@ void MainTabs::setVolumeDrawerOpen(bool open) {
 
 // ---- keys --------------------------------------------------------------------------------
 
-bool MainTabs::event(QEvent* event) {
-    // Tab and Backtab too are keys for the hotkeys, not focus moves, once they reach
-    // the main screen.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        handleKey(static_cast<QKeyEvent*>(event));
-        return true;
+bool MainTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // The application's filter sees a key at each widget it travels up through (the
+    // focused one first, then its parents while they leave it unused); only the first
+    // stop is the hook's.
+    if (event == _keyInFlight && _keyStop && widget == _keyStop->parentWidget()) {
+        _keyStop = widget;
+        return false;
     }
-    return QWidget::event(event);
+    _keyInFlight = event;
+    _keyStop = widget;
+    if (widget != this && !isAncestorOf(widget)) return false;
+    return handleKey(*static_cast<QKeyEvent*>(event));
 }
 
 bool MainTabs::typingInTextField() const {
@@ -227,16 +252,29 @@ bool MainTabs::dialogOpen() const {
     return false;
 }
 
-void MainTabs::handleKey(QKeyEvent* event) {
-    // A key that reaches the main screen is used up here whatever it is.
-    event->accept();
-    if (event->type() != QEvent::KeyPress || !HidKeyMap::shouldForward(*event)) return;
+bool MainTabs::handleKey(QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress) return false;
+    // The back key is never a hotkey, and no one else's either.
+    if (!HidKeyMap::shouldForward(event)) return true;
     // While a dialog is open its keys are its own (Escape above all).
-    if (dialogOpen()) return;
+    if (dialogOpen()) return false;
     // Keys a text field passes on (Enter, arrows, Escape) while the user types in it are
     // part of the typing, not hotkeys.
-    if (typingInTextField()) return;
-    HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*event));
+    if (typingInTextField()) return false;
+    // A key assigned to a hotkey runs it and does nothing else; any other key does its
+    // usual job on the focused control (Tab moves the focus, an arrow moves a slider).
+    if (HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(event))) return true;
+    return pressFocusedButton(event);
+}
+
+bool MainTabs::pressFocusedButton(const QKeyEvent& event) {
+    // Outside a dialog a button takes only Space; Enter presses it too, as on a desktop.
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
+    if (event.modifiers() & ~Qt::KeypadModifier) return false;
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !isAncestorOf(button) || !button->isEnabled()) return false;
+    if (!event.isAutoRepeat()) button->click();
+    return true;
 }
 
 // ---- leaving -----------------------------------------------------------------------------

@@ -78,7 +78,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createPages();
@@ -86,7 +86,10 @@ private:
     void buildNavBarLayout();
     void buildDrawerLayout();
     void clearFrame();
-    void handleKey(QKeyEvent* event);
+    void keepFocusOnShownPage();
+    // True when the key is used up.
+    bool handleKey(QKeyEvent& event);
+    bool pressFocusedButton(const QKeyEvent& event);
     bool dialogOpen() const;
     bool typingInTextField() const;
 
@@ -116,4 +119,8 @@ private:
     bool _bluetoothStarting = false;
 
     QPointer<AppDialog> _exitDialog;
+
+    // The key the hook last saw and the widget it has reached on its way up.
+    const QEvent* _keyInFlight = nullptr;
+    QPointer<QWidget> _keyStop;
 };

@@ -1,22 +1,125 @@
 #include "UI/widgets/BottomBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/TileModel.h"
 
 namespace {
 constexpr int itemCount = 5;
+
+// One painted entry of the bar, as a page tab: its name, whether it is the page shown,
+// and a press that shows it.
+class BottomBarTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BottomBarTabAccessible(BottomBar* bar, int index) : _bar(bar), _index(index) {}
+
+    bool isValid() const override { return _bar; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _bar ? _bar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return _bar ? QAccessible::queryAccessibleInterface(_bar) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QString text(QAccessible::Text t) const override {
+        if (!_bar || t != QAccessible::Name) return {};
+        return TileModel::tiles().at(_index).label;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!_bar) return {};
+        const QRect r = _bar->itemRect(_index);
+        return QRect(_bar->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!_bar) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = _bar->currentIndex() == _index;
+        s.focused = s.selected && _bar->hasFocus();
+        s.invisible = !_bar->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (_bar && name == pressAction()) Q_EMIT _bar->pageSelected(_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<BottomBar> _bar;
+    int _index;
+};
+
+// The bar as a screen reader sees it: a list of page tabs.
+class BottomBarAccessible : public QAccessibleWidget {
+public:
+    explicit BottomBarAccessible(BottomBar* bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~BottomBarAccessible() override {
+        for (QAccessible::Id id : std::as_const(_tabs)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return itemCount; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= itemCount) return nullptr;
+        if (const QAccessible::Id id = _tabs.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto* tab = new BottomBarTabAccessible(static_cast<BottomBar*>(widget()), index);
+        _tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = _tabs.cbegin(); it != _tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        auto* bar = static_cast<BottomBar*>(widget());
+        return child(bar->itemAt(bar->mapFromGlobal(QPointF(x, y))));
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> _tabs;
+};
+
+QAccessibleInterface* bottomBarAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("BottomBar") && object && object->isWidgetType())
+        return new BottomBarAccessible(static_cast<BottomBar*>(object));
+    return nullptr;
 }
+
+}  // namespace
 
 BottomBar::BottomBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Navigation"));
+    static const bool accessible = (QAccessible::installFactory(bottomBarAccessible), true);
+    (void)accessible;
+    // Reached with Tab; the arrow keys then move between the pages, as on a tab bar.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize BottomBar::sizeHint() const {
@@ -31,6 +134,16 @@ void BottomBar::setCurrentIndex(int index) {
     if (index == _current) return;
     _current = index;
     update();
+    if (QAccessible::isActive()) {
+        // The screen reader hears which page is shown now.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+        QAccessible::State changed;
+        changed.selected = true;
+        for (int i = 0; i < itemCount; ++i) {
+            QAccessibleStateChangeEvent event(bar->child(i), changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 QRect BottomBar::itemRect(int index) const {
@@ -69,6 +182,18 @@ void BottomBar::paintEvent(QPaintEvent*) {
                                                         Qt::ElideRight, textRect.width());
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, text);
     }
+    if (FocusMark::shown(this)) FocusMark::paint(p, itemRect(_current).adjusted(2, 3, -2, -2));
+}
+
+void BottomBar::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    // The items stand left to right in tab order in every layout direction.
+    if (event->key() == Qt::Key_Left) step = -1;
+    if (event->key() == Qt::Key_Right) step = 1;
+    if (step == 0) return QWidget::keyPressEvent(event);
+    event->accept();
+    const int next = _current + step;
+    if (next >= 0 && next < itemCount) Q_EMIT pageSelected(next);
 }
 
 void BottomBar::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/TileModel.h"
 
 DrawerTile::DrawerTile(int tileIndex, QWidget* parent)
@@ -11,7 +12,8 @@ DrawerTile::DrawerTile(int tileIndex, QWidget* parent)
     setText(tile.label);
     setAccessibleName(tile.label);
     setToolTip(tile.label);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (Space or Enter then shows the page); a click leaves no mark.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight);
     setCursor(Qt::PointingHandCursor);
@@ -44,6 +46,7 @@ void DrawerTile::leaveEvent(QEvent* e) {
 void DrawerTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    FocusMark::paintIfShown(p, this);
     const TileModel& tile = TileModel::tiles().at(_index);
     const int iconSize = 24;
     if (_expanded) {

@@ -1,10 +1,10 @@
 #include "bluetooth/ble_controllers/QtBLEController.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <vector>
+
+#include "platform/RuntimeModules.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ void QtBLEController::setCentralFactory(CentralFactory factory) {
 }
 
 QString QtBLEController::modulePath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libtonewell_qtble.so"));
+    return RuntimeModules::path(QStringLiteral("libtonewell_qtble.so"));
 }
 
 std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,

@@ -72,8 +72,8 @@ MidiControllerManager::~MidiControllerManager() {
 
 // ---- input -------------------------------------------------------------------------------
 
-void MidiControllerManager::onHIDData(quint32 hidUsage, const QString& label) {
-    onControlMessage(*_hidController, ControllerMessage::fromKey(hidUsage, label));
+bool MidiControllerManager::onHIDData(quint32 hidUsage, const QString& label) {
+    return onControlMessage(*_hidController, ControllerMessage::fromKey(hidUsage, label));
 }
 
 void MidiControllerManager::onControllerData(MidiController& controller, const QByteArray& bytes) {
@@ -82,16 +82,18 @@ void MidiControllerManager::onControllerData(MidiController& controller, const Q
     if (message) onControlMessage(controller, *message);
 }
 
-void MidiControllerManager::onControlMessage(MidiController& controller,
+bool MidiControllerManager::onControlMessage(MidiController& controller,
                                              const ControllerMessage& message) {
     if (_onDataOverride) {
         // A copy: the learn dialog may end learn mode from inside the call.
         const DataOverride capture = _onDataOverride;
         capture(controller, message.code, message.value, message.label);
-        return;
+        return true;
     }
-    if (ControllerHotkey* hotkey = controller.getHotkeyByCode(message.code, false))
-        hotkey->execute(message.value);
+    ControllerHotkey* hotkey = controller.getHotkeyByCode(message.code, false);
+    if (!hotkey) return false;
+    hotkey->execute(message.value);
+    return true;
 }
 
 void MidiControllerManager::setOnDataOverride(DataOverride override) {

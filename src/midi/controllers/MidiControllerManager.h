@@ -52,8 +52,9 @@ public:
     const std::shared_ptr<HidController>& hidController() const { return _hidController; }
 
     // ---- input ---------------------------------------------------------------------------
-    // A key-down of the window: the key's USB HID usage and its label.
-    void onHIDData(quint32 hidUsage, const QString& label);
+    // A key-down of the window: the key's USB HID usage and its label. True when the key
+    // was taken: it ran a hotkey, or learn mode has it.
+    bool onHIDData(quint32 hidUsage, const QString& label);
     // A notification of a foot controller.
     void onControllerData(MidiController& controller, const QByteArray& bytes);
 
@@ -97,7 +98,8 @@ private:
     MidiControllerManager();
     ~MidiControllerManager() override;
 
-    void onControlMessage(MidiController& controller, const ControllerMessage& message);
+    // True when the message was taken (a hotkey ran, or learn mode has it).
+    bool onControlMessage(MidiController& controller, const ControllerMessage& message);
     void onHotkeyReceived(HotkeyControl control);
     void onBleMidiManagerChanged();
     void onControllerStatus(MidiController& controller);

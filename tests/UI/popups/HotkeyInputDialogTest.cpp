@@ -192,7 +192,10 @@ TEST_F(HotkeyInputDialogTest, KeysGoThroughTheMainScreensKeyHook) {
     struct Recorder final : HidKeySink {
         Recorder() { HidKeySink::setInstance(this); }
         ~Recorder() override { HidKeySink::setInstance(nullptr); }
-        void onHIDData(const HidKey& key) override { keys.push_back(key); }
+        bool onHIDData(const HidKey& key) override {
+            keys.push_back(key);
+            return true;
+        }
         std::vector<HidKey> keys;
     } recorder;
     HotkeyInputDialog* d = learn(HotkeyCategory::Channels, QStringLiteral("Next Channel"),

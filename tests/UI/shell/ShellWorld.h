@@ -21,8 +21,13 @@ class RecordingHidKeySink final : public HidKeySink {
 public:
     RecordingHidKeySink() { HidKeySink::setInstance(this); }
     ~RecordingHidKeySink() override { HidKeySink::setInstance(nullptr); }
-    void onHIDData(const HidKey& key) override { keys.push_back(key); }
+    bool onHIDData(const HidKey& key) override {
+        keys.push_back(key);
+        return taken;
+    }
     std::vector<HidKey> keys;
+    // What the receiver answers: whether the key ran a hotkey.
+    bool taken = false;
 };
 
 // A program world for the shell's screens: virtual time, an empty data folder, the

@@ -13,6 +13,7 @@
 #include "UI/pages/presetEditor/EffectSelector.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppThemeConfig.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
@@ -45,6 +46,7 @@ public:
         setAccessibleName(QStringLiteral("Active"));
         setFixedWidth(kSideWidth);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
     QSize sizeHint() const override { return {kSideWidth, 56}; }
 
@@ -65,6 +67,7 @@ protected:
         p.setFont(f);
         p.setPen(AppColors::white);
         p.drawText(QRectF(0, circle.bottom() + 2, width(), 18), Qt::AlignHCenter, text());
+        FocusMark::paintIfShown(p, this);
     }
 };
 
@@ -76,6 +79,8 @@ ChannelButton::ChannelButton(int channel, QWidget* parent)
     : QAbstractButton(parent), _channel(channel) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves no focus mark.
+    setFocusPolicy(Qt::TabFocus);
     setObjectName(QStringLiteral("Channel%1").arg(channel + 1));
 }
 
@@ -96,6 +101,7 @@ void ChannelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), AppColors::pageBackground);
+    FocusMark::paintIfShown(p, this);
     QFont f = font();
     f.setBold(true);
     if (!_namedByDevice) {

@@ -1,5 +1,6 @@
 #include "UI/pages/settings/Settings.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -131,6 +132,10 @@ void Settings::showEvent(QShowEvent* event) {
 void Settings::rebuild() {
     _stale = false;
     const int scrolled = _scroll->verticalScrollBar()->value();
+    // A row pressed from the keyboard keeps the focus in the rows built anew.
+    QString focusedRow;
+    if (_content && _content->isAncestorOf(QApplication::focusWidget()))
+        focusedRow = QApplication::focusWidget()->objectName();
     if (_content) {
         // The row whose tap caused the rebuild may still be on the stack.
         QWidget* old = _scroll->takeWidget();
@@ -153,6 +158,9 @@ void Settings::rebuild() {
 
     _scroll->setWidget(_content);
     _scroll->verticalScrollBar()->setValue(scrolled);
+    if (!focusedRow.isEmpty())
+        if (auto* row = _content->findChild<QWidget*>(focusedRow))
+            row->setFocus(Qt::TabFocusReason);
 }
 
 void Settings::buildPreferenceRows() {

@@ -4,13 +4,16 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/ButtonAccessible.h"
 
 namespace {
 constexpr int iconSize = 24;
@@ -46,6 +49,10 @@ SettingsTile::SettingsTile(const QString& title, Trailing trailing, QWidget* par
     : QWidget(parent), _trailing(trailing), _titleColor(AppColors::white) {
     setObjectName(title);
     setAccessibleName(title);
+    ButtonAccessible::install(staticMetaObject.className(),
+                              {[](QWidget* w) { static_cast<SettingsTile*>(w)->click(); }, {}, {}});
+    // Reached with Tab; a click leaves no focus mark.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -104,6 +111,8 @@ SettingsTile::SettingsTile(const QString& title, Trailing trailing, QWidget* par
         // The row takes the tap; the mark only shows the state.
         _mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         _mark->setFocusPolicy(Qt::NoFocus);
+        // Named for screen readers, which announce the switch or box with its state.
+        _mark->setAccessibleName(title);
         row->addWidget(_mark);
     }
     refreshColors();
@@ -187,6 +196,17 @@ void SettingsTile::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), QColor(255, 255, 255, 30));
     else if (underMouse())
         p.fillRect(rect(), QColor(255, 255, 255, 12));
+    FocusMark::paintIfShown(p, this);
+}
+
+void SettingsTile::keyPressEvent(QKeyEvent* event) {
+    // Space and Enter do what a tap does.
+    if (FocusMark::isPressKey(*event)) {
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsTile::changeEvent(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/common/SliderAccessible.h"
 #include "UI/widgets/common/SliderMath.h"
 
@@ -24,7 +26,8 @@ constexpr double fineThresholds[4] = {2.0, 3.0, 4.5, 6.0};
 ThickSlider::ThickSlider(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
     SliderAccessible<ThickSlider>::installFor("ThickSlider");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, moved with the arrow keys; a drag leaves no focus mark.
+    setFocusPolicy(Qt::TabFocus);
     setMaximumHeight(_maxHeight);
     _formatter = [](double v) { return QString::number(v, 'f', 1); };
 }
@@ -124,6 +127,59 @@ void ThickSlider::paintEvent(QPaintEvent*) {
     slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
                             QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), h), false,
                             _label, valueText(), _fineFactor);
+    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, cy - 0.45 * h, w, 0.9 * h));
+}
+
+void ThickSlider::keyPressEvent(QKeyEvent* event) {
+    // The keys of a desktop slider: an arrow moves one step, Page Up and Page Down ten,
+    // Home and End go to the ends.
+    const double step = (_max - _min) / keySteps;
+    // From the thumb: the owner may hand back a coarser value than the last step.
+    const double from = positionValue();
+    std::optional<double> target;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            target = from - step;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            target = from + step;
+            break;
+        case Qt::Key_PageDown:
+            target = from - 10 * step;
+            break;
+        case Qt::Key_PageUp:
+            target = from + 10 * step;
+            break;
+        case Qt::Key_Home:
+            target = _min;
+            break;
+        case Qt::Key_End:
+            target = _max;
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+    const double value = std::clamp(*target, std::min(_min, _max), std::max(_min, _max));
+    if (!_enabled || value == from) return;
+    // Each key press is a whole gesture, its one step sent as a drag's step is.
+    moveByKey(value);
+    announce();
+}
+
+// Also the path of a typed value: both set the value in one go, as a whole gesture.
+void ThickSlider::moveByKey(double value) {
+    const double before = _value;
+    _fraction = slider_math::unlerp(_min, _max, value);
+    _position = _fraction * trackWidth();
+    Q_EMIT dragStarted(before);
+    // Set before the reports: an owner hands its value back from inside them.
+    _holdPosition = true;
+    Q_EMIT changed(value, false);
+    Q_EMIT dragEnded(value);
+    update();
 }
 
 void ThickSlider::mousePressEvent(QMouseEvent* event) {
@@ -202,15 +258,5 @@ InputDialog* ThickSlider::openValueEntry() {
     }
     return slider_math::openValueEntry(
         this, _label, QString::number(initial, 'f', 2), lo, hi, AppColors::hint,
-        [this](double typed) {
-            const double x = _manualEntry ? _manualEntry->fromEntry(typed) : typed;
-            const double before = _value;
-            _fraction = slider_math::unlerp(_min, _max, x);
-            _position = _fraction * trackWidth();
-            Q_EMIT dragStarted(before);
-            _holdPosition = true;
-            Q_EMIT changed(x, false);
-            Q_EMIT dragEnded(x);
-            update();
-        });
+        [this](double typed) { moveByKey(_manualEntry ? _manualEntry->fromEntry(typed) : typed); });
 }

@@ -73,6 +73,9 @@ public:
     int moveCount() const { return _moveCount; }
     QString valueText() const;
 
+    // An arrow key moves the value by the range over this many steps.
+    static constexpr int keySteps = 100;
+
     // What a double click does: opens "Enter Value".
     InputDialog* openValueEntry();
 
@@ -91,6 +94,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double trackWidth() const { return width() - 1.0; }
@@ -99,6 +103,7 @@ private:
     void dragEnd();
     void addPercentage(double dx);
     void announce();
+    void moveByKey(double value);
 
     QString _label;
     double _min = 0.0;

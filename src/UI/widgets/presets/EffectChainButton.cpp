@@ -1,11 +1,14 @@
 #include "UI/widgets/presets/EffectChainButton.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
+#include "UI/widgets/common/ButtonAccessible.h"
 #include "UI/widgets/presets/SlotIcon.h"
 
 namespace {
@@ -18,6 +21,16 @@ EffectChainButton::EffectChainButton(int index, QWidget* parent) : QWidget(paren
     setObjectName(QString::number(index));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Reached with Tab; a click selects the slot without leaving a focus mark.
+    setFocusPolicy(Qt::TabFocus);
+    ButtonAccessible::install(
+        staticMetaObject.className(),
+        {[](QWidget* w) {
+             auto* b = static_cast<EffectChainButton*>(w);
+             Q_EMIT b->tapped(b->index());
+         },
+         [](const QWidget* w) { return static_cast<const EffectChainButton*>(w)->isSelected(); },
+         {}});
 }
 
 void EffectChainButton::setIndex(int index) {
@@ -68,6 +81,18 @@ void EffectChainButton::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(_enabled ? AppColors::white : AppColors::grey);
     p.drawText(QRectF(0, 45, w, 14), Qt::AlignHCenter | Qt::AlignTop, _info.shortName);
+    // Around the whole button: the raised box of the selected slot reaches its top edge.
+    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, 0, w, 60));
+}
+
+void EffectChainButton::keyPressEvent(QKeyEvent* event) {
+    // Space and Enter press the slot, as a click does.
+    if (FocusMark::isPressKey(*event)) {
+        if (!event->isAutoRepeat()) Q_EMIT tapped(_index);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void EffectChainButton::mousePressEvent(QMouseEvent* event) {
