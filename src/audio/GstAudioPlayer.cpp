@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QtConcurrent>
 #include <QPointer>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <deque>

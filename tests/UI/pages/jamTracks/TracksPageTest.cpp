@@ -161,8 +161,8 @@ TEST_F(TracksPageTest, AddingThroughArtistAlbumAndASelectionStoresTheSelectionOr
     EXPECT_EQ(storedTracks(),
               (std::vector<std::pair<QString, QString>>{
                   {"Track 1", "/music/1.wav"},
-                  {"Art - Song", QUrl::fromLocalFile(dir + "/mix/02 song.wav").toString()},
-                  {"Solo", QUrl::fromLocalFile(dir + "/mix/01 solo.wav").toString()},
+                  {"Art - Song", QUrl::fromLocalFile(dir + "/mix/02 song.wav").toString(QUrl::FullyEncoded)},
+                  {"Solo", QUrl::fromLocalFile(dir + "/mix/01 solo.wav").toString(QUrl::FullyEncoded)},
               }));
     // Adding cleared the search, so the new tracks are listed.
     EXPECT_EQ(p.searchField()->text(), "");
