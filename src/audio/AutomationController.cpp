@@ -87,10 +87,10 @@ void AutomationController::startFollowing(int divider) {
         connect(_player.get(), &AudioPlayer::positionChanged, this, &AutomationController::tick));
     _connections.push_back(connect(_player.get(), &AudioPlayer::processingStateChanged, this,
                                    &AutomationController::onPlayerState));
-    _connections.push_back(connect(_player.get(), &AudioPlayer::errorOccurred, this,
-                                   [this](const QString& error) {
-                                       if (!_disposed) fail(error);
-                                   }));
+    _connections.push_back(
+        connect(_player.get(), &AudioPlayer::errorOccurred, this, [this](const QString& error) {
+            if (!_disposed) fail(error);
+        }));
     _following = true;
     tickDivider = divider > 1 ? divider : 1;
 }

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QtConcurrent>
 #include <QPointer>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -201,7 +201,7 @@ std::vector<std::function<void()>>& gstWaiting() {
 }  // namespace
 
 bool GstAudioPlayer::gstreamerReady() {
-    return g_gstStart == GstStart::done;
+    return g_gstStart == GstStart::done || gst_is_initialized();
 }
 
 void GstAudioPlayer::startGstreamer(std::function<void()> then) {

@@ -35,7 +35,8 @@ struct Rendered {
     bool open() {
         std::optional<Status> result;
         player->setSource(input, "test", [&](const Status& s) { result = s; });
-        if (!spinUntil([&] { return result.has_value(); })) return false;
+        // The first open of a process starts GStreamer, which takes long on a busy machine.
+        if (!spinUntil([&] { return result.has_value(); }, 30000)) return false;
         return result->ok();
     }
     wav::Audio rendered() {
@@ -116,7 +117,7 @@ TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {
         GstAudioPlayer player;
         std::optional<Status> result;
         player.setSource(c.address, "t", [&](const Status& s) { result = s; });
-        ASSERT_TRUE(spinUntil([&] { return result.has_value(); })) << c.name;
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000)) << c.name;
         EXPECT_FALSE(result->ok()) << c.name;
         EXPECT_EQ(player.processingState(), ProcessingState::idle) << c.name;
     }
@@ -130,7 +131,7 @@ TEST(GstAudioPlayer, WithoutAnAudioDeviceTheUserIsToldOnce) {
         GstAudioPlayer player;
         std::optional<Status> result;
         player.setSource(file, "t", [&](const Status& s) { result = s; });
-        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
         EXPECT_TRUE(result && result->ok());
     };
     auto noticesSaying = [](const QString& text) {

@@ -31,6 +31,7 @@ public:
         deleteForever = 0xE872,
         edit = 0xE3C9,
         error = 0xE000,
+        hourglassEmpty = 0xE88B,
         info = 0xE88E,
         keyboardArrowDown = 0xE313,
         keyboardArrowLeft = 0xE314,

@@ -261,7 +261,8 @@ SpeedPanel::SpeedPanel(double speed, qint64 pitch, bool compact,
 }
 
 void SpeedPanel::_modifySpeed(double delta) {
-    const double v = std::clamp(_speed + delta, kMinSpeed, kMaxSpeed);
+    // Whole hundredths, so the track stores 0.9 and not the sum's 0.8999999999999999.
+    const double v = std::round(std::clamp(_speed + delta, kMinSpeed, kMaxSpeed) * 100.0) / 100.0;
     if (_onSpeed) _onSpeed(v);
 }
 
@@ -345,6 +346,22 @@ void SpeedPanel::buildCompact() {
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
+    // The blocks are narrow: their text takes the largest size at which the widest
+    // value still fits whole, with the style's own margins.
+    auto fitText = [](QToolButton* b, const QStringList& widest) {
+        QFont f = b->font();
+        const QString shown = b->text();
+        for (int px = 14; px > 8; --px) {
+            f.setPixelSize(px);
+            b->setFont(f);
+            const bool fits = std::all_of(widest.begin(), widest.end(), [b](const QString& t) {
+                b->setText(t);
+                return b->sizeHint().width() <= b->width();
+            });
+            if (fits) break;
+        }
+        b->setText(shown);
+    };
 
     // Speed: both steps repeat while held; the block goes back to the normal speed.
     _speedDown = iconButton(MaterialIcons::remove, QStringLiteral("Slower"), this);
@@ -372,6 +389,8 @@ void SpeedPanel::buildCompact() {
     row->addWidget(_pitchDown);
     row->addWidget(_pitchReset);
     row->addWidget(_pitchUp);
+    fitText(_speedReset, {QStringLiteral("250%"), QStringLiteral("100%")});
+    fitText(_pitchReset, {QStringLiteral("+12 semi"), QStringLiteral("-12 semi")});
 }
 
 // ---- the event dialog ------------------------------------------------------------------

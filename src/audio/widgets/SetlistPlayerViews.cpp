@@ -54,6 +54,7 @@ QString currentTitle(const SetlistPlayerState* player) {
 }
 
 char32_t playPauseGlyph(const SetlistPlayerState* player) {
+    if (player && player->opening) return MaterialIcons::hourglassEmpty;
     return player && player->state == PlayerState::play ? char32_t(MaterialIcons::pause)
                                                         : char32_t(MaterialIcons::playArrow);
 }

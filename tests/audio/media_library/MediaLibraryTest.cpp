@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <wavfile.h>
 
 #include <QTemporaryDir>
@@ -174,9 +173,8 @@ TEST_F(MediaLibraryTest, ALibraryGoneDuringItsScanAnswersNothing) {
 // and in the readable form earlier track libraries stored.
 TEST(MediaLibraryAddresses, SongsWithAnyNamePlayAndDecode) {
     QTemporaryDir dir;
-    const QStringList names = {"My Band/My Song.wav",  "Take #2/50% mix.wav",
-                               "Why?/[live] (1).wav", "Caf\u00e9 \u00c5se/\u66f2 one.wav",
-                               "plain/%20 is not a space.wav"};
+    const QStringList names = {"My Band/My Song.wav", "Take #2/50% mix.wav", "Why?/[live] (1).wav",
+                               "Caf\u00e9 \u00c5se/\u66f2 one.wav", "plain/%20 is not a space.wav"};
     for (const QString& n : names) ASSERT_TRUE(music::write(dir.path(), {n, n, "Band", "Odd"}));
     const MediaCatalog c = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
     const MediaRecords songs = c.songsOf(c.albumsOf("Band").at(0).value("album_id"));
@@ -195,8 +193,8 @@ TEST(MediaLibraryAddresses, SongsWithAnyNamePlayAndDecode) {
             std::optional<Status> opened;
             player.setSource(address, "test", [&](const Status& s) { opened = s; });
             ASSERT_TRUE(spinUntil([&] { return opened.has_value(); }, 10000));
-            EXPECT_TRUE(opened->ok()) << address.toStdString() << ": "
-                                      << opened->error.toStdString();
+            EXPECT_TRUE(opened->ok())
+                << address.toStdString() << ": " << opened->error.toStdString();
 
             AudioWaveformDecoder decoder;
             bool ready = false;

@@ -127,6 +127,36 @@ TEST_F(EditorPanelsTest, SpeedPanelTextsInBothForms) {
     }
 }
 
+TEST_F(EditorPanelsTest, SpeedStepsReportWholeHundredths) {
+    // Five steps down from 100 % add up to 0.8999999999999999 in binary; the track
+    // stores what is reported, so 0.9 must be reported.
+    for (const double step : {-0.02, 0.02}) {
+        double speed = 1.0;
+        SpeedPanel* panel = nullptr;
+        SpeedPanel owned(
+            speed, 0, false,
+            [&](double v) {
+                speed = v;
+                panel->setValues(v, 0);
+            },
+            nullptr);
+        panel = &owned;
+        for (int i = 0; i < 5; ++i) owned._modifySpeed(step);
+        EXPECT_EQ(speed, step < 0 ? 0.9 : 1.1);
+    }
+}
+
+TEST_F(EditorPanelsTest, CompactBlocksShowTheirWholeText) {
+    SpeedPanel compact(1.0, 0, true, nullptr, nullptr);
+    for (const double speed : {0.1, 1.0, 2.5}) {
+        for (const qint64 pitch : {-12, -2, 0, 2, 12}) {
+            compact.setValues(speed, pitch);
+            for (QToolButton* b : {compact.speedResetButton(), compact.pitchResetButton()})
+                EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+        }
+    }
+}
+
 TEST_F(EditorPanelsTest, CompactSpeedStepsRepeatWhileHeldAndTheBlocksReset) {
     double speed = 1.0;
     qint64 pitch = 2;

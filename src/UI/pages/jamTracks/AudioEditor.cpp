@@ -15,6 +15,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/AutomationController.h"
 #include "audio/SourceResolver.h"
 #include "audio/WaveformData.h"
@@ -143,6 +144,12 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
             &AudioEditor::onPosition);
     connect(_automation.get(), &AutomationController::playerStateChanged, this,
             [this](ProcessingState) { rebuild(); });
+    // A missing or undecodable file says why; play stays play.
+    connect(_automation.get(), &AutomationController::failed, this, [this](const QString& text) {
+        if (_closing) return;
+        SnackBar::show(this, text, SnackBar::Kind::Error);
+        rebuild();
+    });
 
     // Leaving releases the player first; a running decode ends with the page.
     new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
@@ -449,6 +456,10 @@ void AudioEditor::rewind() {
 }
 
 void AudioEditor::playPause() {
+    if (!_automation->failure().isEmpty()) {
+        SnackBar::show(this, _automation->failure(), SnackBar::Kind::Error);
+        return;
+    }
     _automation->playPause();
     rebuild();
 }
@@ -499,11 +510,17 @@ void AudioEditor::rebuild() {
     dots->shown = playState;
     dots->update();
 
+    // The first open of a run can take seconds: the button says it is on its way.
+    const bool loading = _automation->playerState() == ProcessingState::loading;
     const bool showPause =
         _automation->playing() && _automation->playerState() != ProcessingState::completed;
-    _playButton->setIcon(MaterialIcons::icon(
-        showPause ? MaterialIcons::pause : MaterialIcons::playArrow, AppColors::white));
-    _playButton->setToolTip(showPause ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    _playButton->setIcon(MaterialIcons::icon(loading     ? MaterialIcons::hourglassEmpty
+                                             : showPause ? MaterialIcons::pause
+                                                         : MaterialIcons::playArrow,
+                                             AppColors::white));
+    _playButton->setToolTip(loading     ? QStringLiteral("Loading")
+                            : showPause ? QStringLiteral("Pause")
+                                        : QStringLiteral("Play"));
 
     refreshWaveform();
 

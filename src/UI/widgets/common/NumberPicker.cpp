@@ -193,13 +193,25 @@ void NumberPicker::mouseMoveEvent(QMouseEvent* event) {
     scrollTo(_offset - dx);
 }
 
-void NumberPicker::mouseReleaseEvent(QMouseEvent*) {
+void NumberPicker::mouseReleaseEvent(QMouseEvent* event) {
     const bool dragged = _dragging;
+    const bool pressed = _pressed;
     _pressed = false;
     _dragging = false;
+    if (!dragged) {
+        // A tap on a number beside the middle one picks it, as a drag there would.
+        if (!pressed || isEmptyRange()) return;
+        const int cell = int(std::floor((event->position().x() + _offset) / _itemWidth));
+        const int tapped = _min + cell - 1;
+        const int middle =
+            _min + std::clamp(int(std::lround(_offset / _itemWidth)), 0, _max - _min);
+        if (tapped < _min || tapped > _max || tapped == middle) return;
+        jumpTo(_offset);
+        scrollTo(double(tapped - _min) * _itemWidth);
+        return;
+    }
     // A mouse drag ends without a fling: the value is centred as soon as this event is
     // handled.
-    if (!dragged) return;
     _settle.cancel();
     _settle = Scheduler::instance().singleShot(0, [this] { maybeCenterValue(); });
 }

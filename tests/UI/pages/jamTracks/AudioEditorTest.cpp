@@ -12,6 +12,7 @@
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/AutomationFixture.h"
 #include "audio/WaveformData.h"
 #include "audio/trackdata/TrackData.h"
@@ -456,6 +457,30 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
     e->playButton()->click();
     settle();
     EXPECT_TRUE(player(e->automation()).playing());
+}
+
+TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayStaysPlay) {
+    // The player's own reasons for a missing and for an empty or undecodable file.
+    for (const QString reason :
+         {QString("Resource not found."), QString("Could not determine type of stream.")}) {
+        SCOPED_TRACE(reason.toStdString());
+        factory.sources["/music/song.wav"].failText = reason;
+        AudioEditor* e = openEditor();
+        const QString told = "\u201CSong\u201D cannot be played: " + reason;
+        ASSERT_TRUE(SnackBar::current(e));
+        EXPECT_EQ(SnackBar::current(e)->text(), told);
+        QPointer<SnackBar> first = SnackBar::current(e);
+        e->playButton()->click();
+        settle();
+        EXPECT_EQ(e->playButton()->toolTip(), "Play");
+        EXPECT_FALSE(e->automation().playing());
+        ASSERT_TRUE(SnackBar::current(e));
+        EXPECT_NE(SnackBar::current(e), first.data()) << "a press on play says it again";
+        EXPECT_EQ(SnackBar::current(e)->text(), told);
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        widget_events::flushDeletes();
+    }
 }
 
 // Pictures of the song editor with a waveform and a few markers, for a person to look

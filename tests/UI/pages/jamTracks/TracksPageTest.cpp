@@ -158,12 +158,14 @@ TEST_F(TracksPageTest, AddingThroughArtistAlbumAndASelectionStoresTheSelectionOr
 
     EXPECT_EQ(topPage<WindowPage>(), nullptr) << "every browser page closed";
     const QString dir = musicDir.path();
-    EXPECT_EQ(storedTracks(),
-              (std::vector<std::pair<QString, QString>>{
-                  {"Track 1", "/music/1.wav"},
-                  {"Art - Song", QUrl::fromLocalFile(dir + "/mix/02 song.wav").toString()},
-                  {"Solo", QUrl::fromLocalFile(dir + "/mix/01 solo.wav").toString()},
-              }));
+    EXPECT_EQ(
+        storedTracks(),
+        (std::vector<std::pair<QString, QString>>{
+            {"Track 1", "/music/1.wav"},
+            {"Art - Song",
+             QUrl::fromLocalFile(dir + "/mix/02 song.wav").toString(QUrl::FullyEncoded)},
+            {"Solo", QUrl::fromLocalFile(dir + "/mix/01 solo.wav").toString(QUrl::FullyEncoded)},
+        }));
     // Adding cleared the search, so the new tracks are listed.
     EXPECT_EQ(p.searchField()->text(), "");
     EXPECT_EQ(shownNames(), (QStringList{"Track 1", "Art - Song", "Solo"}));

@@ -100,6 +100,23 @@ TEST_F(NumberPickerTest, TheStripReturnsToAnOwnersValueItDidNotTakeOver) {
     EXPECT_EQ(reports, (std::vector<int>{1, 2})) << "the way back reports nothing";
 }
 
+TEST_F(NumberPickerTest, ATapOnANeighbourPicksIt) {
+    report();
+    auto tap = [this](double x) {
+        ev::press(&picker, {x, 25});
+        ev::release(&picker, {x, 25});
+        clock.advance(NumberPicker::centreMs + frame);
+    };
+    tap(150);  // the cell right of the middle
+    EXPECT_EQ(reports, std::vector<int>{1});
+    EXPECT_EQ(picker.visibleTexts(), (QStringList{"\u221E", "1", "2"}));
+    tap(30);  // left of the middle
+    EXPECT_EQ(reports, (std::vector<int>{1, 0}));
+    tap(90);  // the middle itself, and then the empty cell before the first
+    tap(30);
+    EXPECT_EQ(reports, (std::vector<int>{1, 0}));
+}
+
 TEST_F(NumberPickerTest, WithoutACallbackItScrollsAndSnapsBackSilently) {
     dragStrip(-60);
     EXPECT_DOUBLE_EQ(picker.offset(), 60);
