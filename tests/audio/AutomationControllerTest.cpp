@@ -1,4 +1,6 @@
 #include "audio/AutomationFixture.h"
+#include "audio/SourceResolver.h"
+#include "support/FakeVideoSiteClient.h"
 
 namespace {
 
@@ -347,4 +349,23 @@ TEST_F(AutomationControllerTest, AFailedOpenFollowsNothing) {
     world.clock.runDue();
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->ok()) << "no video-site client";
+}
+
+TEST_F(AutomationControllerTest, AVideoWhoseCachedStreamExpiredIsLookedUpOnceMoreAndPlays) {
+    SourceResolver::resetForTests();
+    FakeVideoSiteClient videos;
+    videos.manifests["abcdefghijk"] = {{{"https://stream.example/fresh.m4a", "audio/mp4", 128000}}};
+    SourceResolver::addToCache("abcdefghijk", "https://stream.example/expired.m4a");
+    factory.sources["https://stream.example/expired.m4a"].failText = "403 Forbidden";
+    auto ctl = std::make_unique<AutomationController>(makeTrack());
+    std::optional<Status> result;
+    ctl->setAudioFile("yt:abcdefghijk", 70, [&](const Status& s) { result = s; });
+    world.clock.runDue();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok()) << result->error.toStdString();
+    EXPECT_EQ(ctl->resolvedUrl, "https://stream.example/fresh.m4a");
+    EXPECT_EQ(player(*ctl).uri, "https://stream.example/fresh.m4a");
+    EXPECT_EQ(videos.manifestRequests, QStringList{"abcdefghijk"});
+    EXPECT_EQ(SourceResolver::getFromCache("abcdefghijk"), "https://stream.example/fresh.m4a");
+    SourceResolver::resetForTests();
 }

@@ -26,9 +26,11 @@
 #include "audio/online_sources/BackingTracksCoSource.h"
 #include "audio/online_sources/GuitarBackingTracksSource.h"
 #include "audio/online_sources/YoutubeSource.h"
+#include "audio/online_sources/YtDlpVideoSiteClient.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/FakeVideoSiteClient.h"
+#include "support/FakeYtDlp.h"
 #include "support/FixtureHttpServer.h"
 #include "support/VirtualScheduler.h"
 
@@ -423,3 +425,31 @@ TEST_F(OnlineSearchScreenTest, Screenshots) {
 }
 
 }  // namespace
+
+TEST_F(OnlineSearchScreenTest, AHangingYtDlpIsKilledAtTheTimeoutAndTheScreenSaysSo) {
+    FakeYtDlp fake;
+    fake.hang(FakeYtDlp::Kind::search);
+    YtDlpVideoSiteClient client(fake.program());
+    VideoSiteClient::setInstance(&client);
+    open(std::make_shared<YoutubeSource>());
+    screen->searchField()->setText("-x \"slow blues\"");
+    QTest::keyClick(screen->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return fake.runs().size() == 1; }));
+    EXPECT_EQ(fake.runs()[0].constLast(), "ytsearch10:-x \"slow blues\"");
+    EXPECT_TRUE(screen->spinner()->isVisible());
+    clock.advance(YtDlpVideoSiteClient::kTimeoutMs);
+    ASSERT_TRUE(spinUntil([&] { return !screen->isSearching(); }));
+    EXPECT_FALSE(screen->spinner()->isVisible());
+    EXPECT_EQ(snack(), "Search failed: yt-dlp did not answer within 60 s");
+}
+
+TEST_F(OnlineSearchScreenTest, APageNestedTooDeeplyIsRefusedAndTheScreenSaysSo) {
+    QByteArray deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    server.route("/search.php?query=deep", deep + gbtPage({"Pride and Joy"}));
+    open(std::make_shared<GuitarBackingTracksSource>());
+    searchFor("deep");
+    EXPECT_TRUE(screen->results().isEmpty());
+    EXPECT_FALSE(screen->spinner()->isVisible());
+    EXPECT_EQ(snack(), "Search failed: The page is nested too deeply to read");
+}
