@@ -9,7 +9,11 @@ void send(SaveFileRequest request, ResultCallback<QString> done) {
     FileSaveChannel::instance().saveFile(request, [done](const FileSaveChannel::Reply& reply) {
         if (reply.error == FileSaveChannel::Reply::Error::platform) {
             debugPrint(QStringLiteral("Saving a file failed: %1").arg(reply.message));
-            if (done) done(Result<QString>::failure(QStringLiteral("Error saving file")));
+            // The reason goes along: the user must see why nothing was written.
+            const QString text = reply.message.isEmpty()
+                                     ? QStringLiteral("Error saving file")
+                                     : QStringLiteral("Error saving file: ") + reply.message;
+            if (done) done(Result<QString>::failure(text));
             return;
         }
         if (!reply.ok()) {

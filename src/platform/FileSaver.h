@@ -7,7 +7,8 @@
 
 // Saves a backup text or an image through the platform's save-file dialog.
 // Both complete with the dialog's answer text; a platform failure becomes
-// "Error saving file", any other error passes through as it is.
+// "Error saving file" followed by the platform's reason, any other error passes through
+// as it is.
 class FileSaver {
 public:
     static void saveFileString(const QString& fileName, const QString& text,

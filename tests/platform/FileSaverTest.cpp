@@ -31,6 +31,9 @@ TEST(FileSaver, PlatformErrorsBecomeErrorSavingFileAndOthersPassThrough) {
     std::optional<Result<QString>> r;
     dialogs.saveReply = FileSaveChannel::Reply::platformError("disk full");
     FileSaver::saveFileString("x", "y", [&](const Result<QString>& res) { r = res; });
+    EXPECT_EQ(r->error, "Error saving file: disk full");
+    dialogs.saveReply = FileSaveChannel::Reply::platformError("");
+    FileSaver::saveFileString("x", "y", [&](const Result<QString>& res) { r = res; });
     EXPECT_EQ(r->error, "Error saving file");
     dialogs.saveReply = FileSaveChannel::Reply::otherError("bad argument");
     FileSaver::saveFile("x", "y", [&](const Result<QString>& res) { r = res; });

@@ -1,15 +1,14 @@
 #include "UI/popups/ChangeCategoryDialog.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "UI/popups/AppDialog.h"
-#include "UI/theme/AppColors.h"
+#include "UI/popups/CategoryChooser.h"
 #include "platform/PresetsStorage.h"
 
 ChangeCategoryDialog::ChangeCategoryDialog(const QString& currentCategory, const QColor& hintColor,
@@ -23,45 +22,17 @@ ChangeCategoryDialog::ChangeCategoryDialog(const QString& currentCategory, const
 AppDialog* ChangeCategoryDialog::buildDialog(QWidget* context) {
     _dialog = new AppDialog(context, QStringLiteral("Change Preset Category"));
     setParent(_dialog);
-    QVBoxLayout* content = _dialog->contentLayout();
-    content->setSpacing(2);
-
-    auto* heading = new QLabel(QStringLiteral("Categories"), _dialog);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(_hintColor.name()));
-    content->addWidget(heading);
-    content->addSpacing(10);
-
-    _list = new QListWidget(_dialog);
-    _list->setObjectName(QStringLiteral("CategoryList"));
-    _list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid rgb(224, 224, 224); }"));
-    const QScreen* screen =
-        context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
-    const int quarter = screen ? screen->availableGeometry().height() / 4 : 180;
-    _list->setFixedHeight(std::max(80, quarter));
-    _list->addItems(PresetsStorage::instance().categoryNames());
-    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        _field->setText(item->text());
+    _chooser = CategoryChooser::build(_dialog, _hintColor, _currentCategory);
+    _chooser.column->addStretch(1);
+    _list = _chooser.list;
+    _field = _chooser.field;
+    _error = _chooser.error;
+    _dialog->contentLayout()->addWidget(_chooser.scroll);
+    _dialog->setMinimumWidth(320);
+    connect(_list, &QListWidget::itemClicked, this, [this] {
         _touched = true;
         validate();
     });
-    content->addWidget(_list);
-    content->addSpacing(8);
-
-    auto* label = new QLabel(QStringLiteral("Category"), _dialog);
-    QFont lf = label->font();
-    lf.setPixelSize(12);
-    label->setFont(lf);
-    content->addWidget(label);
-    _field = new QLineEdit(_currentCategory, _dialog);
-    _field->setAccessibleName(QStringLiteral("Category"));
-    content->addWidget(_field);
-    _error = new QLabel(_dialog);
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::red.name()));
-    QFont ef = _error->font();
-    ef.setPixelSize(12);
-    _error->setFont(ef);
-    _error->setMinimumHeight(_error->fontMetrics().height());
-    content->addWidget(_error);
     // Checked as the user types, once they have started.
     connect(_field, &QLineEdit::textEdited, this, [this] {
         _touched = true;
@@ -79,14 +50,20 @@ AppDialog* ChangeCategoryDialog::buildDialog(QWidget* context) {
 
 QString ChangeCategoryDialog::validationError(const QString& text) const {
     if (text.isEmpty()) return QStringLiteral("Please enter preset category");
-    if (PresetsStorage::instance().findPreset(_presetName, text))
+    const PresetsStorage& library = PresetsStorage::instance();
+    // A preset moves only into a category the library has; it would refuse any other.
+    if (!library.categoryNames().contains(text))
+        return QStringLiteral("There is no category with this name!");
+    if (library.findPreset(_presetName, text))
         return QStringLiteral("The category already contains a preset with this name!");
     return {};
 }
 
 bool ChangeCategoryDialog::validate() {
     const QString error = validationError(_field->text());
-    _error->setText(error);
+    const bool hiddenBefore = _error->isHidden();
+    CategoryChooser::showError(_error, error);
+    if (hiddenBefore != _error->isHidden() || !error.isEmpty()) _chooser.fitDialog(_dialog);
     return error.isEmpty();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "UI/popups/CategoryChooser.h"
+
 class AppDialog;
 class QLabel;
 class QLineEdit;
@@ -13,9 +15,10 @@ class QPushButton;
 class QWidget;
 
 // Asks for the category a stored preset moves to: the library's categories to pick
-// from and a "Category" field. "Change" is refused while the field is empty or the
-// entered category already holds a preset of this name (the preset's own category
-// among them); otherwise the callback gets the entered name and the dialog closes.
+// from and a "Category" field. "Change" is refused while the field is empty, names no
+// category of the library, or names one that already holds a preset of this name (the
+// preset's own category among them); otherwise the callback gets the entered name and
+// the dialog closes.
 class ChangeCategoryDialog : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +47,7 @@ private:
     QString _presetName;
     std::function<void(const QString&)> _onChange;
     AppDialog* _dialog = nullptr;
+    CategoryChooser _chooser;
     QListWidget* _list = nullptr;
     QLineEdit* _field = nullptr;
     QLabel* _error = nullptr;

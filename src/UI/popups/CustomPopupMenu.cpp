@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/ValueAnimation.h"
 
 namespace customPopupMenu {
 
@@ -208,23 +210,70 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
         }
         _widest = std::max(_widest, row->sizeHint().width());
         column->addWidget(row);
+        _rows.push_back(row);
     }
     column->addStretch(1);
     _scroll->setWidget(list);
 
     overlay->installEventFilter(this);
+    _opening =
+        std::make_unique<ValueAnimation>(0.0, openMs, [this](double t) { applyProgress(t); });
+    _opening->setCurve([](double t) { return t; });
+    _progress = 0.0;
     relayout();
     _scroll->verticalScrollBar()->setValue(_geometry.scrollOffset);
+    _opening->animateTo(1.0);
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
 }
+
+PopupMenuRoute::~PopupMenuRoute() = default;
 
 void PopupMenuRoute::relayout() {
     if (!_overlay) return;
     setGeometry(_overlay->rect());
     _geometry = layoutPopupMenu(_overlay->size(), _buttonRect, _entries, _initial, _widest);
     _frame->setGeometry(_geometry.menu);
+    applyProgress(_progress);
+}
+
+double PopupMenuRoute::entryOpacity(int i) const {
+    const double unit = 1.0 / (double(_entries.size()) + 1.5);
+    const double menu = std::min(1.0, 3 * _progress);
+    const double entry = std::clamp((_progress - (i + 1) * unit) / (1.5 * unit), 0.0, 1.0);
+    return _progress >= 1.0 ? 1.0 : menu * entry;
+}
+
+void PopupMenuRoute::applyProgress(double t) {
+    _progress = std::clamp(t, 0.0, 1.0);
+    const QRect full = _geometry.menu;
+    const double unit = 1.0 / (double(_entries.size()) + 1.5);
+    const double widthPart = std::min(1.0, _progress / unit);
+    const double heightPart = std::min(1.0, _progress / (double(_entries.size()) * unit));
+    // At least one pixel: an empty mask would show the whole menu.
+    const int w = std::max(1, int(std::ceil(full.width() * widthPart)));
+    const int h = std::max(1, int(std::ceil(full.height() * heightPart)));
+    _shown = QRect(full.right() - w + 1, full.top(), w, h);
+    if (_progress >= 1.0)
+        _frame->clearMask();
+    else
+        _frame->setMask(QRegion(_shown.translated(-full.topLeft())));
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        QWidget* row = _rows[i];
+        if (_progress >= 1.0) {
+            // Done: the rows draw plainly again.
+            row->setGraphicsEffect(nullptr);
+            continue;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(row->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(row);
+            row->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(entryOpacity(int(i)));
+    }
+    update();
 }
 
 int PopupMenuRoute::scrollOffset() const {
@@ -269,7 +318,8 @@ void PopupMenuRoute::paintEvent(QPaintEvent*) {
     // The raised surface: a soft shadow under the menu.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect m = _geometry.menu;
+    const QRect m = _shown;
+    if (m.isEmpty()) return;
     for (int i = 1; i <= 4; ++i) p.fillRect(m.adjusted(-i, -i + 2, i, i + 2), QColor(0, 0, 0, 28));
 }
 

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
+class ValueAnimation;
 
 // The effect list's own popup menu: entries of a chosen background colour, dividers
 // that carry a grey label (the effect categories), opened so that the entry of the
@@ -102,6 +104,17 @@ public:
     PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupMenuEntries entries,
                    std::optional<int> initialValue,
                    std::function<void(std::optional<int>)> onClosed);
+    ~PopupMenuRoute() override;
+
+    // The menu opens over this time: it fades in over the first third and grows from its
+    // top right corner (to full width after 1 / (n + 1.5) of it, to full height after
+    // n / (n + 1.5)), and entry i fades in from (i + 1) / (n + 1.5) to (i + 2.5) / (n + 1.5).
+    static constexpr qint64 openMs = 300;
+    double openProgress() const { return _progress; }
+    // The part of the menu shown so far, in the overlay's coordinates.
+    const QRect& shownMenuRect() const { return _shown; }
+    // The opacity of entry i (items and dividers in order) at the moment.
+    double entryOpacity(int i) const;
 
     const QRect& menuRect() const { return _geometry.menu; }
     int scrollOffset() const;
@@ -119,6 +132,7 @@ protected:
 
 private:
     void relayout();
+    void applyProgress(double t);
 
     QPointer<QWidget> _overlay;
     QRect _buttonRect;
@@ -130,6 +144,10 @@ private:
     PopupMenuGeometry _geometry;
     int _widest = 0;
     bool _closed = false;
+    std::vector<QWidget*> _rows;  // in entry order, owned by the list
+    std::unique_ptr<ValueAnimation> _opening;
+    double _progress = 1.0;
+    QRect _shown;
 };
 
 // Opens the menu over context's window for a button at buttonRect (in the window's

@@ -11,6 +11,7 @@
 #include "UI/pages/qr/ImageSharer.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "platform/FileSaver.h"
 #include "platform/QrImage.h"
@@ -137,8 +138,7 @@ void QRExportDialog::save() {
         if (!self) return;
         const QByteArray png = QrImage::toPng(self->renderCard());
         if (png.isEmpty()) return;
-        // A failed or cancelled save shows nothing.
-        FileSaver::saveFile(pngFileName(self->_presetName), png);
+        FileSaver::saveFile(pngFileName(self->_presetName), png, SnackBar::failureReporter(self));
     });
 }
 

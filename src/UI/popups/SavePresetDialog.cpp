@@ -12,81 +12,25 @@
 #include <QVBoxLayout>
 
 #include "UI/popups/AlertDialogs.h"
+#include "UI/popups/CategoryChooser.h"
 #include "UI/theme/AppColors.h"
-#include "UI/widgets/common/ScrollParent.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "platform/PresetsStorage.h"
-
-namespace {
-
-QLabel* errorLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::red.name()));
-    l->hide();
-    return l;
-}
-
-// Asks its content for its size each time (the stock one keeps the first answer), so
-// the dialog can grow with the error lines.
-class ContentScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        if (!widget()) return QScrollArea::sizeHint();
-        const int frame = 2 * frameWidth();
-        return widget()->sizeHint() + QSize(frame, frame);
-    }
-};
-
-void showError(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setVisible(!text.isEmpty());
-}
-
-}  // namespace
 
 SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, QWidget* parent)
     : AppDialog(parent, QStringLiteral("Save preset")), _device(device) {
     setObjectName(QStringLiteral("SavePresetDialog"));
     NuxDeviceControl& control = NuxDeviceControl::instance();
 
-    _scroll = new ContentScroll(this);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* heading = new QLabel(QStringLiteral("Categories"), content);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(hintColor.name()));
-    column->addWidget(heading);
-    column->addSpacing(10);
-
-    _list = new QListWidget(content);
-    _list->setObjectName(QStringLiteral("CategoryList"));
-    _list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid rgb(224, 224, 224); }"));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    _list->setFixedHeight(std::max(80, (screen ? screen->size().height() : 800) / 4));
-    _list->addItems(PresetsStorage::instance().categoryNames());
-    connect(_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { _category->setText(item->text()); });
-    // Owned by the list.
-    new ScrollParent(_scroll->verticalScrollBar(), _list);
-    column->addWidget(_list);
-    column->addSpacing(8);
-
-    auto* categoryLabel = new QLabel(QStringLiteral("Category"), content);
-    column->addWidget(categoryLabel);
-    _category = new QLineEdit(control.presetCategory(), content);
-    _category->setObjectName(QStringLiteral("CategoryField"));
-    _category->setAccessibleName(QStringLiteral("Category"));
-    column->addWidget(_category);
-    _categoryError = errorLabel(content);
-    column->addWidget(_categoryError);
+    _chooser = CategoryChooser::build(this, hintColor, control.presetCategory());
+    _scroll = _chooser.scroll;
+    _list = _chooser.list;
+    _category = _chooser.field;
+    _categoryError = _chooser.error;
+    QVBoxLayout* column = _chooser.column;
+    QWidget* content = _scroll->widget();
     column->addSpacing(8);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), content);
@@ -95,14 +39,9 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     _name->setObjectName(QStringLiteral("NameField"));
     _name->setAccessibleName(QStringLiteral("Name"));
     column->addWidget(_name);
-    _nameError = errorLabel(content);
+    _nameError = CategoryChooser::errorLabel(content);
     column->addWidget(_nameError);
     column->addStretch(1);
-    _scroll->setWidget(content);
-    // The dialog's own background shows through: the scroll area made both paint the
-    // page's darker one.
-    _scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     contentLayout()->addWidget(_scroll);
     setMinimumWidth(320);
 
@@ -129,16 +68,12 @@ bool SavePresetDialog::validate() {
     const QString nameError =
         _name->text().isEmpty() ? QStringLiteral("Please enter preset name") : QString();
     const bool hiddenBefore[] = {_categoryError->isHidden(), _nameError->isHidden()};
-    showError(_categoryError, categoryError);
-    showError(_nameError, nameError);
+    CategoryChooser::showError(_categoryError, categoryError);
+    CategoryChooser::showError(_nameError, nameError);
     // The dialog grows (as far as the screen allows) with the error lines instead of
     // scrolling the name field out of sight.
-    if (isVisible() && (hiddenBefore[0] != _categoryError->isHidden() ||
-                        hiddenBefore[1] != _nameError->isHidden())) {
-        _scroll->updateGeometry();
-        layout()->activate();
-        adjustSize();
-    }
+    if (hiddenBefore[0] != _categoryError->isHidden() || hiddenBefore[1] != _nameError->isHidden())
+        _chooser.fitDialog(this);
     return categoryError.isEmpty() && nameError.isEmpty();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "UI/popups/AppDialog.h"
+#include "UI/popups/CategoryChooser.h"
 
 class NuxDevice;
 class QLabel;
@@ -37,6 +38,7 @@ private:
     bool validate();
 
     NuxDevice& _device;
+    CategoryChooser _chooser;
     QScrollArea* _scroll;
     QListWidget* _list;
     QLineEdit* _category;

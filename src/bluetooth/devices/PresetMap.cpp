@@ -47,8 +47,8 @@ std::optional<int> slotOf(const NuxDevice& device, const Preset& preset,
 }
 
 // Reads one slot object into slot s of preset P (Algorithms 3 of the map).
-void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int version, bool inactive,
-                 std::optional<double> cabinetLevel) {
+void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int version,
+                 int modelVersion, bool inactive, std::optional<double> cabinetLevel) {
     if (!obj.is_object()) {
         debugPrint(QStringLiteral("Preset map: slot %1 is not an object, skipped").arg(s));
         return;
@@ -73,7 +73,6 @@ void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int versi
     const NuxFXID id = P.getFXIDFromSlot(s);
     int n = static_cast<int>(*fxType);
     int k = P.getEffectArrayIndexFromNuxIndex(id, n);
-    const int modelVersion = device.productVersion();
     if (version != modelVersion) {
         // A preset of the other firmware generation: its model lands on its equivalent.
         // Only the Vorove Dadu/Air has two; the lookup reads the other generation's list
@@ -141,6 +140,31 @@ bool PresetMap::isPresetSupported(const NuxDevice& device, const Json& map) {
     return json_util::getString(map, "product_id", QString()) == device.presetClass();
 }
 
+std::optional<PresetMap::Header> PresetMap::readHeader(const NuxDevice& device, const Json& map,
+                                                       QString* why) {
+    auto refuse = [why](const char* reason) -> std::optional<Header> {
+        if (why) *why = QString::fromLatin1(reason);
+        return std::nullopt;
+    };
+    if (!map.is_object()) return refuse("not an object");
+    Header header;
+    if (const Json* v = json_util::find(map, "version")) {
+        const std::optional<qint64> read = json_util::toInt(*v);
+        if (!read || *read < 0 || *read >= device.firmwareVersionCount())
+            return refuse("unsupported version");
+        header.version = static_cast<int>(*read);
+    }
+    const Json* c = json_util::find(map, "channel");
+    const std::optional<qint64> read = c ? json_util::toInt(*c) : std::nullopt;
+    if (!read || *read < 0 || *read >= device.channelCount()) return refuse("no such channel");
+    header.channel = static_cast<int>(*read);
+    return header;
+}
+
+bool PresetMap::isPresetLoadable(const NuxDevice& device, const Json& map) {
+    return isPresetSupported(device, map) && readHeader(device, map).has_value();
+}
+
 Json PresetMap::toJson(const NuxDevice& device) {
     Json map = Json::object();
     const Preset* preset = device.currentPreset();
@@ -185,29 +209,18 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
         result.error = why;
         return std::move(result);
     };
-    if (!map.is_object()) return refuse(QStringLiteral("not an object"));
-
     // Everything that could refuse the map is checked before anything changes.
-    int version = 0;
-    if (const Json* v = json_util::find(map, "version")) {
-        const std::optional<qint64> read = json_util::toInt(*v);
-        if (!read || *read < 0 || *read >= device.firmwareVersionCount())
-            return refuse(QStringLiteral("unsupported version"));
-        version = static_cast<int>(*read);
-    }
-    std::optional<int> channel;
-    if (const Json* c = json_util::find(map, "channel")) {
-        const std::optional<qint64> read = json_util::toInt(*c);
-        if (!read || *read < 0 || *read >= device.channelCount())
-            return refuse(QStringLiteral("no such channel"));
-        channel = static_cast<int>(*read);
-    }
+    QString why;
+    const std::optional<Header> header = readHeader(device, map, &why);
+    if (!header) return refuse(why);
+    const int version = header->version;
+    const int channel = header->channel;
 
     NuxDeviceHost* control = device.host();
     if (!qrOnly) {
         BLEMidiHandler::instance().clearDataQueue();
-        if (channel && (!dontChangeChannel || device.presetBoundToChannel()))
-            device.setSelectedChannel(*channel, true, true, false);
+        if (!dontChangeChannel || device.presetBoundToChannel())
+            device.setSelectedChannel(channel, true, true, false);
         if (control) {
             control->setPresetName(json_util::getString(map, "name", QString()));
             const PresetCategory* category = PresetsStorage::instance().findCategoryOfPreset(map);
@@ -218,9 +231,16 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
 
     std::unique_ptr<Preset> detached;
     Preset* target = nullptr;
+    // The generation whose effect lists the values land in. A QR text is made in the
+    // map's own generation, on a scratch preset: the live channels stay as they are.
+    int generation = device.productVersion();
     if (qrOnly) {
-        detached = device.getCustomPreset(channel.value_or(0));
+        detached = device.getCustomPreset(channel);
         target = detached.get();
+        if (target && version != generation) {
+            target->setFirmwareVersion(version);
+            generation = version;
+        }
     } else {
         target = device.currentPreset();
     }
@@ -252,7 +272,7 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
         if (!info) continue;
         const std::optional<int> slot = slotOf(device, *target, *info);
         if (!slot) continue;
-        parseEffect(device, it.value(), *slot, *target, version, false, cabinetLevel);
+        parseEffect(device, it.value(), *slot, *target, version, generation, false, cabinetLevel);
         if (!qrOnly && control) control->sendFullEffectSettings(*slot);
     }
 
@@ -266,7 +286,8 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
                 const std::optional<int> slot = slotOf(device, *target, *info);
                 if (!slot) continue;
                 for (const Json& obj : it.value())
-                    parseEffect(device, obj, *slot, *target, version, true, std::nullopt);
+                    parseEffect(device, obj, *slot, *target, version, generation, true,
+                                std::nullopt);
             }
         }
         if (device.effectsReorderable()) device.communication().sendSlotOrder();

@@ -26,6 +26,19 @@ class PresetMap {
 public:
     static bool isPresetSupported(const NuxDevice& device, const Json& map);
 
+    // What the reader needs of a map before it changes anything: a "version" the model
+    // has (absent: 0, the maps of old libraries carry none) and a "channel" it has.
+    struct Header {
+        int version = 0;
+        int channel = 0;
+    };
+    static std::optional<Header> readHeader(const NuxDevice& device, const Json& map,
+                                            QString* why = nullptr);
+    // Whether a stored preset can be loaded into the model: made for its preset class
+    // and with a header the reader takes. The preset list, the picker and the load
+    // itself go by this one rule.
+    static bool isPresetLoadable(const NuxDevice& device, const Json& map);
+
     // The current channel's preset as a map.
     static Json toJson(const NuxDevice& device);
 

@@ -6,6 +6,7 @@
 
 #include "UI/WidgetEvents.h"
 #include "UI/popups/CustomPopupMenu.h"
+#include "support/VirtualScheduler.h"
 
 namespace {
 
@@ -148,3 +149,31 @@ TEST_F(PopupMenuButtonTest, DividersCarryTheirLabelAndAreNoChoice) {
 }
 
 }  // namespace
+
+TEST(PopupMenuOpening, GrowsFromItsTopRightCornerAndFadesItsEntriesInTurn) {
+    VirtualScheduler clock;
+    QWidget window;
+    window.resize(600, 800);
+    window.show();
+    // Five entries: full width after 1/6.5 of the time, full height after 5/6.5.
+    PopupMenuRoute* menu = showMenu(&window, {50, 300, 200, 48}, items(5), 0, {});
+    ASSERT_NE(menu, nullptr);
+    const QRect full = menu->menuRect();
+    EXPECT_LT(menu->shownMenuRect().width(), full.width() / 4);
+    EXPECT_EQ(menu->shownMenuRect().right(), full.right()) << "it grows from the right";
+    EXPECT_EQ(menu->shownMenuRect().top(), full.top());
+    EXPECT_EQ(menu->entryOpacity(0), 0.0);
+
+    clock.advance(64);  // 0.21 of the time: past 1/6.5, four frames
+    EXPECT_EQ(menu->shownMenuRect().width(), full.width());
+    EXPECT_LT(menu->shownMenuRect().height(), full.height());
+    EXPECT_GT(menu->entryOpacity(0), 0.0);
+    EXPECT_EQ(menu->entryOpacity(4), 0.0) << "the last entry comes last";
+
+    clock.advance(PopupMenuRoute::openMs);
+    EXPECT_EQ(menu->openProgress(), 1.0);
+    EXPECT_EQ(menu->shownMenuRect(), full);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->entryOpacity(i), 1.0);
+    EXPECT_TRUE(menu->items().front()->graphicsEffect() == nullptr);
+    menu->close(std::nullopt);
+}

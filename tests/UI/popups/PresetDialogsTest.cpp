@@ -9,6 +9,7 @@
 #include "UI/popups/ChangeCategoryDialog.h"
 #include "UI/popups/SelectPresetDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/ScrollParent.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST_F(PresetDialogsTest, ChangeCategoryOffersTheCategoriesAndChecksTheField) {
         {"Rock", "The category already contains a preset with this name!"},
         {"Blues", "The category already contains a preset with this name!"},
         {"Jazz", ""},
-        {"New one", ""},
+        // The library moves presets only into categories it has.
+        {"New one", "There is no category with this name!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dialog->validationError(c.text), c.error) << c.text.toStdString();
@@ -57,6 +59,40 @@ TEST_F(PresetDialogsTest, ChangeCategoryOffersTheCategoriesAndChecksTheField) {
     EXPECT_FALSE(shown->isVisible());
 }
 
+TEST_F(PresetDialogsTest, ChangeCategoryShowsItsWholeErrorAndRefusesAnUnknownCategory) {
+    library({{"Rock", {current("Lead")}}, {"Jazz", {}}});
+    QWidget host;
+    host.resize(420, 760);
+    host.show();
+    QStringList chosen;
+    auto* dialog = new ChangeCategoryDialog("Rock", AppColors::hint, "Lead",
+                                            [&](const QString& c) { chosen << c; });
+    AppDialog* shown = dialog->buildDialog(&host);
+    shown->present();
+    QCoreApplication::processEvents();
+    // The list hands what it scrolls past its ends on to the dialog's content.
+    EXPECT_TRUE(dialog->categoryList()->findChild<ScrollParent*>());
+
+    dialog->changeButton()->click();
+    QCoreApplication::processEvents();
+    QLabel* error = dialog->errorLabel();
+    EXPECT_EQ(error->text(), "The category already contains a preset with this name!");
+    EXPECT_TRUE(error->isVisible());
+    // Every word is in sight: on one line, or wrapped in a label as tall as it needs.
+    const bool whole = error->wordWrap() ? error->height() >= error->heightForWidth(error->width())
+                                         : error->fontMetrics().horizontalAdvance(error->text()) <=
+                                               error->contentsRect().width();
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(error->wordWrap());
+    EXPECT_TRUE(chosen.isEmpty());
+
+    dialog->categoryField()->setText("Blues");
+    dialog->changeButton()->click();
+    EXPECT_EQ(error->text(), "There is no category with this name!");
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_TRUE(shown->isVisible()) << "it stays open to be corrected";
+}
+
 TEST_F(PresetDialogsTest, SelectPresetGivesFalseForNoneAPresetOrNothing) {
     const int other = [&] {
         for (int i = 0; i < int(world.control().devices().size()); ++i)
@@ -65,6 +101,8 @@ TEST_F(PresetDialogsTest, SelectPresetGivesFalseForNoneAPresetOrNothing) {
     }();
     Json mine = current("Mine");
     mine["new"] = true;
+    // As in libraries converted from the old format: the reader takes it as version 0.
+    mine.erase("version");
     library({{"A", {mine, presetOf(other, "Foreign")}}});
     QWidget host;
     std::vector<SelectPresetDialog::Choice> choices;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "UI/pages/presetEditor/EffectSelector.h"
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/FocusMark.h"
@@ -186,6 +187,7 @@ ChannelSelector::ChannelSelector(QWidget* parent) : QWidget(parent) {
         QStringLiteral("QToolButton { color: white; font-size: 11px; border: none; }"
                        "QToolButton::menu-indicator { image: none; }"));
     _qrMenu = new QMenu(_qr);
+    context_menu::applyStyle(_qrMenu);
     const struct {
         int value;
         const char* text;
@@ -299,9 +301,15 @@ bool ChannelSelector::eventFilter(QObject* watched, QEvent* event) {
 
 void ChannelSelector::selectChannel(int channel) {
     if (!_device || channel == _device->selectedChannel()) return;
+    // The channel as last read from the amplifier: edits not stored there are dropped,
+    // and so is their history. Restored before the switch, whose amplifier level message
+    // must carry the restored level and not the dropped one.
+    if (Preset* p = _device->getPreset(channel)) {
+        const NuxData before = p->createNuxDataFromPreset();
+        p->setupPresetFromNuxData();
+        if (p->createNuxDataFromPreset() != before) p->changes().clear();
+    }
     _device->setSelectedChannel(channel, true, true, false);
-    // The channel as last read from the amplifier: edits not stored there are dropped.
-    if (Preset* p = _device->getPreset(channel)) p->setupPresetFromNuxData();
     NuxDeviceControl::instance().forceNotifyListeners();
 }
 

@@ -145,7 +145,8 @@ void SlidersEditor::rebuildRows() {
             slider->setManualEntry(ManualEntryUnits{
                 [p] { return p->toHumanInput(); }, [f](double v) { return f->toHumanInput(v); },
                 [p](double typed) { return p->fromHumanInput(typed); }});
-            if (_mode == EditorLayoutMode::scroll) slider->setMinimumHeight(kSliderHeight);
+            // In the scroll layout each slider keeps its own height.
+            if (_mode == EditorLayoutMode::scroll) slider->setFixedHeight(kSliderHeight);
             connect(slider, &ThickSlider::dragStarted, this,
                     [this](double v) { _dragStartValue = v; });
             connect(slider, &ThickSlider::changed, this, [this, p, slider](double v, bool skip) {
@@ -201,7 +202,8 @@ void SlidersEditor::rebuildRows() {
             _column->addWidget(_cabinetBlock);
         }
     }
-    if (_mode == EditorLayoutMode::expand) _column->addStretch(0);
+    // The scroll layout's column is as tall as its content: the room left goes below it.
+    _column->addStretch(_mode == EditorLayoutMode::expand ? 0 : 1);
 }
 
 void SlidersEditor::refreshRows() {

@@ -26,6 +26,7 @@
 #include "UI/widgets/presets/PresetItem.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "file_picker/FilePicker.h"
 #include "platform/FileSaver.h"
@@ -338,11 +339,11 @@ void PresetList::onPresetTap(const PresetRef& preset) {
     if (!preset) return;
     NuxDevice& device = NuxDeviceControl::instance().device();
     // Presets of other models, and damaged ones, do not react to taps.
-    if (!PresetItem::build(*preset, device, _options.simplified).enabled()) return;
+    if (!PresetMap::isPresetLoadable(device, preset->map())) return;
     if (!_options.simplified) PresetsStorage::instance().clearNewFlag(*preset);
     if (_options.onTap) {
         _options.onTap(preset);
-    } else if (device.isPresetSupported(preset->map())) {
+    } else {
         device.presetFromJson(preset->map());
     }
     _view->viewport()->update();
@@ -621,9 +622,9 @@ void PresetList::exportCategory(const QString& name) {
                        SnackBar::Kind::Warning);
         return;
     }
-    // A failed or cancelled save shows nothing.
     FileSaver::saveFileString(
-        PresetListMethods::backupFileName(name.isEmpty() ? QStringLiteral("Backup") : name), *text);
+        PresetListMethods::backupFileName(name.isEmpty() ? QStringLiteral("Backup") : name), *text,
+        SnackBar::failureReporter(this));
 }
 
 void PresetList::importPresets() {

@@ -1,5 +1,6 @@
 #include "UI/pages/presets/PresetListMethods.h"
 
+#include "UI/widgets/common/SnackBar.h"
 #include "platform/FileSaver.h"
 #include "platform/PresetsStorage.h"
 #include "utilities/DebugPrint.h"
@@ -33,14 +34,14 @@ QString PresetListMethods::backupFileName(const QString& name) {
     return kept + QLatin1String(backupExtension);
 }
 
-void PresetListMethods::exportPreset(const StoredPreset& preset, QWidget*) {
+void PresetListMethods::exportPreset(const StoredPreset& preset, QWidget* context) {
     PresetsStorage& library = PresetsStorage::instance();
     const PresetCategory* category = library.findCategoryOfPreset(preset);
     if (!category) return;
     const std::optional<QString> text = library.presetToJson(category->name(), preset.name());
     if (!text) return;
-    // A failed or cancelled save shows nothing.
-    FileSaver::saveFileString(backupFileName(preset.name()), *text);
+    FileSaver::saveFileString(backupFileName(preset.name()), *text,
+                              SnackBar::failureReporter(context));
 }
 
 void PresetListMethods::exportQR(const Json& preset, QWidget* context) {

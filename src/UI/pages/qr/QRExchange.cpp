@@ -21,25 +21,6 @@
 
 namespace {
 
-// Switches a model to another firmware generation and always back when it goes.
-class GenerationSwitch {
-public:
-    GenerationSwitch(NuxDevice& model, int version) : _model(model) {
-        if (model.productVersion() == version) return;
-        _previous = model.productVersion();
-        model.setFirmwareVersionByIndex(version);
-    }
-    ~GenerationSwitch() {
-        if (_previous >= 0) _model.setFirmwareVersionByIndex(_previous);
-    }
-    GenerationSwitch(const GenerationSwitch&) = delete;
-    GenerationSwitch& operator=(const GenerationSwitch&) = delete;
-
-private:
-    NuxDevice& _model;
-    int _previous = -1;
-};
-
 // Pictures larger than this on either side are refused before they are decoded.
 constexpr int maxImageSide = 8000;
 
@@ -85,6 +66,10 @@ void QRExchange::channelQrAction(int action, QWidget* context) {
     }
 }
 
+QString QRExchange::noCameraText() {
+    return QStringLiteral("No camera found! Choose a picture of the QR code instead.");
+}
+
 QString QRExchange::resultText(PresetQRError result) {
     switch (result) {
         case PresetQRError::Ok:
@@ -122,11 +107,18 @@ void QRExchange::scanQR(QWidget* context, std::function<void()> done) {
     // Linux asks no permission for a camera; one the user's system refuses shows up as
     // a scan without a camera.
     QPointer<QWidget> where(context);
-    QrScanner::instance().scan(context, [where, done](const std::optional<QString>& text) {
-        if (!text || text->isEmpty()) return;
-        setupFromQRData(where, *text);
-        if (done) done();
-    });
+    QrScanner::instance().scan(
+        context,
+        [where, done](const std::optional<QString>& text) {
+            if (!text || text->isEmpty()) return;
+            setupFromQRData(where, *text);
+            if (done) done();
+        },
+        [where, done] {
+            // A code can still come in as a picture of it.
+            SnackBar::show(where, noCameraText(), SnackBar::Kind::Error);
+            importQRImage(where, done);
+        });
 }
 
 void QRExchange::importQRImage(QWidget* context, std::function<void()> done) {
@@ -184,17 +176,9 @@ QRExportDialog* QRExchange::exportQR(const Json& preset, QWidget* context) {
     NuxDevice* model = NuxDeviceControl::instance().getDeviceFromPresetClass(
         QString::fromStdString(productId->get<std::string>()));
     if (!model) return nullptr;
-    const auto versionField = preset.find("version");
-    const int version = versionField != preset.end() && versionField->is_number_integer()
-                            ? versionField->get<int>()
-                            : 0;
-
-    std::optional<QString> text;
-    {
-        // Only while the text is made: the card shows with the model as it was.
-        GenerationSwitch generation(*model, version);
-        text = model->jsonToQR(preset);
-    }
+    // Made from a scratch preset in the map's own firmware generation: showing a card
+    // changes none of the model's channels.
+    const std::optional<QString> text = model->jsonToQR(preset);
     if (!text) return nullptr;
     const QImage image = QrImage::encode(*text, qrImageSide);
     if (image.isNull()) return nullptr;

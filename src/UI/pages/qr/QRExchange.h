@@ -26,6 +26,8 @@ public:
 
     // The result texts of an import, by PresetQRError.
     static QString resultText(PresetQRError result);
+    // What "Scan QR" says without a camera, before it offers the image import.
+    static QString noCameraText();
 
     // "Scan QR": reads a code with the camera into the current channel. A cancelled or
     // empty scan, or no camera, does nothing. done runs after an import (the channel

@@ -32,11 +32,11 @@ void QrScanner::setInstance(QrScanner* s) {
     installed() = s;
 }
 
-void CameraQrScanner::scan(QWidget* context, Done done) {
+void CameraQrScanner::scan(QWidget* context, Done done, std::function<void()> noCamera) {
     std::unique_ptr<CameraFrameSource> camera = QrCamera::open();
     if (!camera) {
         debugPrint(QStringLiteral("QR scan: no camera"));
-        if (done) done(std::nullopt);
+        if (noCamera) noCamera();
         return;
     }
     auto* dialog =

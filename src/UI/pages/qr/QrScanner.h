@@ -13,12 +13,12 @@ class QLabel;
 class QImage;
 
 // Reads a QR code with a camera. done gets the code's text, or none when the scan was
-// cancelled or there is no camera (then no dialog shows at all).
+// cancelled. Without a camera no dialog shows and noCamera runs in place of done.
 class QrScanner {
 public:
     using Done = std::function<void(const std::optional<QString>&)>;
     virtual ~QrScanner() = default;
-    virtual void scan(QWidget* context, Done done) = 0;
+    virtual void scan(QWidget* context, Done done, std::function<void()> noCamera) = 0;
 
     // The camera scanner, unless a test installed another.
     static QrScanner& instance();
@@ -30,7 +30,7 @@ public:
 // sees until a QR code is read or the user cancels.
 class CameraQrScanner final : public QrScanner {
 public:
-    void scan(QWidget* context, Done done) override;
+    void scan(QWidget* context, Done done, std::function<void()> noCamera) override;
 };
 
 // The camera window of a scan.

@@ -30,6 +30,27 @@ ScrollPicker::ScrollPicker(QWidget* parent) : QWidget(parent) {
             else if (arrival == Arrival::end)
                 scrollEnded();
         });
+    _fontAnimation = std::make_unique<ValueAnimation>(1.0, fontMs, [this](double v) {
+        _fontProgress = v;
+        update();
+    });
+    _fontAnimation->setCurve([](double t) { return t; });
+}
+
+double ScrollPicker::fontSizeOf(int row) const {
+    const double grow = (selectedFontSize - rowFontSize) * _fontProgress;
+    if (row == _selected) return rowFontSize + grow;
+    if (row == _previousSelected) return selectedFontSize - grow;
+    return rowFontSize;
+}
+
+void ScrollPicker::selectRow(int index) {
+    if (index == _selected) return;
+    _previousSelected = _selected;
+    _selected = index;
+    _fontAnimation->setValue(0.0);
+    _fontProgress = 0.0;
+    _fontAnimation->animateTo(1.0);
 }
 
 ScrollPicker::~ScrollPicker() = default;
@@ -59,7 +80,7 @@ double ScrollPicker::maxOffset() const {
 
 void ScrollPicker::followOwner() {
     if (_userScrolling) return;
-    _selected = _ownerIndex;
+    selectRow(_ownerIndex);
     if (_items.isEmpty()) {
         _offset = 0.0;
         update();
@@ -83,7 +104,7 @@ void ScrollPicker::setOffset(double offset) {
 
 void ScrollPicker::onSelectedItemChanged(int index) {
     if (index == _selected) return;
-    _selected = index;
+    selectRow(index);
     Q_EMIT changed(index);
 }
 
@@ -125,9 +146,6 @@ void ScrollPicker::paintEvent(QPaintEvent*) {
 
     if (!_items.isEmpty()) {
         QFont rowFont = font();
-        rowFont.setPixelSize(14);
-        QFont selectedFont = font();
-        selectedFont.setPixelSize(26);
         const int centre = int(std::lround(_offset / rowHeight));
         const int reach = int(std::ceil(radius * M_PI_2 / rowHeight)) + 1;
         for (int i = std::max(0, centre - reach);
@@ -143,7 +161,8 @@ void ScrollPicker::paintEvent(QPaintEvent*) {
             p.save();
             p.translate(0, y);
             p.scale(1.0, scaleY);
-            p.setFont(i == _selected ? selectedFont : rowFont);
+            rowFont.setPixelSize(std::max(1, int(std::lround(fontSizeOf(i)))));
+            p.setFont(rowFont);
             p.setPen(AppColors::white);
             p.drawText(QRectF(0, -rowHeight / 2.0, width(), rowHeight), Qt::AlignCenter,
                        _items.at(i));

@@ -36,6 +36,12 @@ public:
     static constexpr double rowHeight = 50.0;
     static constexpr qint64 tapMs = 500;
     static constexpr qint64 snapMs = 150;
+    // The row at the middle is drawn larger; a new one grows to it (and the one before
+    // shrinks back) over fontMs.
+    static constexpr int rowFontSize = 14;
+    static constexpr int selectedFontSize = 26;
+    static constexpr qint64 fontMs = 100;
+    double fontSizeOf(int row) const;
 
 Q_SIGNALS:
     void changed(int index);
@@ -58,6 +64,7 @@ private:
     void settle();
     void scrollEnded();
     void animate(double target, qint64 ms, bool easeInOut);
+    void selectRow(int index);
 
     QStringList _items;
     int _ownerIndex = 0;
@@ -72,4 +79,7 @@ private:
     // What the running animation does once it arrives.
     enum class Arrival { none, settle, end } _arrival = Arrival::none;
     std::unique_ptr<ValueAnimation> _animation;
+    int _previousSelected = -1;
+    double _fontProgress = 1.0;
+    std::unique_ptr<ValueAnimation> _fontAnimation;
 };

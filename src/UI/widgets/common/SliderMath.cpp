@@ -1,5 +1,6 @@
 #include "UI/widgets/common/SliderMath.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -23,14 +24,32 @@ QColor darken(const QColor& color, double amount) {
     return hsl.toRgb();
 }
 
+int fittedPixelSize(QFont font, const QString& text, double width) {
+    // Text width does not shrink exactly with the size (hinting): step down until it fits.
+    for (int size = 20; size > 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width) return size;
+    }
+    return 8;
+}
+
 void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
                 const QString& label, const QString& value, double fineFactor) {
     font.setPixelSize(20);
     p.setFont(font);
     p.setPen(pen);
     if (vertical) {
-        p.drawText(rect, Qt::AlignTop | Qt::AlignHCenter, value);
-        p.drawText(rect, Qt::AlignBottom | Qt::AlignHCenter, label);
+        // A narrow band (an equalizer band is under 50 wide) would cut "-15.0": each text
+        // is made smaller until it fits the width.
+        const auto drawFitted = [&](Qt::Alignment align, const QString& text) {
+            QFont fitted = font;
+            fitted.setPixelSize(fittedPixelSize(font, text, rect.width()));
+            p.setFont(fitted);
+            p.drawText(rect, align, text);
+        };
+        drawFitted(Qt::AlignTop | Qt::AlignHCenter, value);
+        drawFitted(Qt::AlignBottom | Qt::AlignHCenter, label);
+        p.setFont(font);
     } else {
         p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, label);
         p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, value);

@@ -29,7 +29,10 @@ double fineFactor(double distance, double thickness, const double (&thresholds)[
 
 // The slider's texts in its 20 px font: label and value at the two ends of rect (the label
 // at the start of a horizontal slider, at the foot of a vertical one), and the fine
-// factor in the middle while it is below 1.
+// factor in the middle while it is below 1. On a vertical slider a text wider than rect
+// is drawn smaller, down to 8 px, so that it is not cut.
+// The pixel size, at most 20, at which text in font fits width (never below 8).
+int fittedPixelSize(QFont font, const QString& text, double width);
 void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
                 const QString& label, const QString& value, double fineFactor);
 

@@ -62,6 +62,13 @@ SnackBar* SnackBar::current(QWidget* context) {
     return nullptr;
 }
 
+ResultCallback<QString> SnackBar::failureReporter(QWidget* context) {
+    QPointer<QWidget> where(context);
+    return [where](const Result<QString>& result) {
+        if (!result.ok() && where) show(where, result.error, Kind::Error);
+    };
+}
+
 SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
     QWidget* host = hostOf(context);
     if (!host) return nullptr;

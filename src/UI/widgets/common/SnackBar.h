@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "utilities/Async.h"
 #include "utilities/Scheduler.h"
 
 // The short notice at the bottom of the window that tells the result of an action: green
@@ -17,6 +18,9 @@ public:
     // Shows text in the window of context (or over context itself when it has no window).
     // Returns the bar, owned by that window; null when context is null.
     static SnackBar* show(QWidget* context, const QString& text, Kind kind, int durationMs = 4000);
+    // A completion for file saves: a failure shows its text in red over context (while
+    // it lives); a success or a cancelled dialog shows nothing.
+    static ResultCallback<QString> failureReporter(QWidget* context);
     // The bar showing in the window of context, or null.
     static SnackBar* current(QWidget* context);
 

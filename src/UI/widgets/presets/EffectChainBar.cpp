@@ -1,5 +1,6 @@
 #include "UI/widgets/presets/EffectChainBar.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,11 @@ QSize EffectChainBar::minimumSizeHint() const {
 EffectChainButton* EffectChainBar::button(int position) const {
     if (position < 0 || position >= buttonCount()) return nullptr;
     return _buttons[size_t(position)];
+}
+
+EffectChainBar::~EffectChainBar() {
+    // The surface belongs to the window, which outlives the bar.
+    delete _liftSurface;
 }
 
 void EffectChainBar::setup(NuxDevice* device, Preset* preset, bool reorderable) {
@@ -109,14 +115,31 @@ void EffectChainBar::onMoveStarted(int index, QPointF at) {
     if (!b) return;
     _dragIndex = index;
     _dragOffset = at.x() - b->x();
+    // Drawn over everything, so the lift is not cut by the bar's top edge.
+    auto* surface = new QLabel(window());
+    surface->setObjectName(QStringLiteral("LiftedChainButton"));
+    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    surface->setPixmap(b->grab());
+    surface->resize(b->size());
+    delete _liftSurface;
+    _liftSurface = surface;
     b->setLifted(true);
     b->raise();
+    placeLiftSurface(b);
+    surface->show();
+    surface->raise();
+}
+
+void EffectChainBar::placeLiftSurface(const EffectChainButton* b) {
+    if (!_liftSurface || !b) return;
+    _liftSurface->move(b->mapTo(window(), QPoint(0, -liftHeight)));
 }
 
 void EffectChainBar::onMoveUpdated(int index, QPointF at) {
     if (index != _dragIndex) return;
     EffectChainButton* b = button(index);
     b->move(int(std::lround(at.x() - _dragOffset)), b->y());
+    placeLiftSurface(b);
 }
 
 void EffectChainBar::onMoveEnded(int index, QPointF at) {
@@ -124,6 +147,7 @@ void EffectChainBar::onMoveEnded(int index, QPointF at) {
     EffectChainButton* b = button(index);
     const double middle = at.x() - _dragOffset + b->width() / 2.0;
     _dragIndex = -1;
+    delete _liftSurface;
     b->setLifted(false);
     const int to = dropPosition(middle);
     layoutButtons();

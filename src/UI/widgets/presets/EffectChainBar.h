@@ -17,6 +17,7 @@ class EffectChainBar : public QWidget {
     Q_OBJECT
 public:
     explicit EffectChainBar(QWidget* parent = nullptr);
+    ~EffectChainBar() override;
 
     std::function<void(int slot)> onTap;
     std::function<void(int slot)> onSwitch;
@@ -36,6 +37,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // How much higher than its place a moved button is drawn.
+    static constexpr int liftHeight = 15;
+    // The transparent surface over the window that shows the moved button; null while
+    // nothing moves.
+    QWidget* liftSurface() const { return _liftSurface; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -44,6 +51,7 @@ private:
     void onMoveStarted(int index, QPointF at);
     void onMoveUpdated(int index, QPointF at);
     void onMoveEnded(int index, QPointF at);
+    void placeLiftSurface(const EffectChainButton* b);
 
     NuxDevice* _device = nullptr;
     Preset* _preset = nullptr;
@@ -51,4 +59,5 @@ private:
     std::vector<EffectChainButton*> _buttons;
     int _dragIndex = -1;
     double _dragOffset = 0;
+    QPointer<QWidget> _liftSurface;
 };

@@ -59,13 +59,14 @@ QColor EffectChainButton::drawColor() const {
 }
 
 void EffectChainButton::paintEvent(QPaintEvent*) {
+    if (_lifted) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Laid out for a 60-pixel-high button and scaled to the real height.
     const double scale = height() / 60.0;
     p.scale(scale, scale);
     const double w = width() / scale;
-    const double raise = (_lifted || _selected) ? kSelectedRaise : 0;
+    const double raise = _selected ? kSelectedRaise : 0;
     // The box leaves room under it for the name and above it for the raise.
     const QRectF box(1.5, 6.5 - raise, w - 3, 37);
     const QColor c = drawColor();

@@ -24,8 +24,10 @@ public:
     bool isSelected() const { return _selected; }
     // The colour the button is drawn in.
     QColor drawColor() const;
-    // Drawn lifted while the bar moves it.
+    // While the bar moves it, it draws the button lifted on its own surface: the button
+    // itself then draws nothing.
     void setLifted(bool lifted);
+    bool isLifted() const { return _lifted; }
 
     // Width to height of a button.
     static constexpr double aspectRatio = 0.8;

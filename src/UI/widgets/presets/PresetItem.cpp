@@ -7,6 +7,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/StoredPreset.h"
 
@@ -70,20 +71,23 @@ PresetItem PresetItem::build(const StoredPreset& preset, NuxDevice& current, boo
     }
 
     const Json& map = preset.map();
+    item.loadable = PresetMap::isPresetLoadable(current, map);
     const std::optional<int> channel = intIn(map, "channel", model.channelCount());
-    const std::optional<int> version = intIn(map, "version", model.firmwareVersionCount());
-    const bool ampValid = version && ampNameable(map, model, *version);
-    item.intact = channel && version && ampValid;
+    // The reader takes a map without "version" as version 0.
+    const std::optional<int> version = json_util::find(map, "version")
+                                           ? intIn(map, "version", model.firmwareVersionCount())
+                                           : std::optional<int>(0);
+    // A preset damaged elsewhere names no amplifier either.
+    const bool ampValid = channel && version && ampNameable(map, model, *version);
 
     QColor color(117, 117, 117);
     if (channel && !model.presets().empty()) {
         const std::vector<QColor> colors = model.presets().front()->channelColorsList();
         if (*channel < int(colors.size())) color = colors[size_t(*channel)];
     }
-    item.channelColor = item.applicable && item.intact ? color : desaturate(color, 0.9);
+    item.channelColor = item.loadable ? color : desaturate(color, 0.9);
     item.versionWarning = item.applicable && version && *version != current.productVersion();
-    item.effects =
-        PresetEffectPreview::build(map, model, item.applicable && item.intact, item.intact);
+    item.effects = PresetEffectPreview::build(map, model, item.loadable, ampValid);
     return item;
 }
 

@@ -30,9 +30,9 @@ public:
     QString iconLabel;
     QColor channelColor;
     bool applicable = false;  // made for the current model's preset class
-    // "channel", "version" and the amplifier's "fx_type" are usable; a damaged preset
-    // is drawn grey, cannot be loaded and names no amplifier.
-    bool intact = true;
+    // Applicable and readable by the current model (the preset map's rule); a row that
+    // is not is drawn grey and ignores taps.
+    bool loadable = false;
     bool loaded = false;  // the preset the amplifier has loaded (never in the picker)
     bool isNew = false;
     bool versionWarning = false;
@@ -43,8 +43,7 @@ public:
 
     // Not applicable with the hide flag set: the row takes no space.
     bool hiddenBy(bool hideFlag) const { return hideFlag && !applicable; }
-    // Taps load only presets that are applicable and intact.
-    bool enabled() const { return applicable && intact; }
+    bool enabled() const { return loadable; }
 
     void paint(QPainter& painter, const QRect& row, bool hovered) const;
     static QRect menuButtonRect(const QRect& row);

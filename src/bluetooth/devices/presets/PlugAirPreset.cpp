@@ -92,6 +92,12 @@ void PlugAirPreset::setFirmwareVersion(int versionIndex) {
     }
 }
 
+NuxData PlugAirPreset::createNuxDataFromPreset() const {
+    NuxData data = Preset::createNuxDataFromPreset();
+    if (data.size() > 1) data[1] = static_cast<std::uint8_t>(_version == 0 ? 0 : 2);
+    return data;
+}
+
 std::vector<Processor*> PlugAirPreset::amplifierList() const {
     return _lists[_version][2];
 }

@@ -33,6 +33,9 @@ public:
     // or position gives an empty name.
     QString getAmpNameByNuxIndex(int nuxIndex, int versionIndex) const override;
     int qrDataLength() const override { return 40; }
+    // The QR header names the generation of this preset's lists (0 for 1.5, 2 for 2.1),
+    // which a detached preset may keep apart from its model's.
+    NuxData createNuxDataFromPreset() const override;
 
     // Where a model stored under another generation lands in this preset's current lists:
     // the position of the stored model's equivalent (getEquivalentEffect), or none when

@@ -108,13 +108,14 @@ int Preset::getEffectArrayIndexFromNuxIndex(NuxFXID fxid, int nuxIndex) const {
 }
 
 QString Preset::getAmpNameByNuxIndex(int nuxIndex, int) const {
-    if (!_device) return QString();
-    const int position =
-        getEffectArrayIndexFromNuxIndex(getFXIDFromSlot(_device->amplifierSlotIndex()), nuxIndex);
+    // Searched in the amplifier list itself: the amplifier's chain position differs
+    // between channels on the reorderable models, so a position taken from another
+    // channel's chain may name a slot with another list.
     const std::vector<Processor*> amps = amplifierList();
     if (amps.empty()) return QString();
-    const size_t at = (position >= 0 && static_cast<size_t>(position) < amps.size()) ? position : 0;
-    return amps[at]->name();
+    for (Processor* amp : amps)
+        if (amp->nuxIndex() == nuxIndex) return amp->name();
+    return amps.front()->name();
 }
 
 Processor* Preset::selectedEffect(int slot) const {

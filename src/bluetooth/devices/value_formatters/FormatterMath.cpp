@@ -1,7 +1,9 @@
 #include "bluetooth/devices/value_formatters/FormatterMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace formatter_math {
 
@@ -12,7 +14,12 @@ double roundHalfAway(double x) {
 int floorClamped(double x, int lo, int hi) {
     if (!(x >= lo)) return lo;  // also NaN
     if (x >= hi) return hi;
-    return static_cast<int>(std::floor(x));
+    // A value read from a control change m, scaled back, lands a few ulps below m for
+    // some m (31 / 127 * 100 / 100 * 127 = 30.999999999999996); without the tolerance
+    // it would go back to the amplifier one step lower. A value a user sets is never
+    // that close to a step from below, so it still rounds down.
+    const double tolerance = 8 * std::numeric_limits<double>::epsilon() * std::fabs(x);
+    return std::min(hi, static_cast<int>(std::floor(x + tolerance)));
 }
 
 int roundClamped(double x, int lo, int hi) {

@@ -69,6 +69,10 @@ TEST_F(EditorTest, TheQrEntriesReachTheirHandler) {
     for (QAction* a : channels().qrMenu()->actions()) a->trigger();
     ChannelSelector::setQrActionHandler(nullptr);
     EXPECT_EQ(chosen, (std::vector<int>{1, 2, 3}));
+    QMenu* menu = channels().qrMenu();
+    menu->ensurePolished();
+    menu->adjustSize();
+    for (QAction* a : menu->actions()) EXPECT_EQ(menu->actionGeometry(a).height(), 48);
 }
 
 TEST_F(EditorTest, ChannelButtonsWrapIntoTwoRowsOnANarrowArea) {
@@ -171,7 +175,7 @@ TEST_F(EditorTest, CompareRestoresEveryOriginalNewestFirstAndBack) {
     EXPECT_FALSE(editor().compareButton()->isChecked());
 }
 
-TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndEachChannelKeepsItsHistory) {
+TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
     connect(RoduVod);
     editor();
     editSlot("amp");
@@ -187,8 +191,10 @@ TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndEachChannelKeepsItsHistory) {
     drag(sliders().slider(sliders().sliders().front()->label()), 3, 10);
     EXPECT_EQ(changes().historySize(), 2u);
     channels().selectChannel(0);
-    EXPECT_EQ(changes().historySize(), 1u);
-    EXPECT_TRUE(editor().undoButton()->isEnabled());
+    // Back on channel 1 the amplifier's own values return: the edit is gone, and so is
+    // its history.
+    EXPECT_EQ(changes().historySize(), 0u);
+    EXPECT_FALSE(editor().undoButton()->isEnabled());
 }
 
 TEST_F(EditorTest, ATypedValueIsCheckedAndIsOneUndoStep) {
@@ -321,7 +327,13 @@ TEST_F(EditorTest, AChainReorderedByDragReachesTheAmplifierAndSurvivesAReload) {
     press(first, at(x0));
     move(first, at(x0 + 12));
     move(first, at(x0 + 2 * first->width()));
+    // While it moves the button is drawn 15 higher, over everything.
+    QWidget* lifted = chain().liftSurface();
+    ASSERT_TRUE(lifted);
+    EXPECT_TRUE(lifted->isVisible());
+    EXPECT_EQ(lifted->geometry().topLeft(), first->mapTo(first->window(), QPoint(0, -15)));
     release(first, at(x0 + 2 * first->width()));
+    EXPECT_FALSE(chain().liftSurface());
     world.clock.advance(100);
     std::vector<int> expected = before;
     expected.erase(expected.begin());
@@ -353,3 +365,58 @@ TEST_F(EditorTest, KnobTurnsOnTheAmplifierShowAtOnce) {
 }
 
 }  // namespace
+
+// Coming back to a channel restores it as the amplifier has it before the level message
+// goes out, so that the amplifier's level is the one shown, and the history of the
+// dropped edits goes with them.
+class ChannelReturnTest : public EditorTest, public ::testing::WithParamInterface<EditorModel> {};
+
+TEST_P(ChannelReturnTest, ComingBackToAChannelSendsTheLevelItShows) {
+    {
+        connect(GetParam());
+        editor();
+        const int ampSlot = slotOf("amp");
+        editSlot("amp");
+        Parameter* level = nullptr;
+        for (Parameter* p : preset().selectedEffect(ampSlot)->parameters())
+            if (p->scaledByMasterVolume()) level = p;
+        ASSERT_TRUE(level);
+        ThickSlider* slider = sliders().slider(level->name());
+        ASSERT_TRUE(slider);
+        const double before = level->value();
+        drag(slider, 6, before > 50 ? -12 : 12);
+        ASSERT_NE(level->value(), before);
+
+        auto tap = [&](int channel) {
+            ChannelButton* b = channels().channelButton(channel);
+            widget_events::press(b, {5, 5});
+            widget_events::release(b, {5, 5});
+        };
+        tap(1);
+        tap(0);
+        ASSERT_EQ(model().selectedChannel(), 0);
+        EXPECT_DOUBLE_EQ(level->value(), before) << "the amplifier dropped the edit";
+        EXPECT_EQ(amp->lastControlValue(level->midiCC()),
+                  level->masterVolMidiValue(world.control().masterVolume()));
+        EXPECT_FALSE(editor().undoButton()->isEnabled());
+        EXPECT_FALSE(editor().redoButton()->isEnabled());
+    }
+}
+
+// The models whose amplifier level follows the application's master volume.
+INSTANTIATE_TEST_SUITE_P(MasterVolumeModels, ChannelReturnTest, ::testing::Values(M8BT, PlugAir));
+
+// In a window 580 high or less the editor scrolls: each slider keeps its own height and
+// the column is only as tall as its content, even for an effect with two sliders.
+TEST_F(EditorTest, TheScrollLayoutStacksAShortEffectsSlidersWithoutGaps) {
+    connect(RoduVod);
+    editor(QSize(900, 560));
+    editSlot("gate");
+    editor(QSize(900, 560));
+    const QList<ThickSlider*> shown = sliders().sliders();
+    ASSERT_GE(shown.size(), 2);
+    for (int i = 1; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i]->height(), shown[0]->height());
+        EXPECT_LE(shown[i]->y() - shown[i - 1]->geometry().bottom(), 12) << "slider " << i;
+    }
+}

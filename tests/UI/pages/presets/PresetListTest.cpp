@@ -155,18 +155,18 @@ TEST_F(PresetListTest, DamagedPresetsDrawGreyNameNoAmplifierAndDoNotLoad) {
     struct Case {
         const char* name;
         std::function<void(Json&)> damage;
+        bool loads;  // the reader takes it; only the amplifier's name is missing
     };
     const std::vector<Case> cases = {
-        {"no channel", [](Json& p) { p.erase("channel"); }},
-        {"text channel", [](Json& p) { p["channel"] = "two"; }},
-        {"channel out of range", [](Json& p) { p["channel"] = 99; }},
-        {"negative channel", [](Json& p) { p["channel"] = -1; }},
-        {"no version", [](Json& p) { p.erase("version"); }},
-        {"real version", [](Json& p) { p["version"] = 0.5; }},
-        {"version out of range", [](Json& p) { p["version"] = 7; }},
-        {"no fx_type", [](Json& p) { p["amp"].erase("fx_type"); }},
-        {"text fx_type", [](Json& p) { p["amp"]["fx_type"] = "x"; }},
-        {"fx_type out of range", [](Json& p) { p["amp"]["fx_type"] = 1000; }},
+        {"no channel", [](Json& p) { p.erase("channel"); }, false},
+        {"text channel", [](Json& p) { p["channel"] = "two"; }, false},
+        {"channel out of range", [](Json& p) { p["channel"] = 99; }, false},
+        {"negative channel", [](Json& p) { p["channel"] = -1; }, false},
+        {"real version", [](Json& p) { p["version"] = 0.5; }, false},
+        {"version out of range", [](Json& p) { p["version"] = 7; }, false},
+        {"no fx_type", [](Json& p) { p["amp"].erase("fx_type"); }, true},
+        {"text fx_type", [](Json& p) { p["amp"]["fx_type"] = "x"; }, true},
+        {"fx_type out of range", [](Json& p) { p["amp"]["fx_type"] = 1000; }, true},
     };
     std::vector<Json> presets;
     for (const Case& c : cases) {
@@ -186,17 +186,46 @@ TEST_F(PresetListTest, DamagedPresetsDrawGreyNameNoAmplifierAndDoNotLoad) {
     NuxDevice& device = world.control().device();
     for (size_t i = 0; i < cases.size(); ++i) {
         const PresetItem item = itemOf(model(), model().presetIndex(0, int(i)), device);
-        EXPECT_FALSE(item.intact) << cases[i].name;
-        EXPECT_NE(item.channelColor.hslSaturation(), 255) << cases[i].name;
-        EXPECT_FALSE(item.enabled()) << cases[i].name;
         for (const auto& e : item.effects) EXPECT_FALSE(e.ampName) << cases[i].name;
+        EXPECT_EQ(item.enabled(), cases[i].loads) << cases[i].name;
+        EXPECT_EQ(item.channelColor.hslSaturation() == 255, cases[i].loads) << cases[i].name;
+        world.control().setPresetName(QString());
         clickRow(0, int(i));
-        EXPECT_EQ(world.control().presetName(), "") << cases[i].name;
+        EXPECT_EQ(world.control().presetName(), cases[i].loads ? cases[i].name : "")
+            << cases[i].name;
     }
     const PresetItem fine = itemOf(model(), model().presetIndex(0, int(cases.size())), device);
     EXPECT_TRUE(fine.enabled());
     ASSERT_FALSE(fine.effects.empty());
     EXPECT_TRUE(fine.effects.front().ampName);
+}
+
+// Libraries converted from the old format hold no "version": the reader takes it as 0.
+TEST_F(PresetListTest, APresetWithoutVersionLoadsWhole) {
+    NuxDevice& device = world.control().device();
+    // Version 0 is the model's own generation.
+    if (device.firmwareVersionCount() > 1) world.control().setDeviceFirmwareVersion(0);
+    Json old = current("Old library");
+    old.erase("version");
+    // Something the amplifier does not have yet, so that the load shows.
+    const int slot = device.amplifierSlotIndex();
+    const auto& amps = device.currentPreset()->getEffectsForSlot(slot);
+    ASSERT_GT(amps.size(), 1u);
+    const int now = device.currentPreset()->getSelectedEffectForSlot(slot);
+    const Processor* other = amps[size_t(now == 0 ? 1 : 0)];
+    old["amp"]["fx_type"] = other->nuxIndex();
+    library({{"Converted", {old}}});
+    list();
+    open(0);
+    const PresetItem item = itemOf(model(), model().presetIndex(0, 0), device);
+    EXPECT_TRUE(item.enabled());
+    EXPECT_FALSE(item.versionWarning);
+    ASSERT_FALSE(item.effects.empty());
+    EXPECT_EQ(item.effects.front().text, other->name());
+
+    clickRow(0, 0);
+    EXPECT_EQ(world.control().presetName(), "Old library");
+    EXPECT_EQ(device.currentPreset()->selectedEffect(device.amplifierSlotIndex()), other);
 }
 
 // ---- hiding presets of other models -------------------------------------------------------
@@ -532,7 +561,7 @@ TEST_F(PresetListTest, ChangeCategoryMovesThePresetOrSaysWhyNot) {
     settle();
     EXPECT_EQ(fileLayout(), (std::vector<std::vector<QString>>{{"Solo"}, {"Solo", "Lead"}}));
 
-    // A category that does not exist: the library's text, nothing created.
+    // A category that does not exist: the dialog says so and stays, nothing created.
     open(0);
     clickMenuOf(rowRect(0, 0));
     chooseMenu("Change Category");
@@ -540,7 +569,12 @@ TEST_F(PresetListTest, ChangeCategoryMovesThePresetOrSaysWhyNot) {
     dialog->findChild<QLineEdit*>()->setText("Nowhere");
     dialog->button("Change")->click();
     settle();
-    EXPECT_EQ(snackText(), "Preset not found");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(SnackBar::current(&list()));
+    bool said = false;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        said = said || l->text() == "There is no category with this name!";
+    EXPECT_TRUE(said);
     EXPECT_EQ(categoryNames(), (std::vector<QString>{"Rock", "Blues"}));
 }
 
@@ -806,6 +840,40 @@ TEST_F(PresetListTest, BackupsHoldTheLibraryACategoryOrOnePreset) {
     chooseMenu("Backup Category");
     EXPECT_EQ(snackText(), "Cannot export empty category!");
     EXPECT_EQ(dialogs.saved.size(), size_t(3));
+}
+
+// A backup that cannot be written says so, with the reason; a cancelled one says nothing.
+TEST_F(PresetListTest, ABackupThatCannotBeWrittenSaysWhy) {
+    library({{"Rock", {current("Lead")}}});
+    list();
+    open(0);
+    const auto backups = [&] {
+        return std::vector<std::function<void()>>{[&] {
+                                                      list().menuButton()->click();
+                                                      chooseMenu("Backup All");
+                                                  },
+                                                  [&] {
+                                                      clickMenuOf(categoryRect(0));
+                                                      chooseMenu("Backup Category");
+                                                  },
+                                                  [&] {
+                                                      clickMenuOf(rowRect(0, 0));
+                                                      chooseMenu("Backup Preset");
+                                                  }};
+    };
+    for (const auto& backup : backups()) {
+        delete SnackBar::current(&list());
+        dialogs.saveReply = FileSaveChannel::Reply::platformError("Permission denied");
+        backup();
+        ASSERT_TRUE(SnackBar::current(&list()));
+        EXPECT_EQ(snackText(), "Error saving file: Permission denied");
+        EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Error);
+
+        delete SnackBar::current(&list());
+        dialogs.saveReply = FileSaveChannel::Reply::success(std::nullopt);  // cancelled
+        backup();
+        EXPECT_FALSE(SnackBar::current(&list()));
+    }
 }
 
 TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {

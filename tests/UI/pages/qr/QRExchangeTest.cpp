@@ -234,15 +234,37 @@ TEST_F(QRExchangeTest, APictureWithoutACodeOrNoPictureAtAll) {
     EXPECT_FALSE(snack());
 }
 
-TEST_F(QRExchangeTest, ScanningWithoutACameraReturnsQuietly) {
+TEST_F(QRExchangeTest, ScanningWithoutACameraSaysSoAndOffersTheImageImport) {
+    NuxDevice& here = device();
+    editEveryParameter(11);
+    const QString text = channelText();
+    editEveryParameter(60);
+    QrCamera::setFactory([]() -> std::unique_ptr<CameraFrameSource> { return nullptr; });
+    files.openReply = FilePickerPlatform::Reply::success(std::nullopt);  // cancelled
+    bool done = false;
+    QRExchange::scanQR(&window, [&] { done = true; });
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(openDialogs().isEmpty());
+    ASSERT_TRUE(snack());
+    EXPECT_EQ(snack()->text(), QRExchange::noCameraText());
+    EXPECT_EQ(snack()->kind(), SnackBar::Kind::Error);
+
+    // The picture of a code, chosen in the dialog that opens in the camera's place.
+    files.openReply = FilePickerPlatform::Reply::success(QrImage::toPng(codeOf(text)));
+    QRExchange::scanQR(&window, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(here.channelToQR(here.selectedChannel()), text);
+    EXPECT_EQ(snack()->text(), "Imported Successfully");
+}
+
+TEST_F(QRExchangeTest, ScanningWithTheProgramsCameraModuleAndNoCameraSaysSo) {
     // The program's own camera module, on a machine without a camera.
     QrCamera::setFactory([] { return QrCamera::loadFromModule(TONEWELL_CAMERA_MODULE); });
     if (QrCamera::open()) GTEST_SKIP() << "this machine has a camera";
-    bool done = false;
-    QRExchange::scanQR(&window, [&] { done = true; });
-    EXPECT_FALSE(done) << "nothing was imported";
+    QRExchange::scanQR(&window);
     EXPECT_TRUE(openDialogs().isEmpty());
-    EXPECT_FALSE(snack());
+    ASSERT_TRUE(snack());
+    EXPECT_EQ(snack()->text(), QRExchange::noCameraText());
 }
 
 TEST_F(QRExchangeTest, ACameraScanImportsTheFirstCodeItSees) {
@@ -355,6 +377,50 @@ TEST_F(QRExchangeTest, AStoredPresetOfTheOtherGenerationIsDrawnWithItsOwnLists) 
     EXPECT_EQ(files.saved.back().name, "Old firmware.png");
 }
 
+TEST_F(QRExchangeTest, SharingAPresetOfTheOtherGenerationLeavesEveryChannelAsItWas) {
+    NuxDevice& plug = world.model(0);
+    plug.setFirmwareVersionByIndex(0);
+    // The first generation's Shimmer (reverb 4) has no place in the second's shorter
+    // list: a switch to it and back would leave the channel on reverb 3.
+    constexpr int reverbSlot = 6;
+    Preset& live = *plug.presets().at(1);
+    live.setSelectedEffectForSlot(reverbSlot, 4, false);
+    std::vector<NuxData> before;
+    for (const auto& p : plug.presets()) before.push_back(p->createNuxDataFromPreset());
+
+    Json preset = plug.presetToJson();
+    preset["name"] = "Second generation";
+    preset["version"] = 1;
+    QRExportDialog* dialog = QRExchange::exportQR(preset, &window);
+    ASSERT_TRUE(dialog);
+    const QString text =
+        QrImage::decode(QImage::fromData(saveCard(dialog), "PNG")).value_or(QString());
+    dialog->close();
+    QApplication::processEvents();
+
+    EXPECT_EQ(plug.productVersion(), 0);
+    EXPECT_EQ(live.getSelectedEffectForSlot(reverbSlot), 4);
+    for (size_t c = 0; c < before.size(); ++c)
+        EXPECT_EQ(plug.presets()[c]->createNuxDataFromPreset(), before[c]) << "channel " << c;
+    // The card speaks the preset's own generation: firmware 2.1 in its header.
+    const QByteArray payload =
+        QByteArray::fromBase64(text.mid(Preset::qrPrefix().size()).toLatin1());
+    ASSERT_GE(payload.size(), 2);
+    EXPECT_EQ(int(quint8(payload[1])), 2);
+}
+
+TEST_F(QRExchangeTest, ACardThatCannotBeSavedSaysWhy) {
+    world.control().setPresetName(QStringLiteral("Clean"));
+    QRExchange::shareChannelQR(&window);
+    QRExportDialog* dialog = card();
+    ASSERT_TRUE(dialog);
+    files.saveReply = FileSaveChannel::Reply::platformError("No space left on device");
+    saveCard(dialog);
+    ASSERT_TRUE(SnackBar::current(dialog));
+    EXPECT_EQ(SnackBar::current(dialog)->text(), "Error saving file: No space left on device");
+    EXPECT_EQ(SnackBar::current(dialog)->kind(), SnackBar::Kind::Error);
+}
+
 TEST_F(QRExchangeTest, ThePresetMenusShareEntryShowsTheCard) {
     QRExchange::install();
     Json preset = world.model(0).presetToJson();
@@ -384,16 +450,17 @@ TEST_F(QRExchangeTest, TheEditorsQrMenuNumbersReachTheirActions) {
     });
     world.control().setPresetName(QStringLiteral("Clean"));
     files.openReply = FilePickerPlatform::Reply::success(std::nullopt);
-    QRExchange::channelQrAction(1, &window);  // "Scan QR"
+    QRExchange::channelQrAction(1, &window);  // "Scan QR", here without a camera
     EXPECT_EQ(cameras, 1);
+    EXPECT_EQ(files.reads, 1) << "the image import is offered in its place";
     QRExchange::channelQrAction(2, &window);  // "Import QR Image"
-    EXPECT_EQ(files.reads, 1);
+    EXPECT_EQ(files.reads, 2);
     QRExchange::channelQrAction(3, &window);  // "Share QR"
     EXPECT_TRUE(card());
     closeDialogs();
     for (int other : {0, 4}) QRExchange::channelQrAction(other, &window);
     EXPECT_EQ(cameras, 1);
-    EXPECT_EQ(files.reads, 1);
+    EXPECT_EQ(files.reads, 2);
     EXPECT_TRUE(openDialogs().isEmpty());
 }
 

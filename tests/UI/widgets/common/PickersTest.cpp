@@ -218,6 +218,24 @@ TEST_F(ScrollPickerTest, TheWheelFollowsItsOwnerExceptWhileTheUserTurnsIt) {
     EXPECT_EQ(finals.back(), (std::pair<int, bool>{8, true}));
 }
 
+TEST_F(ScrollPickerTest, TheMiddleRowGrowsToItsLargerSizeOverATenthOfASecond) {
+    clock.advance(ScrollPicker::fontMs + frame);
+    EXPECT_DOUBLE_EQ(picker.fontSizeOf(2), ScrollPicker::selectedFontSize);
+    EXPECT_DOUBLE_EQ(picker.fontSizeOf(3), ScrollPicker::rowFontSize);
+    picker.setSelectedIndex(3);
+    clock.advance(ScrollPicker::fontMs / 2);
+    const double growing = picker.fontSizeOf(3);
+    const double shrinking = picker.fontSizeOf(2);
+    EXPECT_GT(growing, ScrollPicker::rowFontSize);
+    EXPECT_LT(growing, ScrollPicker::selectedFontSize);
+    EXPECT_GT(shrinking, ScrollPicker::rowFontSize);
+    EXPECT_LT(shrinking, ScrollPicker::selectedFontSize);
+    clock.advance(ScrollPicker::fontMs / 2 + frame);
+    EXPECT_DOUBLE_EQ(picker.fontSizeOf(3), ScrollPicker::selectedFontSize);
+    EXPECT_DOUBLE_EQ(picker.fontSizeOf(2), ScrollPicker::rowFontSize);
+    EXPECT_DOUBLE_EQ(picker.fontSizeOf(4), ScrollPicker::rowFontSize);
+}
+
 TEST_F(ScrollPickerTest, AnEmptyWheelReportsNothing) {
     picker.setItems({});
     finals.clear();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -7,6 +9,7 @@
 
 #include "UI/WidgetEvents.h"
 #include "UI/popups/InputDialog.h"
+#include "UI/widgets/common/SliderMath.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 
 namespace {
@@ -109,3 +112,16 @@ TEST_F(VerticalThickSliderTest, TypedValue) {
 }
 
 }  // namespace
+
+// An equalizer band is 47 wide: its lowest value must show whole.
+TEST(VerticalThickSliderTexts, AValueWiderThanTheBandIsDrawnSmallerUntilItFits) {
+    QFont font = QApplication::font();
+    for (const QString& text : {QStringLiteral("-15.0"), QStringLiteral("+12.5 dB")}) {
+        const int size = slider_math::fittedPixelSize(font, text, 47);
+        EXPECT_LT(size, 20) << text.toStdString();
+        font.setPixelSize(size);
+        if (size > 8) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(text), 47.0);
+    }
+    EXPECT_EQ(slider_math::fittedPixelSize(font, QStringLiteral("0"), 47), 20)
+        << "a text that fits keeps the slider's size";
+}

@@ -125,3 +125,25 @@ TEST_F(PresetItemTest, DesaturatingLowersSaturationAndStopsAtZero) {
     EXPECT_NEAR(PresetItem::desaturate(green, 0.9).hslSaturationF(), 0.1, 0.01);
     EXPECT_EQ(PresetItem::desaturate(green, 2.0).hslSaturationF(), 0.0);
 }
+
+TEST_F(PresetItemTest, ThePreviewNamesTheStoredAmplifierWhateverTheLiveChains) {
+    world.control().setDeviceIndex(kPlugPro);
+    NuxDevice& pro = world.model(kPlugPro);
+    pro.setSelectedChannel(1, false, false, false);
+    const int ampAt = pro.amplifierSlotIndex();
+    // Channel 1's chain has the gate where the current channel has the amplifier; the
+    // gate's short list has no model of the stored amplifier's number.
+    Preset& first = *pro.presets().front();
+    first.swapProcessorSlots(0, ampAt);
+    ASSERT_NE(first.getFXIDFromSlot(ampAt), pro.currentPreset()->getFXIDFromSlot(ampAt));
+
+    const std::vector<Processor*> amps = first.amplifierList();
+    ASSERT_GT(amps.size(), 2u);
+    const Processor* storedAmp = amps.back();
+    Json map = mapOf(kPlugPro);
+    map["amp"]["fx_type"] = storedAmp->nuxIndex();
+    const PresetItem item = build(map, kPlugPro);
+    ASSERT_FALSE(item.effects.empty());
+    EXPECT_TRUE(item.effects.front().ampName);
+    EXPECT_EQ(item.effects.front().text, storedAmp->name());
+}

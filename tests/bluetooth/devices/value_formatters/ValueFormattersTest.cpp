@@ -24,13 +24,14 @@ TEST(ValueFormatters, ValueToMidi7BitRoundsAsEachKindSaysAndClamps) {
     const MidiRow rows[] = {
         {"percentage 100", ValueFormatters::percentage(), 100, 127},
         {"percentage 50 rounds down", ValueFormatters::percentage(), 50, 63},
-        {"percentage read back from 31 loses a step", ValueFormatters::percentage(),
-         24.409448818897637, 30},
-        {"percentage read back from 62", ValueFormatters::percentage(), 62 / 127.0 * 100, 61},
+        {"percentage read back from 31 keeps its step", ValueFormatters::percentage(),
+         24.409448818897637, 31},
+        {"percentage read back from 62", ValueFormatters::percentage(), 62 / 127.0 * 100, 62},
+        {"percentage just under a step rounds down", ValueFormatters::percentage(), 24.4, 30},
         {"MPPro percentage rounds half away", ValueFormatters::percentageMPPro(), 49.5, 50},
         {"MP2 dB bottom", ValueFormatters::decibelMP2(), -6, 0},
         {"MP2 dB top", ValueFormatters::decibelMP2(), 6, 127},
-        {"MPPro dB read back from 5", ValueFormatters::decibelMPPro(), 5 / 100.0 * 24 - 12, 4},
+        {"MPPro dB read back from 5", ValueFormatters::decibelMPPro(), 5 / 100.0 * 24 - 12, 5},
         {"MPPro dB 0", ValueFormatters::decibelMPPro(), 0, 50},
         {"EQ dB 0", ValueFormatters::decibelEQ(), 0, 50},
         {"EQ dB top", ValueFormatters::decibelEQ(), 15, 100},
@@ -55,6 +56,44 @@ TEST(ValueFormatters, ValueToMidi7BitRoundsAsEachKindSaysAndClamps) {
     };
     for (const MidiRow& r : rows) {
         EXPECT_EQ(r.formatter->valueToMidi7Bit(r.value), r.midi) << r.name;
+    }
+}
+
+// A value that came from the amplifier goes back as the same control change value,
+// whatever the kind (undo, compare, a reload or a saved preset sends it again).
+TEST(ValueFormatters, EveryRawValueGoesBackUnchanged) {
+    const ValueFormatter* all[] = {
+        ValueFormatters::percentage(),
+        ValueFormatters::percentageMPPro(),
+        ValueFormatters::decibelMP2(),
+        ValueFormatters::decibelMPPro(),
+        ValueFormatters::decibelEQ(),
+        ValueFormatters::lowFreqFormatter(),
+        ValueFormatters::highFreqFormatter(),
+        ValueFormatters::tempo(),
+        ValueFormatters::tempoPro(),
+        ValueFormatters::tempoProTapeEcho(),
+        ValueFormatters::tempoProAnalog(),
+        ValueFormatters::tempoProMod(),
+        ValueFormatters::brightMode(),
+        ValueFormatters::brightModePro(),
+        ValueFormatters::boostMode(),
+        ValueFormatters::boostModePro(),
+        ValueFormatters::vibeMode(),
+        ValueFormatters::vibeModePro(),
+        ValueFormatters::contourMode(),
+        ValueFormatters::scfMode(),
+        ValueFormatters::touchWahFormatter(),
+        ValueFormatters::touchWahFormatterLiteMk2(),
+        ValueFormatters::touchWahDirectionFormatterPro(),
+    };
+    for (size_t i = 0; i < std::size(all); ++i) {
+        const ValueFormatter* f = all[i];
+        // A switch's raw value is its byte; the others reach their top at max().
+        const int top = f->isSwitch() ? 127 : f->valueToMidi7Bit(f->max());
+        ASSERT_GT(top, 0) << "formatter " << i;
+        for (int m = 0; m <= top; ++m)
+            EXPECT_EQ(f->valueToMidi7Bit(f->midi7BitToValue(m)), m) << "formatter " << i;
     }
 }
 
