@@ -1,16 +1,21 @@
 // Start-up of the real program under the offscreen platform until its main window is
 // shown, side by side with the least Qt Widgets program that shows a window, with an
 // empty data folder and with a library of 10,000 presets; and the resident memory of
-// both once their window is shown. With the library, a third program runs beside them:
-// the bare window that first makes one simdjson On-Demand pass over the same file (read
-// every value), the least a program that checks the file before its window can do.
+// both once their window is shown. The bare window runs twice: alone, and holding five
+// tabs of one label each (the least a window with the program's five pages builds),
+// which is the anchor of the program's own start-up. With the library, another program
+// runs beside them: the bare window that first makes one simdjson On-Demand pass over
+// the same file (read every value), the least a program that checks the file before its
+// window can do.
 //
 // Each program prints one line on stderr once its window's first frame is painted; the
-// time is taken from the start of the process to that line, and the memory is VmRSS read
-// 1.5 s later, once start-up has settled. Times are medians of the runs, with the
-// program's range beside them.
+// time is taken from the start of the process to that line, the processor time (every
+// thread's, user and system) is read at that line and again once start-up has settled,
+// and the memory is VmRSS read 1.5 s after the line. A third benchmark reads VmRSS 5 s
+// after the start. Times are medians of the runs, with the program's range beside them.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +85,8 @@ private:
 struct Launch {
     double ms = 0;
     double rssMb = 0;
+    double cpuS = 0;
+    double settledCpuS = 0;
 };
 
 double residentMb(qint64 pid) {
@@ -93,8 +100,24 @@ double residentMb(qint64 pid) {
     return 0;
 }
 
+// User and system time of every thread of the process so far.
+double processorSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13) return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+// Settles for settleMs after the marker, or until settleFromStartMs after the start
+// when that is given.
 std::optional<Launch> launchUntilShown(const QString& program, const QStringList& arguments,
-                                       const QByteArray& marker, const LaunchHome& home) {
+                                       const QByteArray& marker, const LaunchHome& home,
+                                       qint64 settleFromStartMs = 0) {
     QProcess p;
     p.setProcessEnvironment(home.environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -110,9 +133,14 @@ std::optional<Launch> launchUntilShown(const QString& program, const QStringList
         if (output.contains(marker)) {
             Launch l;
             l.ms = double(clock.nsecsElapsed()) / 1e6;
+            l.cpuS = processorSeconds(p.processId());
             // The memory a user sees once the window is up and start-up has settled.
-            p.waitForFinished(int(kSettleMs));
+            const qint64 settle = settleFromStartMs > 0
+                                      ? std::max<qint64>(0, settleFromStartMs - clock.elapsed())
+                                      : kSettleMs;
+            p.waitForFinished(int(settle));
             l.rssMb = residentMb(p.processId());
+            l.settledCpuS = processorSeconds(p.processId());
             result = l;
             break;
         }
@@ -158,19 +186,15 @@ struct Runner {
     QString program;
     QStringList arguments;
     QByteArray marker;
-    std::vector<double> ms, rssMb;
+    std::vector<double> ms, rssMb, cpuS, settledCpuS;
 };
 
-void runStartup(benchmark::State& state, bool withLibrary) {
-    const LaunchHome home(withLibrary);
-    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}},
-                                   {kBareWindow, {}, kBareShown, {}, {}}};
-    if (withLibrary)
-        runners.push_back({kBareWindow,
-                           {QStringLiteral("--simdjson-pass"), home.libraryPath()},
-                           kBareShown,
-                           {},
-                           {}});
+enum RunnerIndex : size_t { programRunner, bareRunner, tabsRunner, simdjsonRunner };
+
+// Each runner's launches, interleaved: every round starts each program once, the order
+// rotating from round to round.
+bool launchRounds(benchmark::State& state, std::vector<Runner>& runners, const LaunchHome& home,
+                  qint64 settleFromStartMs) {
     // One untimed start of each, so all find their files in the file cache.
     for (const Runner& r : runners) launchUntilShown(r.program, r.arguments, r.marker, home);
 
@@ -180,20 +204,58 @@ void runStartup(benchmark::State& state, bool withLibrary) {
         for (size_t k = 0; k < runners.size(); ++k) {
             Runner& r = runners[(first + k) % runners.size()];
             const std::optional<Launch> l =
-                launchUntilShown(r.program, r.arguments, r.marker, home);
+                launchUntilShown(r.program, r.arguments, r.marker, home, settleFromStartMs);
             if (!l) {
                 state.SkipWithError("a program did not show its window");
-                return;
+                return false;
             }
             r.ms.push_back(l->ms);
             r.rssMb.push_back(l->rssMb);
+            r.cpuS.push_back(l->cpuS);
+            r.settledCpuS.push_back(l->settledCpuS);
         }
         first = (first + 1) % runners.size();
         state.SetIterationTime(runners[0].ms.back() / 1000.0);
     }
-    const Runner& program = runners[0];
-    const Runner& bare = runners[1];
-    if (program.ms.empty()) return;
+    return !runners[0].ms.empty();
+}
+
+// The program's median and range of one measure, and its ratio to the anchor's median
+// with the range of the per-round ratios (rounds pair the launches that ran together).
+void reportRatio(benchmark::State& state, const std::string& name,
+                 const std::vector<double>& program, const std::vector<double>& anchor) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size() && i < anchor.size(); ++i)
+        if (anchor[i] > 0) ratios.push_back(program[i] / anchor[i]);
+    if (ratios.empty() || median(anchor) <= 0) return;
+    state.counters[name] = median(program) / median(anchor);
+    state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
+std::vector<Runner> startupRunners(const LaunchHome& home, bool withLibrary) {
+    std::vector<Runner> runners = {
+        {kProgram, {}, kProgramShown, {}, {}, {}, {}},
+        {kBareWindow, {}, kBareShown, {}, {}, {}, {}},
+        {kBareWindow, {QStringLiteral("--tabs")}, kBareShown, {}, {}, {}, {}}};
+    if (withLibrary)
+        runners.push_back({kBareWindow,
+                           {QStringLiteral("--simdjson-pass"), home.libraryPath()},
+                           kBareShown,
+                           {},
+                           {},
+                           {},
+                           {}});
+    return runners;
+}
+
+void runStartup(benchmark::State& state, bool withLibrary) {
+    const LaunchHome home(withLibrary);
+    std::vector<Runner> runners = startupRunners(home, withLibrary);
+    if (!launchRounds(state, runners, home, 0)) return;
+    const Runner& program = runners[programRunner];
+    const Runner& bare = runners[bareRunner];
+    const Runner& tabs = runners[tabsRunner];
     const double programMs = median(program.ms);
     const double bareMs = median(bare.ms);
     const double programRss = median(program.rssMb);
@@ -203,13 +265,28 @@ void runStartup(benchmark::State& state, bool withLibrary) {
     state.counters["program_ms_max"] = *std::max_element(program.ms.begin(), program.ms.end());
     state.counters["bare_ms"] = bareMs;
     state.counters["time_ratio"] = programMs / bareMs;
+    state.counters["tabs_ms"] = median(tabs.ms);
+    // Target without a library: at most 1.2 times the five-tab window.
+    reportRatio(state, "time/tabs", program.ms, tabs.ms);
     state.counters["program_rss_MB"] = programRss;
     state.counters["bare_rss_MB"] = bareRss;
     state.counters["rss_ratio"] = programRss / bareRss;
-    if (!withLibrary) return;
-    const Runner& simdjson = runners[2];
+    state.counters["program_cpu_s"] = median(program.cpuS);
+    state.counters["program_settled_cpu_s"] = median(program.settledCpuS);
+    if (!withLibrary) {
+        state.counters["tabs_cpu_s"] = median(tabs.cpuS);
+        reportRatio(state, "cpu/tabs", program.cpuS, tabs.cpuS);
+        return;
+    }
+    const Runner& simdjson = runners[simdjsonRunner];
     const double simdjsonMs = median(simdjson.ms);
     const double passMs = simdjsonMs - bareMs;
+    // Targets with the library: the first frame at most 1.1 times, and the processor
+    // time of start-up at most 1.5 times, the bare window's simdjson pass.
+    reportRatio(state, "time/simdjson", program.ms, simdjson.ms);
+    state.counters["simdjson_cpu_s"] = median(simdjson.cpuS);
+    reportRatio(state, "cpu/simdjson", program.cpuS, simdjson.cpuS);
+    reportRatio(state, "settled_cpu/simdjson", program.settledCpuS, simdjson.settledCpuS);
     const LibraryCost& library = libraryCost();
     state.counters["bare+simdjson_ms"] = simdjsonMs;
     state.counters["simdjson_pass_ms"] = passMs;
@@ -234,12 +311,28 @@ void BM_StartupToWindowShown_Library10k(benchmark::State& state) {
     runStartup(state, true);
 }
 
+// The resident memory 5 s after the start, with empty data, beside the five-tab window
+// (target: at most 1.2 times).
+void BM_ResidentMemoryAfter5s_EmptyData(benchmark::State& state) {
+    const LaunchHome home(false);
+    std::vector<Runner> runners = startupRunners(home, false);
+    runners.erase(runners.begin() + bareRunner);
+    if (!launchRounds(state, runners, home, 5000)) return;
+    state.counters["program_rss_MB"] = median(runners[0].rssMb);
+    state.counters["tabs_rss_MB"] = median(runners[1].rssMb);
+    reportRatio(state, "rss/tabs", runners[0].rssMb, runners[1].rssMb);
+}
+
 BENCHMARK(BM_StartupToWindowShown_EmptyData)
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToWindowShown_Library10k)
     ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentMemoryAfter5s_EmptyData)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -4,10 +4,13 @@
 //
 // With --simdjson-pass FILE it first makes one simdjson On-Demand pass over the file
 // that reads every value, as a program would that checks its data before its window.
+// With --tabs its window holds five tabs of one label each, the least a program with
+// the program's five pages would build.
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTabWidget>
 #include <cstdio>
 #include <cstring>
 
@@ -33,14 +36,27 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--simdjson-pass") == 0 &&
-        simdjson_pass::runOnFile(argv[2]) == 0) {
-        std::fprintf(stderr, "The simdjson pass failed on %s\n", argv[2]);
-        return 1;
+    bool tabs = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tabs") == 0) {
+            tabs = true;
+        } else if (std::strcmp(argv[i], "--simdjson-pass") == 0 && i + 1 < argc) {
+            if (simdjson_pass::runOnFile(argv[++i]) == 0) {
+                std::fprintf(stderr, "The simdjson pass failed on %s\n", argv[i]);
+                return 1;
+            }
+        }
     }
     BareWindow window;
     window.setWindowTitle(QStringLiteral("Bare"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Bare window")));
+    if (tabs) {
+        auto* tabWidget = new QTabWidget();
+        for (const char* name : {"Editor", "Presets", "Drums", "Jam Tracks", "Settings"})
+            tabWidget->addTab(new QLabel(QString::fromLatin1(name)), QString::fromLatin1(name));
+        window.setCentralWidget(tabWidget);
+    } else {
+        window.setCentralWidget(new QLabel(QStringLiteral("Bare window")));
+    }
     window.resize(1024, 720);
     window.show();
     return app.exec();

@@ -82,6 +82,7 @@ void AutomationController::startFollowing(int divider) {
                   : 0;
     setSpeed(track->speed);
     setPitch(track->pitch);
+    _ticksPerWake = 1;
     _player->setPositionPeriod(kTickMs);
     _connections.push_back(
         connect(_player.get(), &AudioPlayer::positionChanged, this, &AutomationController::tick));
@@ -101,6 +102,49 @@ void AutomationController::startSeekGuard(qint64 targetUs) {
     _seekTarget = targetUs;
     _seekAtMs = Scheduler::instance().nowMs();
     _endHandled = false;
+    // Every tick counts again until the new place is known.
+    wakeEvery(1);
+}
+
+void AutomationController::wakeEvery(qint64 ticks) {
+    ticks = std::max<qint64>(1, ticks);
+    if (ticks == _ticksPerWake || !_following) return;
+    _ticksPerWake = ticks;
+    _player->setPositionPeriod(int(ticks * kTickMs));
+}
+
+// The ticks the grid of kTickMs passes before this much track time has gone by: a wake
+// there, then single ticks, reach it on the very tick that would have reached it.
+qint64 AutomationController::ticksBefore(qint64 trackMs) const {
+    const double speed = track->speed > 0.0 && std::isfinite(track->speed) ? track->speed : 1.0;
+    const double wallMs = double(trackMs) / speed;
+    if (!(wallMs >= 2.0 * kTickMs)) return 1;
+    return qint64(wallMs / double(kTickMs));
+}
+
+// Between the events nothing needs the position but the thinned stream, so the player
+// is asked to wake only at the grid points where something is due: the next report of
+// the stream, the next event, the track's end. Times on the grid stay the ones every
+// tick would have given.
+void AutomationController::planNextWake(qint64 p) {
+    if (_disposed || !_following) return;
+    if (_seekTarget) {
+        wakeEvery(1);
+        return;
+    }
+    const qint64 pMs = p / 1000;
+    // The counter is the next tick's already: the stream's next report is this many
+    // ticks from this one.
+    qint64 ticks = (tickDivider - tickCounter % tickDivider) % tickDivider + 1;
+    if (currentEventIndex >= 0 && currentEventIndex < int(automation.events.size())) {
+        const AutomationEvent& e = *automation.events[size_t(currentEventIndex)];
+        const qint64 dueMs = e.type == AutomationEventType::loop ? e.time : e.time + latency;
+        ticks = std::min(ticks, ticksBefore(dueMs - pMs));
+    }
+    // The end is due whether or not it repeats: the player reports it on a tick too.
+    const auto duration = _player->duration();
+    if (duration) ticks = std::min(ticks, ticksBefore(*duration / 1000 - 1 - pMs));
+    wakeEvery(ticks);
 }
 
 bool AutomationController::staleAfterSeek(qint64 p) {
@@ -122,6 +166,13 @@ bool AutomationController::staleAfterSeek(qint64 p) {
 
 void AutomationController::tick(qint64 p) {
     if (_disposed || _seeking || staleAfterSeek(p)) return;
+    followPosition(p);
+    planNextWake(p);
+}
+
+void AutomationController::followPosition(qint64 p) {
+    // A wake stands for the ticks it let pass: the counter becomes this tick's own.
+    tickCounter += _ticksPerWake - 1;
     if (tickCounter % tickDivider == 0) Q_EMIT positionChanged(p);
     ++tickCounter;
 
@@ -310,6 +361,7 @@ void AutomationController::dispose() {
 void AutomationController::setSpeed(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
     _player->setSpeed(factor);
+    wakeEvery(1);
 }
 
 void AutomationController::setPitch(qint64 semitones) {
@@ -384,6 +436,8 @@ void AutomationController::removeEvent(const AutomationEventPtr& event) {
 void AutomationController::sortEvents() {
     automation.sortEvents();
     updateActiveEvent(_player->position());
+    // The next event may be sooner than the wake planned.
+    wakeEvery(1);
 }
 
 void AutomationController::removeAllLoopEvents() {

@@ -15,10 +15,11 @@
 enum class ABRepeatState { off = 0, addedA = 1, addedB = 2 };
 QString abRepeatStateName(ABRepeatState s);
 
-// The engine of one open track: owns the track's player, follows its position every
-// 5 ms and, at the stored times, loads presets into the amplifier, jumps back to loop
-// points, repeats the whole track and runs the A-B repeat. It works on the library's
-// own track and never saves it.
+// The engine of one open track: owns the track's player, follows its position on a
+// 5 ms grid and, at the stored times, loads presets into the amplifier, jumps back to
+// loop points, repeats the whole track and runs the A-B repeat. It works on the
+// library's own track and never saves it. The player wakes it only at the grid points
+// where something is due, so a playing track costs what its events cost.
 class AutomationController : public QObject {
     Q_OBJECT
 public:
@@ -116,6 +117,10 @@ private:
     void fail(const QString& reason);
     void startFollowing(int divider);
     void tick(qint64 positionUs);
+    void followPosition(qint64 positionUs);
+    void planNextWake(qint64 positionUs);
+    void wakeEvery(qint64 ticks);
+    qint64 ticksBefore(qint64 trackMs) const;
     void onPlayerState(ProcessingState state);
     bool handleTrackEnd();
     void executeEvent(int index, const AutomationEvent& e);
@@ -133,6 +138,8 @@ private:
     bool _seeking = false;
     // Set when the track end of this pass was handled; a seek starts a new pass.
     bool _endHandled = false;
+    // The 5 ms ticks one position report of the player stands for.
+    qint64 _ticksPerWake = 1;
     std::optional<qint64> _seekTarget;
     qint64 _seekAtMs = 0;
     std::vector<QMetaObject::Connection> _connections;

@@ -369,3 +369,33 @@ TEST_F(AutomationControllerTest, AVideoWhoseCachedStreamExpiredIsLookedUpOnceMor
     EXPECT_EQ(SourceResolver::getFromCache("abcdefghijk"), "https://stream.example/fresh.m4a");
     SourceResolver::resetForTests();
 }
+
+// Between events the player wakes the engine only where something is due (the stream's
+// reports, the events, the end): what the engine reaches, and when, stays on the grid
+// of the 5 ms ticks, while the wakes follow the events instead of the time.
+TEST_F(AutomationControllerTest, WakesOnlyWhereSomethingIsDue) {
+    auto track = makeTrack();
+    for (qint64 ms : {1003, 2000, 2001, 4444}) addEvent(track, ms, AutomationEventType::loop);
+    auto ctl = open(track, 70);
+    std::vector<qint64> forwarded;
+    QObject::connect(ctl.get(), &AutomationController::positionChanged,
+                     [&](qint64 p) { forwarded.push_back(p / 1000); });
+    int wakes = 0;
+    QObject::connect(&ctl->player(), &AudioPlayer::positionChanged, [&] { ++wakes; });
+    ctl->play();
+    std::vector<qint64> reachedAtMs;
+    int index = ctl->currentEventIndex;
+    for (qint64 ms = 1; ms <= 6000; ++ms) {
+        world.clock.advance(1);
+        if (ctl->currentEventIndex == index) continue;
+        index = ctl->currentEventIndex;
+        reachedAtMs.push_back(ms);
+    }
+    EXPECT_EQ(reachedAtMs, (std::vector<qint64>{1005, 2000, 2005, 4445}))
+        << "each event on the first tick at or past its time";
+    std::vector<qint64> everySeventiethTick;
+    for (qint64 ms = 5; ms <= 6000; ms += 350) everySeventiethTick.push_back(ms);
+    EXPECT_EQ(forwarded, everySeventiethTick) << "every 70th tick of 5 ms, as before";
+    EXPECT_LT(wakes, 120) << "a wake every 5 ms would be 1200";
+    ctl->dispose();
+}

@@ -28,7 +28,6 @@
 #include "UI/widgets/BottomBar.h"
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/NuxAppBar.h"
-#include "UI/widgets/TileModel.h"
 #include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -77,32 +76,50 @@ MainTabs::~MainTabs() {
 }
 
 // One page per tab, chosen by the tab's index; the Presets page gets the visibility
-// handler of its tab.
+// handler of its tab. Only the shown page is built before the first frame: the others
+// cost most of an empty start-up and are built right after it (or when first reached).
 void MainTabs::createPages() {
-    for (const TileModel& tile : TileModel::tiles()) {
-        QWidget* page = nullptr;
-        if (tile.index == 0) {
-            page = new PresetEditor(_pageStack);
-        } else if (tile.index == 1) {
-            PresetList::Options presets;
-            presets.visibilityHandler = &_visibilityController.getEventHandler();
-            page = new PresetList(presets, _pageStack);
-        } else if (tile.index == 2) {
-            page = new DrumsPage(_pageStack);
-        } else if (tile.index == jamTracksTab) {
-            page = new JamTracks(_pageStack);
-        } else {
-            Q_ASSERT(tile.index == settingsTab);
-            page = new Settings(_pageStack);
-        }
-        _pageStack->addWidget(page);
-        _tabs.append(page);
-    }
-    _pageStack->setCurrentIndex(_pageIndex);
+    _tabs.fill(nullptr, tabCount);
+    page(_pageIndex);
 }
 
-QWidget* MainTabs::currentPage() const {
-    return _tabs.value(_pageIndex);
+QWidget* MainTabs::page(int index) {
+    if (index < 0 || index >= _tabs.size()) return nullptr;
+    if (QWidget* built = _tabs.at(index)) return built;
+    QWidget* page = nullptr;
+    if (index == 0) {
+        page = new PresetEditor(_pageStack);
+    } else if (index == presetsTab) {
+        PresetList::Options presets;
+        presets.visibilityHandler = &_visibilityController.getEventHandler();
+        page = new PresetList(presets, _pageStack);
+    } else if (index == 2) {
+        page = new DrumsPage(_pageStack);
+    } else if (index == jamTracksTab) {
+        page = new JamTracks(_pageStack);
+    } else {
+        page = new Settings(_pageStack);
+    }
+    _tabs[index] = page;
+    _pageStack->addWidget(page);
+    return page;
+}
+
+// One page per turn of the event loop, so input between them is not held up.
+void MainTabs::buildNextHiddenPage() {
+    const qsizetype next = _tabs.indexOf(nullptr);
+    if (next < 0) return;
+    page(int(next));
+    if (_tabs.contains(nullptr))
+        QMetaObject::invokeMethod(this, &MainTabs::buildNextHiddenPage, Qt::QueuedConnection);
+}
+
+void MainTabs::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (_paintedOnce) return;
+    _paintedOnce = true;
+    // Queued behind the rest of the first frame.
+    QMetaObject::invokeMethod(this, &MainTabs::buildNextHiddenPage, Qt::QueuedConnection);
 }
 
 void MainTabs::resizeEvent(QResizeEvent* event) {
@@ -177,7 +194,7 @@ void MainTabs::rebuild() {
         if (hadFocus) setFocus(Qt::OtherFocusReason);
     }
     _body->setVisible(mode.has_value());
-    _pageStack->setCurrentIndex(_pageIndex);
+    _pageStack->setCurrentWidget(page(_pageIndex));
     keepFocusOnShownPage();
     if (_bottomBar) _bottomBar->setCurrentIndex(_pageIndex);
     if (_drawer) _drawer->setCurrentIndex(_pageIndex);
@@ -194,7 +211,7 @@ void MainTabs::keepFocusOnShownPage() {
     if (!focus || !isAncestorOf(focus)) return;
     const QWidget* shown = currentPage();
     for (const QWidget* page : std::as_const(_tabs))
-        if (page != shown && page->isAncestorOf(focus)) {
+        if (page && page != shown && page->isAncestorOf(focus)) {
             setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -202,6 +219,9 @@ void MainTabs::keepFocusOnShownPage() {
 
 void MainTabs::onSwitchPageIndex(int index) {
     if (index < 0 || index >= tabCount) return;
+    // A page not built yet would miss its own visibility calls.
+    page(_pageIndex);
+    page(index);
     _visibilityController.onTabChanged(_pageIndex, index);
     _pageIndex = index;
     rebuild();

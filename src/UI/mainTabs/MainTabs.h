@@ -35,6 +35,7 @@ public:
     ~MainTabs() override;
 
     static constexpr int tabCount = TabVisibilityController::tabCount;
+    static constexpr int presetsTab = 1;
     static constexpr int jamTracksTab = 3;
     static constexpr int settingsTab = 4;
     static constexpr qint64 connectionTimeoutMs = 10000;
@@ -46,10 +47,16 @@ public:
     // None while the window is narrower than 10 pixels (nothing is shown then).
     std::optional<LayoutMode> layoutMode() const { return _layout; }
     int pageIndex() const { return _pageIndex; }
-    QWidget* page(int index) const { return _tabs.value(index); }
-    QWidget* currentPage() const;
+    // A page not built yet is built here; until the first frame only the shown one is.
+    QWidget* page(int index);
+    QWidget* currentPage() { return page(_pageIndex); }
+    bool pageBuilt(int index) const { return _tabs.value(index) != nullptr; }
     bool volumeDrawerOpen() const { return _volumeDrawerOpen; }
-    TabVisibilityController& visibilityController() { return _visibilityController; }
+    // The Presets page fills in its tab's handler, so reaching the handlers builds it.
+    TabVisibilityController& visibilityController() {
+        page(presetsTab);
+        return _visibilityController;
+    }
 
     // The frame of the layout in use; none for the parts of the other layout.
     NuxAppBar* appBar() const { return _appBar; }
@@ -79,9 +86,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void createPages();
+    void buildNextHiddenPage();
     void rebuild();
     void buildNavBarLayout();
     void buildDrawerLayout();
@@ -95,6 +104,7 @@ private:
 
     TabVisibilityController _visibilityController;
     QList<QWidget*> _tabs;
+    bool _paintedOnce = false;
     int _pageIndex = 0;
     bool _volumeDrawerOpen = false;
     std::optional<LayoutMode> _layout;

@@ -20,6 +20,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/NuxAppBar.h"
+#include "support/EventLoopWait.h"
 
 namespace {
 
@@ -93,6 +94,39 @@ TEST_F(MainTabsTest, ShowsTheFivePagesInTabOrder) {
     }
     EXPECT_EQ(titles, (QStringList{"Editor", "Presets", "Drums", "Jam Tracks", "Settings"}));
     EXPECT_EQ(tabs.pageIndex(), 0);
+}
+
+// The hidden pages cost most of an empty start-up: the first frame waits only for the
+// shown one, and the others follow right after it.
+TEST_F(MainTabsTest, BuildsTheShownPageFirstAndTheOthersAfterTheFirstFrame) {
+    MainTabs tabs;
+    tabs.resize(400, 800);
+    EXPECT_TRUE(tabs.pageBuilt(0));
+    for (int i = 1; i < MainTabs::tabCount; ++i) EXPECT_FALSE(tabs.pageBuilt(i)) << i;
+
+    tabs.show();
+    EXPECT_TRUE(spinUntil([&] {
+        for (int i = 0; i < MainTabs::tabCount; ++i)
+            if (!tabs.pageBuilt(i)) return false;
+        return true;
+    }));
+    EXPECT_TRUE(tabs.page(0)->isVisible());
+    for (int i = 1; i < MainTabs::tabCount; ++i) EXPECT_FALSE(tabs.page(i)->isVisible()) << i;
+}
+
+// A page reached before the first frame is built then, and a switch to it shows it
+// with its tab's visibility calls.
+TEST_F(MainTabsTest, APageNotBuiltYetIsBuiltWhenReached) {
+    MainTabs tabs;
+    tabs.resize(400, 800);
+    ASSERT_FALSE(tabs.pageBuilt(1));
+    tabs.onSwitchPageIndex(1);
+    ASSERT_TRUE(tabs.pageBuilt(1));
+    EXPECT_NE(qobject_cast<PresetList*>(tabs.currentPage()), nullptr);
+    const TabVisibilityEventHandler& presets = tabs.visibilityController().getEventHandler();
+    EXPECT_TRUE(presets.onSelect || presets.onDeselect);
+    EXPECT_FALSE(tabs.pageBuilt(2));
+    EXPECT_NE(qobject_cast<Settings*>(tabs.page(4)), nullptr);
 }
 
 TEST_F(MainTabsTest, KeepsTheCurrentTabAcrossALayoutSwitch) {
