@@ -275,7 +275,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Clicks go through xdotool on the same display, as a person's would.
+    // Clicks, drags and keys go through xdotool on the same display, as a person's would.
+    auto xdotoolAt = [&app](double seconds, const QStringList& xdo) {
+        QTimer::singleShot(int(seconds * 1000), app.get(), [xdo] {
+            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
+                say(QStringLiteral("xdotool could not be started"));
+        });
+    };
     static const QRegularExpression clickForm(QStringLiteral("^(\\d+),(\\d+)@(\\d+(?:\\.\\d+)?)$"));
     for (const QString& spec : cli.values(click)) {
         const auto m = clickForm.match(spec);
@@ -285,10 +291,7 @@ int main(int argc, char** argv) {
         }
         const QStringList xdo{QStringLiteral("mousemove"), m.captured(1), m.captured(2),
                               QStringLiteral("click"), QStringLiteral("1")};
-        QTimer::singleShot(int(m.captured(3).toDouble() * 1000), app.get(), [xdo] {
-            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
-                say(QStringLiteral("xdotool could not be started"));
-        });
+        xdotoolAt(m.captured(3).toDouble(), xdo);
     }
 
     static const QRegularExpression dragForm(
@@ -312,10 +315,7 @@ int main(int argc, char** argv) {
                 << QString::number(y1 + (y2 - y1) * i / steps);
         xdo << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
             << QStringLiteral("1");
-        QTimer::singleShot(int(m.captured(6).toDouble() * 1000), app.get(), [xdo] {
-            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
-                say(QStringLiteral("xdotool could not be started"));
-        });
+        xdotoolAt(m.captured(6).toDouble(), xdo);
     }
     static const QRegularExpression keyForm(QStringLiteral("^([^@]+)@(\\d+(?:\\.\\d+)?)$"));
     for (const QString& spec : cli.values(key)) {
@@ -325,10 +325,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         const QStringList xdo{QStringLiteral("key"), m.captured(1)};
-        QTimer::singleShot(int(m.captured(2).toDouble() * 1000), app.get(), [xdo] {
-            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
-                say(QStringLiteral("xdotool could not be started"));
-        });
+        xdotoolAt(m.captured(2).toDouble(), xdo);
     }
 
     if (cli.isSet(screenshot)) {
