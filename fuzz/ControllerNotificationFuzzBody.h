@@ -88,16 +88,19 @@ struct ControllerFuzzRig {
     std::shared_ptr<MidiController> foot;
 };
 
-// Checks the decoder on one notification: the code does not depend on learn mode, a
+// Checks the decoder on one notification: the codes do not depend on learn mode, a
 // value is a 7-bit number, and a BLE-MIDI message fits in the status and two data bytes.
 inline bool decodesSoundly(const QByteArray& packet) {
     const auto learning = ControllerMessage::decode(packet, true);
     const auto playing = ControllerMessage::decode(packet, false);
-    if (learning.has_value() != playing.has_value()) return false;
-    if (!learning) return true;
-    if (learning->code != playing->code || learning->value != playing->value) return false;
-    if (learning->value && (*learning->value < 0 || *learning->value > 127)) return false;
-    return learning->code >= 0 && learning->code <= 0xFFFFFF;
+    if (learning.size() != playing.size()) return false;
+    for (size_t i = 0; i < learning.size(); ++i) {
+        const ControllerMessage& m = learning[i];
+        if (m.code != playing[i].code || m.value != playing[i].value) return false;
+        if (m.value && (*m.value < 0 || *m.value > 127)) return false;
+        if (m.code <= 0 || m.code > 0xFFFFFF) return false;
+    }
+    return true;
 }
 
 // Arbitrary input from the foot controller and the keyboard. The first byte: bit 0 sets

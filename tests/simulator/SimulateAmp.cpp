@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -163,7 +164,17 @@ int main(int argc, char** argv) {
         QStringLiteral("Click the screen at X,Y after SECONDS (X,Y@SECONDS; repeatable), "
                        "e.g. to open a tab before the screenshot."),
         QStringLiteral("x,y@seconds"));
-    cli.addOptions({program, screenshot, after, size, data, name, verbose, click});
+    const QCommandLineOption drag(
+        QStringLiteral("drag"),
+        QStringLiteral("Drag from X1,Y1 to X2,Y2 in STEPS moves 50 ms apart, starting after "
+                       "SECONDS (X1,Y1:X2,Y2/STEPS@SECONDS; repeatable)."),
+        QStringLiteral("x1,y1:x2,y2/steps@seconds"));
+    const QCommandLineOption key(
+        QStringLiteral("key"),
+        QStringLiteral("Press a key (an xdotool key name) after SECONDS (KEY@SECONDS; "
+                       "repeatable)."),
+        QStringLiteral("key@seconds"));
+    cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -267,7 +278,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Clicks go through xdotool on the same display, as a person's would.
+    // Clicks, drags and keys go through xdotool on the same display, as a person's would.
+    auto xdotoolAt = [&app](double seconds, const QStringList& xdo) {
+        QTimer::singleShot(int(seconds * 1000), app.get(), [xdo] {
+            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
+                say(QStringLiteral("xdotool could not be started"));
+        });
+    };
     static const QRegularExpression clickForm(QStringLiteral("^(\\d+),(\\d+)@(\\d+(?:\\.\\d+)?)$"));
     for (const QString& spec : cli.values(click)) {
         const auto m = clickForm.match(spec);
@@ -277,10 +294,41 @@ int main(int argc, char** argv) {
         }
         const QStringList xdo{QStringLiteral("mousemove"), m.captured(1), m.captured(2),
                               QStringLiteral("click"), QStringLiteral("1")};
-        QTimer::singleShot(int(m.captured(3).toDouble() * 1000), app.get(), [xdo] {
-            if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
-                say(QStringLiteral("xdotool could not be started"));
-        });
+        xdotoolAt(m.captured(3).toDouble(), xdo);
+    }
+
+    static const QRegularExpression dragForm(
+        QStringLiteral("^(\\d+),(\\d+):(\\d+),(\\d+)/(\\d+)@(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(drag)) {
+        const auto m = dragForm.match(spec);
+        if (!m.hasMatch()) {
+            say(QStringLiteral("--drag wants X1,Y1:X2,Y2/STEPS@SECONDS, e.g. 100,300:180,300/7@5; "
+                               "not \"%1\"")
+                    .arg(spec));
+            return 2;
+        }
+        const int x1 = m.captured(1).toInt(), y1 = m.captured(2).toInt();
+        const int x2 = m.captured(3).toInt(), y2 = m.captured(4).toInt();
+        const int steps = std::max(1, m.captured(5).toInt());
+        QStringList xdo{QStringLiteral("mousemove"), QString::number(x1), QString::number(y1),
+                        QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= steps; ++i)
+            xdo << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                << QString::number(x1 + (x2 - x1) * i / steps)
+                << QString::number(y1 + (y2 - y1) * i / steps);
+        xdo << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+            << QStringLiteral("1");
+        xdotoolAt(m.captured(6).toDouble(), xdo);
+    }
+    static const QRegularExpression keyForm(QStringLiteral("^([^@]+)@(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(key)) {
+        const auto m = keyForm.match(spec);
+        if (!m.hasMatch()) {
+            say(QStringLiteral("--key wants KEY@SECONDS, e.g. t@5; not \"%1\"").arg(spec));
+            return 2;
+        }
+        const QStringList xdo{QStringLiteral("key"), m.captured(1)};
+        xdotoolAt(m.captured(2).toDouble(), xdo);
     }
 
     if (cli.isSet(screenshot)) {

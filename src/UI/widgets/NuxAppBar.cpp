@@ -153,9 +153,17 @@ void NuxAppBar::rebuildTuner() {
     _tuner->setVisible(shown);
 }
 
+// The icon shows the amplifier's link. A foot controller being connected, or a scan for
+// one, sets the shared setup status too, and leaves it there while the amplifier stays
+// connected and working.
 void NuxAppBar::rebuildBluetooth() {
     const MidiSetupStatus status = BLEMidiHandler::instance().currentStatus();
-    _bluetooth->showStatus(status);
+    const auto& control = NuxDeviceControl::instance();
+    const bool ampLinked = control.isConnected() && control.isConnectionComplete();
+    const bool linkGone = status == MidiSetupStatus::bluetoothOff ||
+                          status == MidiSetupStatus::deviceDisconnected ||
+                          status == MidiSetupStatus::unknown;
+    _bluetooth->showStatus(ampLinked && !linkGone ? MidiSetupStatus::deviceConnected : status);
     if (status == MidiSetupStatus::deviceConnected) _battery.reset();
 }
 

@@ -334,17 +334,21 @@ void NuxDevice::setDrumsStyle(int style) {
     _host->sendBLEData(communication().drumsStyleMessage(style));
 }
 
+// A value stored without sending (a skipped movement of a drag) is still owed to the
+// amplifier: the same value sent at the drag's end is no repeat and goes out.
 void NuxDevice::setDrumsLevel(double level, bool send) {
-    if (level == _config->drumsVolume) return;
+    if (level == _config->drumsVolume && !(send && _drumsLevelUnsent)) return;
     _config->drumsVolume = level;
+    _drumsLevelUnsent = !send;
     if (!send || !isConnected()) return;
     _host->sendBLEData(communication().drumsLevelMessage(level));
 }
 
 void NuxDevice::setDrumsTempo(double tempo, bool send) {
-    if (tempo == _config->drumsTempo) return;
+    if (tempo == _config->drumsTempo && !(send && _drumsTempoUnsent)) return;
     const double clamped = std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo());
     _config->drumsTempo = clamped;
+    _drumsTempoUnsent = !send;
     if (send) communication().sendDrumsTempo(clamped);
 }
 
@@ -353,6 +357,7 @@ void NuxDevice::resetDrumSettings() {
     _config->selectedDrumStyle = 0;
     _config->drumsVolume = 50.0;
     _config->drumsTempo = 120.0;
+    _drumsLevelUnsent = _drumsTempoUnsent = false;
 }
 
 // ---- levels and device presets ----------------------------------------------------------

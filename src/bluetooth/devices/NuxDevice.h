@@ -242,4 +242,7 @@ private:
     int _selectedSlot = 0;
     std::unique_ptr<NuxDeviceConfiguration> _config;
     std::unique_ptr<DeviceCommunication> _communication;
+    // The drum level and tempo were last stored without being sent.
+    bool _drumsLevelUnsent = false;
+    bool _drumsTempoUnsent = false;
 };

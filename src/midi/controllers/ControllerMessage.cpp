@@ -6,63 +6,116 @@ QString hex2(int v) {
     return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
 }
 
+// The data bytes a channel message carries after its status; 0 for the rest.
+int dataLength(int status) {
+    switch (status >> 4) {
+        case 0x8:
+        case 0x9:
+        case 0xA:
+        case 0xB:
+        case 0xE:
+            return 2;
+        case 0xC:
+        case 0xD:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// One complete channel message as an input; none for those that are no input.
+std::optional<ControllerMessage> toInput(int status, int d1, int d2, bool learning) {
+    ControllerMessage message;
+    switch (status >> 4) {
+        case 0x9:
+            if (d2 == 0) return std::nullopt;
+            message.code = qint64(status) << 16 | qint64(d1) << 8;
+            message.value = d2;
+            if (learning) message.label = QStringLiteral("NO ") + QString::number(d1, 16);
+            return message;
+        case 0xA:
+            message.code = qint64(status) << 8 | qint64(d1) << 8;
+            message.value = d2;
+            if (learning) message.label = QStringLiteral("PKP ") + hex2(d1);
+            return message;
+        case 0xB:
+            message.code = qint64(status) << 16 | qint64(d1) << 8 | d2;
+            message.value = d2;
+            if (learning)
+                message.label = QStringLiteral("CC ") + hex2(d1) + QLatin1Char(' ') + hex2(d2);
+            return message;
+        case 0xC:
+            message.code = qint64(status) << 16 | qint64(d1) << 8;
+            if (learning) message.label = QStringLiteral("PC ") + hex2(d1);
+            return message;
+        case 0xD:
+            message.code = qint64(status) << 8;
+            message.value = d1;
+            message.label = QStringLiteral("CP");
+            return message;
+        case 0xE:
+            message.code = qint64(status) << 8;
+            // Every value hotkey works on 0..127: the 14-bit bend keeps its top 7 bits.
+            message.value = (d2 << 7 | d1) >> 7;
+            message.label = QStringLiteral("PB");
+            return message;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
-std::optional<ControllerMessage> ControllerMessage::decode(const QByteArray& bytes, bool learning) {
+// A BLE-MIDI notification is a header byte and then messages, each behind a timestamp
+// byte; all three kinds of byte have the top bit set, data bytes never. A message in
+// running status may come with its timestamp alone, or with nothing in front. Real-time
+// messages (clock, active sensing) may stand between the bytes of others and change
+// nothing; the other system messages (SysEx above all) end running status.
+std::vector<ControllerMessage> ControllerMessage::decode(const QByteArray& bytes, bool learning) {
+    std::vector<ControllerMessage> messages;
     const int n = int(bytes.size());
     auto at = [&bytes](int i) { return int(static_cast<unsigned char>(bytes[i])); };
-    ControllerMessage message;
-    message.value = 0;
-    // A message starts at a status byte followed by a data byte; the BLE-MIDI header
-    // and timestamp bytes in front both have the top bit set and are passed over.
-    for (int i = 0; i < n - 1; ++i) {
-        const int status = at(i);
-        const int d1 = at(i + 1);
-        if (status < 0x80 || d1 > 0x7F) continue;
-        const int left = n - i;
-        const int kind = status >> 4;
-        const bool threeBytes = kind == 0x9 || kind == 0xA || kind == 0xB || kind == 0xE;
-        const bool twoBytes = kind == 0xC || kind == 0xD;
-        if (!(threeBytes && left > 2) && !(twoBytes && left > 1)) continue;
-        const int d2 = threeBytes ? at(i + 2) : 0;
-        switch (kind) {
-            case 0x9:
-                if (d2 == 0) return std::nullopt;
-                message.code = qint64(status) << 16 | qint64(d1) << 8;
-                message.value = d2;
-                if (learning) message.label = QStringLiteral("NO ") + QString::number(d1, 16);
-                break;
-            case 0xA:
-                message.code = qint64(status) << 8 | qint64(d1) << 8;
-                message.value = d2;
-                if (learning) message.label = QStringLiteral("PKP ") + hex2(d1);
-                break;
-            case 0xB:
-                message.code = qint64(status) << 16 | qint64(d1) << 8 | d2;
-                message.value = d2;
-                if (learning)
-                    message.label = QStringLiteral("CC ") + hex2(d1) + QLatin1Char(' ') + hex2(d2);
-                break;
-            case 0xC:
-                message.code = qint64(status) << 16 | qint64(d1) << 8;
-                message.value.reset();
-                if (learning) message.label = QStringLiteral("PC ") + hex2(d1);
-                break;
-            case 0xD:
-                message.code = qint64(status) << 8;
-                message.value = d1;
-                message.label = QStringLiteral("CP");
-                break;
-            case 0xE:
-                message.code = qint64(status) << 8;
-                // Every value hotkey works on 0..127: the 14-bit bend keeps its top 7 bits.
-                message.value = (d2 << 7 | d1) >> 7;
-                message.label = QStringLiteral("PB");
-                break;
+    int running = 0;  // the status in force, 0 for none
+    int data[2] = {0, 0};
+    int have = 0;
+    int i = 0;
+    while (i < n) {
+        if (at(i) < 0x80) {
+            // One more data byte of the message in force; stray without one.
+            const int need = dataLength(running);
+            if (need > 0) {
+                data[have++] = at(i);
+                if (have == need) {
+                    if (auto m = toInput(running, data[0], data[1], learning))
+                        messages.push_back(std::move(*m));
+                    have = 0;
+                }
+            }
+            ++i;
+            continue;
         }
-        return message;
+        // A run of bytes with the top bit set: the header at the very start, then
+        // timestamp and status pairs, perhaps ending in the lone timestamp of a message
+        // in running status. A message these bytes cut short is dropped; real-time
+        // messages alone cut nothing.
+        bool cut = i == 0;
+        int j = i == 0 ? 1 : i;
+        while (j + 1 < n && at(j) >= 0x80 && at(j + 1) >= 0x80) {
+            const int status = at(j + 1);
+            if (status < 0xF8) {
+                running = status < 0xF0 ? status : 0;
+                cut = true;
+            }
+            j += 2;
+        }
+        if (j < n && at(j) >= 0x80) {
+            ++j;  // the lone timestamp
+            cut = true;
+        }
+        if (cut) have = 0;
+        i = j;
     }
-    return message;
+    return messages;
 }
 
 ControllerMessage ControllerMessage::fromKey(quint32 hidUsage, const QString& label) {

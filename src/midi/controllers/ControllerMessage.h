@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // A controller input reduced to what the hotkeys look at: a code that names the control
 // (for a control change, the exact message), the 0..127 position of a knob or pedal
@@ -23,11 +24,14 @@ struct ControllerMessage {
 
     bool operator==(const ControllerMessage&) const = default;
 
-    // One BLE-MIDI notification. Only its first message counts. A Note On with
-    // velocity 0 (a note released) gives none: it is no input at all. A notification
-    // without a usable message gives code 0, value 0 and no label. The labels of notes,
+    // Every message of one BLE-MIDI notification, in order. The header and timestamp
+    // bytes are passed over, a status byte may be left out for a message of the same
+    // kind as the one before (running status), and a message cut short by the next byte
+    // with the top bit set is dropped. A Note On with velocity 0 (a note released) is no
+    // input, nor are note off, system messages (SysEx, clock, active sensing) and stray
+    // data: a notification of nothing else gives no message at all. The labels of notes,
     // key pressure, control and program changes are made only for learning.
-    static std::optional<ControllerMessage> decode(const QByteArray& bytes, bool learning);
+    static std::vector<ControllerMessage> decode(const QByteArray& bytes, bool learning);
     // A key press of the computer keyboard.
     static ControllerMessage fromKey(quint32 hidUsage, const QString& label);
 };

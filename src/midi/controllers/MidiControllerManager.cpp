@@ -77,9 +77,9 @@ bool MidiControllerManager::onHIDData(quint32 hidUsage, const QString& label) {
 }
 
 void MidiControllerManager::onControllerData(MidiController& controller, const QByteArray& bytes) {
-    const std::optional<ControllerMessage> message =
-        ControllerMessage::decode(bytes, hasOnDataOverride());
-    if (message) onControlMessage(controller, *message);
+    // In order, so of several positions of one pedal the last one stays.
+    for (const ControllerMessage& message : ControllerMessage::decode(bytes, hasOnDataOverride()))
+        onControlMessage(controller, message);
 }
 
 bool MidiControllerManager::onControlMessage(MidiController& controller,

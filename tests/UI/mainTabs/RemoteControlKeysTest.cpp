@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 #include "UI/mainTabs/MainTabs.h"
@@ -90,6 +91,38 @@ TEST_F(RemoteControlKeysTest, TheTunerHotkeyOpensAndClosesTheTunerPage) {
     world.control().setDeviceIndex(0);
     Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
     EXPECT_EQ(TunerPage::current(), nullptr);
+}
+
+// The tuner page lies over the main screen in the window; a key bound to the tuner
+// opens the page and, pressed on the open page, closes it again.
+TEST_F(RemoteControlKeysTest, TheTunerKeyOpensAndClosesTheTunerPage) {
+    HidKeySink::setInstance(nullptr);
+    world.addAmpFor(plugPro);
+    world.connectAndSettle(6000);
+    QWidget window;
+    window.resize(400, 800);
+    auto* tabs = new MainTabs(&window);
+    tabs->resize(window.size());
+    window.show();
+    QApplication::processEvents();
+    constexpr quint32 keyT = 0x00070017;
+    MidiControllerManager::instance().hidController()->assignHotkey(
+        HotkeyControl::ToggleTuner, 0, keyT, QStringLiteral("T"), false);
+    auto pressT = [](QWidget* target) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+        QApplication::sendEvent(target, &e);
+    };
+
+    pressT(tabs);
+    QPointer<TunerPage> page = TunerPage::current();
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    // Where the page's keys arrive: it takes the focus when it opens.
+    pressT(page->parentWidget());
+    widget_events::flushDeletes();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(TunerPage::current(), nullptr);
+    HidKeySink::setInstance(&sink);
 }
 
 }  // namespace

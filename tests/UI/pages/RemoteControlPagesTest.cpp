@@ -261,6 +261,37 @@ TEST_F(HotkeysSetupTest, DraggingTheListScrollsItWithoutOpeningTheLearnDialog) {
     EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
 }
 
+// A phone-narrow window: every row's assigned label stays whole inside the list's
+// viewport (beside its scroll bar), and the learn dialog stands centred over the window.
+TEST_F(HotkeysSetupTest, ANarrowWindowCutsNoLabelAndCentresTheLearnDialog) {
+    make();
+    host->resize(360, 640);
+    auto* page = setupPage(world->foot(), HotkeyCategory::EffectParameters, host.get());
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_FALSE(page->rows().empty());
+    for (HotkeyRow* row : page->rows()) {
+        QLabel* assigned = nullptr;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->text() == row->assignedText()) assigned = l;
+        ASSERT_NE(assigned, nullptr) << row->title().toStdString();
+        const QRect inViewport(assigned->mapTo(scroll->viewport(), QPoint(0, 0)), assigned->size());
+        EXPECT_LE(inViewport.right(), scroll->viewport()->width()) << row->title().toStdString();
+        EXPECT_GE(assigned->width(), assigned->sizeHint().width()) << row->title().toStdString();
+    }
+
+    page->row("Volume")->tap();
+    auto* dialog = openDialog<HotkeyInputDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QRect window(host->mapToGlobal(QPoint(0, 0)), host->size());
+    const QRect box = dialog->frameGeometry();
+    EXPECT_TRUE(window.contains(box)) << "within the window";
+    EXPECT_LE(std::abs(box.center().x() - window.center().x()), 2);
+    EXPECT_LE(std::abs(box.center().y() - window.center().y()), 2);
+    dialog->closeThen(nullptr);
+}
+
 TEST_F(HotkeysSetupTest, ARowShowsTheLabelOfItsAssignment) {
     make();
     world->foot()->assignHotkey(HC::NextChannel, 0, 0xB0147F, "CC 14 7f", false);

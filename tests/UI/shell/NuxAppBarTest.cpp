@@ -111,6 +111,33 @@ TEST_F(NuxAppBarTest, BluetoothIconFollowsTheSetupStatus) {
     EXPECT_EQ(blink->shownIndex(), first);
 }
 
+// Connecting a foot controller says deviceConnecting and nothing after it; the
+// amplifier stays connected, and so does the icon.
+TEST_F(NuxAppBarTest, BluetoothIconShowsTheAmplifiersLinkWhileAFootControllerConnects) {
+    connectAmp(plugPro);
+    auto bar = makeBar();
+    using Shown = BluetoothStatusIcon::Shown;
+    ASSERT_EQ(bar->bluetoothIcon()->shown(), Shown::connected);
+    BLEScanResult foot;
+    foot.device = BLEDevice{QStringLiteral("fc:00:00:00:00:01"), QStringLiteral("FootCtrl")};
+    foot.serviceUuids = {ble_midi::kServiceUuid};
+    world.ble->advertise(foot);
+    bool linked = false;
+    BLEMidiHandler::instance().connectToDevice(
+        foot.device, [&linked](const Result<std::shared_ptr<BLEConnection>>& r) {
+            linked = r.ok() && r.value.value_or(nullptr) != nullptr;
+        });
+    world.clock.advance(200);
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(BLEMidiHandler::instance().currentStatus(), MidiSetupStatus::deviceConnecting);
+    EXPECT_EQ(bar->bluetoothIcon()->shown(), Shown::connected);
+
+    world.ble->setMidiSetupStatus(MidiSetupStatus::deviceSearching);  // a scan for more
+    EXPECT_EQ(bar->bluetoothIcon()->shown(), Shown::connected);
+    world.ble->setMidiSetupStatus(MidiSetupStatus::bluetoothOff);
+    EXPECT_EQ(bar->bluetoothIcon()->shown(), Shown::disabled);
+}
+
 TEST_F(NuxAppBarTest, TheTunerButtonBelongsToTheBottomBarLayoutAndNeedsATuner) {
     connectAmp(plugAir);
     auto bar = makeBar();

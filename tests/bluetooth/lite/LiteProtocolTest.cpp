@@ -319,6 +319,23 @@ TEST(LiteProtocol, DrumMessagesBothWays) {
     }
 }
 
+// A drag stores its skipped movements unsent; when it ends on the last of them, the same
+// value sent once more is what the amplifier still lacks, and it goes out (once).
+TEST(LiteProtocol, ADrumValueStoredUnsentGoesOutWhenSentUnchanged) {
+    Connected c(kModels[0]);
+    c.model.setDrumsLevel(60, false);
+    c.model.setDrumsTempo(100, false);
+    c.world.clock.advance(100);
+    EXPECT_TRUE(c.written().empty());
+    c.model.setDrumsLevel(60, true);
+    c.model.setDrumsLevel(60, true);  // now sent: a repeat
+    c.model.setDrumsTempo(100, true);
+    c.model.setDrumsTempo(100, true);
+    c.world.clock.advance(100);
+    EXPECT_EQ(c.written(), "CC 125=76, CC 98=6, CC 99=38, CC 6=38, CC 38=51");
+    EXPECT_EQ(c.device.drumLevel, 76);
+}
+
 // The amplifier stores what it plays: the save raises the level to full for the store,
 // then the user's master volume applies again.
 TEST(LiteProtocol, AStoredChannelKeepsTheUnscaledLevel) {

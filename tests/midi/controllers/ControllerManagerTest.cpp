@@ -101,11 +101,10 @@ TEST(ControllerManager, InLearnModeInputsGoToTheCaptureAndNothingExecutes) {
     w.cc(20, 127);
     w.key(0x00070004, QStringLiteral("A"));
     w.send(midi({0x90, 0x3C, 0}));  // a released note is no input
-    w.send(midi({}));               // a header alone is
     w.send(midi({0x90, 0x3C, 0x28}));
 
     EXPECT_EQ(w.amp->currentChannel(), 0);
-    ASSERT_EQ(capture.inputs.size(), 4u);
+    ASSERT_EQ(capture.inputs.size(), 3u);
     EXPECT_EQ(capture.inputs[0].controller, kFootName);
     EXPECT_EQ(capture.inputs[0].code, 0xB0147F);
     EXPECT_EQ(capture.inputs[0].value, 127);
@@ -113,13 +112,64 @@ TEST(ControllerManager, InLearnModeInputsGoToTheCaptureAndNothingExecutes) {
     EXPECT_EQ(capture.inputs[1].controller, QStringLiteral("HID Input"));
     EXPECT_EQ(capture.inputs[1].code, 458756);
     EXPECT_FALSE(capture.inputs[1].value.has_value());
-    EXPECT_EQ(capture.inputs[2].code, 0);
-    EXPECT_EQ(capture.inputs[2].label, QString());
-    EXPECT_EQ(capture.inputs[3].label, QStringLiteral("NO 3c"));
+    EXPECT_EQ(capture.inputs[2].label, QStringLiteral("NO 3c"));
 
     w.manager().cancelOnDataOverride();
     w.cc(20, 127);
     EXPECT_EQ(w.amp->currentChannel(), 2);
+}
+
+// Notifications with no controller input in them: a pedal sending active sensing or a
+// clock, bare headers, cut or SysEx packets. Neither the learn dialog nor a hotkey sees
+// them, not even one stored with the code such junk was once learnt as.
+TEST(ControllerManager, NotificationsWithoutAnInputAreNeitherLearntNorExecuted) {
+    RemoteWorld w;
+    w.foot()->assignHotkey(HC::NextChannel, 0, 0, "", false);
+    w.foot()->assignHotkey(HC::DrumsVolume, 0, 0xB00000, "CC 00 00", false);
+    const QByteArray junk[] = {QByteArray(1, char(0x80)),
+                               midi({}),
+                               midi({0xFE}),
+                               midi({0xF8}),
+                               midi({0xB0, 0x07}),
+                               midi({0xB0, 0x45, 0x80}),
+                               midi({0xF0, 0x7E, 0x00, 0x06, 0x01, 0x80, 0xF7}),
+                               midi({0xE0, 0x10}),
+                               midi({0x07, 0x10})};
+    {
+        Capture capture(w.manager());
+        for (const QByteArray& packet : junk) w.send(packet);
+        EXPECT_TRUE(capture.inputs.empty());
+        w.manager().cancelOnDataOverride();
+    }
+    const double level = w.device().drumsVolume();
+    for (const QByteArray& packet : junk) w.send(packet);
+    w.world.clock.advance(100);
+    EXPECT_EQ(w.amp->currentChannel(), 0);
+    EXPECT_EQ(w.device().drumsVolume(), level);
+    EXPECT_TRUE(w.world.written().empty());
+}
+
+// An expression pedal packs several positions into one notification: each is applied
+// in order, so the last one is where the pedal stands.
+TEST(ControllerManager, EveryMessageOfANotificationIsAppliedInOrder) {
+    RemoteWorld w;
+    w.foot()->assignHotkey(HC::DrumsVolume, 0, 0xB00700, "CC 07 00", false);
+    std::vector<double> levels;
+    auto& control = w.world.control();
+    QObject::connect(&control, &NuxDeviceControl::changed, &control,
+                     [&] { levels.push_back(w.device().drumsVolume()); });
+    w.send(midi({0xB0, 0x07, 10, 0x81, 0xB0, 0x07, 20, 0x82, 0x07, 30}));
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_DOUBLE_EQ(levels[0], 10 / 127.0 * 100);
+    EXPECT_DOUBLE_EQ(levels[1], 20 / 127.0 * 100);
+    EXPECT_DOUBLE_EQ(levels[2], 30 / 127.0 * 100);
+    EXPECT_DOUBLE_EQ(w.device().drumsVolume(), 30 / 127.0 * 100);
+
+    // Learning sees them too, in order: the dialog keeps the last.
+    Capture capture(w.manager());
+    w.send(midi({0xB0, 0x14, 0x00, 0x14, 0x7F}));
+    ASSERT_EQ(capture.inputs.size(), 2u);
+    EXPECT_EQ(capture.inputs[1].label, QStringLiteral("CC 14 7f"));
 }
 
 TEST(ControllerManager, ADisconnectedControllerStaysListedAndKeepsItsHotkeysOnReconnect) {

@@ -36,33 +36,105 @@ TEST(ControllerMessageDecode, NotificationsBecomeCodesValuesAndLabels) {
         {"pitch bend keeps its top 7 bits", bytes({0x80, 0x80, 0xE0, 0x7F, 0x40}), 0xE000, 64,
          "PB"},
         {"pitch bend at the top", bytes({0x80, 0x80, 0xE0, 0x7F, 0x7F}), 0xE000, 127, "PB"},
-        {"only the first of two messages counts",
-         bytes({0x80, 0x80, 0xB0, 0x07, 0x7F, 0x80, 0xC0, 0x02}), 11536255, 127, "CC 07 7f"},
-        {"running status data after the first message is ignored",
-         bytes({0x80, 0x80, 0xB0, 0x07, 0x10, 0x07, 0x11}), 0xB00710, 0x10, "CC 07 10"},
-        {"note off is passed over", bytes({0x80, 0x80, 0x80, 0x3C, 0x40, 0xC0, 0x01}), 0xC00100,
-         std::nullopt, "PC 01"},
-        {"system messages are passed over", bytes({0x80, 0x80, 0xF0, 0x43, 0xC0, 0x09}), 0xC00900,
+        {"note off is passed over", bytes({0x80, 0x80, 0x80, 0x3C, 0x40, 0x80, 0xC0, 0x01}),
+         0xC00100, std::nullopt, "PC 01"},
+        {"a SysEx is passed over",
+         bytes({0x80, 0x80, 0xF0, 0x43, 0x58, 0x80, 0xF7, 0x80, 0xC0, 0x09}), 0xC00900,
          std::nullopt, "PC 09"},
-        {"a header alone gives nothing", bytes({0x80, 0x80}), 0, 0, ""},
-        {"a cut control change gives nothing", bytes({0x80, 0x80, 0xB0, 0x07}), 0, 0, ""},
-        {"an empty notification gives nothing", QByteArray(), 0, 0, ""},
+        {"a clock byte between two bytes of a message",
+         bytes({0x80, 0x80, 0xB0, 0x07, 0x81, 0xF8, 0x20}), 0xB00720, 0x20, "CC 07 20"},
+        {"a header byte above 0xB0 is no status", bytes({0xB5, 0x80, 0xC0, 0x03}), 0xC00300,
+         std::nullopt, "PC 03"},
     };
     for (const DecodeRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto message = ControllerMessage::decode(row.packet, true);
-        ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->code, row.code);
-        EXPECT_EQ(message->value, row.value);
-        EXPECT_EQ(message->label, QString::fromLatin1(row.label));
+        const auto messages = ControllerMessage::decode(row.packet, true);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, row.code);
+        EXPECT_EQ(messages[0].value, row.value);
+        EXPECT_EQ(messages[0].label, QString::fromLatin1(row.label));
     }
 }
 
+// Several messages in one notification count, each in its place: with and without
+// their timestamps and status bytes (running status).
+TEST(ControllerMessageDecode, EveryMessageOfANotificationCountsInOrder) {
+    const struct {
+        const char* name;
+        QByteArray packet;
+    } rows[] = {
+        {"each with its status",
+         bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x81, 0xB0, 0x07, 20, 0x82, 0xB0, 0x07, 30})},
+        {"running status behind timestamps",
+         bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x81, 0x07, 20, 0x82, 0x07, 30})},
+        {"running status alone", bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x07, 20, 0x07, 30})},
+        {"active sensing in between",
+         bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x81, 0xFE, 0x82, 0x07, 20, 0x07, 30})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto messages = ControllerMessage::decode(row.packet, false);
+        ASSERT_EQ(messages.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(messages[size_t(i)].code, 0xB00700 | (i + 1) * 10);
+            EXPECT_EQ(messages[size_t(i)].value, (i + 1) * 10);
+        }
+    }
+    const auto mixed =
+        ControllerMessage::decode(bytes({0x80, 0x80, 0xC0, 0x05, 0x81, 0xE0, 0x00, 0x40}), true);
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].label, QStringLiteral("PC 05"));
+    EXPECT_EQ(mixed[1].label, QStringLiteral("PB"));
+}
+
+// What no controller input is gives no message at all, so it reaches neither the learn
+// dialog nor a hotkey.
+TEST(ControllerMessageDecode, NotificationsWithoutAnInputGiveNoMessage) {
+    const struct {
+        const char* name;
+        QByteArray packet;
+    } rows[] = {
+        {"empty", QByteArray()},
+        {"a bare header", bytes({0x80})},
+        {"a header and a timestamp", bytes({0x80, 0x80})},
+        {"active sensing", bytes({0x80, 0x80, 0xFE})},
+        {"a clock", bytes({0x80, 0x80, 0xF8})},
+        {"start and stop", bytes({0x80, 0x80, 0xFA, 0x80, 0xFC})},
+        {"a SysEx", bytes({0x80, 0x80, 0xF0, 0x7E, 0x00, 0x06, 0x01, 0x80, 0xF7})},
+        {"a SysEx continued", bytes({0x80, 0x43, 0x58, 0x10, 0x80, 0xF7})},
+        {"a cut control change", bytes({0x80, 0x80, 0xB0, 0x07})},
+        {"a cut pitch bend", bytes({0x80, 0x80, 0xE0})},
+        {"a note off", bytes({0x80, 0x80, 0x80, 0x3C, 0x40})},
+        {"data without a status", bytes({0x80, 0x80, 0x07, 0x7F})},
+        {"a control change whose value has the top bit", bytes({0x80, 0x80, 0xB0, 0x45, 0x80})},
+        {"a pitch bend whose MSB has the top bit", bytes({0x80, 0x80, 0xE0, 0x10, 0xC0})},
+        {"a second data byte of 0xFF", bytes({0x80, 0x80, 0xB0, 0x07, 0xFF})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(ControllerMessage::decode(row.packet, true).empty());
+        EXPECT_TRUE(ControllerMessage::decode(row.packet, false).empty());
+    }
+}
+
+// A byte with the top bit set never counts as data: it cuts the message short, and the
+// data after it belong to the next message.
+TEST(ControllerMessageDecode, ATopBitByteEndsTheMessageItInterrupts) {
+    const auto messages =
+        ControllerMessage::decode(bytes({0x80, 0x80, 0xB0, 0x45, 0x80, 0x45, 0x12}), false);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 0xB04512);
+    EXPECT_EQ(messages[0].value, 0x12);
+}
+
 TEST(ControllerMessageDecode, ANoteOnWithVelocityZeroIsNoInputAtAll) {
-    EXPECT_FALSE(ControllerMessage::decode(bytes({0x80, 0x80, 0x90, 0x3C, 0x00}), true));
-    EXPECT_FALSE(ControllerMessage::decode(bytes({0x80, 0x80, 0x90, 0x3C, 0x00}), false));
-    // Even when a usable message follows it.
-    EXPECT_FALSE(ControllerMessage::decode(bytes({0x80, 0x80, 0x95, 0x3C, 0x00, 0xC0, 1}), true));
+    EXPECT_TRUE(ControllerMessage::decode(bytes({0x80, 0x80, 0x90, 0x3C, 0x00}), true).empty());
+    EXPECT_TRUE(ControllerMessage::decode(bytes({0x80, 0x80, 0x90, 0x3C, 0x00}), false).empty());
+    // A message beside it still counts.
+    const auto rest =
+        ControllerMessage::decode(bytes({0x80, 0x80, 0x95, 0x3C, 0x00, 0x80, 0xC0, 1}), true);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].code, 0xC00100);
 }
 
 TEST(ControllerMessageDecode, OutsideLearnModeOnlyPressureAndBendAreLabelled) {
@@ -76,10 +148,10 @@ TEST(ControllerMessageDecode, OutsideLearnModeOnlyPressureAndBendAreLabelled) {
     };
     for (const auto& row : rows) {
         const auto message = ControllerMessage::decode(row.packet, false);
-        ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->label, QString::fromLatin1(row.label));
+        ASSERT_EQ(message.size(), 1u);
+        EXPECT_EQ(message[0].label, QString::fromLatin1(row.label));
         // The code does not depend on the mode.
-        EXPECT_EQ(message->code, ControllerMessage::decode(row.packet, true)->code);
+        EXPECT_EQ(message[0].code, ControllerMessage::decode(row.packet, true).at(0).code);
     }
 }
 

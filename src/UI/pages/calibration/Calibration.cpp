@@ -9,6 +9,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "audio/AudioOutputProbe.h"
 #include "audio/AudioPlayer.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "platform/SharedPrefs.h"
@@ -29,6 +30,16 @@ QLabel* centredText(const QString& text, QWidget* parent) {
     return label;
 }
 }  // namespace
+
+QString Calibration::noOutputText() {
+    return QStringLiteral(
+        "No audio output is available: the clicks cannot be heard. Connect an audio output "
+        "(the amplifier's Bluetooth audio) and open this page again.");
+}
+
+QString Calibration::errorText() const {
+    return _error->isHidden() ? QString() : _error->text();
+}
 
 const QString& Calibration::assetUri() {
     static const QString uri = QStringLiteral("asset:///assets/audio/calibration.wav");
@@ -93,6 +104,13 @@ Calibration::Calibration(QWidget* parent)
         leave();
         answer(true);
     });
+
+    // Without an output the loop still runs and the channels still switch, but there is
+    // no click to match them against: the user is told why.
+    if (!AudioOutputProbe::available()) {
+        _error->setText(noOutputText());
+        _error->show();
+    }
 
     _player = AudioPlayer::create();
     QPointer<Calibration> self(this);

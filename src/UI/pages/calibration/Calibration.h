@@ -26,6 +26,10 @@ public:
     // How the click track is opened, and the file it is played from.
     static const QString& assetUri();
     static QString clickTrackPath();
+    // What the page says when the computer has no audio output.
+    static QString noOutputText();
+    // The notice under the slider; empty while none is shown.
+    QString errorText() const;
 
     int latency() const { return _latency; }
     int channelIndex() const { return _channelIndex; }

@@ -199,9 +199,28 @@ void DrumEditor::addCommonControls(QWidget* parent, QBoxLayout* column, const Sh
         [](double) { return QString::number(std::lround(model().drumsVolume())) + " %"; });
     connect(_level, &ThickSlider::changed, this, [this](double v, bool skip) {
         model().setDrumsLevel(v, !skip);
-        _level->update();
+        // Handed back at once, so the slider's next refresh follows the model again.
+        _level->setValue(model().drumsVolume());
     });
     column->addWidget(_level);
+}
+
+ThickSlider* DrumEditor::createTempoSlider(QWidget* parent, const Shape& shape) {
+    auto* tempo = new ThickSlider(parent);
+    tempo->setLabel(QStringLiteral("Tempo"));
+    tempo->setRange(40, shape.device->drumsMaxTempo());
+    tempo->setActiveColor(AppColors::blue);
+    tempo->setSkipEmitCount(5);
+    tempo->setHandleVerticalDrag(true);
+    if (shape.compact) tempo->setMaximumSliderHeight(40);
+    tempo->setLabelFormatter([](double) {
+        return QString::number(model().drumsTempo(), 'f', 1) + QStringLiteral(" BPM");
+    });
+    connect(tempo, &ThickSlider::changed, this, [tempo](double v, bool skip) {
+        model().setDrumsTempo(v, !skip);
+        tempo->setValue(model().drumsTempo());
+    });
+    return tempo;
 }
 
 void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
@@ -237,7 +256,7 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
     bottomColumn->setContentsMargins(8, 8, 8, 8);
     bottomColumn->setSpacing(6);
     if (shape.shown != Mode::trainer) {
-        _tempo = new ThickSlider(bottom);
+        _tempo = createTempoSlider(bottom, shape);
         bottomColumn->addWidget(_tempo);
     }
     switch (shape.shown) {
@@ -271,7 +290,7 @@ void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
     _style = new DrumStyleScrollPicker(left);
     leftColumn->addWidget(_style);
     addCommonControls(left, leftColumn, shape);
-    _tempo = new ThickSlider(left);
+    _tempo = createTempoSlider(left, shape);
     leftColumn->addWidget(_tempo);
     _tap = new TapButtons([this](double d) { modifyTempo(d); },
                           [this](double bpm) { setTempo(bpm); }, shape.compact, left);
@@ -353,24 +372,8 @@ void DrumEditor::refresh() {
     }
     if (_level) _level->setValue(d.drumsVolume());
     if (_tempo) {
-        _tempo->setLabel(QStringLiteral("Tempo"));
-        _tempo->setRange(40, d.drumsMaxTempo());
-        _tempo->setActiveColor(AppColors::blue);
-        _tempo->setSkipEmitCount(5);
-        _tempo->setHandleVerticalDrag(true);
-        if (_shape.compact) _tempo->setMaximumSliderHeight(40);
-        _tempo->setLabelFormatter([](double) {
-            return QString::number(model().drumsTempo(), 'f', 1) + QStringLiteral(" BPM");
-        });
         _tempo->setSliderEnabled(tempoOn);
         _tempo->setValue(d.drumsTempo());
-        if (!_tempo->property("wired").toBool()) {
-            _tempo->setProperty("wired", true);
-            connect(_tempo, &ThickSlider::changed, this, [this](double v, bool skip) {
-                model().setDrumsTempo(v, !skip);
-                _tempo->update();
-            });
-        }
     }
     if (_tap) _tap->setButtonsEnabled(tempoOn);
     if (_trainer) _trainer->setSheetEnabled(trainerEnabled());

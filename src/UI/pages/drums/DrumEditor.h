@@ -77,6 +77,7 @@ private:
     void setMode(Mode mode);
     ModeControlRegular* createModeControl(const Shape& shape, QWidget* parent);
     void addCommonControls(QWidget* card, QBoxLayout* column, const Shape& shape);
+    ThickSlider* createTempoSlider(QWidget* parent, const Shape& shape);
     bool looperBusy() const;
     bool tempoControlsEnabled() const;
     bool trainerEnabled() const;

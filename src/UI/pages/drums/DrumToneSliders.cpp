@@ -45,8 +45,9 @@ QList<ThickSlider*> DrumToneSliders::create(QWidget* parent, QBoxLayout* into,
             return QString::number(std::lround(valueOf(tone(), i))) + QStringLiteral(" %");
         });
         QObject::connect(s, &ThickSlider::changed, s, [s, i](double value, bool skip) {
-            if (DrumsTone* t = tone()) t->setDrumsTone(kControls[i], value, !skip);
-            s->update();
+            DrumsTone* t = tone();
+            if (t) t->setDrumsTone(kControls[i], value, !skip);
+            s->setValue(valueOf(t, i));
         });
         into->addWidget(s);
         out << s;

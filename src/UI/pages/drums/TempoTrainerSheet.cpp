@@ -65,6 +65,7 @@ TempoTrainerSheet::TempoTrainerSheet(bool compact, bool followDrums, bool enable
 
     auto* modeRow = new QHBoxLayout();
     auto* modeTitle = new QLabel(QStringLiteral("Mode"), this);
+    _modeTitle = modeTitle;
     QFont titleFont = modeTitle->font();
     titleFont.setPixelSize(20);
     modeTitle->setFont(titleFont);
@@ -210,5 +211,6 @@ void TempoTrainerSheet::rebuild() {
     QPalette pal = _tempo->palette();
     pal.setColor(QPalette::WindowText, _enabled ? AppColors::white : AppColors::grey);
     _tempo->setPalette(pal);
+    _modeTitle->setPalette(pal);
     _ring->update();
 }

@@ -46,6 +46,7 @@ private:
 
     ThickRangeSlider* _range;
     ModeControlRegular* _mode;
+    QLabel* _modeTitle = nullptr;
     ThickSlider* _units;
     ThickSlider* _step;
     CircularButton* _start;

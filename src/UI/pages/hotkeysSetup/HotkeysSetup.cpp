@@ -130,10 +130,14 @@ HotkeyRow::HotkeyRow(Spec spec, const QString& assigned, bool enabled, QWidget* 
     QFont tf = title->font();
     tf.setPixelSize(16);
     title->setFont(tf);
+    // A long title wraps in a narrow window, so the assigned label at the end stays
+    // whole beside the scroll bar.
+    title->setWordWrap(true);
     if (!enabled) title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::grey.name()));
     texts->addWidget(title);
     if (!enabled) {
         _subtitle = new QLabel(QStringLiteral("Not supported in HID mode"), this);
+        _subtitle->setWordWrap(true);
         _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::grey.name()));
         texts->addWidget(_subtitle);
     }
@@ -154,6 +158,7 @@ HotkeyRow::HotkeyRow(Spec spec, const QString& assigned, bool enabled, QWidget* 
     af.setPixelSize(15);
     _assigned->setFont(af);
     _assigned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _assigned->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     row->addWidget(_assigned);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UI/mainTabs/MainTabs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -78,9 +80,18 @@ protected:
             setGeometry(parentWidget()->rect());
         return QWidget::eventFilter(watched, event);
     }
+    // The page lies over the main screen, not inside it: the other keys go to the
+    // main screen's key hook as they would without the page (the tuner hotkey that
+    // closes it among them).
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && g_open) {
             g_open->close();
+            return;
+        }
+        auto* screen = qobject_cast<MainTabs*>(parentWidget());
+        if (!screen) screen = parentWidget()->findChild<MainTabs*>();
+        if (screen && screen != parentWidget()) {
+            QCoreApplication::sendEvent(screen, event);
             return;
         }
         QWidget::keyPressEvent(event);
@@ -298,6 +309,9 @@ void TunerPage::onData(TunerData* data) {
     if (_tunerEnabled) {
         _receiving = true;
     } else {
+        // The record still holds what the amplifier detected before the page opened
+        // (a minute ago, maybe): only what it reports from now on is a reading.
+        data->clear();
         _tuner->tunerEnable(true);
         _tunerEnabled = true;
     }

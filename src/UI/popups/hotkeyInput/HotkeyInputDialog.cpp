@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/popups/BackTitleRow.h"
@@ -21,6 +22,15 @@ HotkeyInputDialog* HotkeyInputDialog::buildDialog(QWidget* context, HotkeyContro
                                                   bool sliderMode) {
     auto* dialog = new HotkeyInputDialog(context ? context->window() : nullptr, control, index,
                                          title, std::move(controller), sliderMode);
+    // In a narrow window the dialog keeps inside it, centred over it.
+    if (QWidget* window = dialog->parentWidget()) {
+        const int room = window->width() - 2 * narrowMargin;
+        if (room < dialog->minimumWidth()) dialog->setMinimumWidth(std::max(room, 200));
+        dialog->setMaximumWidth(std::max(dialog->minimumWidth(), std::min(room, 560)));
+        dialog->adjustSize();
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
     dialog->present();
     dialog->setFocus();
     return dialog;

@@ -22,6 +22,9 @@ class QLineEdit;
 class HotkeyInputDialog : public AppDialog {
     Q_OBJECT
 public:
+    // The least room the dialog leaves at each side of a narrow window.
+    static constexpr int narrowMargin = 8;
+
     static HotkeyInputDialog* buildDialog(QWidget* context, HotkeyControl control, int index,
                                           const QString& title,
                                           std::shared_ptr<MidiController> controller,

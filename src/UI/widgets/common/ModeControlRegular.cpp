@@ -8,6 +8,8 @@
 namespace {
 const QColor unselectedText(158, 158, 158);
 const QColor unselectedBorder(117, 117, 117);
+const QColor disabledText(117, 117, 117);
+const QColor disabledFill(66, 66, 66);
 }  // namespace
 
 ModeControlRegular::ModeControlRegular(QWidget* parent) : QWidget(parent), _font(font()) {
@@ -64,9 +66,13 @@ void ModeControlRegular::rebuild() {
 
 void ModeControlRegular::refresh() {
     const int marked = selectedButton();
+    const bool enabled = bool(_onSelected);
+    // A row that takes no choice says so: even its selected button is drawn grey.
+    const QColor selectedText = enabled ? AppColors::white : disabledText;
+    const QColor selectedFill = enabled ? AppColors::blue : disabledFill;
     for (int i = 0; i < _buttons.size(); ++i) {
         QPushButton* b = _buttons.at(i);
-        b->setEnabled(bool(_onSelected));
+        b->setEnabled(enabled);
         const bool on = i == marked;
         const bool first = i == 0;
         const bool last = i == _buttons.size() - 1;
@@ -78,9 +84,9 @@ void ModeControlRegular::refresh() {
                            "border-top-left-radius: %4px; border-bottom-left-radius: %4px; "
                            "border-top-right-radius: %5px; border-bottom-right-radius: %5px; "
                            "padding: 4px 14px; %6 }")
-                .arg(on ? AppColors::white.name() : unselectedText.name(),
-                     on ? AppColors::blue.name() : QStringLiteral("transparent"),
-                     on ? AppColors::blue.name() : unselectedBorder.name())
+                .arg(on ? selectedText.name() : (enabled ? unselectedText : disabledText).name(),
+                     on ? selectedFill.name() : QStringLiteral("transparent"),
+                     on ? selectedFill.name() : unselectedBorder.name())
                 .arg(first ? 6 : 0)
                 .arg(last ? 6 : 0)
                 .arg(leftBorder));

@@ -39,10 +39,14 @@ void ThickSlider::setLabel(const QString& label) {
 }
 
 void ThickSlider::setRange(double min, double max) {
+    if (min == _min && max == _max) return;
     _min = min;
     _max = max;
-    _fraction = slider_math::unlerp(_min, _max, _value);
-    _position = _fraction * trackWidth();
+    // A thumb just moved by the user stays; its value may be newer than the owner's.
+    if (!_holdPosition) {
+        _fraction = slider_math::unlerp(_min, _max, _value);
+        _position = _fraction * trackWidth();
+    }
     update();
 }
 

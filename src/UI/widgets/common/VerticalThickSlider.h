@@ -28,6 +28,7 @@ public:
     void setValue(double value);
     double value() const { return _value; }
     void setActiveColor(const QColor& color);
+    QColor activeColor() const { return _activeColor; }
     void setLabelFormatter(std::function<QString(double)> formatter);
     void setSkipEmitCount(int count);
     void setMaximumSliderWidth(int width);

@@ -6,6 +6,7 @@
 #include "UI/pages/calibration/Calibration.h"
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "audio/AudioOutputProbe.h"
 #include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
@@ -16,6 +17,7 @@ namespace {
 class CalibrationTest : public SettingsTest {
 protected:
     CalibrationTest() {
+        AudioOutputProbe::setForTests([this] { return audioOutput; });
         players.defaultSource.durationUs = 1'000'000;
         world.addAmpFor(1);
         world.connectAndSettle();
@@ -42,7 +44,10 @@ protected:
         return readFileJson(world.data.file("prefs.json")).value("audioLatency", Json());
     }
 
+    ~CalibrationTest() override { AudioOutputProbe::setForTests(nullptr); }
+
     FakeAudioPlayerFactory players;
+    bool audioOutput = true;
 };
 
 TEST_F(CalibrationTest, LoopsTheClickTrackFromItsOwnFile) {
@@ -57,6 +62,14 @@ TEST_F(CalibrationTest, LoopsTheClickTrackFromItsOwnFile) {
     QFile file(player->uri);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << player->uri.toStdString();
     EXPECT_EQ(file.read(4), "RIFF") << "a WAV file";
+    EXPECT_EQ(page->errorText(), QString()) << "an output to hear it on: nothing to say";
+}
+
+TEST_F(CalibrationTest, SaysWhenThereIsNoAudioOutputToHearTheClicks) {
+    audioOutput = false;
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->errorText(), Calibration::noOutputText());
 }
 
 TEST_F(CalibrationTest, SwitchesTheChannelOncePerPassAtLatencyPlus500) {

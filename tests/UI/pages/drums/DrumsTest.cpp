@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <cmath>
 
+#include "UI/WidgetEvents.h"
 #include "UI/pages/drums/DrumEditor.h"
 #include "UI/pages/drums/DrumStyleBottomSheet.h"
 #include "UI/pages/drums/DrumStyleScrollPicker.h"
@@ -107,6 +109,79 @@ TEST(DrumsTab, PlayLevelAndTempoOnTheVoroveDaduAir) {
     rig.editor->playButton()->click();
     EXPECT_EQ(rig.written(), QStringList{cc(122, 0)});
     EXPECT_EQ(rig.editor->playButton()->accessibleName(), "Start drums");
+}
+
+// A drag through the editor's own slider, in pixels along its middle line.
+void dragSlider(ThickSlider* slider, const std::vector<double>& steps) {
+    const double y = slider->height() / 2.0;
+    double x = slider->width() / 2.0;
+    widget_events::press(slider, {x, y});
+    for (double dx : steps) {
+        x += dx;
+        widget_events::move(slider, {x, y});
+    }
+    widget_events::release(slider, {x, y});
+}
+
+// The CC 125 levels and the tempos (from CC 6 and 38) the amplifier was told, in order.
+std::vector<int> levelsSent(const QStringList& sent) {
+    std::vector<int> out;
+    for (const QString& p : sent)
+        if (p.startsWith("CC 125=")) out.push_back(p.mid(7).toInt());
+    return out;
+}
+std::vector<double> temposSent(const QStringList& sent) {
+    std::vector<double> out;
+    int high = -1;
+    for (const QString& p : sent) {
+        if (p.startsWith("CC 6=")) high = p.mid(5).toInt();
+        if (p.startsWith("CC 38=") && high >= 0)
+            out.push_back(40 + (high * 128 + p.mid(6).toInt()) * 200.0 / 16384);
+    }
+    return out;
+}
+
+// Drags whose last movement was a skipped one: the end repeats that value, and the
+// amplifier must still be told it.
+TEST(DrumsTab, EveryDragEndsWithTheAmplifierToldTheValueShown) {
+    DrumsRig rig(kPlugAir);
+    rig.settle();
+    ThickSlider* level = rig.editor->levelSlider();
+    // Level counts 3, tempo 5: two and four movements end on skipped ones.
+    for (int drag = 0; drag < 5; ++drag) {
+        dragSlider(level, {7.0 + drag, 9});
+        const std::vector<int> levels = levelsSent(rig.written());
+        ASSERT_FALSE(levels.empty()) << drag;
+        EXPECT_EQ(levels.back(), int(std::floor(rig.device().drumsVolume() / 100 * 127))) << drag;
+    }
+    for (int drag = 0; drag < 5; ++drag) {
+        dragSlider(rig.editor->tempoSlider(), {13.0 + drag, 9, 4, 6});
+        const std::vector<double> tempos = temposSent(rig.written());
+        ASSERT_FALSE(tempos.empty()) << drag;
+        EXPECT_NEAR(tempos.back(), rig.device().drumsTempo(), 0.02) << drag;
+    }
+}
+
+// After a drag the tempo buttons move the thumb from the tempo shown, not from where the
+// thumb stood before the drag.
+TEST(DrumsTab, TheTempoThumbStaysAtTheShownTempoAfterTheButtons) {
+    DrumsRig rig(kPlugAir);
+    rig.settle();
+    ThickSlider* tempo = rig.editor->tempoSlider();
+    auto fractionOf = [&rig](double bpm) {
+        return (bpm - 40) / (rig.device().drumsMaxTempo() - 40);
+    };
+    dragSlider(tempo, {30, 40});
+    const double dragged = rig.device().drumsTempo();
+    ASSERT_GT(dragged, 125.0);
+    rig.editor->tapButtons()->button("Tempo +1")->click();
+    rig.settle();
+    tempo = rig.editor->tempoSlider();
+    EXPECT_DOUBLE_EQ(rig.device().drumsTempo(), dragged + 1);
+    EXPECT_NEAR(tempo->fraction(), fractionOf(dragged + 1), 1e-9);
+    rig.editor->tapButtons()->button("Tempo -5")->click();
+    rig.settle();
+    EXPECT_NEAR(rig.editor->tempoSlider()->fraction(), fractionOf(dragged - 4), 1e-9);
 }
 
 TEST(DrumsTab, PlayAndTempoReachEachProtocolKind) {

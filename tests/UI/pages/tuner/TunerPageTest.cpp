@@ -77,6 +77,25 @@ TEST_F(TunerPageTest, TheFirstReplySwitchesTheTunerOnAndClosingSwitchesItOff) {
     EXPECT_EQ(TunerPage::current(), nullptr);
 }
 
+// A note the amplifier reported long before the page opened is no live reading: the
+// page shows the idle form until the amplifier reports a note again.
+TEST_F(TunerPageTest, AnOldNoteIsNoReadingUntilANewOneArrives) {
+    pro.tunerReading(5, 2, 48);
+    world.clock.advance(60'000);
+    TunerPage* page = openPage();
+    world.clock.advance(500);
+    EXPECT_TRUE(page->receiving()) << "the second settings reply";
+    EXPECT_FALSE(page->showsReading());
+    EXPECT_EQ(page->noteLetter(), "-");
+    EXPECT_EQ(page->stringLabel(), "");
+
+    pro.tunerReading(7, 6, 50);
+    world.clock.advance(50);
+    EXPECT_TRUE(page->showsReading());
+    EXPECT_EQ(page->noteLetter(), "E");
+    EXPECT_EQ(page->stringLabel(), "6");
+}
+
 TEST_F(TunerPageTest, ReadingsShowNoteAccidentalAndString) {
     TunerPage* page = openPage();
     struct Row {

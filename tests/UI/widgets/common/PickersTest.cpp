@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UI/WidgetEvents.h"
+#include "UI/theme/AppColors.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/FloatingActionBubble.h"
 #include "UI/widgets/common/ModeControlRegular.h"
@@ -278,10 +279,21 @@ TEST(ModeControlRegular, AnIndexOutsideTheOptionsSelectsNothing) {
 TEST(ModeControlRegular, WithoutACallbackEveryButtonIsDisabled) {
     ModeControlRegular control;
     control.setOptions({"Normal", "Auto"});
+    control.setSelected(0);
+    control.resize(240, 40);
     EXPECT_FALSE(control.button(0)->isEnabled());
     EXPECT_FALSE(control.button(1)->isEnabled());
+    // Its selected button does not look like one that takes a press.
+    auto fillOf = [&control] {
+        QPushButton* b = control.button(0);
+        return b->grab().toImage().pixelColor(b->width() / 2, 3);
+    };
+    const QColor disabled = fillOf();
+    EXPECT_NE(disabled, AppColors::blue);
+    EXPECT_EQ(disabled.red(), disabled.blue()) << "grey";
     control.setOnSelected([](int) {});
     EXPECT_TRUE(control.button(0)->isEnabled());
+    EXPECT_EQ(fillOf(), AppColors::blue);
 }
 
 class FloatingActionBubbleTest : public ::testing::Test {

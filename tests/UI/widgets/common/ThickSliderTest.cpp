@@ -146,6 +146,22 @@ TEST_F(ThickSliderTest, FirstOwnerValueAfterAMovementKeepsThePosition) {
     EXPECT_DOUBLE_EQ(slider.fraction(), 0.8);
 }
 
+// An owner that sets the range again at every refresh, without handing the value back
+// during the drag: the thumb stays where the user left it, not at the value before.
+TEST_F(ThickSliderTest, SettingTheSameRangeAgainKeepsAMovedThumb) {
+    drag(200, {40});
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.6);
+    slider.setRange(0, 100);
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.6);
+    slider.setValue(61);
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.6) << "the first value after a movement is an echo";
+    slider.setRange(0, 100);
+    slider.setValue(70);
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.7);
+    slider.setRange(0, 200);
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.35) << "a new range places the owner's value";
+}
+
 TEST_F(ThickSliderTest, DisabledSliderIgnoresDragsButReportsTheirStart) {
     slider.setSliderEnabled(false);
     drag(200, {40, 40});

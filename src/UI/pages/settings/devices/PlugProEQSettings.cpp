@@ -16,6 +16,7 @@
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
+#include "UI/widgets/presets/EqualizerEditor.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpace.h"
@@ -114,12 +115,13 @@ EQBands::EQBands(const std::vector<Parameter*>& parameters, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    const int count = int(_parameters.size());
     for (Parameter* p : _parameters) {
         auto* s = new VerticalThickSlider(this);
         s->setObjectName(p->name());
         s->setLabel(p->name());
         s->setRange(p->formatter()->min(), p->formatter()->max());
-        s->setActiveColor(AppColors::blue);
+        s->setActiveColor(EqualizerEditor::bandColor(int(_sliders.size()), count, true));
         s->setSkipEmitCount(3);
         // The decibels without their unit: "-12.0 db" does not fit a band's width.
         s->setLabelFormatter([](double v) { return QString::number(v, 'f', 1); });

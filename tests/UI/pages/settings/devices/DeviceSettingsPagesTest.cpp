@@ -13,9 +13,11 @@
 #include "UI/pages/settings/devices/PlugProEQSettings.h"
 #include "UI/pages/settings/devices/PlugProMicSettings.h"
 #include "UI/pages/settings/devices/PlugProUsbSettings.h"
+#include "UI/theme/AppColors.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
+#include "UI/widgets/presets/EqualizerEditor.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpace.h"
@@ -496,6 +498,10 @@ TEST_F(DevicePagesTest, EQPageFitsANarrowWindowWithItsBandsScrollingSideways) {
     EXPECT_GT(bands->horizontalScrollBar()->maximum(), 0) << "the bands scroll sideways";
     EXPECT_EQ(page->bands()->slider(0)->width(), page->bands()->slider(0)->maximumWidth())
         << "each band keeps its full width";
+    // Eleven bands: the volume band leads in amber, the ten bands follow in blue.
+    EXPECT_EQ(page->bands()->slider(0)->activeColor(), EqualizerEditor::bandColor(0, 11, true));
+    EXPECT_NE(page->bands()->slider(0)->activeColor(), AppColors::blue);
+    EXPECT_EQ(page->bands()->slider(1)->activeColor(), AppColors::blue);
 }
 
 TEST_F(DevicePagesTest, SpaceOffersSpeakerEQOnlyWithATunerFirmwareWhileConnected) {
