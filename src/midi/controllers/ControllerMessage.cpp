@@ -25,6 +25,8 @@ std::optional<ControllerMessage> ControllerMessage::decode(const QByteArray& byt
         const bool twoBytes = kind == 0xC || kind == 0xD;
         if (!(threeBytes && left > 2) && !(twoBytes && left > 1)) continue;
         const int d2 = threeBytes ? at(i + 2) : 0;
+        // A timestamp where the second data byte belongs: the message was cut short.
+        if (d2 > 0x7F) continue;
         switch (kind) {
             case 0x9:
                 if (d2 == 0) return std::nullopt;

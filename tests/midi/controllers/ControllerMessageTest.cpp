@@ -46,6 +46,11 @@ TEST(ControllerMessageDecode, NotificationsBecomeCodesValuesAndLabels) {
          std::nullopt, "PC 09"},
         {"a header alone gives nothing", bytes({0x80, 0x80}), 0, 0, ""},
         {"a cut control change gives nothing", bytes({0x80, 0x80, 0xB0, 0x07}), 0, 0, ""},
+        {"a control change cut by the next timestamp gives nothing",
+         bytes({0x80, 0x80, 0xB0, 0x0F, 0x80}), 0, 0, ""},
+        {"after a cut message the next one counts",
+         bytes({0x80, 0x80, 0xB0, 0x0F, 0x80, 0xC0, 0x02}), 0xC00200, std::nullopt, "PC 02"},
+        {"a cut pitch bend gives nothing", bytes({0x80, 0x80, 0xE0, 0x7F, 0x80}), 0, 0, ""},
         {"an empty notification gives nothing", QByteArray(), 0, 0, ""},
     };
     for (const DecodeRow& row : rows) {
