@@ -47,10 +47,11 @@ QString QtFileDialogs::safeFileName(const QString& name) {
     bool leading = true;
     for (QChar& c : safe) {
         const bool dot = c == QLatin1Char('.');
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-            c.unicode() == 0x7f || (leading && dot))
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if (separator || c.unicode() < 0x20 || c.unicode() == 0x7f || (leading && dot))
             c = QLatin1Char('_');
-        leading = leading && dot;
+        // Dots that would follow a separator count as leading too.
+        leading = (leading && dot) || separator;
     }
     return safe;
 }
