@@ -15,9 +15,12 @@ run: deps
 	./build/release/tonewell
 
 # The format check runs first: it takes seconds and keeps the tree in one style.
+# The test build is GCC's; the fuzz targets' sources are checked with clang as well, so
+# that `make fuzz` keeps building (the tests replay every fuzz target's seeds).
 test: deps format-check
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
+	scripts/check-fuzz-sources build/debug $(JOBS)
 	ctest --preset debug -j $(JOBS)
 
 bench: deps
@@ -27,7 +30,7 @@ bench: deps
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers build/fuzz/fuzz $(or $(FUZZ_SECONDS),60)
 
 # The real program against one simulated amplifier: make simulate-amp MODEL="Voviva Dovir"

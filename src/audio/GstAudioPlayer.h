@@ -28,13 +28,12 @@ public:
         enum class Kind { device, fakeSink };
         Kind kind = Kind::device;
         bool sync = true;
-        struct Capture;
+        struct Capture {
+            std::mutex mutex;
+            std::vector<float> samples;
+            int rate = 0;
+        };
         std::shared_ptr<Capture> capture;
-    };
-    struct Output::Capture {
-        std::mutex mutex;
-        std::vector<float> samples;
-        int rate = 0;
     };
 
     GstAudioPlayer();

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
 #include <cerrno>
@@ -110,7 +112,7 @@ void FileRewriter::startIfReady() {
             this,
             [this, alive, callbacks = std::move(callbacks)]() mutable {
                 if (alive.expired()) return;
-                onFinished(true, std::move(callbacks));
+                onFinished(QString(), std::move(callbacks));
             },
             Qt::QueuedConnection);
         return;
@@ -132,23 +134,64 @@ void FileRewriter::startIfReady() {
             const QString error = writeAtomically(path, produce ? produce() : QByteArray());
             if (!error.isEmpty())
                 debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
-            const bool ok = error.isEmpty();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [this, alive, ok, shared]() {
+                [this, alive, error, shared]() {
                     if (alive.expired() || !*alive.lock()) return;
-                    onFinished(ok, std::move(*shared));
+                    onFinished(error, std::move(*shared));
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void FileRewriter::onFinished(bool ok, std::vector<Done> callbacks) {
+void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks) {
     _inFlight = false;
+    const bool ok = error.isEmpty();
+    // Once per run of failures: a full disk fails every later write too, and the user
+    // needs telling once that changes are not being kept, not at every change.
+    if (!ok && _lastError.isEmpty())
+        UserNotices::instance().post(
+            QStringLiteral("%1 could not be saved: %2.").arg(describe(_path), error),
+            UserNotices::Kind::Error);
+    _lastError = error;
     for (auto& cb : callbacks)
         if (cb) cb(ok);
     Q_EMIT written(ok);
     if (_scheduled) startIfReady();
+}
+
+QString FileRewriter::describe(const QString& path) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("prefs.json"), QStringLiteral("The settings file")},
+        {QStringLiteral("presets.json"), QStringLiteral("The preset library")},
+        {QStringLiteral("tracks.json"), QStringLiteral("The track library")},
+        {QStringLiteral("setlists.json"), QStringLiteral("The setlists")},
+        {QStringLiteral("midicontrollers.json"), QStringLiteral("The controller assignments")},
+    };
+    const QString file = QFileInfo(path).fileName();
+    return names.value(file, QStringLiteral("\"%1\"").arg(file));
+}
+
+int FileRewriter::removeLeftoverTemporaries(const QString& folder, const QStringList& names) {
+    // The random part is a 64-bit number written in base 36.
+    static const QRegularExpression random(QStringLiteral("^[0-9a-z]{1,13}$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : names) {
+        const QString prefix = name + QStringLiteral(".tmp-");
+        const QStringList found =
+            dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& entry : found) {
+            if (!random.match(entry.mid(prefix.size())).hasMatch()) continue;
+            const QString path = dir.filePath(entry);
+            if (QFile::remove(path)) {
+                ++removed;
+                debugPrint(
+                    QStringLiteral("Removed %1, left by a write that never finished").arg(path));
+            }
+        }
+    }
+    return removed;
 }
 
 bool FileRewriter::waitAllIdle(int timeoutMs) {

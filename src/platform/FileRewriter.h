@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,17 @@ public:
 
     // True while a write is pending or in flight.
     bool busy() const { return _scheduled || _inFlight; }
+    // The system's reason the last write failed ("No space left on device"); empty once
+    // a write has succeeded.
+    const QString& lastError() const { return _lastError; }
+
+    // What the user calls the data file at path ("The settings file"), for notices.
+    static QString describe(const QString& path);
+
+    // Removes from folder what writes killed between creating their temporary file and
+    // the rename left behind: files named "<name>.tmp-<random>" for each of names, and
+    // nothing else. For start-up, before anything is written. Returns how many went.
+    static int removeLeftoverTemporaries(const QString& folder, const QStringList& names);
 
     // Spins the event loop until every rewriter is idle (tests, and the exit path).
     // Returns false if that took longer than timeoutMs of real time.
@@ -81,7 +93,7 @@ Q_SIGNALS:
 
 private:
     void startIfReady();
-    void onFinished(bool ok, std::vector<Done> callbacks);
+    void onFinished(const QString& error, std::vector<Done> callbacks);
 
     QString _path;
     Encoder _encoder;
@@ -89,5 +101,6 @@ private:
     bool _scheduled = false;
     bool _inFlight = false;
     std::vector<Done> _pendingCallbacks;
+    QString _lastError;
     std::shared_ptr<bool> _alive;
 };

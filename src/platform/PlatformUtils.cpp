@@ -8,6 +8,15 @@ bool g_overridden = false;
 std::optional<QString> g_override;
 }  // namespace
 
+const QStringList& PlatformUtils::dataFileNames() {
+    static const QStringList names = {
+        QStringLiteral("prefs.json"),           QStringLiteral("presets.json"),
+        QStringLiteral("tracks.json"),          QStringLiteral("setlists.json"),
+        QStringLiteral("midicontrollers.json"),
+    };
+    return names;
+}
+
 std::optional<QString> PlatformUtils::getAppDataDirectory() {
     QString dir;
     if (g_overridden) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class PlatformUtils {
@@ -8,6 +9,8 @@ public:
     // The one folder of every data file ("prefs.json", "presets.json", ...), created on
     // first use. None when the platform gives no writable location.
     static std::optional<QString> getAppDataDirectory();
+    // The names of the program's data files in that folder.
+    static const QStringList& dataFileNames();
 
     // Tests point the data folder at a temporary one; an empty text means "no folder".
     static void setAppDataDirectoryForTests(const std::optional<QString>& dir);

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
+#include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/MappedFile.h"
 #include "platform/PlatformUtils.h"
@@ -31,13 +33,10 @@ const QString kNameTaken = QStringLiteral("Name already taken!");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
 
-Status statusOf(bool ok) {
-    return ok ? Status::success() : Status::failure(kErrorSaving);
-}
-
 std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     auto d = std::make_shared<DecodedLibrary>();
-    if (!QFileInfo::exists(path)) {
+    // A symlink loop is something to keep, not "no library".
+    if (!DataFileReader::exists(path)) {
         d->readable = true;  // no library yet: empty, and nothing to keep
         return d;
     }
@@ -348,6 +347,16 @@ std::optional<QString> PresetsStorage::findFreeName(const QString& name,
     return std::nullopt;
 }
 
+QString PresetsStorage::savingError() {
+    const QString reason =
+        g_instance && g_instance->_rewriter ? g_instance->_rewriter->lastError() : QString();
+    return reason.isEmpty() ? kErrorSaving : kErrorSaving + QStringLiteral(": ") + reason;
+}
+
+Status PresetsStorage::statusOf(bool ok) {
+    return ok ? Status::success() : Status::failure(savingError());
+}
+
 // ---- changes ----
 
 Json& PresetsStorage::fixPresetCompatibility(Json& presetMap) const {
@@ -357,12 +366,35 @@ Json& PresetsStorage::fixPresetCompatibility(Json& presetMap) const {
     return presetMap;
 }
 
+namespace {
+// How deep containers nest in value: 0 for a scalar, 1 for an object of scalars.
+int nesting(const Json& value) {
+    if (!value.is_structured()) return 0;
+    int deepest = 0;
+    for (const auto& e : value) deepest = std::max(deepest, nesting(e));
+    return deepest + 1;
+}
+}  // namespace
+
+bool PresetsStorage::fitsInLibrary(const Json& preset) {
+    return nesting(preset) <= kMaxPresetNesting;
+}
+
 QString PresetsStorage::savePreset(Json preset, const QString& name, const QString& category,
                                    StatusCallback done) {
     if (!preset.is_object()) {
         debugPrint(QStringLiteral("savePreset: the preset is not a JSON object; nothing stored"));
         later([done]() {
             if (done) done(Status::failure(kErrorSaving));
+        });
+        return {};
+    }
+    if (!fitsInLibrary(preset)) {
+        debugPrint(QStringLiteral("savePreset: the preset nests deeper than %1 levels; nothing "
+                                  "stored")
+                       .arg(kMaxPresetNesting));
+        later([done]() {
+            if (done) done(Status::failure(kInvalidData));
         });
         return {};
     }
@@ -431,7 +463,8 @@ void PresetsStorage::deleteCategory(const QString& name, ResultCallback<QStringL
     _categories.erase(it);
     commit([done, uuids](bool ok) {
         if (!done) return;
-        done(ok ? Result<QStringList>::success(uuids) : Result<QStringList>::failure(kErrorSaving));
+        done(ok ? Result<QStringList>::success(uuids)
+                : Result<QStringList>::failure(savingError()));
     });
 }
 
@@ -668,16 +701,25 @@ void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<int>
     const Json* type = json_util::find(*doc, "type");
     if (!type) return fail(kWrongFile);
 
-    // Check the whole file before storing anything, so a bad entry stores nothing.
+    // Check the whole file before storing anything, so a bad entry stores nothing. An
+    // entry nested too deep for the library would cost the user the whole library at the
+    // next start.
+    auto acceptable = [](const Json& e) {
+        if (!isEntry(e)) return false;
+        if (fitsInLibrary(e)) return true;
+        debugPrint(QStringLiteral("Preset import: a preset nests deeper than %1 levels")
+                       .arg(kMaxPresetNesting));
+        return false;
+    };
     std::vector<Json> entries;
     const Json* data = json_util::find(*doc, "data");
     if (*type == "preset-single") {
-        if (!data || !isEntry(*data)) return fail(kInvalidData);
+        if (!data || !acceptable(*data)) return fail(kInvalidData);
         entries.push_back(std::move((*doc)["data"]));
     } else if (*type == "preset-multiple") {
         if (!data || !data->is_array()) return fail(kInvalidData);
         for (const Json& e : *data)
-            if (!isEntry(e)) return fail(kInvalidData);
+            if (!acceptable(e)) return fail(kInvalidData);
         for (Json& e : (*doc)["data"]) entries.push_back(std::move(e));
     } else {
         later([done]() {
@@ -717,6 +759,6 @@ void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<int>
         return;
     }
     _rewriter->scheduleWrite([done, stored](bool ok) {
-        if (done) done(ok ? Result<int>::success(stored) : Result<int>::failure(kErrorSaving));
+        if (done) done(ok ? Result<int>::success(stored) : Result<int>::failure(savingError()));
     });
 }

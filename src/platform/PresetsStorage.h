@@ -122,6 +122,11 @@ public:
     void presetsFromJson(const QByteArray& text, ResultCallback<int> done);
     // Largest backup file an import accepts.
     static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
+    // Deepest nesting of a preset map the library takes in (the preset object counts
+    // as 1). Real presets nest 3 deep; the limit sits far below what the library file's
+    // reader refuses, so a preset that was taken in can never stop the library loading.
+    static constexpr int kMaxPresetNesting = 16;
+    static bool fitsInLibrary(const Json& preset);
 
     // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
     std::optional<QString> findFreeName(const QString& name, const QString& category) const;
@@ -133,6 +138,9 @@ Q_SIGNALS:
 private:
     PresetsStorage();
     ~PresetsStorage() override;
+    // "Error saving file", with the system's reason for the last failed write.
+    static QString savingError();
+    static Status statusOf(bool ok);
 
     struct Location {
         int category = -1;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/KeepAwake.h"
 #include "platform/PlatformUtils.h"
@@ -24,24 +25,30 @@ std::string key8(const QString& key) {
     return key.toStdString();
 }
 
-// Reads and decodes the file; runs on a worker thread. A file that exists but does not
-// hold a JSON object is moved aside before anything can rewrite it.
-std::optional<Json> readPrefsFile(const QString& path) {
-    if (!QFileInfo::exists(path)) return std::nullopt;
-    QFile file(path);
+// What reading the file gave: its object, or why it must be set aside.
+struct PrefsRead {
+    std::optional<Json> values;
+    QString unreadable;  // empty when there was no file or it was read
+};
+
+PrefsRead readPrefsFile(const QString& path) {
+    const DataFileReader::Result file = DataFileReader::read(path, DataFileReader::kSettingsLimit);
+    if (file.state == DataFileReader::State::Missing) return {};
+    if (file.state == DataFileReader::State::Unreadable) return {std::nullopt, file.reason};
     QString reason;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        std::optional<Json> parsed = json_util::parse(bytes, &reason);
-        if (parsed && parsed->is_object()) return parsed;
-        if (parsed) reason = QStringLiteral("the top level is not an object");
-    }
-    FileRewriter::setAside(path, reason, QStringLiteral("The settings file"));
-    return std::nullopt;
+    std::optional<Json> parsed = json_util::parse(file.bytes, &reason);
+    if (parsed && parsed->is_object()) return {std::move(parsed), {}};
+    return {std::nullopt, parsed ? QStringLiteral("the top level is not an object") : reason};
 }
+
+// The file is read on a pool of its own, which nothing waits for at exit: a program
+// that quits while the file is still being read no longer wants what it holds.
+QThreadPool& loadingPool() {
+    static QThreadPool* pool = new QThreadPool();
+    return *pool;
+}
+
+std::function<void()> g_beforeReading;
 
 }  // namespace
 
@@ -55,6 +62,7 @@ SharedPrefs& SharedPrefs::instance() {
 
 void SharedPrefs::resetForTests() {
     if (!g_instance) return;
+    loadingPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     FileRewriter::waitAllIdle();
     FileRewriter::releaseHeldForTests();
@@ -62,7 +70,20 @@ void SharedPrefs::resetForTests() {
     g_instance = nullptr;
 }
 
-SharedPrefs::SharedPrefs() : _alive(std::make_shared<int>(0)) {}
+SharedPrefs::SharedPrefs()
+    : _alive(std::make_shared<int>(0)), _loading(std::make_shared<Loading>()) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SharedPrefs::abandonLoading);
+}
+
+void SharedPrefs::abandonLoading() {
+    std::lock_guard<std::mutex> lock(_loading->mutex);
+    _loading->abandoned = true;
+}
+
+void SharedPrefs::setBeforeReadingForTests(std::function<void()> hook) {
+    g_beforeReading = std::move(hook);
+}
 
 SharedPrefs::~SharedPrefs() = default;
 
@@ -79,8 +100,17 @@ void SharedPrefs::startLoading() {
         std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
     std::weak_ptr<int> alive = _alive;
     const QString path = _filePath;
-    QThreadPool::globalInstance()->start([this, alive, path]() {
-        auto result = std::make_shared<std::optional<Json>>(readPrefsFile(path));
+    std::shared_ptr<Loading> loading = _loading;
+    loadingPool().start([this, alive, path, loading, hook = g_beforeReading]() {
+        if (hook) hook();
+        PrefsRead read = readPrefsFile(path);
+        // Past this point the read touches what the program shares; a program that has
+        // begun to quit has let it go.
+        std::lock_guard<std::mutex> lock(loading->mutex);
+        if (loading->abandoned) return;
+        if (!read.unreadable.isEmpty())
+            FileRewriter::setAside(path, read.unreadable, QStringLiteral("The settings file"));
+        auto result = std::make_shared<std::optional<Json>>(std::move(read.values));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, alive, result]() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     // Drops the store (after its pending writes) so the next instance() builds a fresh
     // one from the data folder in effect then. Tests only.
     static void resetForTests();
+    // Tests: runs on the loading thread before the file is read (a slow disk, a large
+    // file); null for none. Takes effect for stores created after it.
+    static void setBeforeReadingForTests(std::function<void()> hook);
+
+    // The program is quitting: a read still in progress is let go, unapplied, and
+    // nothing waits for it. Called when the event loop ends.
+    void abandonLoading();
 
     // The stored value, even a stored null; otherwise defaultValue.
     Json getValue(const QString& key, const Json& defaultValue = Json()) const;
@@ -76,4 +84,9 @@ private:
     std::vector<std::function<void(Json&)>> _changesWhileLoading;
     std::unique_ptr<FileRewriter> _rewriter;
     std::shared_ptr<int> _alive;
+    struct Loading {
+        std::mutex mutex;
+        bool abandoned = false;
+    };
+    std::shared_ptr<Loading> _loading;
 };

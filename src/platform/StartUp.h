@@ -7,7 +7,8 @@
 // once both are done, on the event loop.
 class StartUp {
 public:
-    // Starts reading both stores' files on workers, before the rest of start-up's
+    // Removes the temporary files that killed writes left in the data folder, then
+    // starts reading both stores' files on workers, before the rest of start-up's
     // set-up; loadStores() then waits for them as before.
     static void beginLoading();
     static void loadStores(std::function<void()> then);

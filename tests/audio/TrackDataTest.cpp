@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "audio/trackdata/TrackData.h"
 #include "audio_picker/AudioPicker.h"
 #include "platform/FileRewriter.h"
@@ -172,6 +175,29 @@ TEST_F(TrackDataTest, AFaultyTrackFileThatCannotMoveKeepsItsSetlistsUnwrittenToo
     FileRewriter::waitAllIdle();
     EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
     FileRewriter::releaseHeldForTests();
+}
+
+TEST_F(TrackDataTest, ALinkLoopOrAFileFarOverItsSizeIsKeptAsideAtOnce) {
+    load();
+    for (const char* name : {"tracks.json", "setlists.json"}) {
+        for (const Unreadable kind : {Unreadable::linkLoop, Unreadable::huge}) {
+            SCOPED_TRACE(std::string(name) + " " + describe(kind));
+            TrackData::resetForTests();
+            for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+                if (f != "presets.json") QFile::remove(dir.file(f));
+            if (QString(name) == "setlists.json") writeFileBytes(tracksPath(), kTracks);
+            const QString path = dir.file(name);
+            ASSERT_TRUE(plant(path, kind));
+            TrackData& d = TrackData::instance();
+            EXPECT_TRUE(d.loaded);
+            EXPECT_TRUE(d.setlists.empty());
+            const QStringList kept = setAsideEntries(dir.path(), name);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(QFileInfo(dir.file(kept[0])).isSymLink(), kind == Unreadable::linkLoop)
+                << "the link itself is moved";
+            EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        }
+    }
 }
 
 TEST_F(TrackDataTest, AFaultySetlistFileKeepsTheTracksAndIsKeptAside) {

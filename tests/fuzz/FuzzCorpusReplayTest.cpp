@@ -6,6 +6,7 @@
 
 #include "PayloadReaderFuzzBody.h"
 #include "PlugProNotificationFuzzBody.h"
+#include "PresetLibraryFuzzBody.h"
 #include "QRImportFuzzBody.h"
 
 namespace {
@@ -32,6 +33,28 @@ TEST(FuzzCorpus, QRImport) {
 
 TEST(FuzzCorpus, PayloadReader) {
     replay("PayloadReaderFuzz", fuzzPayloadReader);
+}
+
+TEST(FuzzCorpus, PresetLibrary) {
+    replay("PresetLibraryFuzz", fuzzPresetLibrary);
+}
+
+// A fuzz target whose seeds no test replays would only ever run under the fuzzer.
+TEST(FuzzCorpus, EveryTargetsSeedsAreReplayed) {
+    const QStringList replayed = {"ControllerNotificationFuzz",
+                                  "LiteMk2NotificationFuzz",
+                                  "LiteNotificationFuzz",
+                                  "PayloadReaderFuzz",
+                                  "PlugProNotificationFuzz",
+                                  "PresetLibraryFuzz",
+                                  "QRImportFuzz"};
+    const QDir targets(QStringLiteral(TONEWELL_SOURCE_DIR "/fuzz"));
+    QStringList found;
+    for (const QString& file : targets.entryList({"*Fuzz.cpp"}, QDir::Files, QDir::Name))
+        found.append(file.chopped(4));
+    EXPECT_EQ(found, replayed);
+    const QDir corpus(QStringLiteral(TONEWELL_SOURCE_DIR "/fuzz/corpus"));
+    EXPECT_EQ(corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), replayed);
 }
 
 TEST(FuzzCorpus, PlugProNotifications) {

@@ -2,8 +2,6 @@
 // the user's bytes are never lost, whatever the disk and the file's permissions.
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +16,7 @@
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeKeepAwake.h"
+#include "support/OtherUser.h"
 #include "support/TempDataDir.h"
 #include "support/TinyDisk.h"
 #include "utilities/DebugPrint.h"
@@ -93,40 +92,6 @@ protected:
     }
 
     FakeKeepAwake keepAwake;
-};
-
-// Takes on another user's identity (every thread of the process) while it lives, so a
-// file can be writable but not readable even when the tests run as root.
-class AsOtherUser {
-public:
-    AsOtherUser() {
-        if (::geteuid() != 0) return;
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody) return;
-        _uid = nobody->pw_uid;
-        _gid = nobody->pw_gid;
-    }
-    ~AsOtherUser() { leave(); }
-    // Hands path to the user taken on (when there is one).
-    void give(const QString& path) const {
-        if (_uid) (void)!::chown(QFile::encodeName(path).constData(), *_uid, *_gid);
-    }
-    bool enter() {
-        if (!_uid) return true;
-        _entered = ::setegid(*_gid) == 0 && ::seteuid(*_uid) == 0;
-        return _entered;
-    }
-    void leave() {
-        if (!_entered) return;
-        (void)!::seteuid(0);
-        (void)!::setegid(0);
-        _entered = false;
-    }
-
-private:
-    std::optional<uid_t> _uid;
-    std::optional<gid_t> _gid;
-    bool _entered = false;
 };
 
 const QByteArray kDamaged = R"({"Version":2,"Categories":[{"name":"Mine","presets":[{"name":)";

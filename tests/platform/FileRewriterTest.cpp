@@ -51,6 +51,34 @@ TEST(FileRewriter, FailedWriteReportsAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
+TEST(FileRewriter, AFailedWriteTellsTheUserWhyOncePerRunOfFailures) {
+    TempDataDir dir;
+    UserNotices::instance().take();
+    // A folder where the file should be makes every rename fail, with the system's reason.
+    const QString path = dir.file("prefs.json");
+    QDir().mkpath(path);
+    FileRewriter rw(path, [] { return QByteArray("{}"); });
+    auto writeOnce = [&rw] {
+        rw.scheduleWrite();
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        QCoreApplication::processEvents();
+        return UserNotices::instance().take();
+    };
+    const auto first = writeOnce();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, "The settings file could not be saved: Is a directory.");
+    EXPECT_EQ(first[0].kind, UserNotices::Kind::Error);
+    EXPECT_EQ(rw.lastError(), "Is a directory");
+    EXPECT_TRUE(writeOnce().empty()) << "the same failure again says nothing new";
+
+    QDir().rmdir(path);
+    EXPECT_TRUE(writeOnce().empty());
+    EXPECT_EQ(rw.lastError(), "");
+    QFile::remove(path);
+    QDir().mkpath(path);
+    EXPECT_EQ(writeOnce().size(), 1u) << "a new run of failures is told again";
+}
+
 TEST(FileRewriter, SetAsideRenamesTheFileInItsFolderAndTellsTheUser) {
     TempDataDir dir;
     DebugConsole::instance().clear();

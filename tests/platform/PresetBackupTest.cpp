@@ -210,6 +210,64 @@ TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
     }
 }
 
+// An entry whose nesting, counting the entry object as 1, is the given one.
+Json entryNesting(int nesting) {
+    Json deep = 0;
+    for (int i = 1; i < nesting; ++i) deep = Json::array({std::move(deep)});
+    return {{"name", "Deep"}, {"category", "A"}, {"deep", std::move(deep)}};
+}
+
+TEST_F(PresetBackupTest, APresetTooDeepForTheLibraryFileIsRefusedAndTheLibraryStillLoads) {
+    // In a backup the preset sits two levels down, in the library file five: an entry the
+    // backup's own nesting limit lets through can still be too deep for the library.
+    struct Row {
+        const char* name;
+        int nesting;
+        bool stored;
+    } rows[] = {
+        {"a real preset", 3, true},
+        {"at the library's limit", PresetsStorage::kMaxPresetNesting, true},
+        {"one past it", PresetsStorage::kMaxPresetNesting + 1, false},
+        {"within the backup's limit, past the library file's", 253, false},
+        {"at the backup's limit", 254, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadSample();
+        const Json single = {{"type", "preset-single"}, {"data", entryNesting(r.nesting)}};
+        Json deepInB = entryNesting(r.nesting);
+        deepInB["category"] = "B";
+        const Json multiple = {
+            {"type", "preset-multiple"},
+            {"data", {{{"name", "Fine"}, {"category", "A"}}, std::move(deepInB)}}};
+        const Result<int> one = import(s, single);
+        const Result<int> many = import(s, multiple);
+        if (r.stored) {
+            EXPECT_EQ(one.value, 1);
+            EXPECT_EQ(many.value, 2);
+        } else {
+            EXPECT_EQ(one.error, "Invalid preset data");
+            EXPECT_EQ(many.error, "Invalid preset data");
+            EXPECT_FALSE(s.presetExists("Fine", "A")) << "nothing of the file is stored";
+        }
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        PresetsStorage& again = reload();
+        EXPECT_TRUE(again.presetExists("Clean", "A")) << "the library loads at the next start";
+        EXPECT_EQ(again.presetExists("Deep", "A"), r.stored);
+        EXPECT_EQ(again.presetExists("Deep", "B"), r.stored);
+    }
+}
+
+TEST_F(PresetBackupTest, SavingAPresetTooDeepForTheLibraryFileStoresNothing) {
+    PresetsStorage& s = loadSample();
+    Json deep = entryNesting(PresetsStorage::kMaxPresetNesting + 1);
+    deep.erase("category");
+    const Status status =
+        await([&](StatusCallback done) { s.savePreset(deep, "Deep", "A", std::move(done)); });
+    EXPECT_EQ(status.error, "Invalid preset data");
+    EXPECT_FALSE(s.presetExists("Deep", "A"));
+}
+
 TEST_F(PresetBackupTest, AnUnknownTypeStoresNothing) {
     PresetsStorage& s = loadSample();
     const Result<int> r = import(s, QByteArray(R"({"type":"preset-everything","data":42})"));
@@ -223,7 +281,7 @@ TEST_F(PresetBackupTest, AFailedWriteFailsTheImport) {
     QFile::remove(libraryPath());
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     const Json doc = {{"type", "preset-single"}, {"data", {{"name", "X"}, {"category", "A"}}}};
-    EXPECT_EQ(import(s, doc).error, "Error saving file");
+    EXPECT_EQ(import(s, doc).error, "Error saving file: Is a directory");
     EXPECT_TRUE(s.presetExists("X", "A")) << "the import stays in memory";
 }
 

@@ -503,11 +503,11 @@ TEST_F(PresetsStorageTest, AFailedWriteIsReportedToWaitingCallersAndTheChangeSta
     ASSERT_TRUE(QDir().mkpath(libraryPath()));  // a folder in the way makes every write fail
     QSignalSpy changed(&s, &PresetsStorage::changed);
     EXPECT_EQ(await([&](StatusCallback cb) { s.renameCategory("A", "Z", cb); }).error,
-              "Error saving file");
+              "Error saving file: Is a directory");
     std::optional<Result<QStringList>> deleted;
     s.deleteCategory("B", [&](const Result<QStringList>& r) { deleted = r; });
     ASSERT_TRUE(spinUntil([&] { return deleted.has_value(); }));
-    EXPECT_EQ(deleted->error, "Error saving file");
+    EXPECT_EQ(deleted->error, "Error saving file: Is a directory");
     EXPECT_EQ(s.categoryNames(), (QStringList{"Z", "C"}));
     EXPECT_GE(changed.count(), 1) << "listeners still hear of the change";
 }

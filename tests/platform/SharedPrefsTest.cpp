@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 #include "platform/FileRewriter.h"
 #include "platform/SettingsEnums.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeKeepAwake.h"
@@ -68,6 +77,57 @@ TEST_F(SharedPrefsTest, DamagedOrMissingFileGivesAnEmptyLoadedStoreAndIsKeptAsid
         p.setInt("timeUnit", 1);
         EXPECT_EQ(fileAfterWrites(), "{\"timeUnit\":1}");
     }
+}
+
+TEST_F(SharedPrefsTest, ALinkLoopOrAFileFarOverItsSizeIsKeptAsideAndReported) {
+    for (const Unreadable kind : {Unreadable::linkLoop, Unreadable::huge}) {
+        SCOPED_TRACE(describe(kind));
+        SharedPrefs::resetForTests();
+        UserNotices::instance().take();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+            QFile::remove(dir.file(f));
+        ASSERT_TRUE(plant(prefsPath(), kind));
+        SharedPrefs& p = loaded();
+        EXPECT_TRUE(p.values().empty());
+        const QStringList kept = setAsideEntries(dir.path(), "prefs.json");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(QFileInfo(dir.file(kept[0])).isSymLink(), kind == Unreadable::linkLoop)
+            << "the link itself is moved";
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.startsWith("The settings file could not be read."));
+        p.setInt("timeUnit", 1);
+        EXPECT_EQ(fileAfterWrites(), R"({"timeUnit":1})") << "a new file in its place";
+    }
+}
+
+TEST_F(SharedPrefsTest, QuittingDoesNotWaitForAReadStillInProgress) {
+    writePrefs(R"({"timeUnit":1})");
+    // Stands for a large file on a slow disk: the read goes on until the test lets it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> reading{false};
+    SharedPrefs::setBeforeReadingForTests([released, &reading] {
+        reading = true;
+        released.wait();
+    });
+    SharedPrefs& p = SharedPrefs::instance();
+    SharedPrefs::setBeforeReadingForTests(nullptr);
+    bool finished = false;
+    QObject::connect(&p, &SharedPrefs::loadingFinished, [&finished] { finished = true; });
+    ASSERT_TRUE(spinUntil([&] { return reading.load(); }));
+
+    // The end of the event loop; what the application object then joins on its way out.
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0))
+        << "the read is not among the work that quitting waits for";
+
+    release.set_value();
+    SharedPrefs::resetForTests();  // waits for the read to end
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished) << "what a read let go finds is not applied";
 }
 
 TEST_F(SharedPrefsTest, TypedReadsFallBackOnNullAndWrongTypesButGetValueKeepsNull) {

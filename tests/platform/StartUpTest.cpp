@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThreadPool>
 
 #include "platform/PresetsStorage.h"
@@ -87,4 +89,31 @@ TEST_F(StartUpTest, AReadAheadOfAnotherFolderIsNotUsed) {
     ASSERT_TRUE(spinUntil([&] { return done; }));
     EXPECT_EQ(PresetsStorage::instance().categoryNames(), QStringList{"New"});
     EXPECT_EQ(PresetsStorage::instance().filePath(), other.file("presets.json"));
+}
+
+TEST_F(StartUpTest, TemporaryFilesOfKilledWritesAreRemovedBeforeAnythingIsWritten) {
+    const QStringList leftovers = {"prefs.json.tmp-1", "presets.json.tmp-3w5e11264sgsf",
+                                   "tracks.json.tmp-abc", "setlists.json.tmp-0",
+                                   "midicontrollers.json.tmp-zz9"};
+    const QStringList others = {"presets.json",                     // the library itself
+                                "presets.json.tmp-",                // no random part
+                                "presets.json.tmp-ABC",             // not the writer's alphabet
+                                "presets.json.tmp-abc.x",           // more after it
+                                "presets.json.tmp-12345678901234",  // longer than a 64-bit number
+                                "notes.txt.tmp-abc",                // another program's file
+                                "presets.json.unreadable-20260101-000000",
+                                "my.tmp-abc"};
+    for (const QString& name : leftovers + others) writeFileBytes(dir.file(name), "x");
+    writeFileBytes(dir.file("presets.json"), R"({"Version":2,"Categories":[]})");
+    QDir().mkpath(dir.file("sub"));
+    writeFileBytes(dir.file("sub/prefs.json.tmp-1"), "x");
+
+    StartUp::beginLoading();
+    ASSERT_TRUE(spinUntil([] { return SharedPrefs::instance().isLoaded(); }));
+    QThreadPool::globalInstance()->waitForDone();
+
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_TRUE(QFile::exists(dir.file("sub/prefs.json.tmp-1"))) << "only the data folder";
 }

@@ -28,3 +28,21 @@ inline Json readFileJson(const QString& path) {
 inline QStringList keptAside(const QString& dir, const QString& name) {
     return QDir(dir).entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files);
 }
+
+// What must be set aside unread in a data file's place: a link to itself, or a file far
+// over any real size (200 MB, sparse, so it costs no disk).
+enum class Unreadable { linkLoop, huge };
+inline const char* describe(Unreadable kind) {
+    return kind == Unreadable::linkLoop ? "link loop" : "200 MB";
+}
+inline bool plant(const QString& path, Unreadable kind) {
+    if (kind == Unreadable::linkLoop) return QFile::link(path, path);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(200LL * 1024 * 1024);
+}
+
+// The entries "<name>.unreadable-*" of dir, links included.
+inline QStringList setAsideEntries(const QString& dir, const QString& name) {
+    return QDir(dir).entryList({name + QStringLiteral(".unreadable-*")},
+                               QDir::Files | QDir::System);
+}

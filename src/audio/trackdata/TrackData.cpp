@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "audio_picker/AudioPicker.h"
+#include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "utilities/DebugPrint.h"
@@ -26,10 +27,12 @@ FileRewriter::Done toDone(StatusCallback done) {
 
 // Reads a whole file and decodes it as a JSON array; throws with the reason.
 Json readArray(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+    const DataFileReader::Result f = DataFileReader::read(path, DataFileReader::kLibraryLimit);
+    if (f.state == DataFileReader::State::Missing) return Json::array();  // gone meanwhile
+    if (f.state == DataFileReader::State::Unreadable)
+        throw std::runtime_error(f.reason.toStdString());
     QString error;
-    auto parsed = json_util::parse(f.readAll(), &error);
+    auto parsed = json_util::parse(f.bytes, &error);
     if (!parsed) throw std::runtime_error(error.toStdString());
     if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
     return std::move(*parsed);
@@ -74,13 +77,13 @@ void TrackData::load() {
 
     QString failing;
     try {
-        if (QFile::exists(_tracksFile)) {
+        if (DataFileReader::exists(_tracksFile)) {
             failing = _tracksFile;
             const Json list = readArray(_tracksFile);
             std::vector<JamTrackPtr> read;
             for (const Json& item : list) read.push_back(JamTrack::fromJson(item));
             tracks = std::move(read);
-            if (QFile::exists(_setlistsFile)) {
+            if (DataFileReader::exists(_setlistsFile)) {
                 failing = _setlistsFile;
                 const Json sl = readArray(_setlistsFile);
                 auto resolve = [this](const QString& u) { return findByUuid(u); };

@@ -42,6 +42,20 @@ void QtFileDialogs::install() {
     FilePickerPlatform::setInstance(dialogs);
 }
 
+QString QtFileDialogs::safeFileName(const QString& name) {
+    QString safe = name;
+    bool leading = true;
+    for (QChar& c : safe) {
+        const bool dot = c == QLatin1Char('.');
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if (separator || c.unicode() < 0x20 || c.unicode() == 0x7f || (leading && dot))
+            c = QLatin1Char('_');
+        // Dots that would follow a separator count as leading too.
+        leading = (leading && dot) || separator;
+    }
+    return safe;
+}
+
 void QtFileDialogs::saveFile(const SaveFileRequest& request,
                              std::function<void(const FileSaveChannel::Reply&)> done) {
     QFileDialog* dialog = makeDialog(QStringLiteral("Save File"));
@@ -54,7 +68,7 @@ void QtFileDialogs::saveFile(const SaveFileRequest& request,
         dialog->setNameFilters(
             {QStringLiteral("Preset backup (*.nuxpreset)"), QStringLiteral("All files (*)")});
     }
-    dialog->selectFile(request.name);
+    dialog->selectFile(safeFileName(request.name));
     // One answer per dialog, whichever way it closes.
     auto answered = std::make_shared<bool>(false);
     const QByteArray data = request.data;

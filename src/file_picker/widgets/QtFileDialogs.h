@@ -19,6 +19,12 @@ public:
     void readFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
     void readImageFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
 
+    // The proposed name made a plain name in the dialog's folder: a preset or category
+    // called "../x" or "/etc/x" must not send the dialog elsewhere, nor one starting
+    // with "." make a hidden file. Separators, control characters and leading dots
+    // become "_".
+    static QString safeFileName(const QString& name);
+
 private:
     QtFileDialogs() = default;
     void openFile(const QStringList& nameFilters,

@@ -7,6 +7,7 @@
 
 #include "midi/controllers/BleMidiManager.h"
 #include "midi/controllers/UsbMidiManager.h"
+#include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "utilities/DebugPrint.h"
@@ -200,14 +201,16 @@ void MidiControllerManager::loadConfig() {
         _controllersFile = std::make_unique<FileRewriter>(
             _path, [this] { return json_util::dumpBytes(_rawConfig); });
     }
-    if (!_path.isEmpty() && QFileInfo::exists(_path)) {
-        QFile file(_path);
+    const DataFileReader::Result file =
+        _path.isEmpty() ? DataFileReader::Result{}
+                        : DataFileReader::read(_path, DataFileReader::kSettingsLimit);
+    if (file.state != DataFileReader::State::Missing) {
         QString reason;
         std::optional<Json> parsed;
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
+        if (file.state == DataFileReader::State::Unreadable) {
+            reason = file.reason;
         } else {
-            parsed = json_util::parse(file.readAll(), &reason);
+            parsed = json_util::parse(file.bytes, &reason);
             if (parsed && !parsed->is_array()) {
                 parsed.reset();
                 reason = QStringLiteral("the top level is not a list");

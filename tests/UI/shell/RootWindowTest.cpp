@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -9,7 +11,11 @@
 #include "UI/shell/ShellWorld.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
+#include "platform/FileRewriter.h"
+#include "platform/SharedPrefs.h"
 #include "platform/UserNotices.h"
+#include "support/EventLoopWait.h"
+#include "support/OtherUser.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -145,6 +151,32 @@ TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), "tracks.json could not be read.");
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Warning);
+}
+
+// A setting that cannot be written must not look saved: the window says why.
+TEST_F(RootWindowNoticeTest, ASettingThatCannotBeSavedSaysWhyInTheWindow) {
+    RootWindow window;
+    window.show();
+    SharedPrefs& prefs = SharedPrefs::instance();
+    ASSERT_TRUE(spinUntil([&] { return prefs.isLoaded(); }));
+    ASSERT_EQ(SnackBar::current(&window), nullptr);
+
+    const QString folder = QFileInfo(prefs.filePath()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    AsOtherUser other;  // root writes anywhere; another user cannot
+    ASSERT_TRUE(other.enter());
+    prefs.setBool("screenAlwaysOn", true);
+    const bool idle = FileRewriter::waitAllIdle();
+    other.leave();
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(idle);
+    QCoreApplication::processEvents();
+    SnackBar* bar = SnackBar::current(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), "The settings file could not be saved: Permission denied.");
+    EXPECT_EQ(bar->kind(), SnackBar::Kind::Error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "file_picker/FilePicker.h"
 #include "file_picker/widgets/QtFileDialogs.h"
@@ -47,6 +48,38 @@ TEST_F(QtFileDialogsTest, SaveWritesTheTextWhereTheUserChose) {
     ASSERT_TRUE(spinUntil([&] { return r.has_value(); }));
     EXPECT_TRUE(r->ok());
     EXPECT_EQ(readFileBytes(target), "{\"a\":1}");
+}
+
+TEST_F(QtFileDialogsTest, TheProposedNameNeverLeavesTheDialogsFolder) {
+    const struct {
+        const char* name;
+        const char* proposed;
+    } rows[] = {
+        {"Clean.nuxpreset", "Clean.nuxpreset"},
+        {"../../x.nuxpreset", "______x.nuxpreset"},
+        {"/etc/x.nuxpreset", "_etc_x.nuxpreset"},
+        {"Rock/Blues.nuxpreset", "Rock_Blues.nuxpreset"},
+        {"..\\x.nuxpreset", "___x.nuxpreset"},
+        {".hidden.nuxpreset", "_hidden.nuxpreset"},
+        {"..", "__"},
+        {"Mix. 2.nuxpreset", "Mix. 2.nuxpreset"},
+        {"tab\there.nuxpreset", "tab_here.nuxpreset"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QtFileDialogs::safeFileName(row.name), row.proposed);
+        std::optional<Result<QString>> r;
+        FileSaver::saveFileString(row.name, "{}", [&](const Result<QString>& res) { r = res; });
+        QFileDialog* d = openDialog();
+        ASSERT_TRUE(d);
+        const QString folder = d->directory().absolutePath();
+        const QStringList proposed = d->selectedFiles();
+        ASSERT_EQ(proposed.size(), 1);
+        EXPECT_EQ(QFileInfo(proposed[0]).absolutePath(), folder);
+        EXPECT_EQ(QFileInfo(proposed[0]).fileName(), row.proposed);
+        d->reject();
+        ASSERT_TRUE(spinUntil([&] { return r.has_value(); }));
+    }
 }
 
 TEST_F(QtFileDialogsTest, CancelledDialogsAnswerNothing) {

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "midi/controllers/RemoteWorld.h"
 #include "platform/FileRewriter.h"
+#include "support/DataFiles.h"
 
 namespace {
 
@@ -131,6 +133,22 @@ TEST(ControllerFile, ADamagedFileIsKeptAsideAndTheRunStartsWithoutHotkeys) {
         w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
         w.manager().saveConfig();
         EXPECT_TRUE(written(w).startsWith(R"([{"name":"HID Input")"));
+    }
+}
+
+TEST(ControllerFile, ALinkLoopOrAFileFarOverItsSizeIsKeptAsideUnread) {
+    for (const Unreadable kind : {Unreadable::linkLoop, Unreadable::huge}) {
+        SCOPED_TRACE(describe(kind));
+        RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+        const QString path = w.world.data.file(QStringLiteral("midicontrollers.json"));
+        ASSERT_TRUE(plant(path, kind));
+        w.manager();
+        EXPECT_TRUE(w.manager().rawConfig().empty());
+        const QStringList kept = setAsideEntries(w.world.data.path(), "midicontrollers.json");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(QFileInfo(w.world.data.file(kept[0])).isSymLink(), kind == Unreadable::linkLoop)
+            << "the link itself is moved";
+        EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
     }
 }
 

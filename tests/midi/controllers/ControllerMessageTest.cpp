@@ -45,6 +45,8 @@ TEST(ControllerMessageDecode, NotificationsBecomeCodesValuesAndLabels) {
          bytes({0x80, 0x80, 0xB0, 0x07, 0x81, 0xF8, 0x20}), 0xB00720, 0x20, "CC 07 20"},
         {"a header byte above 0xB0 is no status", bytes({0xB5, 0x80, 0xC0, 0x03}), 0xC00300,
          std::nullopt, "PC 03"},
+        {"after a cut message the next one counts",
+         bytes({0x80, 0x80, 0xB0, 0x0F, 0x80, 0xC0, 0x02}), 0xC00200, std::nullopt, "PC 02"},
     };
     for (const DecodeRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,3 +165,22 @@ TEST(ControllerMessageDecode, AKeyIsItsUsageWithoutValue) {
 }
 
 }  // namespace
+
+// What the fuzzer found: a message cut short by the next timestamp byte is no message,
+// never one whose value is the timestamp (128 and above).
+TEST(ControllerMessageDecode, CutMessagesGiveNothing) {
+    const struct {
+        const char* name;
+        QByteArray packet;
+    } rows[] = {
+        {"a header alone", bytes({0x80, 0x80})},
+        {"a cut control change", bytes({0x80, 0x80, 0xB0, 0x07})},
+        {"a control change cut by the next timestamp", bytes({0x80, 0x80, 0xB0, 0x0F, 0x80})},
+        {"a cut pitch bend", bytes({0x80, 0x80, 0xE0, 0x7F, 0x80})},
+        {"an empty notification", QByteArray()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(ControllerMessage::decode(row.packet, true).empty());
+    }
+}

@@ -651,7 +651,7 @@ void PresetList::onFileRead(const QByteArray& text) {
     PresetsStorage::instance().presetsFromJson(text, [self](const Result<int>& r) {
         if (!self) return;
         if (!r.ok() || !r.value) {
-            if (r.error == kErrorSaving)
+            if (r.error.startsWith(kErrorSaving))
                 self->reportFailure(r.error);
             else
                 AlertDialogs::showInfoDialog(self, kNotValidFile, QStringLiteral("Error"));

@@ -172,7 +172,7 @@ TEST_F(SaveAsPresetTest, AFailedWriteShowsTheLibrarysMessageAndKeepsTheDialog) {
     d->nameField()->setText("Lead");
     d->trySave();
     ASSERT_TRUE(spinUntil([&] { return SnackBar::current(d) != nullptr; }, 5000));
-    EXPECT_EQ(SnackBar::current(d)->text(), "Error saving file");
+    EXPECT_EQ(SnackBar::current(d)->text(), "Error saving file: Is a directory");
     EXPECT_EQ(SnackBar::current(d)->kind(), SnackBar::Kind::Error);
     EXPECT_TRUE(d->isVisible());
 }
