@@ -176,19 +176,19 @@ int FileRewriter::removeLeftoverTemporaries(const QString& folder, const QString
     // The random part is a 64-bit number written in base 36.
     static const QRegularExpression random(QStringLiteral("^[0-9a-z]{1,13}$"));
     const QDir dir(folder);
+    QStringList patterns;
+    for (const QString& name : names) patterns << name + QStringLiteral(".tmp-*");
+    // One listing of the folder for every name: this runs before the first frame.
+    const QStringList found = dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System);
     int removed = 0;
-    for (const QString& name : names) {
-        const QString prefix = name + QStringLiteral(".tmp-");
-        const QStringList found =
-            dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& entry : found) {
-            if (!random.match(entry.mid(prefix.size())).hasMatch()) continue;
-            const QString path = dir.filePath(entry);
-            if (QFile::remove(path)) {
-                ++removed;
-                debugPrint(
-                    QStringLiteral("Removed %1, left by a write that never finished").arg(path));
-            }
+    for (const QString& entry : found) {
+        const qsizetype at = entry.lastIndexOf(QStringLiteral(".tmp-"));
+        if (!names.contains(entry.left(at))) continue;
+        if (!random.match(entry.mid(at + 5)).hasMatch()) continue;
+        const QString path = dir.filePath(entry);
+        if (QFile::remove(path)) {
+            ++removed;
+            debugPrint(QStringLiteral("Removed %1, left by a write that never finished").arg(path));
         }
     }
     return removed;
@@ -283,6 +283,10 @@ struct MoveAside {
     QString failure;  // the system's reason when it stayed
 };
 
+bool present(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 // Renames path, in its own folder, to the first free "<name>.unreadable-<stamp>[-n]".
 MoveAside moveAside(const QString& path, const QString& stamp) {
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
@@ -294,7 +298,7 @@ MoveAside moveAside(const QString& path, const QString& stamp) {
     MoveAside out;
     for (int i = 0; i < 100; ++i) {
         const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+        if (present(target)) continue;
         out.failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
         if (out.failure.isEmpty()) {
             out.target = target;
@@ -309,10 +313,6 @@ MoveAside moveAside(const QString& path, const QString& stamp) {
 void hold(const QString& path) {
     std::lock_guard<std::mutex> lock(heldFiles().mutex);
     heldFiles().paths.insert(path);
-}
-
-bool present(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
 // The name exactly as it is on disk, so it can be searched for; a line of the notice

@@ -208,13 +208,8 @@ void MainTabs::rebuild() {
 // keys and be announced as focused. It falls back to the screen, from which Tab goes on.
 void MainTabs::keepFocusOnShownPage() {
     QWidget* focus = window()->focusWidget();
-    if (!focus || !isAncestorOf(focus)) return;
-    const QWidget* shown = currentPage();
-    for (const QWidget* page : std::as_const(_tabs))
-        if (page && page != shown && page->isAncestorOf(focus)) {
-            setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (focus && _pageStack->isAncestorOf(focus) && !currentPage()->isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void MainTabs::onSwitchPageIndex(int index) {

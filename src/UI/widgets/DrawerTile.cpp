@@ -46,7 +46,6 @@ void DrawerTile::leaveEvent(QEvent* e) {
 void DrawerTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    FocusMark::paintIfShown(p, this);
     const TileModel& tile = TileModel::tiles().at(_index);
     const int iconSize = 24;
     if (_expanded) {
@@ -68,6 +67,8 @@ void DrawerTile::paintEvent(QPaintEvent*) {
         const QRect textRect(16 + iconSize + 24, 0, width() - (16 + iconSize + 24) - 8, height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(tile.label, Qt::ElideRight, textRect.width()));
+        // Last, so the current tab's band and edge never cover it.
+        FocusMark::paintIfShown(p, this);
         return;
     }
     // An icon button in the narrow drawer, centred in its 56 pixels.
@@ -80,4 +81,5 @@ void DrawerTile::paintEvent(QPaintEvent*) {
     // The colour scheme's primary colour for the current tab, its secondary (white) for
     // the others.
     tile.icon(_current ? AppColors::blue : AppColors::white).paint(&p, iconRect);
+    FocusMark::paintIfShown(p, this);
 }

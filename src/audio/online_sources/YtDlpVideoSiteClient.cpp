@@ -16,11 +16,6 @@ const QString kName = QStringLiteral("yt-dlp");
 constexpr qsizetype kKeptErrorBytes = 64 * 1024;
 constexpr qsizetype kLongestMessage = 300;
 
-QString readText(const Json& obj, const char* key) {
-    const Json* v = json_util::find(obj, key);
-    return v ? json_util::toString(*v).value_or(QString()) : QString();
-}
-
 // Kilobits per second as yt-dlp gives them, in bits per second; 0 when unknown.
 qint64 bitrateOf(const Json& format) {
     for (const char* key : {"abr", "tbr"}) {
@@ -35,9 +30,9 @@ qint64 bitrateOf(const Json& format) {
 // A stream the player can open on its own: sound only, fetched whole over http(s)
 // (not segmented, not a playlist).
 bool isProgressiveAudioOnly(const Json& format) {
-    const QString video = readText(format, "vcodec");
-    const QString audio = readText(format, "acodec");
-    const QString protocol = readText(format, "protocol");
+    const QString video = json_util::getString(format, "vcodec", QString());
+    const QString audio = json_util::getString(format, "acodec", QString());
+    const QString protocol = json_util::getString(format, "protocol", QString());
     return video == QLatin1String("none") && !audio.isEmpty() && audio != QLatin1String("none") &&
            (protocol == QLatin1String("https") || protocol == QLatin1String("http"));
 }
@@ -122,10 +117,10 @@ Result<std::vector<VideoSearchResult>> YtDlpVideoSiteClient::readSearch(const QB
         if (!e.is_object()) continue;
         VideoSearchResult v;
         // The video source keeps only well-formed ids.
-        v.id = readText(e, "id");
-        v.title = readText(e, "title");
-        v.author = readText(e, "uploader");
-        if (v.author.isEmpty()) v.author = readText(e, "channel");
+        v.id = json_util::getString(e, "id", QString());
+        v.title = json_util::getString(e, "title", QString());
+        v.author = json_util::getString(e, "uploader", QString());
+        if (v.author.isEmpty()) v.author = json_util::getString(e, "channel", QString());
         out.push_back(std::move(v));
     }
     return R::success(std::move(out));
@@ -142,8 +137,8 @@ Result<VideoStreamManifest> YtDlpVideoSiteClient::readManifest(const QByteArray&
     for (const Json& f : *formats) {
         if (!f.is_object() || !isProgressiveAudioOnly(f)) continue;
         VideoAudioStream s;
-        s.url = readText(f, "url");
-        const QString ext = readText(f, "ext");
+        s.url = json_util::getString(f, "url", QString());
+        const QString ext = json_util::getString(f, "ext", QString());
         if (s.url.isEmpty() || ext.isEmpty()) continue;
         s.mimeType = mimeTypeOf(ext);
         s.bitrate = bitrateOf(f);

@@ -47,5 +47,7 @@ void ButtonAccessible::doAction(const QString& actionName) {
 void ButtonAccessible::install(const char* className, Behaviour behaviour) {
     static const bool installed = (QAccessible::installFactory(factory), true);
     (void)installed;
-    behaviours().insert(QString::fromLatin1(className), std::move(behaviour));
+    // Each widget's constructor asks; the behaviour is the class's, so the first one stays.
+    const QString name = QString::fromLatin1(className);
+    if (!behaviours().contains(name)) behaviours().insert(name, std::move(behaviour));
 }
