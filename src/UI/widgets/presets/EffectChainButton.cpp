@@ -82,8 +82,10 @@ void EffectChainButton::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(_enabled ? AppColors::white : AppColors::grey);
     p.drawText(QRectF(0, 45, w, 14), Qt::AlignHCenter | Qt::AlignTop, _info.shortName);
-    // Around the whole button: the raised box of the selected slot reaches its top edge.
-    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, 0, w, 60));
+    // Around the whole button (the raised box of the selected slot reaches its top edge),
+    // in the widget's own pixels so its line is as thick as everywhere else.
+    p.resetTransform();
+    FocusMark::paintIfShown(p, this);
 }
 
 void EffectChainButton::keyPressEvent(QKeyEvent* event) {
