@@ -4,8 +4,8 @@
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
-#include "UI/widgets/common/WindowPage.h"
 #include "audio/setlist_player/SetlistPlayerHotkeys.h"
 #include "audio/trackdata/TrackData.h"
 #include "audio/widgets/JamTrackPresetLink.h"
@@ -89,9 +89,14 @@ void RootWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     if (_leaving) return;
+    // The pages open over the screens go first, the top one first, each as its back
+    // arrow would let it; a page that stays keeps the window.
     QPointer<RootWindow> self(this);
-    NestedWillPopScope::maybePop(_mainTabs, [self](bool mayLeave) {
-        if (self && mayLeave) self->leave();
+    PageNavigator::closeAllIn(this, [self](bool allClosed) {
+        if (!self || !allClosed) return;
+        NestedWillPopScope::maybePop(self->_mainTabs, [self](bool mayLeave) {
+            if (self && mayLeave) self->leave();
+        });
     });
 }
 
@@ -121,9 +126,8 @@ void RootWindow::finishLeaving() {
     // A page over the window holds edits its opener saves when it closes (the song
     // editor's events reach "tracks.json" only then): close those pages first, the top
     // one first, so leaving loses nothing.
-    const QList<WindowPage*> pages = findChildren<WindowPage*>(Qt::FindDirectChildrenOnly);
-    for (auto it = pages.crbegin(); it != pages.crend(); ++it)
-        if (*it) (*it)->closePage();
+    for (PageNavigator* pages : PageNavigator::shownIn(this))
+        while (pages->depth() > 0) pages->pop();
     close();
     _leaving = false;
 }

@@ -11,8 +11,9 @@ class MainTabs;
 // Creating it creates the long-lived objects the screens reach through their static
 // accessors (the device control first).
 //
-// Closing the window is the desktop's request to leave the main screen: the main
-// screen asks first, and after "Yes" the window waits for the amplifier to let go (at
+// Closing the window is the desktop's request to leave the main screen: the open pages
+// close first, the top one first, each asking its leave guards; then the main screen
+// asks, and after "Yes" the window waits for the amplifier to let go (at
 // most 2 s) before it closes.
 //
 // Notices of the core (UserNotices) show in a snack bar once the window is up.

@@ -30,6 +30,7 @@
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "utilities/DebugPrint.h"
 
@@ -246,7 +247,11 @@ bool MainTabs::eventFilter(QObject* watched, QEvent* event) {
     }
     _keyInFlight = event;
     _keyStop = widget;
-    if (widget != this && !isAncestorOf(widget)) return false;
+    // The pages over the window lie over this screen, not inside it: their keys are the
+    // screen's too, so hotkeys work while a page is open.
+    if (widget != this && !isAncestorOf(widget) &&
+        !PageNavigator::isOverWindowPage(window(), widget))
+        return false;
     return handleKey(*static_cast<QKeyEvent*>(event));
 }
 
@@ -269,6 +274,8 @@ bool MainTabs::dialogOpen() const {
 
 bool MainTabs::handleKey(QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress) return false;
+    // Escape and the back key step back out of the page on top, as its back arrow does.
+    if (goBack(event)) return true;
     // The back key is never a hotkey, and no one else's either.
     if (!HidKeyMap::shouldForward(event)) return true;
     // While a dialog is open its keys are its own (Escape above all).
@@ -280,6 +287,16 @@ bool MainTabs::handleKey(QKeyEvent& event) {
     // usual job on the focused control (Tab moves the focus, an arrow moves a slider).
     if (HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(event))) return true;
     return pressFocusedButton(event);
+}
+
+bool MainTabs::goBack(const QKeyEvent& event) {
+    if (event.key() != Qt::Key_Escape && event.key() != Qt::Key_Back) return false;
+    if (dialogOpen()) return false;
+    const QList<PageNavigator*> shown = PageNavigator::shownIn(window());
+    if (shown.isEmpty()) return false;
+    // A held key closes one page, not every page under it.
+    if (!event.isAutoRepeat()) shown.first()->back();
+    return true;
 }
 
 bool MainTabs::pressFocusedButton(const QKeyEvent& event) {

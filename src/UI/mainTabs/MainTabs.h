@@ -99,6 +99,8 @@ private:
     // True when the key is used up.
     bool handleKey(QKeyEvent& event);
     bool pressFocusedButton(const QKeyEvent& event);
+    // Escape or the back key while a page is open: that page steps back.
+    bool goBack(const QKeyEvent& event);
     bool dialogOpen() const;
     bool typingInTextField() const;
 

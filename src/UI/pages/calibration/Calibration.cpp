@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "audio/AudioOutputProbe.h"
 #include "audio/AudioPlayer.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -100,7 +100,7 @@ Calibration::Calibration(QWidget* parent)
     connect(_slider, &QSlider::sliderReleased, this,
             [this] { setLatency(_slider->value(), true); });
 
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+    PageNavigator::addLeaveGuard(this, [this](NestedWillPopScope::Answer answer) {
         leave();
         answer(true);
     });

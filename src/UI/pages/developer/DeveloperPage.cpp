@@ -14,7 +14,7 @@
 #include "UI/pages/developer/ValuePicker.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 
@@ -70,7 +70,7 @@ DeveloperPage::DeveloperPage(QWidget* parent) : QWidget(parent) {
         if (self) self->onDataReceive(packet);
     });
     control.setDeveloperMode(true);
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+    PageNavigator::addLeaveGuard(this, [this](NestedWillPopScope::Answer answer) {
         leave();
         answer(true);
     });

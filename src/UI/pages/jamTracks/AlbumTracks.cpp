@@ -8,10 +8,8 @@
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
-#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
 
 AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* parent)
     : WindowPage(album + QStringLiteral(" tracks"), parent), _albumId(albumId) {
@@ -28,14 +26,7 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
     connect(_add, &QAbstractButton::clicked, this, &AlbumTracks::addSelected);
 
     // Back while choosing several songs ends the choice and stays.
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
-        if (_selectionMode) {
-            clearSelection();
-            answer(false);
-        } else {
-            answer(true);
-        }
-    });
+    _selection.guardBack(this, [this] { clearSelection(); });
 
     QPointer<AlbumTracks> self(this);
     MediaLibrary::instance().querySongs(albumId, [self](const MediaRecords& songs) {
@@ -58,7 +49,7 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
 
 void AlbumTracks::tapSong(int index) {
     if (index < 0 || index >= _songList.size()) return;
-    if (_selectionMode)
+    if (_selection.active())
         toggle(index);
     else
         choose({_songList.at(index)});
@@ -70,20 +61,19 @@ void AlbumTracks::longPressSong(int index) {
 }
 
 void AlbumTracks::toggle(int index) {
-    _selectionMode = jam_selection::toggle(_selection, index);
+    _selection.toggle(index);
     refreshRows();
 }
 
 void AlbumTracks::clearSelection() {
     _selection.clear();
-    _selectionMode = false;
     refreshRows();
 }
 
 void AlbumTracks::addSelected() {
-    if (!_selectionMode || _selection.isEmpty()) return;
+    if (!_selection.active()) return;
     MediaRecords songs;
-    for (int i : std::as_const(_selection)) songs.append(_songList.at(i));
+    for (int i : _selection.items()) songs.append(_songList.at(i));
     choose(songs);
 }
 
@@ -97,9 +87,9 @@ void AlbumTracks::refreshRows() {
         auto* row = static_cast<SelectableRow*>(_list->row(i));
         const bool selected = _selection.contains(i);
         row->setSelected(selected);
-        row->setMark(!_selectionMode ? SelectableRow::Mark::none
-                     : selected      ? SelectableRow::Mark::checked
-                                     : SelectableRow::Mark::unchecked);
+        row->setMark(!_selection.active() ? SelectableRow::Mark::none
+                     : selected           ? SelectableRow::Mark::checked
+                                          : SelectableRow::Mark::unchecked);
     }
-    _add->setVisible(_selectionMode && !_selection.isEmpty());
+    _add->setVisible(_selection.active());
 }

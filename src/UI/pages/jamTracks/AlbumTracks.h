@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "UI/widgets/common/OrderedSelection.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/media_library/MediaLibrary.h"
 
@@ -19,9 +20,9 @@ public:
     RowList* list() const { return _list; }
     QLabel* loadingText() const { return _loading; }
     QAbstractButton* addButton() const { return _add; }
-    bool selectionMode() const { return _selectionMode; }
+    bool selectionMode() const { return _selection.active(); }
     // Song positions in the order they were selected.
-    const QList<int>& selection() const { return _selection; }
+    const QList<int>& selection() const { return _selection.items(); }
     const MediaRecords& songList() const { return _songList; }
 
     void tapSong(int index);
@@ -42,6 +43,5 @@ private:
     RowList* _list;
     QAbstractButton* _add;
     MediaRecords _songList;
-    bool _selectionMode = false;
-    QList<int> _selection;
+    OrderedSelection _selection;
 };

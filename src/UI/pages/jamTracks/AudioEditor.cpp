@@ -14,7 +14,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/AutomationController.h"
 #include "audio/SourceResolver.h"
@@ -152,7 +152,7 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
     });
 
     // Leaving releases the player first; a running decode ends with the page.
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
+    PageNavigator::addLeaveGuard(this, [this](NestedWillPopScope::Answer answer) {
         _closing = true;
         _automation->dispose();
         answer(true);

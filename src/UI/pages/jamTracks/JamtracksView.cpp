@@ -3,8 +3,8 @@
 #include <QGraphicsOpacityEffect>
 #include <algorithm>
 
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/widgets/ValueAnimation.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/widgets/SetlistPlayerViews.h"
 

@@ -15,7 +15,6 @@
 
 #include "UI/pages/jamTracks/OnlineResultRow.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
-#include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
@@ -152,17 +151,12 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     column->addWidget(_previewBar);
     body()->addWidget(content);
 
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
-        if (_multiSelect) {
-            _selection.clear();
-            _multiSelect = false;
-            refresh();
-            answer(false);
-            return;
-        }
-        endPreview();
-        answer(true);
-    });
+    _selection.guardBack(
+        this, [this] { refresh(); },
+        [this](NestedWillPopScope::Answer answer) {
+            endPreview();
+            answer(true);
+        });
     refresh();
 }
 
@@ -217,7 +211,6 @@ void OnlineSearchScreen::search() {
     _completer->popup()->hide();
     // The old indices mean nothing in the new results.
     _selection.clear();
-    _multiSelect = false;
     endPreview();
     _searching = true;
     _results.clear();
@@ -246,7 +239,7 @@ void OnlineSearchScreen::rebuildRows() {
         auto* r = new OnlineResultRow(_results[i].artist, _results[i].title, _list);
         connect(r, &OnlineResultRow::playPressed, this, [this, i] { preview(i); });
         connect(r, &OnlineResultRow::tapped, this, [this, i] {
-            if (_multiSelect)
+            if (_selection.active())
                 toggle(i);
             else
                 pick(i);
@@ -263,9 +256,9 @@ void OnlineSearchScreen::refresh() {
     _scroll->setVisible(!_empty->isVisible());
     for (int i = 0; i < _rows.size(); ++i) {
         _rows[i]->setPreviewState(_previewIndex == i, _loadingIndex == i);
-        _rows[i]->setSelectionState(_multiSelect, _selection.contains(i));
+        _rows[i]->setSelectionState(_selection.active(), _selection.contains(i));
     }
-    _add->setVisible(_multiSelect && !_selection.isEmpty());
+    _add->setVisible(_selection.active());
     refreshPreviewBar();
 }
 
@@ -284,7 +277,7 @@ void OnlineSearchScreen::refreshPreviewBar() {
 
 void OnlineSearchScreen::toggle(int index) {
     if (index < 0 || index >= _results.size()) return;
-    _multiSelect = jam_selection::toggle(_selection, index);
+    _selection.toggle(index);
     refresh();
 }
 
@@ -295,9 +288,9 @@ void OnlineSearchScreen::pick(int index) {
 }
 
 void OnlineSearchScreen::addSelected() {
-    if (_picking || _selection.isEmpty()) return;
+    if (_picking || !_selection.active()) return;
     _picking = true;
-    collect(_selection, 0, {}, 0);
+    collect(_selection.items(), 0, {}, 0);
 }
 
 // Asks the track address of each index in turn, in the given order, then closes with the

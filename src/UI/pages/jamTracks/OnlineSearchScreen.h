@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "UI/widgets/common/OrderedSelection.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/online_sources/OnlineSource.h"
 
@@ -52,8 +53,8 @@ public:
     OnlineSource& source() const { return *_source; }
     bool isSearching() const { return _searching; }
     const OnlineTracks& results() const { return _results; }
-    bool multiSelect() const { return _multiSelect; }
-    const QList<int>& selection() const { return _selection; }
+    bool multiSelect() const { return _selection.active(); }
+    const QList<int>& selection() const { return _selection.items(); }
     std::optional<int> previewIndex() const { return _previewIndex; }
     AudioPlayer* previewPlayer() const { return _player.get(); }
     QStringList suggestions() const;
@@ -85,8 +86,7 @@ private:
     std::shared_ptr<OnlineSource> _source;
     bool _searching = false;
     OnlineTracks _results;
-    bool _multiSelect = false;
-    QList<int> _selection;
+    OrderedSelection _selection;
     std::unique_ptr<AudioPlayer> _player;
     std::optional<int> _previewIndex;
     std::optional<int> _loadingIndex;

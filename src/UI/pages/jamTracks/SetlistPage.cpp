@@ -13,12 +13,10 @@
 #include "UI/pages/jamTracks/ReorderableRows.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
-#include "UI/pages/jamTracks/Selection.h"
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
 
@@ -58,20 +56,13 @@ SetlistPage::SetlistPage(SetlistPtr setlist, bool readOnly, QWidget* parent)
     if (!_readOnly) {
         _action = new RoundActionButton(MaterialIcons::add, QStringLiteral("Add tracks"), this);
         connect(_action, &QToolButton::clicked, this, [this] {
-            if (_multiSelect)
+            if (_selection.active())
                 removeSelected();
             else
                 addTracks();
         });
     }
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
-        if (!_multiSelect) {
-            answer(true);
-            return;
-        }
-        deselectAll();
-        answer(false);
-    });
+    _selection.guardBack(this, [this] { deselectAll(); });
     rebuild();
 }
 
@@ -93,8 +84,8 @@ void SetlistPage::rebuild() {
     _list->setVisible(!empty);
     if (_action)
         _action->setGlyph(
-            _multiSelect ? JamGlyphs::bin : char32_t(MaterialIcons::add),
-            _multiSelect ? QStringLiteral("Remove selected") : QStringLiteral("Add tracks"));
+            _selection.active() ? JamGlyphs::bin : char32_t(MaterialIcons::add),
+            _selection.active() ? QStringLiteral("Remove selected") : QStringLiteral("Add tracks"));
     QList<JamListRow*> rows;
     for (int i = 0; i < int(_setlist->items.size()); ++i) rows.append(makeRow(i));
     _list->setRows(rows);
@@ -103,11 +94,11 @@ void SetlistPage::rebuild() {
 JamListRow* SetlistPage::makeRow(int index) {
     const SetlistItem& item = _setlist->items[size_t(index)];
     auto* row = new JamListRow(item.track ? item.track->name : QString(), QString());
-    const bool selected = _multiSelect && _selection.contains(index);
+    const bool selected = _selection.contains(index);
     row->setSelected(selected);
     row->setLongPressEnabled(!_readOnly);
     if (!_readOnly) {
-        if (!_multiSelect) {
+        if (!_selection.active()) {
             row->addHandle();
             QToolButton* more = JamMenu::menuButton(QStringLiteral("SetlistItemMenuButton"),
                                                     QStringLiteral("Menu"));
@@ -139,7 +130,7 @@ JamListRow* SetlistPage::makeRow(int index) {
 
 void SetlistPage::onTap(int index) {
     if (!_setlist || index < 0 || index >= int(_setlist->items.size())) return;
-    if (_multiSelect) {
+    if (_selection.active()) {
         toggle(index);
         return;
     }
@@ -151,13 +142,12 @@ void SetlistPage::onTap(int index) {
 
 void SetlistPage::toggle(int index) {
     if (_readOnly) return;
-    _multiSelect = jam_selection::toggle(_selection, index);
+    _selection.toggle(index);
     rebuild();
 }
 
 void SetlistPage::deselectAll() {
     _selection.clear();
-    _multiSelect = false;
     rebuild();
 }
 
@@ -234,14 +224,14 @@ void SetlistPage::removeItem(int index) {
 }
 
 void SetlistPage::removeSelected() {
-    if (_readOnly || !_multiSelect || _selection.isEmpty()) return;
+    if (_readOnly || !_selection.active()) return;
     QPointer<SetlistPage> self(this);
     AlertDialogs::showConfirmDialog(
         dialogContext(this), QStringLiteral("Cancel"), QStringLiteral("Delete"),
         QStringLiteral("Are you sure you want to remove %1 items?").arg(_selection.size()),
         [self](bool yes) {
             if (!yes || !self) return;
-            self->removeIndices(self->_selection);
+            self->removeIndices(self->_selection.items());
             TrackData::instance().saveSetlists();
             self->deselectAll();
         },

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
+#include "UI/widgets/common/OrderedSelection.h"
 #include "audio/models/Setlist.h"
 
 class JamListRow;
@@ -37,9 +38,9 @@ public:
 
     const SetlistPtr& setlist() const { return _setlist; }
     bool readOnly() const { return _readOnly; }
-    bool multiSelect() const { return _multiSelect; }
+    bool multiSelect() const { return _selection.active(); }
     // Item indices in the order in which they were selected.
-    const QList<int>& selection() const { return _selection; }
+    const QList<int>& selection() const { return _selection.items(); }
 
     void onTap(int index);
     void toggle(int index);
@@ -70,8 +71,7 @@ private:
 
     SetlistPtr _setlist;
     bool _readOnly;
-    bool _multiSelect = false;
-    QList<int> _selection;
+    OrderedSelection _selection;
     QLabel* _empty;
     ReorderableRows* _list;
     RoundActionButton* _action = nullptr;

@@ -12,12 +12,10 @@
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/pages/jamTracks/SelectableRow.h"
-#include "UI/pages/jamTracks/Selection.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ValueAnimation.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SearchTextField.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -95,7 +93,7 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
         _fab->setIcon(MaterialIcons::icon(MaterialIcons::add, AppColors::white));
         _fab->setItems(buildBubbles());
         _fab->setOnPress([this] {
-            if (_multiselectMode)
+            if (_selection.active())
                 deleteSelected();
             else
                 toggleBubbles();
@@ -107,14 +105,7 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
     }
 
     // Back in multiselect mode ends it instead of leaving.
-    new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
-        if (_multiselectMode) {
-            deselectAll();
-            answer(false);
-        } else {
-            answer(true);
-        }
-    });
+    _selection.guardBack(this, [this] { deselectAll(); });
 
     // The library loads at start without being awaited; once it has loaded (as it has for
     // every later page), this builds the list at once.
@@ -140,9 +131,7 @@ void TracksPage::rebuild() {
         _list->addRow(row);
     }
     // Indices of tracks that are gone mean nothing any more.
-    _selection.erase(std::remove_if(_selection.begin(), _selection.end(),
-                                    [&](int i) { return i >= int(tracks.size()); }),
-                     _selection.end());
+    _selection.keepBelow(int(tracks.size()));
     refreshRows();
     applyFilter();
     updateLayout();
@@ -160,15 +149,15 @@ QWidget* TracksPage::menuButton(int index) {
 void TracksPage::refreshRows() {
     for (int i = 0; i < _list->rowCount(); ++i) {
         auto* row = static_cast<SelectableRow*>(_list->row(i));
-        const bool selected = _multiselectMode && _selection.contains(i);
+        const bool selected = _selection.contains(i);
         row->setSelected(selected);
-        row->setMark(!_multiselectMode ? SelectableRow::Mark::none
-                     : selected        ? SelectableRow::Mark::checked
-                                       : SelectableRow::Mark::unchecked);
+        row->setMark(!_selection.active() ? SelectableRow::Mark::none
+                     : selected           ? SelectableRow::Mark::checked
+                                          : SelectableRow::Mark::unchecked);
     }
     if (_fab)
         _fab->setIcon(MaterialIcons::icon(
-            _multiselectMode ? MaterialIcons::deleteForever : MaterialIcons::add,
+            _selection.active() ? MaterialIcons::deleteForever : MaterialIcons::add,
             AppColors::white));
 }
 
@@ -212,14 +201,13 @@ void TracksPage::showEvent(QShowEvent* event) {
 
 // ---- taps and selection ------------------------------------------------------------------
 
-void TracksPage::setMultiselectMode(bool on) {
-    _multiselectMode = on;
-    if (_onSelectionChanged) _onSelectionChanged(_multiselectMode, _selection);
+void TracksPage::selectionChanged() {
+    if (_onSelectionChanged) _onSelectionChanged(_selection.active(), _selection.items());
 }
 
 void TracksPage::tapTrack(int index) {
     if (index < 0 || index >= int(_shown.size())) return;
-    if (_multiselectMode) {
+    if (_selection.active()) {
         toggleSelection(index);
     } else if (_pickerMode) {
         if (_onTrackChosen) _onTrackChosen(_shown[size_t(index)]);
@@ -234,18 +222,19 @@ void TracksPage::longPressTrack(int index) {
 }
 
 void TracksPage::toggleSelection(int index) {
-    setMultiselectMode(jam_selection::toggle(_selection, index));
+    _selection.toggle(index);
+    selectionChanged();
     refreshRows();
 }
 
 void TracksPage::deselectAll() {
     _selection.clear();
-    setMultiselectMode(false);
+    selectionChanged();
     refreshRows();
 }
 
 void TracksPage::deleteSelected() {
-    if (_selection.isEmpty()) return;
+    if (!_selection.active()) return;
     const QString text =
         QStringLiteral("Are you sure you want to delete %1 items?").arg(_selection.size());
     QPointer<TracksPage> self(this);
@@ -255,7 +244,7 @@ void TracksPage::deleteSelected() {
             if (!self || !confirmed) return;
             // The tracks themselves, in selection order: removal goes by identity.
             std::vector<JamTrackPtr> doomed;
-            for (int i : std::as_const(self->_selection))
+            for (int i : self->_selection.items())
                 if (i >= 0 && i < int(self->_shown.size()))
                     doomed.push_back(self->_shown[size_t(i)]);
             for (const JamTrackPtr& t : doomed)
@@ -263,7 +252,7 @@ void TracksPage::deleteSelected() {
             TrackData::instance().removeTracks(doomed, [self](const Status&) {
                 if (!self) return;
                 self->_selection.clear();
-                self->setMultiselectMode(false);
+                self->selectionChanged();
                 self->rebuild();
             });
         },

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UI/widgets/common/FloatingActionBubble.h"
+#include "UI/widgets/common/OrderedSelection.h"
 #include "audio/media_library/MediaLibrary.h"
 #include "audio/models/JamTrack.h"
 
@@ -43,10 +44,9 @@ public:
     // Whether the online sources are offered ("hiddenSources" when the page was made).
     bool hiddenSources() const { return _hiddenSources; }
 
-    bool multiselectMode() const { return _multiselectMode; }
-    void setMultiselectMode(bool on);
+    bool multiselectMode() const { return _selection.active(); }
     // Track indices in the order they were selected.
-    const QList<int>& selection() const { return _selection; }
+    const QList<int>& selection() const { return _selection.items(); }
     void toggleSelection(int index);
     void deselectAll();
     // Asks, then deletes the selected tracks.
@@ -95,14 +95,14 @@ private:
     void renameTrack(const JamTrackPtr& track);
     void deleteTrack(const JamTrackPtr& track);
     void afterAdding();
+    void selectionChanged();
     QWidget* menuButton(int index);
 
     bool _pickerMode;
     TrackChosen _onTrackChosen;
     SelectionChanged _onSelectionChanged;
     bool _hiddenSources = false;
-    bool _multiselectMode = false;
-    QList<int> _selection;
+    OrderedSelection _selection;
     QString _filter;
 
     SearchTextField* _search;

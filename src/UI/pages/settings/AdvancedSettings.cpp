@@ -3,9 +3,9 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/calibration/Calibration.h"
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "platform/SharedPrefs.h"

@@ -1,19 +1,18 @@
 #include "UI/pages/tuner/TunerPage.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
-#include "UI/mainTabs/MainTabs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/PageNavigator.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/features/Tuner.h"
@@ -21,82 +20,10 @@
 
 namespace {
 
-QPointer<TunerPage> g_open;
-
 QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
 }
-
-// The page over the whole window: a bar with the back arrow and the title above it.
-// Escape goes back, as the back arrow does.
-class TunerRoute : public QWidget {
-public:
-    TunerRoute(QWidget* window, TunerPage* page) : QWidget(window) {
-        setObjectName(QStringLiteral("TunerRoute"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, AppColors::pageBackground);
-        setPalette(pal);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-
-        auto* bar = new QWidget(this);
-        bar->setAutoFillBackground(true);
-        QPalette barPal = bar->palette();
-        barPal.setColor(QPalette::Window, AppColors::primary);
-        bar->setPalette(barPal);
-        bar->setFixedHeight(56);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(4, 0, 12, 0);
-        auto* back = new QToolButton(bar);
-        back->setObjectName(QStringLiteral("back"));
-        back->setToolTip(QStringLiteral("Back"));
-        back->setAccessibleName(QStringLiteral("Back"));
-        back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack));
-        back->setIconSize(QSize(24, 24));
-        back->setAutoRaise(true);
-        row->addWidget(back);
-        auto* title = new QLabel(QStringLiteral("Tuner"), bar);
-        QFont f = title->font();
-        f.setPixelSize(20);
-        title->setFont(f);
-        row->addWidget(title, 1);
-        column->addWidget(bar);
-
-        page->setParent(this);
-        column->addWidget(page, 1);
-        connect(back, &QToolButton::clicked, page, &TunerPage::close);
-
-        setGeometry(window->rect());
-        window->installEventFilter(this);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return QWidget::eventFilter(watched, event);
-    }
-    // The page lies over the main screen, not inside it: the other keys go to the
-    // main screen's key hook as they would without the page (the tuner hotkey that
-    // closes it among them).
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && g_open) {
-            g_open->close();
-            return;
-        }
-        auto* screen = qobject_cast<MainTabs*>(parentWidget());
-        if (!screen) screen = parentWidget()->findChild<MainTabs*>();
-        if (screen && screen != parentWidget()) {
-            QCoreApplication::sendEvent(screen, event);
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-};
 
 }  // namespace
 
@@ -271,37 +198,40 @@ TunerPage::~TunerPage() {
 }
 
 TunerPage* TunerPage::open(QWidget* context) {
-    if (g_open) {
-        g_open->window()->raise();
-        return g_open;
+    if (TunerPage* page = current()) {
+        page->window()->raise();
+        return page;
     }
     NuxDevice& device = NuxDeviceControl::instance().device();
-    if (!context || !dynamic_cast<Tuner*>(&device)) return nullptr;
-    QWidget* window = context->window();
+    PageNavigator* navigator = PageNavigator::overWindow(context);
+    if (!navigator || !dynamic_cast<Tuner*>(&device)) return nullptr;
     auto* page = new TunerPage(device);
-    auto* route = new TunerRoute(window, page);
-    route->show();
-    route->raise();
-    route->setFocus(Qt::OtherFocusReason);
-    g_open = page;
+    navigator->push(page, QStringLiteral("Tuner"));
     return page;
 }
 
 TunerPage* TunerPage::current() {
-    return g_open.data();
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        const auto pages = window->findChildren<TunerPage*>();
+        for (TunerPage* page : pages)
+            if (PageNavigator* nav = PageNavigator::of(page); nav && nav->stack().contains(page))
+                return page;
+    }
+    return nullptr;
 }
 
 void TunerPage::close() {
-    if (g_open == this) g_open = nullptr;
-    QWidget* holder =
-        parentWidget() && parentWidget()->objectName() == "TunerRoute" ? parentWidget() : this;
-    holder->hide();
-    // The back arrow that asked may still be on the stack.
-    holder->deleteLater();
+    if (auto* frame = qobject_cast<WindowPage*>(parentWidget()); frame && frame->navigator()) {
+        frame->back();
+        return;
+    }
+    hide();
+    deleteLater();
 }
 
 void TunerPage::onTunerHotkey() {
-    if (g_open) g_open->close();
+    if (TunerPage* page = current()) page->close();
 }
 
 void TunerPage::onData(TunerData* data) {

@@ -1,16 +1,14 @@
 #include "UI/widgets/common/WindowPage.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/PageNavigator.h"
 
 WindowPage::WindowPage(const QString& title, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -19,35 +17,56 @@ WindowPage::WindowPage(const QString& title, QWidget* parent) : QWidget(parent) 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("WindowPageBar"));
-    bar->setFixedHeight(56);
-    bar->setStyleSheet(
-        QStringLiteral("#WindowPageBar { background: %1; }").arg(AppColors::primary.name()));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 16, 0);
-    row->setSpacing(12);
-    _back = new QToolButton(bar);
+    _bar = new QWidget(this);
+    _bar->setObjectName(QStringLiteral("WindowPageBar"));
+    _bar->setAutoFillBackground(true);
+    QPalette pal = _bar->palette();
+    pal.setColor(QPalette::Window, AppColors::primary);
+    _bar->setPalette(pal);
+    _barRow = new QHBoxLayout(_bar);
+    _back = new QToolButton(_bar);
+    _back->setObjectName(QStringLiteral("back"));
     _back->setIcon(MaterialIcons::icon(MaterialIcons::arrowBack, AppColors::white));
     _back->setIconSize(QSize(24, 24));
-    _back->setFixedSize(48, 48);
     _back->setAutoRaise(true);
-    _back->setFocusPolicy(Qt::NoFocus);
+    _back->setCursor(Qt::PointingHandCursor);
     _back->setToolTip(QStringLiteral("Back"));
     _back->setAccessibleName(QStringLiteral("Back"));
     connect(_back, &QToolButton::clicked, this, &WindowPage::back);
-    row->addWidget(_back);
-    _title = new QLabel(title, bar);
+    _barRow->addWidget(_back);
+    _title = new QLabel(title, _bar);
+    _title->setObjectName(QStringLiteral("PageTitle"));
     QFont f = _title->font();
     f.setPixelSize(20);
     _title->setFont(f);
-    row->addWidget(_title, 1);
-    outer->addWidget(bar);
+    _barRow->addWidget(_title, 1);
+    outer->addWidget(_bar);
 
     _body = new QVBoxLayout();
     _body->setContentsMargins(0, 0, 0, 0);
     _body->setSpacing(0);
     outer->addLayout(_body, 1);
+    setNested(false);
+}
+
+void WindowPage::setNested(bool nested) {
+    _nested = nested;
+    // The tab's bar sits lower, under the main screen's own bar.
+    _bar->setFixedHeight(nested ? 48 : 56);
+    _barRow->setContentsMargins(4, 0, nested ? 12 : 16, 0);
+    _barRow->setSpacing(nested ? 8 : 12);
+    if (nested) {
+        _back->setMinimumSize(0, 0);
+        _back->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        _back->setFocusPolicy(Qt::TabFocus);
+    } else {
+        _back->setFixedSize(48, 48);
+        _back->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+PageNavigator* WindowPage::navigator() const {
+    return _navigator.data();
 }
 
 QString WindowPage::title() const {
@@ -55,42 +74,28 @@ QString WindowPage::title() const {
 }
 
 void WindowPage::open(QWidget* context, WindowPage* page) {
-    QWidget* window = context ? context->window() : nullptr;
-    if (window) {
-        page->setParent(window);
-        page->setGeometry(window->rect());
-        window->installEventFilter(page);
-    }
-    page->show();
-    page->raise();
-    page->setFocus();
+    if (PageNavigator* navigator = PageNavigator::overWindow(context))
+        navigator->open(page);
+    else
+        page->deleteLater();
 }
 
 void WindowPage::back() {
-    if (_closing || _asking) return;
-    _asking = true;
-    QPointer<WindowPage> self(this);
-    NestedWillPopScope::maybePop(this, [self](bool mayLeave) {
-        if (!self) return;
-        self->_asking = false;
-        if (mayLeave) self->closePage();
-    });
+    if (_navigator) _navigator->back(this);
 }
 
 void WindowPage::closePage() {
-    if (_closing) return;
-    _closing = true;
+    if (_navigator) {
+        _navigator->close(this);
+        return;
+    }
+    // Never opened: it goes all the same.
     Q_EMIT closed();
     close();
 }
 
-bool WindowPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
 void WindowPage::paintEvent(QPaintEvent*) {
+    if (_nested) return;
     QPainter p(this);
     p.fillRect(rect(), AppColors::pageBackground);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class PageNavigator;
 class QToolButton;
 class QVBoxLayout;
 
-// A full page opened over the whole window of the screen that opens it (above the main
-// screen and its tabs): a bar with a back arrow and the title, and the page's body below.
-// The back arrow asks the page's leave guards (NestedWillPopScope inside it), then closes
-// the page and shows what was under it again.
+// A page of the window: a bar with a back arrow and the title, and the page's body below.
+// Pages come and go only through a PageNavigator, over the whole window or nested in a
+// tab; the back arrow asks the page's leave guards through it, and a page that goes is
+// deleted.
 class WindowPage : public QWidget {
     Q_OBJECT
 public:
@@ -24,19 +27,26 @@ public:
 
     QString title() const;
     QToolButton* backButton() const { return _back; }
+    // The navigator that shows the page, or null before it opens.
+    PageNavigator* navigator() const;
 
 Q_SIGNALS:
     void closed();
 
 protected:
     QVBoxLayout* body() const { return _body; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class PageNavigator;
+    // A page nested in a tab has the tab's lower bar and shows the tab's background.
+    void setNested(bool nested);
+
+    QWidget* _bar;
+    QHBoxLayout* _barRow;
     QLabel* _title;
     QToolButton* _back;
     QVBoxLayout* _body;
-    bool _closing = false;
-    bool _asking = false;
+    QPointer<PageNavigator> _navigator;
+    bool _nested = false;
 };

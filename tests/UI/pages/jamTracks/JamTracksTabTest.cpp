@@ -14,8 +14,8 @@
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
 #include "UI/pages/jamTracks/SetlistPage.h"
 #include "UI/pages/jamTracks/Setlists.h"
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "audio/widgets/SetlistPlayerViews.h"
 
 namespace {

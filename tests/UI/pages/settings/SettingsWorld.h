@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <memory>
 
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/pages/settings/Settings.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/popups/OptionDialog.h"
 #include "UI/shell/ShellWorld.h"
+#include "UI/widgets/common/PageNavigator.h"
 
 // The shell world with a Settings tab: rows are found by their titles, pages opened from
 // the tab stack in its navigator.

@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "UI/pages/settings/PageNavigator.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/pages/settings/devices/PlugAirUsbSettings.h"
 #include "UI/pages/settings/devices/PlugProEQSettings.h"
@@ -12,6 +11,7 @@
 #include "UI/popups/OptionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
 #include "bluetooth/devices/NuxMightyPlug.h"

@@ -1,0 +1,273 @@
+#include "UI/widgets/common/PageNavigator.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "UI/widgets/common/WindowPage.h"
+
+namespace {
+
+// A plain widget opened as a page: it fills the page's body.
+class BodyPage : public WindowPage {
+public:
+    BodyPage(QWidget* content, const QString& title) : WindowPage(title) {
+        content->setParent(this);
+        body()->addWidget(content, 1);
+    }
+};
+
+}  // namespace
+
+PageNavigator::PageNavigator(QWidget* root, QWidget* parent) : QStackedWidget(parent), _root(root) {
+    setObjectName(QStringLiteral("PageNavigator"));
+    addWidget(root);
+}
+
+PageNavigator::PageNavigator(QWidget* window, OverWindow)
+    : QStackedWidget(window), _overWindow(true) {
+    setObjectName(QStringLiteral("WindowPages"));
+    // Only its pages show, each over the whole window.
+    hide();
+    window->installEventFilter(this);
+}
+
+PageNavigator::~PageNavigator() {
+    // Its pages may outlive it by a moment (they go with the window or the tab).
+    for (const Entry& e : std::as_const(_pages))
+        if (e.frame) disconnect(e.frame, nullptr, this, nullptr);
+}
+
+PageNavigator* PageNavigator::overWindow(QWidget* context) {
+    QWidget* window = context ? context->window() : nullptr;
+    if (!window) return nullptr;
+    const auto own = window->findChildren<PageNavigator*>(QString(), Qt::FindDirectChildrenOnly);
+    for (PageNavigator* nav : own)
+        if (nav->_overWindow) return nav;
+    return new PageNavigator(window, OverWindow{});
+}
+
+PageNavigator* PageNavigator::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* page = qobject_cast<const WindowPage*>(w); page && page->navigator())
+            return page->navigator();
+        if (w != widget)
+            if (auto* nav = qobject_cast<const PageNavigator*>(w))
+                return const_cast<PageNavigator*>(nav);
+    }
+    if (auto* self = qobject_cast<const PageNavigator*>(widget))
+        return const_cast<PageNavigator*>(self);
+    return nullptr;
+}
+
+// ---- opening -----------------------------------------------------------------------------
+
+void PageNavigator::open(WindowPage* page) {
+    place(page, page);
+}
+
+void PageNavigator::place(WindowPage* page, QWidget* content) {
+    page->_navigator = this;
+    page->setNested(!_overWindow);
+    _pages.append(Entry{page, content});
+    connect(page, &QObject::destroyed, this, &PageNavigator::forget);
+    if (_overWindow) {
+        QWidget* window = parentWidget();
+        page->setParent(window);
+        page->setGeometry(window->rect());
+        page->show();
+        page->raise();
+        page->setFocus(Qt::OtherFocusReason);
+    } else {
+        addWidget(page);
+        setCurrentWidget(page);
+        page->show();
+    }
+    Q_EMIT pagesChanged();
+}
+
+QWidget* PageNavigator::push(QWidget* page, const QString& title) {
+    place(new BodyPage(page, title), page);
+    page->show();
+    return page;
+}
+
+QWidget* PageNavigator::push(QWidget* page) {
+    return push(page, page->windowTitle());
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+PageNavigator::Entry* PageNavigator::entryOf(const WindowPage* frame) {
+    for (Entry& e : _pages)
+        if (e.frame == frame) return &e;
+    return nullptr;
+}
+
+void PageNavigator::forget(const QObject*) {
+    const qsizetype before = _pages.size();
+    _pages.removeIf([](const Entry& e) { return e.frame.isNull(); });
+    if (_pages.size() != before) Q_EMIT pagesChanged();
+}
+
+void PageNavigator::back() {
+    for (auto it = _pages.crbegin(); it != _pages.crend(); ++it)
+        if (it->frame) return back(it->frame);
+}
+
+void PageNavigator::back(WindowPage* page) {
+    Entry* entry = entryOf(page);
+    // A second press while the page decides (it may be stopping a player) waits.
+    if (!entry || entry->asking) return;
+    entry->asking = true;
+    QPointer<PageNavigator> self(this);
+    QPointer<WindowPage> frame(page);
+    NestedWillPopScope::maybePop(page, [self, frame](bool mayLeave) {
+        if (!self || !frame) return;
+        if (Entry* e = self->entryOf(frame)) e->asking = false;
+        if (mayLeave) self->close(frame);
+    });
+}
+
+void PageNavigator::pop() {
+    for (auto it = _pages.crbegin(); it != _pages.crend(); ++it)
+        if (it->frame) return close(it->frame);
+}
+
+void PageNavigator::close(WindowPage* page) {
+    const qsizetype at = std::find_if(_pages.cbegin(), _pages.cend(),
+                                      [page](const Entry& e) { return e.frame == page; }) -
+                         _pages.cbegin();
+    if (at >= _pages.size()) return;
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == page || page->isAncestorOf(focus));
+    _pages.removeAt(at);
+    disconnect(page, &QObject::destroyed, this, &PageNavigator::forget);
+    // Its opener hears of it while the page is still whole (the song editor's edits are
+    // saved from here).
+    Q_EMIT page->closed();
+    WindowPage* top = nullptr;
+    for (auto it = _pages.crbegin(); it != _pages.crend() && !top; ++it) top = it->frame;
+    if (!_overWindow) {
+        setCurrentWidget(top ? static_cast<QWidget*>(top) : _root);
+        removeWidget(page);
+    }
+    // Deferred: the page may be the one whose button asked to leave.
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+    if (_overWindow && hadFocus) {
+        if (top)
+            top->setFocus(Qt::OtherFocusReason);
+        else
+            parentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+    Q_EMIT pagesChanged();
+}
+
+void PageNavigator::closeAll(Answer done) {
+    forget(nullptr);
+    if (_pages.isEmpty()) {
+        done(true);
+        return;
+    }
+    Entry& top = _pages.last();
+    // Its guard is still deciding on an earlier request: the page stays for now.
+    if (top.asking) {
+        done(false);
+        return;
+    }
+    top.asking = true;
+    QPointer<PageNavigator> self(this);
+    QPointer<WindowPage> frame(top.frame);
+    NestedWillPopScope::maybePop(frame, [self, frame, done](bool mayLeave) {
+        if (!self) {
+            done(false);
+            return;
+        }
+        if (Entry* e = self->entryOf(frame)) e->asking = false;
+        if (!mayLeave) {
+            done(false);
+            return;
+        }
+        if (frame) self->close(frame);
+        self->closeAll(done);
+    });
+}
+
+// ---- what shows --------------------------------------------------------------------------
+
+QList<QWidget*> PageNavigator::stack() const {
+    QList<QWidget*> pages;
+    for (const Entry& e : _pages)
+        if (e.frame && e.page) pages.append(e.page.data());
+    return pages;
+}
+
+QWidget* PageNavigator::topPage() const {
+    const QList<QWidget*> pages = stack();
+    return pages.isEmpty() ? nullptr : pages.last();
+}
+
+QList<PageNavigator*> PageNavigator::shownIn(QWidget* window) {
+    QList<PageNavigator*> shown;
+    if (!window) return shown;
+    const auto all = window->findChildren<PageNavigator*>();
+    for (PageNavigator* nav : all)
+        if (nav->_overWindow && nav->depth() > 0) shown.append(nav);
+    for (PageNavigator* nav : all)
+        if (!nav->_overWindow && nav->depth() > 0 && nav->isVisible()) shown.append(nav);
+    return shown;
+}
+
+namespace {
+
+// Closes the pages of one navigator after the other; kept alive by the answers still
+// pending.
+struct CloseChain : std::enable_shared_from_this<CloseChain> {
+    QList<QPointer<PageNavigator>> navigators;
+    PageNavigator::Answer done;
+
+    void closeFrom(int i) {
+        while (i < navigators.size() && !navigators.at(i)) ++i;
+        if (i >= navigators.size()) {
+            done(true);
+            return;
+        }
+        auto self = shared_from_this();
+        navigators.at(i)->closeAll([self, i](bool allClosed) {
+            if (allClosed)
+                self->closeFrom(i + 1);
+            else
+                self->done(false);
+        });
+    }
+};
+
+}  // namespace
+
+void PageNavigator::closeAllIn(QWidget* window, Answer done) {
+    auto chain = std::make_shared<CloseChain>();
+    for (PageNavigator* nav : shownIn(window)) chain->navigators.append(nav);
+    chain->done = std::move(done);
+    chain->closeFrom(0);
+}
+
+bool PageNavigator::isOverWindowPage(QWidget* window, const QWidget* widget) {
+    PageNavigator* nav = of(widget);
+    return nav && nav->_overWindow && nav->parentWidget() == window;
+}
+
+void PageNavigator::addLeaveGuard(QWidget* page, NestedWillPopScope::Callback guard) {
+    new NestedWillPopScope(page, std::move(guard));
+}
+
+bool PageNavigator::eventFilter(QObject* watched, QEvent* event) {
+    if (_overWindow && watched == parentWidget() && event->type() == QEvent::Resize) {
+        for (const Entry& e : std::as_const(_pages))
+            if (e.frame) e.frame->setGeometry(parentWidget()->rect());
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}
