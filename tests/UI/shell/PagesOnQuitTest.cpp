@@ -32,6 +32,12 @@ public:
     void close(StatusCallback done) override { done(Status::success()); }
 };
 
+struct PageCase {
+    const char* name;
+    // Opens the page; gives the widget inside it that holds the guard.
+    std::function<QWidget*(MainTabs&)> open;
+};
+
 // The window with an amplifier connected; each case opens a page in it and hands back
 // the widget inside the page where a test guard goes.
 class PagesOnQuitTest : public ShellTest {
@@ -53,27 +59,27 @@ protected:
     }
     MainTabs& tabs() { return *window->mainTabs(); }
 
-    // The guard the test puts inside the page: it records that it was asked and keeps
-    // the answer for the test to give.
-    void guard(QWidget* page) {
+    // Opens the page of c with a guard inside it that records that it was asked and
+    // keeps the answer for the test to give.
+    QPointer<QWidget> openGuarded(const PageCase& c) {
+        asked = 0;
+        sink.keys.clear();
+        QWidget* page = c.open(tabs());
+        if (!page) return nullptr;
         auto* inner = new QWidget(page);
         new NestedWillPopScope(inner, [this](NestedWillPopScope::Answer answer) {
             ++asked;
             pending = std::move(answer);
         });
         inner->show();
+        QApplication::processEvents();
+        return page;
     }
 
     FakeAudioPlayerFactory players;
     std::unique_ptr<RootWindow> window;
     NestedWillPopScope::Answer pending;
     int asked = 0;
-};
-
-struct PageCase {
-    const char* name;
-    // Opens the page; gives the widget inside it that holds the guard.
-    std::function<QWidget*(MainTabs&)> open;
 };
 
 const PageCase pageCases[] = {
@@ -101,11 +107,8 @@ const PageCase pageCases[] = {
 TEST_F(PagesOnQuitTest, QuittingAsksTheGuardOfTheOpenPageFirst) {
     for (const PageCase& c : pageCases) {
         SCOPED_TRACE(c.name);
-        asked = 0;
-        QPointer<QWidget> page = c.open(tabs());
+        QPointer<QWidget> page = openGuarded(c);
         ASSERT_TRUE(page);
-        guard(page);
-        QApplication::processEvents();
 
         window->close();
         ASSERT_EQ(asked, 1) << "the page's guard is asked";
@@ -133,12 +136,8 @@ TEST_F(PagesOnQuitTest, QuittingAsksTheGuardOfTheOpenPageFirst) {
 TEST_F(PagesOnQuitTest, EscapeClosesThePageOnTopAskingItsGuard) {
     for (const PageCase& c : pageCases) {
         SCOPED_TRACE(c.name);
-        asked = 0;
-        QPointer<QWidget> page = c.open(tabs());
+        QPointer<QWidget> page = openGuarded(c);
         ASSERT_TRUE(page);
-        guard(page);
-        QApplication::processEvents();
-        sink.keys.clear();
 
         sendKey(page, QEvent::KeyPress, Qt::Key_Escape);
         ASSERT_EQ(asked, 1);

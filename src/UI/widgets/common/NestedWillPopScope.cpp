@@ -79,20 +79,19 @@ void NestedWillPopScope::askOwn(Answer answer) {
 
 namespace {
 
-// Asks scopes one after the other; the first refusal ends it. Kept alive by the
-// answer callbacks still pending.
-struct PopChain : std::enable_shared_from_this<PopChain> {
-    QList<QPointer<NestedWillPopScope>> scopes;
+// Asks one after the other; the first refusal ends it. Kept alive by the answer
+// callbacks still pending.
+struct AskChain : std::enable_shared_from_this<AskChain> {
+    QList<NestedWillPopScope::Callback> askers;
     NestedWillPopScope::Answer answer;
 
     void ask(int i) {
-        while (i < scopes.size() && !scopes.at(i)) ++i;
-        if (i >= scopes.size()) {
+        if (i >= askers.size()) {
             answer(true);
             return;
         }
         auto self = shared_from_this();
-        scopes.at(i)->onWillPop([self, i](bool mayLeave) {
+        askers.at(i)([self, i](bool mayLeave) {
             if (!mayLeave)
                 self->answer(false);
             else
@@ -102,6 +101,13 @@ struct PopChain : std::enable_shared_from_this<PopChain> {
 };
 
 }  // namespace
+
+void NestedWillPopScope::askInTurn(QList<Callback> askers, Answer answer) {
+    auto chain = std::make_shared<AskChain>();
+    chain->askers = std::move(askers);
+    chain->answer = std::move(answer);
+    chain->ask(0);
+}
 
 void NestedWillPopScope::maybePop(QWidget* route, Answer answer) {
     QList<QPointer<NestedWillPopScope>> outermost;
@@ -116,8 +122,15 @@ void NestedWillPopScope::maybePop(QWidget* route, Answer answer) {
             if (!enclosedInRoute) outermost.prepend(s);
         }
     }
-    auto chain = std::make_shared<PopChain>();
-    chain->scopes = outermost;
-    chain->answer = std::move(answer);
-    chain->ask(0);
+    QList<Callback> askers;
+    for (NestedWillPopScope* scope : std::as_const(outermost)) {
+        askers.append([scope = QPointer<NestedWillPopScope>(scope)](Answer answer) {
+            // Gone meanwhile: nothing left to ask.
+            if (scope)
+                scope->onWillPop(std::move(answer));
+            else
+                answer(true);
+        });
+    }
+    askInTurn(std::move(askers), std::move(answer));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -36,6 +37,9 @@ public:
     // Asks the scopes of a screen: the outermost scopes on route or inside it, last
     // registered first; true when none refuses (or there is none).
     static void maybePop(QWidget* route, Answer answer);
+    // Asks each in turn, the next only when the one before allows; true when none
+    // refuses.
+    static void askInTurn(QList<Callback> askers, Answer answer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

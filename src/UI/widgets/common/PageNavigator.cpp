@@ -222,37 +222,17 @@ QList<PageNavigator*> PageNavigator::shownIn(QWidget* window) {
     return shown;
 }
 
-namespace {
-
-// Closes the pages of one navigator after the other; kept alive by the answers still
-// pending.
-struct CloseChain : std::enable_shared_from_this<CloseChain> {
-    QList<QPointer<PageNavigator>> navigators;
-    PageNavigator::Answer done;
-
-    void closeFrom(int i) {
-        while (i < navigators.size() && !navigators.at(i)) ++i;
-        if (i >= navigators.size()) {
-            done(true);
-            return;
-        }
-        auto self = shared_from_this();
-        navigators.at(i)->closeAll([self, i](bool allClosed) {
-            if (allClosed)
-                self->closeFrom(i + 1);
+void PageNavigator::closeAllIn(QWidget* window, Answer done) {
+    QList<NestedWillPopScope::Callback> navigators;
+    for (PageNavigator* nav : shownIn(window)) {
+        navigators.append([nav = QPointer<PageNavigator>(nav)](Answer answer) {
+            if (nav)
+                nav->closeAll(std::move(answer));
             else
-                self->done(false);
+                answer(true);
         });
     }
-};
-
-}  // namespace
-
-void PageNavigator::closeAllIn(QWidget* window, Answer done) {
-    auto chain = std::make_shared<CloseChain>();
-    for (PageNavigator* nav : shownIn(window)) chain->navigators.append(nav);
-    chain->done = std::move(done);
-    chain->closeFrom(0);
+    NestedWillPopScope::askInTurn(std::move(navigators), std::move(done));
 }
 
 bool PageNavigator::isOverWindowPage(QWidget* window, const QWidget* widget) {
