@@ -164,4 +164,18 @@ TEST_F(PagesOnQuitTest, HotkeysWorkWhileAPageIsOpenOverTheWindow) {
     EXPECT_EQ(sink.keys[0].label, "A");
 }
 
+// A popup of a page (a list box's drop-down) is a window of its own: its Escape closes
+// the popup, not the page under it.
+TEST_F(PagesOnQuitTest, EscapeInAPopupOfAPageLeavesThePageOpen) {
+    QPointer<WindowPage> page = new WindowPage(QStringLiteral("Setup"));
+    WindowPage::open(&tabs(), page);
+    auto* popup = new QWidget(page, Qt::Popup);
+    popup->show();
+    sendKey(popup, QEvent::KeyPress, Qt::Key_Escape);
+    popup->close();
+    widget_events::flushDeletes();
+    EXPECT_TRUE(page);
+    EXPECT_TRUE(sink.keys.empty());
+}
+
 }  // namespace

@@ -236,6 +236,8 @@ void PageNavigator::closeAllIn(QWidget* window, Answer done) {
 }
 
 bool PageNavigator::isOverWindowPage(QWidget* window, const QWidget* widget) {
+    // A popup or a dialog of a page is a window of its own, with keys of its own.
+    if (!widget || widget->window() != window) return false;
     PageNavigator* nav = of(widget);
     return nav && nav->_overWindow && nav->parentWidget() == window;
 }
