@@ -14,7 +14,7 @@ constexpr int kPlayIconSize = 30;
 
 OnlineResultRow::OnlineResultRow(const QString& artist, const QString& title, QWidget* parent)
     : JamListRow(artist, title, parent) {
-    setInsets(8, 16, 12);
+    setInsets(8, 8, 12);
     setPressFeedback(true);
 
     _lead = new QStackedWidget(this);
