@@ -1,9 +1,9 @@
-#include "utilities/ListReorder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "utilities/ListReorder.h"
 
 namespace {
 

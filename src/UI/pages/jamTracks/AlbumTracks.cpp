@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/Selection.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/AlbumTracks.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/JamListRow.h"
 
 ArtistAlbums::ArtistAlbums(const QString& artist, QWidget* parent)
     : WindowPage(artist + QStringLiteral(" albums"), parent), _artist(artist) {

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "UI/pages/jamTracks/ArtistAlbums.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/ProgressSpinner.h"
 #include "UI/widgets/common/SearchTextField.h"

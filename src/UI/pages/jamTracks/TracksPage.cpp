@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/AudioEditor.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/JamMenu.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/Selection.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"

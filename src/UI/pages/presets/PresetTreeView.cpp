@@ -10,8 +10,7 @@
 
 using Kind = PresetTreeModel::Kind;
 
-PresetTreeView::PresetTreeView(QWidget* parent)
-    : QTreeView(parent), _hold([this] { onHold(); }) {
+PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent), _hold([this] { onHold(); }) {
     setObjectName(QStringLiteral("PresetTreeView"));
     setHeaderHidden(true);
     setRootIsDecorated(false);

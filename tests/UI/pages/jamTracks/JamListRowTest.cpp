@@ -1,11 +1,10 @@
-#include "UI/pages/jamTracks/JamListRow.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QSignalSpy>
 
 #include "UI/WidgetEvents.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/theme/AppColors.h"
 #include "support/VirtualScheduler.h"
 
@@ -32,8 +31,7 @@ TEST_F(JamListRowTest, ATitleTooLongEndsInAnEllipsisAndShowsWholeAsTheTooltip) {
     layOut(row, 160);
     const QString shown = row.titleLabel()->text();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(row.titleLabel()->fontMetrics().horizontalAdvance(shown),
-              row.titleLabel()->width());
+    EXPECT_LE(row.titleLabel()->fontMetrics().horizontalAdvance(shown), row.titleLabel()->width());
     EXPECT_TRUE(row.subtitleLabel()->text().endsWith(QChar(0x2026)));
     EXPECT_EQ(row.title(), name) << "the row keeps the whole name";
     EXPECT_EQ(row.toolTip(), name + "\nSome artist with a long name as well");

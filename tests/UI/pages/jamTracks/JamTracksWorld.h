@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "UI/WidgetEvents.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/media_library/FolderMediaLibrary.h"

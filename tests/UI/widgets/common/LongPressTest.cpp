@@ -1,9 +1,8 @@
-#include "UI/widgets/common/LongPress.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "UI/widgets/common/LongPress.h"
 #include "support/VirtualScheduler.h"
 
 namespace {
