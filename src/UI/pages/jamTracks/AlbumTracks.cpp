@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 
@@ -33,11 +33,11 @@ AlbumTracks::AlbumTracks(const QString& album, const QString& albumId, QWidget* 
         if (!self) return;
         self->_songList = songs;
         for (int i = 0; i < songs.size(); ++i) {
-            auto* row = new SelectableRow(songs.at(i).value(QStringLiteral("title")));
-            connect(row, &SelectableRow::tapped, self, [self, i] {
+            auto* row = new JamListRow(songs.at(i).value(QStringLiteral("title")));
+            connect(row, &JamListRow::tapped, self, [self, i] {
                 if (self) self->tapSong(i);
             });
-            connect(row, &SelectableRow::longPressed, self, [self, i] {
+            connect(row, &JamListRow::longPressed, self, [self, i] {
                 if (self) self->longPressSong(i);
             });
             self->_list->addRow(row);
@@ -84,12 +84,8 @@ void AlbumTracks::choose(const MediaRecords& songs) {
 
 void AlbumTracks::refreshRows() {
     for (int i = 0; i < _list->rowCount(); ++i) {
-        auto* row = static_cast<SelectableRow*>(_list->row(i));
-        const bool selected = _selection.contains(i);
-        row->setSelected(selected);
-        row->setMark(!_selection.active() ? SelectableRow::Mark::none
-                     : selected           ? SelectableRow::Mark::checked
-                                          : SelectableRow::Mark::unchecked);
+        auto* row = static_cast<JamListRow*>(_list->row(i));
+        row->setChoice(_selection.active(), _selection.contains(i));
     }
     _add->setVisible(_selection.active());
 }

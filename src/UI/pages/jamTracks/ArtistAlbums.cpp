@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/AlbumTracks.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/SelectableRow.h"
 
 ArtistAlbums::ArtistAlbums(const QString& artist, QWidget* parent)
     : WindowPage(artist + QStringLiteral(" albums"), parent), _artist(artist) {
@@ -21,8 +21,8 @@ ArtistAlbums::ArtistAlbums(const QString& artist, QWidget* parent)
     MediaLibrary::instance().queryAlbums(artist, [self](const MediaRecords& albums) {
         if (!self) return;
         for (const MediaRecord& album : albums) {
-            SelectableRow* row = media_rows::arrowRow(album.value(QStringLiteral("album")));
-            connect(row, &SelectableRow::tapped, self, [self, album] {
+            JamListRow* row = media_rows::arrowRow(album.value(QStringLiteral("album")));
+            connect(row, &JamListRow::tapped, self, [self, album] {
                 if (self) self->openAlbum(album);
             });
             self->_list->addRow(row);

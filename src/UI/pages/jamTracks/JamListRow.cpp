@@ -9,15 +9,35 @@
 
 #include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/DragScroll.h"
 
 namespace {
-const QColor selectedBackground(0x0D, 0x47, 0xA1);
-constexpr int moveTolerance = 8;
+constexpr int markBox = 40;
+constexpr int markIconSize = 24;
+
+QLabel* rowLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+    label->setMinimumWidth(1);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
 }  // namespace
 
+const QColor& JamListRow::uncheckedMarkColor() {
+    return AppColors::grey;
+}
+
 JamListRow::JamListRow(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), _fullTitle(title) {
+    : QWidget(parent), _fullTitle(title), _fullSubtitle(subtitle), _press([this] {
+          update();
+          Q_EMIT longPressed(_press.pressPos().toPoint());
+      }) {
     setObjectName(QStringLiteral("JamListRow"));
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
@@ -32,27 +52,24 @@ JamListRow::JamListRow(const QString& title, const QString& subtitle, QWidget* p
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     texts->addStretch(1);
-    _title = new QLabel(title, this);
+    _title = rowLabel(title, 16, this);
     _title->setObjectName(QStringLiteral("RowTitle"));
-    _title->setTextFormat(Qt::PlainText);
-    QFont tf = _title->font();
-    tf.setPixelSize(16);
-    _title->setFont(tf);
-    _title->setMinimumWidth(1);
-    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _title->installEventFilter(this);
     texts->addWidget(_title);
-    _subtitle = new QLabel(subtitle, this);
+    _subtitle = rowLabel(subtitle, 14, this);
     _subtitle->setObjectName(QStringLiteral("RowSubtitle"));
-    _subtitle->setTextFormat(Qt::PlainText);
-    QFont sf = _subtitle->font();
-    sf.setPixelSize(14);
-    _subtitle->setFont(sf);
     _subtitle->setVisible(!subtitle.isNull());
+    _subtitle->installEventFilter(this);
     texts->addWidget(_subtitle);
     texts->addStretch(1);
     _row->addLayout(texts, 1);
-    for (QLabel* l : {_title, _subtitle}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    _markIcon = new QLabel(this);
+    _markIcon->setFixedSize(markBox, markBox);
+    _markIcon->setAlignment(Qt::AlignCenter);
+    _markIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _markIcon->hide();
+    _row->addWidget(_markIcon, 0, Qt::AlignVCenter);
     applyColors();
 }
 
@@ -68,9 +85,18 @@ QWidget* JamListRow::addHandle() {
     // Its drags move the row; they never scroll the list.
     DragScroll::setKeepsDrags(handle, Qt::Vertical | Qt::Horizontal);
     _row->setContentsMargins(0, 0, _row->contentsMargins().right(), 0);
-    _row->insertWidget(0, handle);
+    setLeading(handle);
     _handle = handle;
     return handle;
+}
+
+void JamListRow::setLeading(QWidget* widget) {
+    if (_leading == _handle) _handle = nullptr;
+    delete _leading;
+    _leading = widget;
+    if (!widget) return;
+    widget->setParent(this);
+    _row->insertWidget(0, widget);
 }
 
 void JamListRow::setTrailing(QWidget* widget) {
@@ -78,14 +104,39 @@ void JamListRow::setTrailing(QWidget* widget) {
     _trailing = widget;
     if (!widget) return;
     widget->setParent(this);
-    _row->addWidget(widget, 0, Qt::AlignVCenter);
+    // Before the mark, which stands in for it.
+    _row->insertWidget(_row->indexOf(_markIcon), widget, 0, Qt::AlignVCenter);
+    widget->setVisible(_mark == Mark::none);
 }
 
-void JamListRow::setInsets(int left, int right) {
+void JamListRow::setMark(Mark mark) {
+    if (_mark == mark) return;
+    _mark = mark;
+    if (mark == Mark::none) {
+        _markIcon->hide();
+    } else {
+        const bool checked = mark == Mark::checked;
+        _markIcon->setPixmap(
+            MaterialIcons::icon(checked ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle,
+                                checked ? AppColors::white : uncheckedMarkColor())
+                .pixmap(markIconSize, markIconSize));
+        _markIcon->show();
+    }
+    if (_trailing) _trailing->setVisible(mark == Mark::none);
+}
+
+void JamListRow::setInsets(int left, int right, int spacing) {
     _row->setContentsMargins(left, 0, right, 0);
+    _row->setSpacing(spacing);
+}
+
+void JamListRow::setChoice(bool choosing, bool chosen) {
+    setSelected(choosing && chosen);
+    setMark(!choosing ? Mark::none : chosen ? Mark::checked : Mark::unchecked);
 }
 
 void JamListRow::setSelected(bool on) {
+    if (_selected == on) return;
     _selected = on;
     applyColors();
     update();
@@ -96,22 +147,36 @@ void JamListRow::setDragging(bool on) {
     update();
 }
 
-QString JamListRow::title() const {
-    return _fullTitle;
+void JamListRow::setPressFeedback(bool on) {
+    _pressFeedback = on;
+    setAttribute(Qt::WA_Hover, on);
+    update();
+}
+
+void JamListRow::setSubtitle(const QString& subtitle) {
+    _fullSubtitle = subtitle;
+    _subtitle->setText(subtitle);
+    elide();
 }
 
 bool JamListRow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _title && event->type() == QEvent::Resize) elide();
+    if ((watched == _title || watched == _subtitle) && event->type() == QEvent::Resize) elide();
     return QWidget::eventFilter(watched, event);
 }
 
-// A long name ends in an ellipsis rather than being cut off; the whole name shows as the
-// tooltip.
+// A long text ends in an ellipsis rather than being cut off; the whole of it shows as
+// the tooltip.
 void JamListRow::elide() {
-    const QString shown =
-        _title->fontMetrics().elidedText(_fullTitle, Qt::ElideRight, std::max(1, _title->width()));
-    _title->setText(shown);
-    setToolTip(shown == _fullTitle ? QString() : _fullTitle);
+    bool cut = false;
+    for (auto [label, full] : {std::pair{_title, &_fullTitle}, {_subtitle, &_fullSubtitle}}) {
+        const QString shown =
+            label->fontMetrics().elidedText(*full, Qt::ElideRight, std::max(1, label->width()));
+        label->setText(shown);
+        cut = cut || shown != *full;
+    }
+    QString tip;
+    if (cut) tip = _fullSubtitle.isEmpty() ? _fullTitle : _fullTitle + '\n' + _fullSubtitle;
+    setToolTip(tip);
 }
 
 // Rows are made before they join their list. Joining it under the program's style sheet
@@ -137,6 +202,8 @@ void JamListRow::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), AppColors::grey700);
     else if (_selected)
         p.fillRect(rect(), selectedBackground);
+    else if (_pressFeedback && (_press.isPressed() || underMouse()))
+        p.fillRect(rect(), AppColors::grey850);
 }
 
 void JamListRow::mousePressEvent(QMouseEvent* event) {
@@ -145,36 +212,28 @@ void JamListRow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    _pressed = true;
-    _longPressFired = false;
-    _pressGlobal = event->globalPosition().toPoint();
-    Q_EMIT pointerDown(_pressGlobal);
-    _longPress.cancel();
-    if (!_longPressEnabled) return;
-    _longPress = Scheduler::instance().singleShot(longPressMs, [this] {
-        if (!_pressed) return;
-        _longPressFired = true;
-        Q_EMIT longPressed(_pressGlobal);
-    });
+    _press.press(event->globalPosition(), _longPressEnabled);
+    Q_EMIT pointerDown(_press.pressPos().toPoint());
+    update();
 }
 
 void JamListRow::mouseMoveEvent(QMouseEvent* event) {
-    if (_pressed &&
-        (event->globalPosition().toPoint() - _pressGlobal).manhattanLength() > moveTolerance)
-        _longPress.cancel();
+    _press.move(event->globalPosition());
     QWidget::mouseMoveEvent(event);
 }
 
 void JamListRow::mouseReleaseEvent(QMouseEvent* event) {
-    _longPress.cancel();
-    const bool wasPressed = _pressed;
-    _pressed = false;
-    if (event->button() != Qt::LeftButton || !wasPressed) {
+    if (event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     event->accept();
-    const bool moved =
-        (event->globalPosition().toPoint() - _pressGlobal).manhattanLength() > moveTolerance;
-    if (!_longPressFired && !moved && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    const bool shortPress = _press.release(event->globalPosition());
+    update();
+    if (shortPress && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+}
+
+void JamListRow::hideEvent(QHideEvent* event) {
+    _press.cancel();
+    QWidget::hideEvent(event);
 }

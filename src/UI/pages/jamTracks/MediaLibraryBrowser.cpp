@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "UI/pages/jamTracks/ArtistAlbums.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/ProgressSpinner.h"
 #include "UI/widgets/common/SearchTextField.h"
@@ -141,8 +141,8 @@ void MediaLibraryBrowser::rebuild() {
     _list->clearRows();
     for (const MediaRecord& a : std::as_const(artists())) {
         const QString name = a.value(QStringLiteral("artist"));
-        SelectableRow* row = media_rows::arrowRow(name);
-        connect(row, &SelectableRow::tapped, this, [this, name] { openArtist(name); });
+        JamListRow* row = media_rows::arrowRow(name);
+        connect(row, &JamListRow::tapped, this, [this, name] { openArtist(name); });
         _list->addRow(row);
     }
     applyFilter();
@@ -151,7 +151,7 @@ void MediaLibraryBrowser::rebuild() {
 void MediaLibraryBrowser::applyFilter() {
     const QString filter = _search->text().toLower();
     for (int i = 0; i < _list->rowCount(); ++i) {
-        auto* row = static_cast<SelectableRow*>(_list->row(i));
+        auto* row = static_cast<JamListRow*>(_list->row(i));
         row->setVisible(filter.isEmpty() || row->title().toLower().contains(filter));
     }
 }
@@ -160,7 +160,7 @@ QStringList MediaLibraryBrowser::shownArtists() const {
     QStringList out;
     if (!_ready) return out;
     for (int i = 0; i < _list->rowCount(); ++i)
-        if (!_list->row(i)->isHidden()) out << static_cast<SelectableRow*>(_list->row(i))->title();
+        if (!_list->row(i)->isHidden()) out << static_cast<JamListRow*>(_list->row(i))->title();
     return out;
 }
 

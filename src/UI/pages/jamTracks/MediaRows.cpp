@@ -2,14 +2,14 @@
 
 #include <QLabel>
 
-#include "UI/pages/jamTracks/SelectableRow.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 
 namespace media_rows {
 
-SelectableRow* arrowRow(const QString& text, QWidget* parent) {
-    auto* row = new SelectableRow(text, parent);
+JamListRow* arrowRow(const QString& text, QWidget* parent) {
+    auto* row = new JamListRow(text, QString(), parent);
     auto* arrow = new QLabel();
     arrow->setFixedSize(40, 40);
     arrow->setAlignment(Qt::AlignCenter);

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -15,11 +14,12 @@
 
 #include "UI/pages/jamTracks/OnlineResultRow.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
+#include "UI/pages/jamTracks/RowList.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
-#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/SearchTextField.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/AudioPlayer.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -45,10 +45,7 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _field = new QLineEdit(content);
-    _field->setPlaceholderText(QStringLiteral("Search"));
-    _field->addAction(MaterialIcons::icon(MaterialIcons::search, AppColors::grey),
-                      QLineEdit::LeadingPosition);
+    _field = new SearchTextField(content);
     _field->setMinimumHeight(48);
     _field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; "
                                          "padding: 4px 8px; font-size: 16px;"
@@ -83,20 +80,9 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     auto* listPage = new QWidget(_area);
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea(listPage);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _list = new QWidget(_scroll);
-    _list->setAutoFillBackground(false);
-    auto* rows = new QVBoxLayout(_list);
-    rows->setContentsMargins(0, 0, 0, RoundActionButton::diameter + 2 * RoundActionButton::margin);
-    rows->setSpacing(0);
-    rows->addStretch(1);
-    _scroll->setWidget(_list);
-    DragScroll::install(_scroll);
-    listLayout->addWidget(_scroll);
+    _list = new RowList(listPage);
+    _list->setBottomSpace(RoundActionButton::diameter + 2 * RoundActionButton::margin);
+    listLayout->addWidget(_list);
     _empty = new QLabel(QStringLiteral("No results"), listPage);
     _empty->setAlignment(Qt::AlignCenter);
     QPalette grey = _empty->palette();
@@ -178,7 +164,7 @@ QStringList OnlineSearchScreen::suggestions() const {
 }
 
 OnlineResultRow* OnlineSearchScreen::row(int index) const {
-    return index >= 0 && index < _rows.size() ? _rows[index] : nullptr;
+    return static_cast<OnlineResultRow*>(_list->row(index));
 }
 
 QAbstractButton* OnlineSearchScreen::addButton() const {
@@ -232,11 +218,9 @@ void OnlineSearchScreen::search() {
 }
 
 void OnlineSearchScreen::rebuildRows() {
-    auto* layout = static_cast<QVBoxLayout*>(_list->layout());
-    for (OnlineResultRow* r : _rows) r->deleteLater();
-    _rows.clear();
+    QList<QWidget*> rows;
     for (int i = 0; i < _results.size(); ++i) {
-        auto* r = new OnlineResultRow(_results[i].artist, _results[i].title, _list);
+        auto* r = new OnlineResultRow(_results[i].artist, _results[i].title);
         connect(r, &OnlineResultRow::playPressed, this, [this, i] { preview(i); });
         connect(r, &OnlineResultRow::tapped, this, [this, i] {
             if (_selection.active())
@@ -245,18 +229,19 @@ void OnlineSearchScreen::rebuildRows() {
                 pick(i);
         });
         connect(r, &OnlineResultRow::longPressed, this, [this, i] { toggle(i); });
-        layout->insertWidget(i, r);
-        _rows << r;
+        rows << r;
     }
+    _list->setRows(rows);
 }
 
 void OnlineSearchScreen::refresh() {
     _area->setCurrentIndex(_searching ? 1 : 0);
     _empty->setVisible(!_searching && _results.isEmpty() && _searchRun > 0);
-    _scroll->setVisible(!_empty->isVisible());
-    for (int i = 0; i < _rows.size(); ++i) {
-        _rows[i]->setPreviewState(_previewIndex == i, _loadingIndex == i);
-        _rows[i]->setSelectionState(_selection.active(), _selection.contains(i));
+    _list->setVisible(!_empty->isVisible());
+    for (int i = 0; i < _list->rowCount(); ++i) {
+        OnlineResultRow* r = row(i);
+        r->setPreviewState(_previewIndex == i, _loadingIndex == i);
+        r->setChoice(_selection.active(), _selection.contains(i));
     }
     _add->setVisible(_selection.active());
     refreshPreviewBar();

@@ -13,11 +13,11 @@
 class AudioPlayer;
 class OnlineResultRow;
 class ProgressSpinner;
+class RowList;
 class QAbstractButton;
 class QCompleter;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QStringListModel;
@@ -101,9 +101,7 @@ private:
     QCompleter* _completer;
     QStringListModel* _suggestionModel;
     QStackedWidget* _area;
-    QScrollArea* _scroll;
-    QWidget* _list;
-    QList<OnlineResultRow*> _rows;
+    RowList* _list;
     QLabel* _empty;
     ProgressSpinner* _spinner;
     QWidget* _previewBar;

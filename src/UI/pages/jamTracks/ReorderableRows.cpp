@@ -1,65 +1,49 @@
 #include "UI/pages/jamTracks/ReorderableRows.h"
 
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "UI/pages/jamTracks/JamListRow.h"
-#include "UI/theme/AppColors.h"
-#include "UI/widgets/common/DragScroll.h"
+#include "utilities/ListReorder.h"
 
-ReorderableRows::ReorderableRows(QWidget* parent) : QScrollArea(parent) {
+ReorderableRows::ReorderableRows(QWidget* parent) : RowList(parent) {
     setObjectName(QStringLiteral("ReorderableRows"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _column = new QWidget();
-    _column->setObjectName(QStringLiteral("RowsColumn"));
-    _layout = new QVBoxLayout(_column);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
-    _layout->addStretch(1);
-    setWidget(_column);
-    viewport()->setAutoFillBackground(false);
-    _column->setAutoFillBackground(false);
-    DragScroll::install(this);
 }
 
 void ReorderableRows::setRows(const QList<JamListRow*>& rows) {
     _drag = Drag();
     _pressedOn = nullptr;
-    for (JamListRow* r : std::as_const(_rows)) {
-        _layout->removeWidget(r);
-        // Deferred: the row may be the one whose tap asked for the new rows.
-        r->hide();
-        r->deleteLater();
-    }
-    _rows = rows;
-    for (int i = 0; i < _rows.size(); ++i) {
-        JamListRow* r = _rows.at(i);
-        _layout->insertWidget(i, r);
+    RowList::setRows(QList<QWidget*>(rows.begin(), rows.end()));
+    for (JamListRow* r : rows)
         if (QWidget* h = r->handle()) h->installEventFilter(this);
-        r->show();
-    }
 }
 
-void ReorderableRows::setBottomSpace(int pixels) {
-    _layout->setContentsMargins(0, 0, 0, pixels);
+QList<JamListRow*> ReorderableRows::rows() const {
+    QList<JamListRow*> out;
+    for (int i = 0; i < rowCount(); ++i) out << jamRow(i);
+    return out;
+}
+
+JamListRow* ReorderableRows::jamRow(int index) const {
+    return static_cast<JamListRow*>(row(index));
+}
+
+int ReorderableRows::indexOfHandle(const QWidget* handle) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (jamRow(i)->handle() == handle) return i;
+    return -1;
 }
 
 bool ReorderableRows::eventFilter(QObject* watched, QEvent* event) {
     auto* handle = qobject_cast<QWidget*>(watched);
-    if (!handle) return QScrollArea::eventFilter(watched, event);
-    auto row = std::find_if(_rows.begin(), _rows.end(),
-                            [handle](JamListRow* r) { return r->handle() == handle; });
-    if (row == _rows.end()) return QScrollArea::eventFilter(watched, event);
+    const int index = handle ? indexOfHandle(handle) : -1;
+    if (index < 0) return RowList::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton) return false;
-            _pressedOn = *row;
-            _pressedFrom = int(row - _rows.begin());
-            _pressGlobal = e->globalPosition().toPoint();
+            _pressedOn = jamRow(index);
+            _pressedFrom = index;
             return true;
         }
         case QEvent::MouseMove: {
@@ -70,7 +54,6 @@ bool ReorderableRows::eventFilter(QObject* watched, QEvent* event) {
                 _drag.row = _pressedOn;
                 _drag.from = _pressedFrom;
                 _drag.at = _pressedFrom;
-                _drag.pressGlobal = _pressGlobal;
                 _drag.row->setDragging(true);
                 _drag.row->raise();
             }
@@ -83,22 +66,19 @@ bool ReorderableRows::eventFilter(QObject* watched, QEvent* event) {
             finishDrag();
             return true;
         default:
-            return QScrollArea::eventFilter(watched, event);
+            return RowList::eventFilter(watched, event);
     }
 }
 
 void ReorderableRows::dragTo(const QPoint& global) {
     JamListRow* row = _drag.row;
-    if (!row || _rows.isEmpty()) return;
+    if (!row || rowCount() == 0) return;
     const int rowHeight = std::max(1, row->height());
     // The place under the pointer, as if the rows were all of the dragged row's height.
-    const int y = _column->mapFromGlobal(global).y();
-    const int at = std::clamp(y / rowHeight, 0, int(_rows.size()) - 1);
+    const int y = content()->mapFromGlobal(global).y();
+    const int at = std::clamp(y / rowHeight, 0, rowCount() - 1);
     if (at == _drag.at) return;
-    _layout->removeWidget(row);
-    _layout->insertWidget(at, row);
-    _rows.removeAt(_drag.at);
-    _rows.insert(at, row);
+    moveRow(_drag.at, at);
     _drag.at = at;
     ensureWidgetVisible(row, 0, rowHeight / 2);
 }
@@ -110,10 +90,6 @@ void ReorderableRows::finishDrag() {
     drag.row->setDragging(false);
     if (drag.at == drag.from) return;
     // Back to the order of the data: the owner moves it and sets the rows anew.
-    _rows.removeAt(drag.at);
-    _rows.insert(drag.from, drag.row);
-    _layout->removeWidget(drag.row);
-    _layout->insertWidget(drag.from, drag.row);
-    const int dropIndex = drag.at > drag.from ? drag.at + 1 : drag.at;
-    Q_EMIT reordered(drag.from, dropIndex);
+    moveRow(drag.at, drag.from);
+    Q_EMIT reordered(drag.from, list_reorder::dropIndex(drag.from, drag.at));
 }

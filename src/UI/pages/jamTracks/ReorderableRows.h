@@ -3,17 +3,16 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-#include <QScrollArea>
+
+#include "UI/pages/jamTracks/RowList.h"
 
 class JamListRow;
-class QVBoxLayout;
 
-// A scrolling column of rows that the user reorders by dragging a row's handle: the
-// row follows the pointer, the others make room, and the drop reports where the row
-// came from and its drop index, both counted in the list before the move (so a row
-// dropped below the next one reports from + 2). The owner changes its data and sets
-// the rows anew.
-class ReorderableRows : public QScrollArea {
+// A row list that the user reorders by dragging a row's handle: the row follows the
+// pointer, the others make room, and the drop reports where the row came from and its
+// drop index, both counted in the list before the move (so a row dropped below the
+// next one reports from + 2). The owner changes its data and sets the rows anew.
+class ReorderableRows : public RowList {
     Q_OBJECT
 public:
     explicit ReorderableRows(QWidget* parent = nullptr);
@@ -21,9 +20,7 @@ public:
     // Takes the rows, replacing (and deleting) the earlier ones. Rows with a handle can
     // be dragged by it.
     void setRows(const QList<JamListRow*>& rows);
-    const QList<JamListRow*>& rows() const { return _rows; }
-    // Free space below the last row.
-    void setBottomSpace(int pixels);
+    QList<JamListRow*> rows() const;
     bool dragging() const { return _drag.row != nullptr; }
 
 Q_SIGNALS:
@@ -33,20 +30,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    JamListRow* jamRow(int index) const;
+    int indexOfHandle(const QWidget* handle) const;
     void dragTo(const QPoint& global);
     void finishDrag();
 
-    QWidget* _column;
-    QVBoxLayout* _layout;
-    QList<JamListRow*> _rows;
     struct Drag {
         QPointer<JamListRow> row;
         int from = -1;
         int at = -1;
-        QPoint pressGlobal;
     };
     Drag _drag;
     QPointer<JamListRow> _pressedOn;
     int _pressedFrom = -1;
-    QPoint _pressGlobal;
 };

@@ -34,6 +34,24 @@ void RowList::addRow(QWidget* row) {
     row->show();
 }
 
+void RowList::setRows(const QList<QWidget*>& rows) {
+    for (QWidget* r : std::as_const(_rows)) {
+        _column->removeWidget(r);
+        r->hide();
+        r->deleteLater();
+    }
+    _rows.clear();
+    for (QWidget* r : rows) addRow(r);
+}
+
+void RowList::moveRow(int from, int to) {
+    QWidget* r = _rows.value(from);
+    if (!r || to < 0 || to >= _rows.size()) return;
+    _column->removeWidget(r);
+    _column->insertWidget(to, r);
+    _rows.move(from, to);
+}
+
 void RowList::setBottomSpace(int pixels) {
     _bottom->setFixedHeight(pixels);
 }

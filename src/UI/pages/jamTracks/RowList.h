@@ -16,12 +16,20 @@ public:
     void clearRows();
     // Takes row as a child, at the end.
     void addRow(QWidget* row);
+    // Takes the rows in place of the earlier ones, which are deleted on a later turn:
+    // one of them may be the row whose tap asked for the new ones.
+    void setRows(const QList<QWidget*>& rows);
     int rowCount() const { return int(_rows.size()); }
     QWidget* row(int index) const { return _rows.value(index); }
     // Free space below the last row.
     void setBottomSpace(int pixels);
     // How many rows are shown.
     int visibleRowCount() const;
+
+protected:
+    // Shows the row at from at position to instead.
+    void moveRow(int from, int to);
+    QWidget* content() const { return _content; }
 
 private:
     QWidget* _content;

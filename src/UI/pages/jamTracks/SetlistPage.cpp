@@ -19,6 +19,7 @@
 #include "UI/widgets/common/PageNavigator.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
+#include "utilities/ListReorder.h"
 
 namespace {
 
@@ -112,15 +113,7 @@ JamListRow* SetlistPage::makeRow(int index) {
             });
             row->setTrailing(more);
         } else {
-            auto* mark = new QLabel();
-            mark->setObjectName(selected ? QStringLiteral("Selected")
-                                         : QStringLiteral("NotSelected"));
-            mark->setPixmap(
-                MaterialIcons::icon(selected ? JamGlyphs::checkCircle : JamGlyphs::emptyCircle,
-                                    selected ? AppColors::white : AppColors::grey)
-                    .pixmap(24, 24));
-            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->setTrailing(mark);
+            row->setMark(selected ? JamListRow::Mark::checked : JamListRow::Mark::unchecked);
         }
         connect(row, &JamListRow::longPressed, this, [this, index] { toggle(index); });
     }
@@ -153,24 +146,11 @@ void SetlistPage::deselectAll() {
 
 void SetlistPage::reorder(int a, int b) {
     if (_readOnly || !_setlist) return;
-    auto& items = _setlist->items;
-    const int n = int(items.size());
-    if (a < 0 || a >= n || b < 0 || b > n) return;
     const std::optional<int> played = playedItem();
-    const int at = a < b ? b - 1 : b;
-    SetlistItem moved = items[size_t(a)];
-    items.erase(items.begin() + a);
-    items.insert(items.begin() + at, moved);
-    if (played) {
-        int p = *played;
-        if (p == a)
-            p = at;
-        else if (a < p && at >= p)
-            --p;
-        else if (a > p && at <= p)
-            ++p;
-        SetlistPlayerState::instance().currentIndex = p;
-    }
+    if (!list_reorder::move(_setlist->items, a, b)) return;
+    if (played)
+        SetlistPlayerState::instance().currentIndex =
+            list_reorder::follow(*played, a, list_reorder::destination(a, b));
     TrackData::instance().saveSetlists();
     rebuild();
 }

@@ -14,6 +14,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "audio/trackdata/TrackData.h"
+#include "utilities/ListReorder.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void Setlists::rebuild() {
     const bool empty = data.tracks.empty();
     _empty->setVisible(empty);
     _content->setVisible(!empty);
-    _allTracks->subtitleLabel()->setText(trackCount(data.allTracks));
+    _allTracks->setSubtitle(trackCount(data.allTracks));
     QList<JamListRow*> rows;
     for (const SetlistPtr& s : data.setlists) rows.append(makeRow(s));
     _list->setRows(rows);
@@ -177,13 +178,7 @@ void Setlists::deleteSetlist(const SetlistPtr& setlist) {
 }
 
 void Setlists::reorder(int i, int j) {
-    auto& lists = TrackData::instance().setlists;
-    const int n = int(lists.size());
-    if (i < 0 || i >= n || j < 0 || j > n) return;
-    SetlistPtr moved = lists[size_t(i)];
-    lists.erase(lists.begin() + i);
-    const int at = i < j ? j - 1 : j;
-    lists.insert(lists.begin() + at, moved);
+    if (!list_reorder::move(TrackData::instance().setlists, i, j)) return;
     TrackData::instance().saveSetlists();
     rebuild();
 }

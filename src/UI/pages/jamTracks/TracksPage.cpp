@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/jamTracks/AudioEditor.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/JamMenu.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -124,9 +124,9 @@ void TracksPage::rebuild() {
     _shown = tracks;
     _list->clearRows();
     for (int i = 0; i < int(tracks.size()); ++i) {
-        auto* row = new SelectableRow(tracks[size_t(i)]->name);
-        connect(row, &SelectableRow::tapped, this, [this, i] { tapTrack(i); });
-        connect(row, &SelectableRow::longPressed, this, [this, i] { longPressTrack(i); });
+        auto* row = new JamListRow(tracks[size_t(i)]->name);
+        connect(row, &JamListRow::tapped, this, [this, i] { tapTrack(i); });
+        connect(row, &JamListRow::longPressed, this, [this, i] { longPressTrack(i); });
         if (!_pickerMode) row->setTrailing(menuButton(i));
         _list->addRow(row);
     }
@@ -148,12 +148,8 @@ QWidget* TracksPage::menuButton(int index) {
 
 void TracksPage::refreshRows() {
     for (int i = 0; i < _list->rowCount(); ++i) {
-        auto* row = static_cast<SelectableRow*>(_list->row(i));
-        const bool selected = _selection.contains(i);
-        row->setSelected(selected);
-        row->setMark(!_selection.active() ? SelectableRow::Mark::none
-                     : selected           ? SelectableRow::Mark::checked
-                                          : SelectableRow::Mark::unchecked);
+        auto* row = static_cast<JamListRow*>(_list->row(i));
+        row->setChoice(_selection.active(), _selection.contains(i));
     }
     if (_fab)
         _fab->setIcon(MaterialIcons::icon(
@@ -181,8 +177,8 @@ void TracksPage::updateLayout() {
     }
 }
 
-SelectableRow* TracksPage::rowOf(int index) const {
-    return static_cast<SelectableRow*>(_list->row(index));
+JamListRow* TracksPage::rowOf(int index) const {
+    return static_cast<JamListRow*>(_list->row(index));
 }
 
 void TracksPage::resizeEvent(QResizeEvent* event) {

@@ -16,7 +16,7 @@
 class QLabel;
 class RowList;
 class SearchTextField;
-class SelectableRow;
+class JamListRow;
 class ValueAnimation;
 
 // Every track of the track library: the "Tracks" page of the Jam Tracks tab (library
@@ -72,7 +72,7 @@ public:
     SearchTextField* searchField() const { return _search; }
     QLabel* emptyText() const { return _empty; }
     RowList* list() const { return _list; }
-    SelectableRow* rowOf(int index) const;
+    JamListRow* rowOf(int index) const;
     FloatingActionBubble* actionButton() const { return _fab; }
     // The menu of a row, open until a choice (nullptr when none is open).
     QMenu* openMenu() const { return _menu; }

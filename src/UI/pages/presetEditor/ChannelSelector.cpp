@@ -77,7 +77,10 @@ protected:
 // ---- channel button -------------------------------------------------------------------
 
 ChannelButton::ChannelButton(int channel, QWidget* parent)
-    : QAbstractButton(parent), _channel(channel) {
+    : QAbstractButton(parent), _channel(channel), _press([this] {
+          // Not when the press became a scroll or left the button.
+          if (isDown()) Q_EMIT longPressed(_channel);
+      }) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     // Reached with Tab; a click leaves no focus mark.
@@ -128,23 +131,22 @@ void ChannelButton::paintEvent(QPaintEvent*) {
 }
 
 void ChannelButton::mousePressEvent(QMouseEvent* event) {
-    _longPressed = false;
-    if (event->button() == Qt::LeftButton) {
-        _longPress.cancel();
-        _longPress = Scheduler::instance().singleShot(longPressMs, [this] {
-            _longPressed = true;
-            Q_EMIT longPressed(_channel);
-        });
-    }
+    if (event->button() == Qt::LeftButton) _press.press(event->globalPosition());
     QAbstractButton::mousePressEvent(event);
 }
 
+void ChannelButton::mouseMoveEvent(QMouseEvent* event) {
+    _press.move(event->globalPosition());
+    QAbstractButton::mouseMoveEvent(event);
+}
+
 void ChannelButton::mouseReleaseEvent(QMouseEvent* event) {
-    _longPress.cancel();
-    if (_longPressed) {
+    if (event->button() == Qt::LeftButton) _press.release(event->globalPosition());
+    const bool wasLongPress = _press.fired();
+    _press.cancel();
+    if (wasLongPress) {
         // A long press is not also a click.
         setDown(false);
-        _longPressed = false;
         event->accept();
         return;
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "UI/theme/LayoutMode.h"
-#include "utilities/Scheduler.h"
+#include "UI/widgets/common/LongPress.h"
 
 class EffectSelector;
 class NuxDevice;
@@ -20,7 +20,7 @@ class QToolButton;
 class ChannelButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr qint64 longPressMs = 500;
+    static constexpr qint64 longPressMs = LongPress::ms;
 
     ChannelButton(int channel, QWidget* parent = nullptr);
     int channel() const { return _channel; }
@@ -35,6 +35,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -43,8 +44,7 @@ private:
     bool _active = false;
     bool _namedByDevice = false;
     QColor _color;
-    TimerHandle _longPress;
-    bool _longPressed = false;
+    LongPress _press;
 };
 
 // The upper block of the Editor tab: the QR menu, one button per channel and the channel's

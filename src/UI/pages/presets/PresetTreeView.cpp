@@ -1,6 +1,5 @@
 #include "UI/pages/presets/PresetTreeView.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,7 +10,7 @@
 
 using Kind = PresetTreeModel::Kind;
 
-PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent) {
+PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent), _hold([this] { onHold(); }) {
     setObjectName(QStringLiteral("PresetTreeView"));
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -42,20 +41,15 @@ void PresetTreeView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     _pressed = indexAt(pos);
     _pressPos = pos;
-    _pressGlobal = event->globalPosition().toPoint();
-    _pressActive = true;
-    _hold.cancel();
     const Kind k = presetModel()->kind(_pressed);
-    if (_draggingAllowed && !presetModel()->searching() &&
-        (k == Kind::Category || k == Kind::Preset))
-        _hold = Scheduler::instance().singleShot(holdMs, [this] { onHold(); });
+    _hold.press(event->globalPosition(), _draggingAllowed && !presetModel()->searching() &&
+                                             (k == Kind::Category || k == Kind::Preset));
     event->accept();
 }
 
+// The press is a drag now, never a click.
 void PresetTreeView::onHold() {
-    if (!_pressActive || !_pressed.isValid()) return;
-    // The press is a drag now, never a click.
-    _pressActive = false;
+    if (!_pressed.isValid()) return;
     PresetTreeModel* m = presetModel();
     Drag d;
     d.what = m->kind(_pressed);
@@ -88,10 +82,7 @@ void PresetTreeView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     // A press that moves before the hold is a scroll or a slip, not a drag.
-    if (_pressActive && (pos - _pressPos).manhattanLength() > QApplication::startDragDistance()) {
-        _hold.cancel();
-        _pressActive = false;
-    }
+    _hold.move(event->globalPosition());
     viewport()->update();
     event->accept();
 }
@@ -99,17 +90,16 @@ void PresetTreeView::mouseMoveEvent(QMouseEvent* event) {
 void PresetTreeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
+    const bool isClick = _hold.release(event->globalPosition());
     if (_drag) {
         // A release far outside is the press taken over by a scroll: nothing is dropped.
         const bool cancelled = !viewport()->rect().adjusted(-1000, -1000, 1000, 1000).contains(pos);
         if (!cancelled) updateDrag(pos);
         endDrag(!cancelled);
-    } else if (_pressActive && indexAt(pos) == QModelIndex(_pressed)) {
+    } else if (isClick && indexAt(pos) == QModelIndex(_pressed)) {
         // Released before the hold picked it up: a click.
         click(_pressed, pos, event->globalPosition().toPoint());
     }
-    _pressActive = false;
-    _hold.cancel();
     event->accept();
 }
 
@@ -225,7 +215,6 @@ void PresetTreeView::autoScroll(const QPoint& pos) {
 
 void PresetTreeView::cancelDrag() {
     _hold.cancel();
-    _pressActive = false;
     endDrag(false);
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "UI/pages/presets/PresetTreeModel.h"
-#include "utilities/Scheduler.h"
+#include "UI/widgets/common/LongPress.h"
 
 class StoredPreset;
 
@@ -18,7 +18,7 @@ class StoredPreset;
 class PresetTreeView : public QTreeView {
     Q_OBJECT
 public:
-    static constexpr qint64 holdMs = 500;
+    static constexpr qint64 holdMs = LongPress::ms;
 
     explicit PresetTreeView(QWidget* parent = nullptr);
 
@@ -80,8 +80,6 @@ private:
     bool _simplified = false;
     QPersistentModelIndex _pressed;
     QPoint _pressPos;
-    QPoint _pressGlobal;
-    bool _pressActive = false;
-    TimerHandle _hold;
+    LongPress _hold;
     std::optional<Drag> _drag;
 };

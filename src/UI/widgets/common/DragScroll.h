@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <optional>
 
+#include "UI/widgets/common/LongPress.h"
+
 class QAbstractScrollArea;
 class QWidget;
 
@@ -22,8 +24,10 @@ class QWidget;
 class DragScroll : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 startWindowMs = 500;
-    static constexpr int startDistance = 8;
+    // A press held past a long press stays with its widget; one that slipped farther
+    // than a long press allows is a scroll.
+    static constexpr qint64 startWindowMs = LongPress::ms;
+    static constexpr int startDistance = LongPress::slop;
 
     // Lets the view scroll by dragging.
     static void install(QAbstractScrollArea* area);

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "UI/WidgetEvents.h"
+#include "UI/pages/jamTracks/JamListRow.h"
 #include "UI/pages/jamTracks/MediaLibraryBrowser.h"
 #include "UI/pages/jamTracks/RowList.h"
-#include "UI/pages/jamTracks/SelectableRow.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/media_library/FolderMediaLibrary.h"
@@ -84,11 +84,11 @@ public:
     void longPress(QWidget* w) {
         const QPointF c = QRectF(w->rect()).center();
         widget_events::press(w, c);
-        world.clock.advance(SelectableRow::longPressMs);
+        world.clock.advance(JamListRow::longPressMs);
         widget_events::release(w, c);
     }
-    static SelectableRow* rowAt(RowList* list, int i) {
-        return static_cast<SelectableRow*>(list->row(i));
+    static JamListRow* rowAt(RowList* list, int i) {
+        return static_cast<JamListRow*>(list->row(i));
     }
     static QStringList titles(RowList* list) {
         QStringList out;

@@ -193,7 +193,7 @@ TEST_F(MediaLibraryBrowserTest, PlusHandsBackTheSongsInTheOrderTheyWereSelected)
     longPress(rowAt(songs->list(), 2));
     tap(rowAt(songs->list(), 0));
     longPress(rowAt(songs->list(), 1));  // a long press toggles too while selecting
-    EXPECT_EQ(rowAt(songs->list(), 3)->mark(), SelectableRow::Mark::unchecked);
+    EXPECT_EQ(rowAt(songs->list(), 3)->mark(), JamListRow::Mark::unchecked);
     EXPECT_TRUE(rowAt(songs->list(), 2)->isSelected());
     ASSERT_TRUE(songs->addButton()->isVisible());
     songs->addButton()->click();
@@ -209,7 +209,7 @@ TEST_F(MediaLibraryBrowserTest, DeselectingTheLastSongEndsTheSelection) {
     EXPECT_FALSE(songs->selectionMode());
     EXPECT_FALSE(songs->addButton()->isVisible());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(rowAt(songs->list(), i)->mark(), SelectableRow::Mark::none) << i;
+        EXPECT_EQ(rowAt(songs->list(), i)->mark(), JamListRow::Mark::none) << i;
     EXPECT_TRUE(results.empty());
 }
 

@@ -121,8 +121,8 @@ TEST_F(OnlineSearchScreenTest, SelectedResultsComeBackInTheOrderOfSelection) {
     EXPECT_EQ(screen->title(), "Youtube");
     searchFor("slow blues");
     ASSERT_EQ(screen->results().size(), 6);
-    EXPECT_EQ(screen->row(2)->artist(), "Channel 2");
-    EXPECT_EQ(screen->row(2)->title(), "Jam 2");
+    EXPECT_EQ(screen->row(2)->title(), "Channel 2");
+    EXPECT_EQ(screen->row(2)->subtitle(), "Jam 2");
 
     longPress(3);
     EXPECT_TRUE(screen->multiSelect());
@@ -130,9 +130,8 @@ TEST_F(OnlineSearchScreenTest, SelectedResultsComeBackInTheOrderOfSelection) {
     tap(1);
     tap(5);
     EXPECT_EQ(screen->selection(), (QList<int>{3, 1, 5}));
-    EXPECT_TRUE(screen->row(1)->isHighlighted());
-    EXPECT_TRUE(screen->row(0)->showsCheck());
-    EXPECT_FALSE(screen->row(0)->isChecked());
+    EXPECT_TRUE(screen->row(1)->isSelected());
+    EXPECT_EQ(screen->row(0)->mark(), JamListRow::Mark::unchecked);
     ASSERT_TRUE(screen->addButton()->isVisible());
 
     screen->addButton()->click();
@@ -154,8 +153,8 @@ TEST_F(OnlineSearchScreenTest, DeselectingTheLastResultEndsMultiSelect) {
     longPress(4);
     EXPECT_FALSE(screen->multiSelect());
     EXPECT_FALSE(screen->addButton()->isVisible());
-    EXPECT_FALSE(screen->row(4)->showsCheck());
-    EXPECT_FALSE(screen->row(4)->isHighlighted());
+    EXPECT_EQ(screen->row(4)->mark(), JamListRow::Mark::none);
+    EXPECT_FALSE(screen->row(4)->isSelected());
 }
 
 TEST_F(OnlineSearchScreenTest, BackInMultiSelectStaysAndASecondBackLeavesWithoutAResult) {
@@ -285,8 +284,8 @@ TEST_F(OnlineSearchScreenTest, GuitarSiteSearchShowsItsRowsAndClearsTheSpinnerOn
     EXPECT_FALSE(screen->spinner()->isVisible());
     EXPECT_EQ(server.requests, QStringList{"/search.php?query=blues%20rock"});
     ASSERT_EQ(screen->results().size(), 2);
-    EXPECT_EQ(screen->row(1)->artist(), "Artist 1");
-    EXPECT_EQ(screen->row(1)->title(), "Texas Flood");
+    EXPECT_EQ(screen->row(1)->title(), "Artist 1");
+    EXPECT_EQ(screen->row(1)->subtitle(), "Texas Flood");
     EXPECT_FALSE(screen->emptyLabel()->isVisible());
 
     searchFor("nothing");  // 404

@@ -144,8 +144,8 @@ TEST_F(SetlistPageTest, LongPressesSelectInOrderAndTheLastDeselectionEndsMultiSe
     EXPECT_TRUE(rows()[3]->isSelected());
     EXPECT_FALSE(rows()[0]->isSelected());
     EXPECT_EQ(rows()[0]->handle(), nullptr) << "no handles while selecting";
-    EXPECT_EQ(rows()[1]->trailing()->objectName(), "Selected");
-    EXPECT_EQ(rows()[0]->trailing()->objectName(), "NotSelected");
+    EXPECT_EQ(rows()[1]->mark(), JamListRow::Mark::checked);
+    EXPECT_EQ(rows()[0]->mark(), JamListRow::Mark::unchecked);
     EXPECT_EQ(page().actionButton()->glyph(), JamGlyphs::bin);
     EXPECT_EQ(player().setlist, nullptr) << "a tap in multi-select plays nothing";
     tap(rows()[3]);

@@ -31,7 +31,7 @@ public:
         }
         return *_page;
     }
-    SelectableRow* row(int i) { return _page->rowOf(i); }
+    JamListRow* row(int i) { return _page->rowOf(i); }
     QStringList shownNames() { return titles(_page->list()); }
     void chooseMenu(int rowIndex, const QString& text) {
         QMenu* menu = _page->showTrackMenu(rowIndex);
@@ -220,8 +220,8 @@ TEST_F(TracksPageTest, DeletingTheSelectionRemovesExactlyThoseTracksAndTheirSetl
     EXPECT_EQ(p.selection(), (QList<int>{4, 1}));
     EXPECT_EQ(reports.back(), std::make_pair(true, QList<int>{4, 1}));
     EXPECT_TRUE(row(4)->isSelected());
-    EXPECT_EQ(row(4)->mark(), SelectableRow::Mark::checked);
-    EXPECT_EQ(row(0)->mark(), SelectableRow::Mark::unchecked);
+    EXPECT_EQ(row(4)->mark(), JamListRow::Mark::checked);
+    EXPECT_EQ(row(0)->mark(), JamListRow::Mark::unchecked);
     EXPECT_FALSE(row(0)->trailing()->isVisible()) << "no menu while selecting";
 
     // The action button deletes the selection, after asking.
@@ -296,7 +296,7 @@ TEST_F(TracksPageTest, SelectionEndsWithItsLastTrackOrWithBack) {
     EXPECT_FALSE(p.multiselectMode());
     EXPECT_FALSE(reports.back().first);
     EXPECT_TRUE(reports.back().second.isEmpty());
-    EXPECT_EQ(row(2)->mark(), SelectableRow::Mark::none);
+    EXPECT_EQ(row(2)->mark(), JamListRow::Mark::none);
 
     longPress(row(0));
     tap(row(1));

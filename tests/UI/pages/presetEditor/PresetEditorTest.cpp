@@ -107,6 +107,26 @@ TEST_F(EditorTest, TappingAChannelSelectsItAndLongPressTogglesItsActiveState) {
     EXPECT_EQ(model().selectedChannel(), 1) << "a long press is not a tap";
 }
 
+TEST_F(EditorTest, AChannelPressThatSlippedOrBecameAScrollIsNoLongPress) {
+    connect(RoduVod);
+    editor();
+    ChannelButton* fourth = channels().channelButton(3);
+    const bool wasActive = model().getChannelActive(3);
+
+    // Moved 20 pixels before its time: a slip, not a hold.
+    press(fourth, {5, 5});
+    widget_events::move(fourth, {25, 5});
+    world.clock.advance(ChannelButton::longPressMs);
+    release(fourth, {25, 5});
+    EXPECT_EQ(model().getChannelActive(3), wasActive);
+
+    // Taken over by a scroll of the page, which lets the button go.
+    press(fourth, {5, 5});
+    fourth->setDown(false);
+    world.clock.advance(ChannelButton::longPressMs);
+    EXPECT_EQ(model().getChannelActive(3), wasActive);
+}
+
 TEST_F(EditorTest, ASliderDragSendsEveryThirdStepAndMakesOneUndoStep) {
     connect(RoduVod);
     editor();
