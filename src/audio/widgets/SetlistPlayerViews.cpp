@@ -436,14 +436,10 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
     _speed = new SpeedPanel(
         speed, pitch, true,
         [this](double v) {
-            if (!_player) return;
-            _player->setSpeed(v);
-            if (_player->automation) _player->automation->setSpeed(v);
+            if (_player) _player->setSpeed(v);
         },
         [this](qint64 v) {
-            if (!_player) return;
-            _player->setPitch(v);
-            if (_player->automation) _player->automation->setPitch(v);
+            if (_player) _player->setPitch(v);
         },
         _content);
     column->addWidget(_speed);
