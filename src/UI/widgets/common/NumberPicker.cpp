@@ -107,15 +107,16 @@ void NumberPicker::scrollTo(double offset) {
 }
 
 void NumberPicker::scrollListener() {
-    // The strip coming back to rest is not the user's choice: it reports nothing.
-    if (_centring) return;
     const int index = std::clamp(int(std::lround(_offset / _itemWidth)), 0, _max - _min);
     const int middle = _min + index;
+    // Back on the owner's value, by the user or by snapping back: a number picked from
+    // here on is news again, even the one the owner refused before.
+    if (middle == _value) _lastReported.reset();
+    // The strip coming back to rest is not the user's choice: it reports nothing.
+    if (_centring) return;
     if (middle != _value && _onChanged && middle != _lastReported) {
         _lastReported = middle;
         _onChanged(middle);
-    } else if (middle == _value) {
-        _lastReported.reset();
     }
     _settle.cancel();
     _settle = Scheduler::instance().singleShot(settleDelayMs, [this] { maybeCenterValue(); });
