@@ -34,6 +34,7 @@ void RoundActionButton::place() {
     const QWidget* p = parentWidget();
     // The circle, not the shadow below it, keeps the margin.
     const QPointF at = circle().topLeft();
-    move(p->width() - margin - diameter - int(at.x()), p->height() - margin - diameter - int(at.y()));
+    move(p->width() - margin - diameter - int(at.x()),
+         p->height() - margin - diameter - int(at.y()));
     raise();
 }

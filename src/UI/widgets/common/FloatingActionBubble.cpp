@@ -77,8 +77,8 @@ void BubbleMenu::paintEvent(QPaintEvent*) {
 }
 
 FloatingActionBubble::FloatingActionBubble(QWidget* parent) : QWidget(parent) {
-    _main = new CircularButton(QIcon(), AppColors::blue, this, iconSide,
-                               (buttonSize - iconSide) / 2);
+    _main =
+        new CircularButton(QIcon(), AppColors::blue, this, iconSide, (buttonSize - iconSide) / 2);
     _main->setFixedSize(_main->sizeHint());
     connect(_main, &QAbstractButton::clicked, this, [this] { press(); });
     _scope = new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {

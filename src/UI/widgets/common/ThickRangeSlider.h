@@ -42,7 +42,6 @@ public:
     // The rectangle each handle is drawn in.
     QRectF handleRect(Handle handle) const;
 
-
 Q_SIGNALS:
     void changed(SliderRangeValues values, bool skip);
     void dragEnded(SliderRangeValues values);

@@ -94,8 +94,8 @@ QRectF ThickSliderBase::handleRectAt(double fraction) const {
 void ThickSliderBase::paintTexts(QPainter& p, const QString& value) const {
     const double w = trackWidth();
     slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
-                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), height()),
-                            false, _label, value, _fineFactor);
+                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), height()), false,
+                            _label, value, _fineFactor);
 }
 
 void ThickSliderBase::mousePressEvent(QMouseEvent* event) {
