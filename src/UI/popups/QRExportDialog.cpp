@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "UI/pages/qr/ImageSharer.h"
@@ -119,17 +118,7 @@ QImage QRExportDialog::renderCard() const {
 }
 
 QString QRExportDialog::pngFileName(const QString& presetName) {
-    // Path separators, characters the desktops refuse and control characters become
-    // "_"; a name of dots only would name a folder.
-    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]"));
-    QString name = presetName;
-    name.replace(unsafe, QStringLiteral("_"));
-    name = name.trimmed();
-    // A leading dot would hide the file; a very long name is cut.
-    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
-    name = name.left(maxNameLength).trimmed();
-    if (name.isEmpty()) name = QStringLiteral("preset");
-    return name + QStringLiteral(".png");
+    return safeFileName(presetName, QStringLiteral("preset"), QStringLiteral(".png"));
 }
 
 void QRExportDialog::save() {

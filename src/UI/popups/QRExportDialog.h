@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "UI/popups/AppDialog.h"
+#include "utilities/SafeFileName.h"
 
 class NuxDevice;
 class QLabel;
@@ -36,11 +37,8 @@ public:
 
     // The card alone as an image, at the screen's pixel density.
     QImage renderCard() const;
-    // Longest name part of a suggested PNG file name, in characters.
-    static constexpr int maxNameLength = 100;
-    // The preset name made safe as a file name, with ".png" added: path separators,
-    // characters the desktops refuse and control characters become "_", leading dots
-    // go, and "preset" stands in for nothing left.
+    // The preset name made safe as a file name (safeFileName), with ".png" added;
+    // "preset" stands in for nothing left.
     static QString pngFileName(const QString& presetName);
 
     void save();

@@ -83,11 +83,13 @@ void SetlistPlayerState::setAutoAdvance(bool on) {
 
 void SetlistPlayerState::setPitch(qint64 semitones) {
     _pitch = semitones;
+    if (automation) automation->setPitch(semitones);
     notify();
 }
 
 void SetlistPlayerState::setSpeed(double factor) {
     _speed = factor;
+    if (automation) automation->setSpeed(factor);
     notify();
 }
 
@@ -191,8 +193,10 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
         connect(c.get(), &AutomationController::positionChanged, self.data(),
                 &SetlistPlayerState::_onPosition);
         c->setGain(self->_gain);
-        self->setPitch(c->pitch());
-        self->setSpeed(c->track->speed);
+        // The track's own values, which its controller has applied already.
+        self->_pitch = c->pitch();
+        self->_speed = c->track->speed;
+        self->notify();
         if (done) done(Status::success());
     });
 }

@@ -47,6 +47,8 @@ public:
     double speed() const { return _speed; }
     double gain() const { return _gain; }
     void setAutoAdvance(bool on);
+    // Pitch, speed and gain go to the open track at once, for this playing only: the
+    // track keeps its own values.
     void setPitch(qint64 semitones);
     void setSpeed(double factor);
     void setGain(double gain);

@@ -22,6 +22,7 @@
 #include "UI/widgets/common/NumberPicker.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "audio/AutomationController.h"
+#include "audio/widgets/WaveformPainter.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
@@ -396,9 +397,7 @@ void SpeedPanel::buildCompact() {
 // ---- the event dialog ------------------------------------------------------------------
 
 QColor EventEditor::channelColor(int channel) {
-    const std::vector<QColor>& colors = Preset::baseChannelColors();
-    if (channel < 0 || channel >= int(colors.size())) return AppColors::grey;
-    return colors[size_t(channel)];
+    return WaveformPainter::channelColor(Preset::baseChannelColors(), channel);
 }
 
 namespace {

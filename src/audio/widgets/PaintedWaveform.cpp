@@ -157,14 +157,12 @@ WaveformPainter PaintedWaveform::painter(bool overview) const {
     p.end = _zoom.end;
     p.overview = overview;
     p.shownType = _shownType;
+    p.channelColors = _channelColors;
     return p;
 }
 
 QColor PaintedWaveform::markerColor(const AutomationEvent& e) const {
-    if (e.type == AutomationEventType::preset && !e.preset) return WaveformPainter::kGreyEvent;
-    const int c = e.channel();
-    if (c < 0 || c >= int(_channelColors.size())) return WaveformPainter::kGreyEvent;
-    return _channelColors[size_t(c)];
+    return WaveformPainter::eventColor(e, _channelColors);
 }
 
 void PaintedWaveform::takeWidth() {

@@ -179,15 +179,13 @@ SetlistMiniPlayer::SetlistMiniPlayer(QWidget* parent)
         if (_player) _player->next();
     });
     // The connections end with this view.
+    // Nothing here shows the position, so its ticks are not followed.
     connect(_player.data(), &SetlistPlayerState::changed, this, &SetlistMiniPlayer::refresh);
-    connect(_player.data(), &SetlistPlayerState::positionChanged, this,
-            &SetlistMiniPlayer::refresh);
     refresh();
 }
 
 void SetlistMiniPlayer::refresh() {
     _title->setText(currentTitle(_player));
-    // Refreshed at every position: a new icon only when the glyph changes.
     const char32_t play = playPauseGlyph(_player);
     if (play != _playGlyph) {
         _playGlyph = play;
@@ -438,14 +436,10 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
     _speed = new SpeedPanel(
         speed, pitch, true,
         [this](double v) {
-            if (!_player) return;
-            _player->setSpeed(v);
-            if (_player->automation) _player->automation->setSpeed(v);
+            if (_player) _player->setSpeed(v);
         },
         [this](qint64 v) {
-            if (!_player) return;
-            _player->setPitch(v);
-            if (_player->automation) _player->automation->setPitch(v);
+            if (_player) _player->setPitch(v);
         },
         _content);
     column->addWidget(_speed);
@@ -459,7 +453,9 @@ SetlistPlayer::SetlistPlayer(QWidget* parent)
     column->addStretch(1);
 
     connect(_player.data(), &SetlistPlayerState::changed, this, &SetlistPlayer::refresh);
-    connect(_player.data(), &SetlistPlayerState::positionChanged, this, &SetlistPlayer::refresh);
+    // A position tick changes only what shows the position.
+    connect(_player.data(), &SetlistPlayerState::positionChanged, this,
+            &SetlistPlayer::refreshPosition);
     // Nothing else here shows the amplifier: the volume slider follows it by itself.
     applyIconSize();
     refresh();
@@ -496,12 +492,23 @@ void SetlistPlayer::refreshPosition() {
     _slider->setMaximum(double(durationUs / 1000));
     _slider->setValue(double(positionUs / 1000));
     if (p) _slider->setShape(std::make_unique<SliderRepeatTrackShape>(*p));
+
+    // The loop counter moves on as the position passes the loop's end.
+    const AutomationController* c = p ? p->automation.get() : nullptr;
+    const bool loopShown = c && !c->disposed() && !c->loopDisabled && c->track->loopEnable &&
+                           c->abRepeatState != ABRepeatState::addedB;
+    _loopRow->setVisible(loopShown);
+    if (loopShown) {
+        const qint64 times = c->loopTimes();
+        const QString label = times == 0 ? QStringLiteral("∞")
+                                         : QStringLiteral("%1/%2").arg(c->loopCounter).arg(times);
+        _loopLabel->setText(QStringLiteral("Loop ") + label);
+    }
 }
 
 void SetlistPlayer::refresh() {
     const SetlistPlayerState* p = _player;
     _title->setText(currentTitle(p));
-    // Refreshed at every position: new icons only when their glyphs change.
     const char32_t play = playPauseGlyph(p);
     if (play != _playGlyph) {
         _playGlyph = play;
@@ -514,16 +521,5 @@ void SetlistPlayer::refresh() {
     }
     refreshPosition();
     _autoAdvance->setChecked(p && p->autoAdvance());
-
-    const AutomationController* c = p ? p->automation.get() : nullptr;
-    const bool loopShown = c && !c->disposed() && !c->loopDisabled && c->track->loopEnable &&
-                           c->abRepeatState != ABRepeatState::addedB;
-    _loopRow->setVisible(loopShown);
-    if (loopShown) {
-        const qint64 times = c->loopTimes();
-        const QString label = times == 0 ? QStringLiteral("∞")
-                                         : QStringLiteral("%1/%2").arg(c->loopCounter).arg(times);
-        _loopLabel->setText(QStringLiteral("Loop ") + label);
-    }
     if (p) _speed->setValues(p->speed(), p->pitch());
 }

@@ -5,7 +5,6 @@
 
 #include "audio/AutomationController.h"
 #include "audio/WaveformData.h"
-#include "bluetooth/devices/presets/Preset.h"
 #include "utilities/DebugPrint.h"
 
 const QColor WaveformPainter::kOutlineFill = QColor::fromRgba(0xFF3994DB);
@@ -22,10 +21,15 @@ qint64 durationMs(AutomationController* c) {
 
 }  // namespace
 
-QColor WaveformPainter::channelColor(int channel) {
-    const std::vector<QColor>& colors = Preset::baseChannelColors();
+QColor WaveformPainter::channelColor(const std::vector<QColor>& colors, int channel) {
     if (channel < 0 || channel >= int(colors.size())) return kGreyEvent;
     return colors[size_t(channel)];
+}
+
+QColor WaveformPainter::eventColor(const AutomationEvent& event,
+                                   const std::vector<QColor>& colors) {
+    if (event.type == AutomationEventType::preset && !event.preset) return kGreyEvent;
+    return channelColor(colors, event.channel());
 }
 
 std::pair<qint64, qint64> WaveformPainter::range() const {
@@ -48,9 +52,7 @@ std::vector<WaveformPainter::EventLine> WaveformPainter::eventLines(QSizeF size)
         EventLine line;
         line.event = e;
         line.x = x;
-        line.color = e->type == AutomationEventType::preset && e->presetId.isEmpty()
-                         ? kGreyEvent
-                         : channelColor(e->channel());
+        line.color = eventColor(*e, channelColors);
         if (!overview) {
             line.label = e->name();
             line.row = int(out.size() % kLabelRows);

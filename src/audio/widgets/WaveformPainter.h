@@ -33,6 +33,9 @@ public:
     qint64 end = 0;
     bool overview = false;
     std::optional<AutomationEventType> shownType;
+    // The model's channel colours, the same the markers take, so a line and its marker
+    // agree.
+    std::vector<QColor> channelColors;
 
     // One event line as drawn: x in the band, colour, and (zoom band only) the label
     // and its row.
@@ -53,9 +56,11 @@ public:
     // Asked for only when the data object changes (prints "Redrawing" then).
     bool shouldRepaint(const WaveformPainter& old) const;
 
-    // The line colour of a channel number, from the base channel colours whatever the
-    // model; grey for one outside the list.
-    static QColor channelColor(int channel);
+    // The colour of a channel number in colors; grey for one outside the list.
+    static QColor channelColor(const std::vector<QColor>& colors, int channel);
+    // The colour of an event's line and marker: its preset's channel in colors, grey
+    // for a preset event without a preset.
+    static QColor eventColor(const AutomationEvent& event, const std::vector<QColor>& colors);
 
 private:
     // The band's range a..b in point indices.

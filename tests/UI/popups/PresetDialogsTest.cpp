@@ -157,10 +157,10 @@ TEST(BackupFileNameTest, OffersASafeNameWithTheExtension) {
     };
     const Case cases[] = {
         {"Lead", "Lead.nuxpreset"},
-        {"Rock/Live\\2", "RockLive2.nuxpreset"},
-        {"../../etc/passwd", "etcpasswd.nuxpreset"},
+        {"Rock/Live\\2", "Rock_Live_2.nuxpreset"},
+        {"../../etc/passwd", "_.._etc_passwd.nuxpreset"},
         {".hidden", "hidden.nuxpreset"},
-        {QString("a") + QChar(0) + "b\tc\n", "abc.nuxpreset"},
+        {QString("a") + QChar(0) + "b\tc\n", "a_b_c.nuxpreset"},
         {"  ...  ", "Backup.nuxpreset"},
         {"", "Backup.nuxpreset"},
         {"Lead.nuxpreset", "Lead.nuxpreset.nuxpreset"},

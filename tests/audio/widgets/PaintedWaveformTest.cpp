@@ -136,27 +136,31 @@ TEST_F(PaintedWaveformTest, NeighbouringPresetLabelsStepDownOverThreeRows) {
         << "the overview carries no labels";
 }
 
-TEST_F(PaintedWaveformTest, LinesAndMarkersTakeTheChannelColourOrGrey) {
+// A line and its marker show one colour: the model's channel colour the editor hands
+// over (not a fixed table of its own), or grey.
+TEST_F(PaintedWaveformTest, LinesAndMarkersTakeTheModelsChannelColourOrGrey) {
     struct Case {
         const char* name;
         AutomationEventType type;
-        int channel;  // -1: no preset
-        QColor line;
-        QColor marker;
+        int channel;  // -1: no preset; -2: a preset that is gone
+        QColor color;
     };
     const QColor grey = WaveformPainter::kGreyEvent;
     const Case cases[] = {
-        {"preset on channel 1", AutomationEventType::preset, 1, QColor::fromRgba(0xFFF0A00A),
-         Qt::yellow},
-        {"preset without a preset", AutomationEventType::preset, -1, grey, grey},
-        {"channel beyond both colour lists", AutomationEventType::preset, 9, grey, grey},
-        {"loop event", AutomationEventType::loop, -1, QColor::fromRgba(0xFF00FF00), Qt::green},
+        {"preset on channel 1", AutomationEventType::preset, 1, Qt::yellow},
+        {"preset without a preset", AutomationEventType::preset, -1, grey},
+        {"preset that is gone", AutomationEventType::preset, -2, grey},
+        {"channel beyond the model's colours", AutomationEventType::preset, 5, grey},
+        {"channel beyond every colour list", AutomationEventType::preset, 9, grey},
+        {"loop event", AutomationEventType::loop, -1, Qt::green},
     };
     for (const auto& k : cases) {
         track->automation.events.clear();
         track->loopEnable = true;
         track->useLoopPoints = true;
-        const QString uuid = k.channel >= 0 ? presetOnChannel(k.channel, k.name) : QString();
+        const QString uuid = k.channel >= 0    ? presetOnChannel(k.channel, k.name)
+                             : k.channel == -2 ? QStringLiteral("no-such-preset")
+                                               : QString();
         const auto e = event(10'000, k.type, uuid);
         auto c = open(track);
         auto v = show(*c);
@@ -164,10 +168,10 @@ TEST_F(PaintedWaveformTest, LinesAndMarkersTakeTheChannelColourOrGrey) {
         v->rebuild();
         const auto lines = v->painter(false).eventLines(v->zoomBand()->size());
         ASSERT_EQ(lines.size(), 1u) << k.name;
-        EXPECT_EQ(lines[0].color, k.line) << k.name;
+        EXPECT_EQ(lines[0].color, k.color) << k.name;
         if (k.type == AutomationEventType::loop) EXPECT_TRUE(lines[0].label.isEmpty()) << k.name;
         ASSERT_EQ(v->markers().size(), 1u) << k.name;
-        EXPECT_EQ(v->markers()[0]->color(), k.marker) << k.name;
+        EXPECT_EQ(v->markers()[0]->color(), k.color) << k.name;
     }
 }
 

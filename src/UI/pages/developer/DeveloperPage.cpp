@@ -11,9 +11,10 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/developer/DebugConsolePage.h"
-#include "UI/pages/developer/ValuePicker.h"
 #include "UI/pages/settings/SettingsTile.h"
+#include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/widgets/common/NumberPicker.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -21,6 +22,20 @@
 namespace {
 // The console keeps this many packets; older ones scroll away for good.
 constexpr int consoleLines = 20000;
+
+// A picker from min to 127 in cells 60 wide, grey numbers beside the value; reached
+// with Tab and stepped with the arrow keys like the other controls of the page.
+NumberPicker* makePicker(int min, QWidget* parent) {
+    auto* picker = new NumberPicker(parent);
+    picker->setItemSize(60, 50);
+    picker->setRange(min, 127);
+    picker->setValue(min);
+    QFont font = picker->font();
+    font.setPixelSize(18);
+    picker->setTextStyle({font, AppColors::grey});
+    picker->setFocusPolicy(Qt::StrongFocus);
+    return picker;
+}
 }  // namespace
 
 QString DeveloperPage::packetText(const QByteArray& packet) {
@@ -101,24 +116,24 @@ QWidget* DeveloperPage::buildPage(const QString& title, const QString& numberLab
     heading->setFont(hf);
     col->addWidget(heading);
 
-    auto pickerRow = [page, col](const QString& label, ValuePicker* picker) {
+    auto pickerRow = [page, col](const QString& label, NumberPicker* picker) {
         auto* row = new QHBoxLayout();
         auto* l = new QLabel(label, page);
         row->addWidget(l, 1);
         row->addWidget(picker);
         col->addLayout(row);
     };
-    c.number = new ValuePicker(0, 127, page);
+    c.number = makePicker(0, page);
     c.number->setObjectName(numberLabel);
-    connect(c.number, &ValuePicker::valueChanged, this, [this, numberIndex](int v) {
+    c.number->setOnChanged([this, numberIndex](int v) {
         _values[size_t(numberIndex)] = v;
         refresh();
     });
     pickerRow(numberLabel, c.number);
 
-    c.value = new ValuePicker(valueMin, 127, page);
+    c.value = makePicker(valueMin, page);
     c.value->setObjectName(valueLabel);
-    connect(c.value, &ValuePicker::valueChanged, this, [this, valueIndex](int v) {
+    c.value->setOnChanged([this, valueIndex](int v) {
         // While a slider is held (and shortly after) the picker follows the slider.
         if (_sliderDragging) {
             refresh();

@@ -12,7 +12,7 @@ class QSlider;
 class QTabWidget;
 class QLabel;
 class SettingsTile;
-class ValuePicker;
+class NumberPicker;
 
 // "MIDI Commands Utility": a console of every packet the amplifier sends while the page
 // is open, and one control change or one Rodu Vod SysEx request sent by hand.
@@ -35,8 +35,8 @@ public:
     QPlainTextEdit* console() const { return _console; }
     QTabWidget* pager() const { return _pager; }
     struct Controls {
-        ValuePicker* number = nullptr;
-        ValuePicker* value = nullptr;
+        NumberPicker* number = nullptr;
+        NumberPicker* value = nullptr;
         QSlider* slider = nullptr;
         QLabel* sliderLabel = nullptr;
         SettingsTile* valueSwitch = nullptr;

@@ -13,6 +13,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/common/DragScroll.h"
+#include "UI/widgets/presets/SlotIcon.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/effects/Parameter.h"
@@ -38,7 +39,6 @@ constexpr char32_t record = 0xE061, stop = MI::stop, cross = MI::close, undo = M
 constexpr char32_t skipBack = MI::skipPrevious, skipForward = 0xE044, rewind = 0xE020,
                    forward = 0xE01F;
 constexpr char32_t repeat = 0xE040, toggle = 0xE9F6, on = 0xE8AC;
-constexpr char32_t waves = 0xE176, blurLinear = 0xE3BB, blurOn = 0xE3A5;
 }  // namespace glyph
 
 char32_t rangeGlyph(HC control) {
@@ -96,14 +96,10 @@ QIcon rowIcon(const HotkeyRow::Spec& spec) {
     return MaterialIcons::icon(spec.glyph ? spec.glyph : glyph::circle, color);
 }
 
-// A slot's glyph: the program's own where it has one, else a standard icon.
-char32_t slotGlyph(const ProcessorInfo& info) {
-    if (info.iconCodePoint && !TonewellIcons::resourcePath(info.iconCodePoint).isEmpty())
-        return info.iconCodePoint;
-    if (info.standardIcon == QLatin1String("waves")) return glyph::waves;
-    if (info.standardIcon == QLatin1String("blur_linear")) return glyph::blurLinear;
-    if (info.standardIcon == QLatin1String("blur_on")) return glyph::blurOn;
-    return glyph::circle;
+// A slot's glyph as the effect chain shows it; a circle for a slot that names none.
+char32_t rowGlyph(const ProcessorInfo& info) {
+    const SlotGlyph g = slotGlyph(info.iconCodePoint, info.standardIcon);
+    return g.code != 0 ? g.code : glyph::circle;
 }
 
 }  // namespace
@@ -307,7 +303,7 @@ std::vector<HotkeyRow::Spec> HotkeysSetup::specs() {
                 if (effects.empty()) continue;
                 const Processor& e = *effects.front();
                 const QString& n = info.longName;
-                const char32_t g = slotGlyph(info);
+                const char32_t g = rowGlyph(info);
                 auto addHandle = [&](const QString& title, HC control,
                                      const std::optional<MidiControllerHandle>& h) {
                     if (h) add(title, g, control, int(h->id), info.color);
@@ -344,14 +340,14 @@ std::vector<HotkeyRow::Spec> HotkeysSetup::specs() {
                             handles.push_back(*p->handle());
                 for (const MidiControllerHandle& h : handles) {
                     HotkeyRow::Spec* s =
-                        add(info.longName + QLatin1Char(' ') + h.label, slotGlyph(info),
+                        add(info.longName + QLatin1Char(' ') + h.label, rowGlyph(info),
                             HC::ParameterSet, int(h.id), info.color);
                     const ControllerHandleId id = h.id;
                     s->info = [this, effects, id] {
                         MidiControlInfoDialog::buildDialog(this, effects, id);
                     };
                     if (id == ControllerHandleId::delayTime)
-                        add(info.longName + QStringLiteral(" Tap Tempo"), slotGlyph(info),
+                        add(info.longName + QStringLiteral(" Tap Tempo"), rowGlyph(info),
                             HC::DelayTapTempo, int(id), info.color);
                 }
             }

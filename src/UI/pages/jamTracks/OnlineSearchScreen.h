@@ -108,5 +108,5 @@ private:
     QSlider* _slider;
     QLabel* _time;
     QToolButton* _closePreview;
-    QToolButton* _add;
+    QAbstractButton* _add;
 };

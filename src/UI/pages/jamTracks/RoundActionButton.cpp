@@ -5,22 +5,17 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 
+namespace {
+constexpr int glyphSize = 28;
+}  // namespace
+
 RoundActionButton::RoundActionButton(char32_t glyph, const QString& name, QWidget* parent)
-    : QToolButton(parent) {
+    : CircularButton(QIcon(), AppColors::blue, parent, glyphSize, (diameter - glyphSize) / 2) {
     setObjectName(QStringLiteral("RoundActionButton"));
-    setFixedSize(diameter, diameter);
-    setIconSize(QSize(28, 28));
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
-                       "QToolButton:pressed { background: %3; }")
-            .arg(AppColors::blue.name())
-            .arg(diameter / 2)
-            .arg(AppColors::blue.darker(130).name()));
+    setFixedSize(sizeHint());
     setGlyph(glyph, name);
     parent->installEventFilter(this);
     place();
-    raise();
 }
 
 void RoundActionButton::setGlyph(char32_t glyph, const QString& name) {
@@ -32,11 +27,14 @@ void RoundActionButton::setGlyph(char32_t glyph, const QString& name) {
 
 bool RoundActionButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QToolButton::eventFilter(watched, event);
+    return CircularButton::eventFilter(watched, event);
 }
 
 void RoundActionButton::place() {
     const QWidget* p = parentWidget();
-    move(p->width() - margin - diameter, p->height() - margin - diameter);
+    // The circle, not the shadow below it, keeps the margin.
+    const QPointF at = circle().topLeft();
+    move(p->width() - margin - diameter - int(at.x()),
+         p->height() - margin - diameter - int(at.y()));
     raise();
 }

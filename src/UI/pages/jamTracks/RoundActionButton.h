@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QToolButton>
+#include "UI/widgets/common/CircularButton.h"
 
-// The round floating button of the jam-track pages: a white icon of size 28 on blue,
-// kept a margin away from the bottom right corner of its parent.
-class RoundActionButton : public QToolButton {
+// The floating round button of the jam-track pages: a white Material glyph of size 28
+// on blue, kept a margin away from the bottom right corner of its parent.
+class RoundActionButton : public CircularButton {
     Q_OBJECT
 public:
     static constexpr int diameter = 56;

@@ -13,25 +13,7 @@ PresetListMethods::ExportQRHandler& qrHandler() {
 }  // namespace
 
 QString PresetListMethods::backupFileName(const QString& name) {
-    QString kept;
-    kept.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\\' || u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) continue;
-        kept.append(c);
-    }
-    // A leading dot hides the file (and "." or ".." name folders); blanks around the
-    // name only confuse.
-    kept = kept.trimmed();
-    while (kept.startsWith(QLatin1Char('.'))) kept = kept.mid(1).trimmed();
-    if (kept.size() > maxBackupNameLength) {
-        int cut = maxBackupNameLength;
-        // Never split a character made of two UTF-16 units.
-        if (kept.at(cut - 1).isHighSurrogate()) --cut;
-        kept = kept.left(cut).trimmed();
-    }
-    if (kept.isEmpty()) kept = QStringLiteral("Backup");
-    return kept + QLatin1String(backupExtension);
+    return safeFileName(name, QStringLiteral("Backup"), QLatin1String(backupExtension));
 }
 
 void PresetListMethods::exportPreset(const StoredPreset& preset, QWidget* context) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "utilities/Json.h"
+#include "utilities/SafeFileName.h"
 
 class QWidget;
 class StoredPreset;
@@ -13,11 +14,10 @@ class PresetListMethods {
 public:
     static constexpr const char* backupExtension = ".nuxpreset";
     // Longest name part of a suggested backup file name, in characters.
-    static constexpr int maxBackupNameLength = 100;
+    static constexpr int maxBackupNameLength = maxSafeNameLength;
 
-    // A file name to suggest for a backup of name: path separators, NUL and control
-    // characters and leading dots removed, blanks trimmed, bounded in length, "Backup"
-    // when nothing is left, always followed by ".nuxpreset".
+    // A file name to suggest for a backup of name: the name made safe (safeFileName),
+    // "Backup" when nothing is left, always followed by ".nuxpreset".
     static QString backupFileName(const QString& name);
 
     // Saves the preset's backup text through the save dialog; a preset that is no

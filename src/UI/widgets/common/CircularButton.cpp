@@ -1,6 +1,7 @@
 #include "UI/widgets/common/CircularButton.h"
 
 #include <QPainter>
+#include <cmath>
 
 CircularButton::CircularButton(const QIcon& icon, const QColor& fill, QWidget* parent, int iconSize,
                                int inset)
@@ -14,6 +15,17 @@ CircularButton::CircularButton(const QIcon& icon, const QColor& fill, QWidget* p
 void CircularButton::setFillColor(const QColor& color) {
     _fill = color;
     update();
+}
+
+void CircularButton::setTurn(double radians) {
+    if (radians == _turn) return;
+    _turn = radians;
+    update();
+}
+
+QRectF CircularButton::circle() const {
+    const qreal side = std::min(width() - 2, height() - 4);
+    return {(width() - side) / 2.0, 1, side, side};
 }
 
 QSize CircularButton::sizeHint() const {
@@ -37,8 +49,7 @@ void CircularButton::leaveEvent(QEvent* event) {
 void CircularButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(width() - 2, height() - 4);
-    const QRectF circle((width() - side) / 2.0, 1, side, side);
+    const QRectF circle = this->circle();
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, isDown() ? 60 : 100));
@@ -57,5 +68,10 @@ void CircularButton::paintEvent(QPaintEvent*) {
     // The glyph icons have no disabled form of their own: a disabled button shows its
     // icon faded, so the user still sees what the button would do.
     if (!isEnabled()) p.setOpacity(0.45);
+    if (_turn != 0.0) {
+        p.translate(circle.center());
+        p.rotate(_turn * 180.0 / M_PI);
+        p.translate(-circle.center());
+    }
     icon().paint(&p, iconRect.toRect(), Qt::AlignCenter, QIcon::Normal);
 }

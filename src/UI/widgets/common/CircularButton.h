@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QIcon>
 
-// A raised round button: a filled circle with a white icon in its middle.
+// The program's one round button: a raised filled circle with a white icon in its
+// middle, the circle iconSize + 2 × inset across. The drum pages use it as it is, the
+// jam-track pages' floating "+" (RoundActionButton) and the tracks page's bubble menu
+// button are made of it.
 class CircularButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -14,7 +17,13 @@ public:
     void setFillColor(const QColor& color);
     QColor fillColor() const { return _fill; }
 
+    // Turns the icon about the circle's middle (the bubble menu's "+" turns as it opens).
+    void setTurn(double radians);
+    double turn() const { return _turn; }
+
     QSize sizeHint() const override;
+    // The circle, within the widget (which has room for the shadow below it).
+    QRectF circle() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,5 +34,6 @@ private:
     QColor _fill;
     int _iconSize;
     int _inset;
+    double _turn = 0.0;
     bool _hovered = false;
 };

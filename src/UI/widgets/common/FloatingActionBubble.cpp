@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 
 namespace {
@@ -19,35 +20,6 @@ constexpr int padBottom = 13;
 constexpr int iconGap = 10;
 constexpr int iconSide = 24;
 constexpr int elevation = 2;
-
-// The round main button; its icon turns with the menu's opening.
-class MainButton : public QAbstractButton {
-public:
-    explicit MainButton(QWidget* parent) : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(FloatingActionBubble::buttonSize, FloatingActionBubble::buttonSize + 4);
-    }
-    QColor fill = AppColors::blue;
-    QColor iconColor = AppColors::white;
-    double turn = 0.0;  // radians
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(0, 0, FloatingActionBubble::buttonSize,
-                            FloatingActionBubble::buttonSize);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 90));
-        p.drawEllipse(circle.adjusted(1, 3, -1, 1));
-        p.setBrush(isDown() ? fill.darker(115) : fill);
-        p.drawEllipse(circle);
-        p.translate(circle.center());
-        p.rotate(turn * 180.0 / M_PI);
-        const QRect iconRect(-iconSide / 2, -iconSide / 2, iconSide, iconSide);
-        icon().paint(&p, iconRect, Qt::AlignCenter);
-    }
-};
 
 }  // namespace
 
@@ -105,8 +77,9 @@ void BubbleMenu::paintEvent(QPaintEvent*) {
 }
 
 FloatingActionBubble::FloatingActionBubble(QWidget* parent) : QWidget(parent) {
-    auto* main = new MainButton(this);
-    _main = main;
+    _main =
+        new CircularButton(QIcon(), AppColors::blue, this, iconSide, (buttonSize - iconSide) / 2);
+    _main->setFixedSize(_main->sizeHint());
     connect(_main, &QAbstractButton::clicked, this, [this] { press(); });
     _scope = new NestedWillPopScope(this, [this](NestedWillPopScope::Answer answer) {
         if (_progress > 0.8) {
@@ -140,13 +113,12 @@ void FloatingActionBubble::setIcon(const QIcon& icon) {
 }
 
 void FloatingActionBubble::setIconColor(const QColor& color) {
-    static_cast<MainButton*>(_main)->iconColor = color;
-    _main->update();
+    // The icon is drawn as it is made; owners make it in this colour.
+    _iconColor = color;
 }
 
 void FloatingActionBubble::setBackgroundColor(const QColor& color) {
-    static_cast<MainButton*>(_main)->fill = color;
-    _main->update();
+    _main->setFillColor(color);
 }
 
 void FloatingActionBubble::setProgress(double value) {
@@ -174,9 +146,11 @@ QRect FloatingActionBubble::entryRestingGeometry(int index) const {
 }
 
 void FloatingActionBubble::relayout() {
-    _main->move(width() - margin - buttonSize, height() - margin - buttonSize);
-    static_cast<MainButton*>(_main)->turn = _progress * 3.0 * M_PI / 4.0;
-    _main->update();
+    // The button's right edge and its circle's top keep the margins, with the shadow's
+    // room below.
+    _main->move(width() - margin - _main->width(),
+                height() - margin - buttonSize - int(_main->circle().top()));
+    _main->setTurn(_progress * 3.0 * M_PI / 4.0);
     const int n = int(_entries.size());
     for (int i = 0; i < n; ++i) {
         BubbleMenu* e = _entries.at(i);

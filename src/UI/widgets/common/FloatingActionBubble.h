@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "UI/widgets/common/CircularButton.h"
+
 class NestedWillPopScope;
 
 // One entry of a FloatingActionBubble.
@@ -83,6 +85,7 @@ private:
     QList<BubbleMenu*> _entries;
     std::function<void()> _onPress;
     double _progress = 0.0;
-    QAbstractButton* _main;
+    CircularButton* _main;
     NestedWillPopScope* _scope;
+    QColor _iconColor = Qt::white;
 };

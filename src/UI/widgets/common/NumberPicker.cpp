@@ -1,5 +1,6 @@
 #include "UI/widgets/common/NumberPicker.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -107,15 +108,16 @@ void NumberPicker::scrollTo(double offset) {
 }
 
 void NumberPicker::scrollListener() {
-    // The strip coming back to rest is not the user's choice: it reports nothing.
-    if (_centring) return;
     const int index = std::clamp(int(std::lround(_offset / _itemWidth)), 0, _max - _min);
     const int middle = _min + index;
+    // Back on the owner's value, by the user or by snapping back: a number picked from
+    // here on is news again, even the one the owner refused before.
+    if (middle == _value) _lastReported.reset();
+    // The strip coming back to rest is not the user's choice: it reports nothing.
+    if (_centring) return;
     if (middle != _value && _onChanged && middle != _lastReported) {
         _lastReported = middle;
         _onChanged(middle);
-    } else if (middle == _value) {
-        _lastReported.reset();
     }
     _settle.cancel();
     _settle = Scheduler::instance().singleShot(settleDelayMs, [this] { maybeCenterValue(); });
@@ -231,5 +233,35 @@ void NumberPicker::wheelEvent(QWheelEvent* event) {
     // Turning the wheel away from the user moves to lower numbers, as a vertical
     // wheel on a horizontal list.
     scrollTo(std::round(_offset / _itemWidth - steps) * _itemWidth);
+    event->accept();
+}
+
+void NumberPicker::step(int delta) {
+    if (isEmptyRange() || delta == 0) return;
+    // From the owner's value, where the strip is about to come back to anyway.
+    jumpTo(valueOffset());
+    scrollTo(double(std::clamp(_value + delta, _min, _max) - _min) * _itemWidth);
+}
+
+void NumberPicker::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            step(-1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            step(1);
+            break;
+        case Qt::Key_PageDown:
+            step(-10);
+            break;
+        case Qt::Key_PageUp:
+            step(10);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
     event->accept();
 }

@@ -38,6 +38,9 @@ public:
     // The owner's value; a new one brings the strip to rest on it.
     void setValue(int value);
     int value() const { return _value; }
+    // A step by the user, as a wheel notch makes it: the strip moves delta cells from
+    // the owner's value and reports the number it stops on.
+    void step(int delta);
     // Without a callback scrolling reports nothing.
     void setOnChanged(std::function<void(int)> onChanged) { _onChanged = std::move(onChanged); }
     void setItemSize(double itemWidth, double itemHeight);
@@ -64,6 +67,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The arrow keys step by one, Page Up and Page Down by ten; they reach the picker
+    // only where its owner gives it a focus policy.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -13,29 +13,18 @@
 
 namespace {
 
-constexpr double handleWidth = 20.0;
-constexpr double textInset = 6.0;
 // Tighter than the single-value slider's: the range slider is usually short.
 constexpr double fineThresholds[4] = {1.5, 2.5, 4.0, 5.5};
 
 }  // namespace
 
-ThickRangeSlider::ThickRangeSlider(QWidget* parent)
-    : QWidget(parent), _activeColor(AppColors::blue) {
+ThickRangeSlider::ThickRangeSlider(QWidget* parent) : ThickSliderBase(parent) {
     SliderAccessible<ThickRangeSlider>::installFor("ThickRangeSlider");
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
-    setMaximumHeight(_maxHeight);
     _formatter = [](const SliderRangeValues& r) {
         return QString::number(r.start, 'f', 0) + QStringLiteral(" - ") +
                QString::number(r.end, 'f', 0);
     };
-}
-
-void ThickRangeSlider::setLabel(const QString& label) {
-    _label = label;
-    setAccessibleName(label);
-    update();
 }
 
 void ThickRangeSlider::setRange(double min, double max) {
@@ -49,43 +38,14 @@ void ThickRangeSlider::setValues(const SliderRangeValues& values) {
     syncFromValues();
 }
 
-void ThickRangeSlider::setActiveColor(const QColor& color) {
-    _activeColor = color;
-    update();
-}
-
 void ThickRangeSlider::setLabelFormatter(
     std::function<QString(const SliderRangeValues&)> formatter) {
     if (formatter) _formatter = std::move(formatter);
     update();
 }
 
-void ThickRangeSlider::setSkipEmitCount(int count) {
-    Q_ASSERT_X(count >= 1, "ThickRangeSlider", "skipEmitCount must be at least 1");
-    _skipEmitCount = std::max(1, count);
-}
-
-void ThickRangeSlider::setSliderEnabled(bool enabled) {
-    _enabled = enabled;
-    update();
-}
-
-void ThickRangeSlider::setMaximumSliderHeight(int height) {
-    _maxHeight = std::max(1, height);
-    setMaximumHeight(_maxHeight);
-    updateGeometry();
-}
-
 QString ThickRangeSlider::valueText() const {
     return _formatter(_values);
-}
-
-QSize ThickRangeSlider::sizeHint() const {
-    return {240, _maxHeight};
-}
-
-QSize ThickRangeSlider::minimumSizeHint() const {
-    return {80, std::min(_maxHeight, 30)};
 }
 
 void ThickRangeSlider::syncFromValues() {
@@ -106,12 +66,9 @@ void ThickRangeSlider::resizeEvent(QResizeEvent* event) {
 }
 
 QRectF ThickRangeSlider::handleRect(Handle handle) const {
-    const double w = trackWidth();
-    const double h = height();
     // The owner's range, which is what the slider shows.
-    const double f =
-        slider_math::unlerp(_min, _max, handle == Handle::start ? _values.start : _values.end);
-    return {f * (w - handleWidth), h / 2.0 - 0.45 * h, handleWidth, 0.9 * h};
+    return handleRectAt(
+        slider_math::unlerp(_min, _max, handle == Handle::start ? _values.start : _values.end));
 }
 
 void ThickRangeSlider::paintEvent(QPaintEvent*) {
@@ -122,41 +79,13 @@ void ThickRangeSlider::paintEvent(QPaintEvent*) {
     const double cy = h / 2.0;
     const double from = slider_math::unlerp(_min, _max, _values.start) * w;
     const double to = slider_math::unlerp(_min, _max, _values.end) * w;
-
-    // A faint groove so the whole track reads as one slider.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 14));
-    p.drawRoundedRect(QRectF(0, cy - 0.375 * h, w, 0.75 * h), 4, 4);
-
-    p.setBrush(_enabled ? slider_math::darken(_activeColor) : QColor(66, 66, 66));
+    paintGroove(p);
+    p.setBrush(fillColor());
     p.drawRect(QRectF(from, cy - 0.375 * h, std::max(0.0, to - from), 0.75 * h));
-
-    p.setBrush(_enabled ? _activeColor : QColor(97, 97, 97));
+    p.setBrush(handleColor());
     p.drawRoundedRect(handleRect(Handle::start), 4, 4);
     p.drawRoundedRect(handleRect(Handle::end), 4, 4);
-
-    slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
-                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), h), false,
-                            _label, valueText(), _fineFactor);
-}
-
-void ThickRangeSlider::mousePressEvent(QMouseEvent* event) {
-    _gesture.press(event);
-}
-
-void ThickRangeSlider::mouseMoveEvent(QMouseEvent* event) {
-    const SliderGesture::Move move = _gesture.move(event, !_handleVerticalDrag);
-    if (move == SliderGesture::Move::start) dragStart(_gesture.pressPosition());
-    if (move != SliderGesture::Move::none) dragUpdate(event->position());
-}
-
-void ThickRangeSlider::mouseReleaseEvent(QMouseEvent* event) {
-    if (_gesture.release(event)) dragEnd();
-}
-
-void ThickRangeSlider::mouseDoubleClickEvent(QMouseEvent* event) {
-    // No typed entry: the double click only ends the gesture.
-    _gesture.doubleClick(event);
+    paintTexts(p, valueText());
 }
 
 void ThickRangeSlider::dragStart(const QPointF& position) {
@@ -169,19 +98,10 @@ void ThickRangeSlider::dragStart(const QPointF& position) {
 }
 
 void ThickRangeSlider::dragUpdate(const QPointF& position) {
-    const QPointF delta = position - _lastPosition;
-    _lastPosition = position;
-    const double h = height();
-    const double factor =
-        slider_math::fineFactor(std::abs(position.y() - h / 2.0), h, fineThresholds);
-    if (factor != _fineFactor) {
-        _fineFactor = factor;
-        update();
-    }
+    const double dx = dragMove(position, fineThresholds);
     if (!_enabled) return;
-    addPercentage(_active, delta.x() * _fineFactor);
-    _moveCount += 1;
-    const bool skip = (_moveCount % _skipEmitCount) != 0;
+    addPercentage(_active, dx);
+    const bool skip = countMove();
     Q_EMIT changed(lerpFractions(), skip);
 }
 

@@ -16,26 +16,15 @@
 
 namespace {
 
-// Movement below this (in pixels) is still a click or double click.
-constexpr double thumbWidth = 20.0;
-constexpr double textInset = 6.0;
 constexpr double fineThresholds[4] = {2.0, 3.0, 4.5, 6.0};
 
 }  // namespace
 
-ThickSlider::ThickSlider(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
+ThickSlider::ThickSlider(QWidget* parent) : ThickSliderBase(parent) {
     SliderAccessible<ThickSlider>::installFor("ThickSlider");
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Reached with Tab, moved with the arrow keys; a drag leaves no focus mark.
     setFocusPolicy(Qt::TabFocus);
-    setMaximumHeight(_maxHeight);
     _formatter = [](double v) { return QString::number(v, 'f', 1); };
-}
-
-void ThickSlider::setLabel(const QString& label) {
-    _label = label;
-    setAccessibleName(label);
-    update();
 }
 
 void ThickSlider::setRange(double min, double max) {
@@ -60,30 +49,9 @@ void ThickSlider::setValue(double value) {
     update();
 }
 
-void ThickSlider::setActiveColor(const QColor& color) {
-    _activeColor = color;
-    update();
-}
-
 void ThickSlider::setLabelFormatter(std::function<QString(double)> formatter) {
     if (formatter) _formatter = std::move(formatter);
     update();
-}
-
-void ThickSlider::setSkipEmitCount(int count) {
-    Q_ASSERT_X(count >= 1, "ThickSlider", "skipEmitCount must be at least 1");
-    _skipEmitCount = std::max(1, count);
-}
-
-void ThickSlider::setSliderEnabled(bool enabled) {
-    _enabled = enabled;
-    update();
-}
-
-void ThickSlider::setMaximumSliderHeight(int height) {
-    _maxHeight = std::max(1, height);
-    setMaximumHeight(_maxHeight);
-    updateGeometry();
 }
 
 double ThickSlider::positionValue() const {
@@ -92,14 +60,6 @@ double ThickSlider::positionValue() const {
 
 QString ThickSlider::valueText() const {
     return _formatter(_value);
-}
-
-QSize ThickSlider::sizeHint() const {
-    return {240, _maxHeight};
-}
-
-QSize ThickSlider::minimumSizeHint() const {
-    return {80, std::min(_maxHeight, 30)};
 }
 
 void ThickSlider::resizeEvent(QResizeEvent* event) {
@@ -113,24 +73,12 @@ void ThickSlider::paintEvent(QPaintEvent*) {
     const double w = trackWidth();
     const double h = height();
     const double cy = h / 2.0;
-
-    // A faint groove so an empty slider still reads as one.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 14));
-    p.drawRoundedRect(QRectF(0, cy - 0.375 * h, w, 0.75 * h), 4, 4);
-
-    const QColor fill = _enabled ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
-    p.setBrush(fill);
+    paintGroove(p);
+    p.setBrush(fillColor());
     p.drawRoundedRect(QRectF(0, cy - 0.375 * h, std::max(_fraction * w, 0.0), 0.75 * h), 4, 4);
-
-    const QColor thumb = _enabled ? _activeColor : QColor(97, 97, 97);
-    p.setBrush(thumb);
-    p.drawRoundedRect(QRectF(_fraction * (w - thumbWidth), cy - 0.45 * h, thumbWidth, 0.9 * h), 4,
-                      4);
-
-    slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
-                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), h), false,
-                            _label, valueText(), _fineFactor);
+    p.setBrush(handleColor());
+    p.drawRoundedRect(handleRectAt(_fraction), 4, 4);
+    paintTexts(p, valueText());
     if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, cy - 0.45 * h, w, 0.9 * h));
 }
 
@@ -186,22 +134,8 @@ void ThickSlider::moveByKey(double value) {
     update();
 }
 
-void ThickSlider::mousePressEvent(QMouseEvent* event) {
-    _gesture.press(event);
-}
-
-void ThickSlider::mouseMoveEvent(QMouseEvent* event) {
-    const SliderGesture::Move move = _gesture.move(event, !_handleVerticalDrag);
-    if (move == SliderGesture::Move::start) dragStart(_gesture.pressPosition());
-    if (move != SliderGesture::Move::none) dragUpdate(event->position());
-}
-
-void ThickSlider::mouseReleaseEvent(QMouseEvent* event) {
-    if (_gesture.release(event)) dragEnd();
-}
-
-void ThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (_gesture.doubleClick(event)) openValueEntry();
+void ThickSlider::doubleClicked() {
+    openValueEntry();
 }
 
 void ThickSlider::dragStart(const QPointF& position) {
@@ -212,15 +146,11 @@ void ThickSlider::dragStart(const QPointF& position) {
 }
 
 void ThickSlider::dragUpdate(const QPointF& position) {
-    const QPointF delta = position - _lastPosition;
-    _lastPosition = position;
-    const double h = height();
-    _fineFactor = slider_math::fineFactor(std::abs(position.y() - h / 2.0), h, fineThresholds);
+    const double dx = dragMove(position, fineThresholds);
     update();
     if (!_enabled) return;
-    addPercentage(delta.x() * _fineFactor);
-    _moveCount += 1;
-    const bool skip = (_moveCount % _skipEmitCount) != 0;
+    addPercentage(dx);
+    const bool skip = countMove();
     // Set before the report: an owner hands its value back from inside it.
     _holdPosition = true;
     Q_EMIT changed(positionValue(), skip);

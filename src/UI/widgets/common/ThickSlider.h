@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "UI/widgets/common/SliderGesture.h"
+#include "UI/widgets/common/ThickSliderBase.h"
 
 class InputDialog;
 
@@ -36,41 +36,23 @@ struct ManualEntryUnits {
 // setValue() is how the owner hands its value back. The first setValue() after a
 // movement keeps the slider's own position (the owner may echo an older or coarser
 // value); later ones move the thumb (a knob turned on the amplifier, say).
-class ThickSlider : public QWidget {
+class ThickSlider : public ThickSliderBase {
     Q_OBJECT
 public:
     explicit ThickSlider(QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
-    const QString& label() const { return _label; }
     void setRange(double min, double max);
-    double minimum() const { return _min; }
-    double maximum() const { return _max; }
     void setValue(double value);
     double value() const { return _value; }
-    void setActiveColor(const QColor& color);
-    QColor activeColor() const { return _activeColor; }
     void setLabelFormatter(std::function<QString(double)> formatter);
-    // One movement in count is reported with skip false; count must be at least 1.
-    void setSkipEmitCount(int count);
-    int skipEmitCount() const { return _skipEmitCount; }
-    // A disabled slider is greyed and drags move nothing, but a drag start is still
-    // reported and a typed value is still accepted, so QWidget's own enabled flag
-    // (which would block the double click) is left alone.
-    void setSliderEnabled(bool enabled);
-    bool isSliderEnabled() const { return _enabled; }
-    // When false (the default), a drag that begins vertically is left to the widgets
-    // around the slider: its mouse events are ignored and so reach the parents.
-    void setHandleVerticalDrag(bool handle) { _handleVerticalDrag = handle; }
-    bool handlesVerticalDrag() const { return _handleVerticalDrag; }
+    // A disabled slider (setSliderEnabled) is greyed and drags move nothing, but a drag
+    // start is still reported and a typed value is still accepted, so QWidget's own
+    // enabled flag (which would block the double click) is left alone.
     void setManualEntry(std::optional<ManualEntryUnits> units) { _manualEntry = std::move(units); }
-    void setMaximumSliderHeight(int height);
 
     // The thumb position as a fraction of the track, and its value.
     double fraction() const { return _fraction; }
     double positionValue() const;
-    double fineFactor() const { return _fineFactor; }
-    int moveCount() const { return _moveCount; }
     QString valueText() const;
 
     // An arrow key moves the value by the range over this many steps.
@@ -78,9 +60,6 @@ public:
 
     // What a double click does: opens "Enter Value".
     InputDialog* openValueEntry();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void dragStarted(double value);
@@ -90,39 +69,22 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    double trackWidth() const { return width() - 1.0; }
-    void dragStart(const QPointF& position);
-    void dragUpdate(const QPointF& position);
-    void dragEnd();
+    void dragStart(const QPointF& position) override;
+    void dragUpdate(const QPointF& position) override;
+    void dragEnd() override;
+    void doubleClicked() override;
     void addPercentage(double dx);
     void announce();
     void moveByKey(double value);
 
-    QString _label;
-    double _min = 0.0;
-    double _max = 1.0;
     double _value = 0.0;
-    QColor _activeColor;
     std::function<QString(double)> _formatter;
-    int _skipEmitCount = 1;
-    bool _enabled = true;
-    bool _handleVerticalDrag = false;
     std::optional<ManualEntryUnits> _manualEntry;
-    int _maxHeight = 50;
 
     double _fraction = 0.5;
     double _position = 0.0;
-    int _moveCount = 0;
-    double _fineFactor = 1.0;
-    QPointF _lastPosition;
     bool _holdPosition = false;
-
-    SliderGesture _gesture{SliderGesture::Axis::horizontal};
 };

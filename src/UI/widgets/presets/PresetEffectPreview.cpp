@@ -5,25 +5,20 @@
 
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/presets/SlotIcon.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
 
 namespace {
 
-char32_t standardGlyph(const QString& name) {
-    if (name == QLatin1String("waves")) return 0xE176;
-    if (name == QLatin1String("blur_linear")) return 0xE3A2;
-    if (name == QLatin1String("blur_on")) return 0xE3A5;
-    return 0;
-}
-
 void paintIcon(QPainter& p, const QRectF& r, const PresetEffectPreview::Item& item) {
-    if (item.glyph != 0 && !TonewellIcons::resourcePath(item.glyph).isEmpty()) {
-        TonewellIcons::paint(p, r, item.glyph, item.color);
+    const SlotGlyph g = slotGlyph(item.glyph, item.standardIcon);
+    if (g.own) {
+        TonewellIcons::paint(p, r, g.code, item.color);
         return;
     }
-    if (const char32_t g = standardGlyph(item.standardIcon); g != 0) {
-        MaterialIcons::paint(p, r, g, item.color);
+    if (g.code != 0) {
+        MaterialIcons::paint(p, r, g.code, item.color);
         return;
     }
     // A slot whose glyph the program has no drawing for still shows its state.

@@ -6,21 +6,20 @@
 #include "UI/theme/TonewellIcons.h"
 #include "bluetooth/devices/ProcessorInfo.h"
 
-namespace {
-
-char32_t standardGlyph(const QString& name) {
-    if (name == QLatin1String("waves")) return 0xE176;
-    if (name == QLatin1String("blur_linear")) return 0xE3A2;
-    if (name == QLatin1String("blur_on")) return 0xE3A5;
-    return 0xE429;  // tune
+SlotGlyph slotGlyph(char32_t iconCodePoint, const QString& standardIcon) {
+    if (iconCodePoint != 0 && !TonewellIcons::resourcePath(iconCodePoint).isEmpty())
+        return {iconCodePoint, true};
+    if (standardIcon == QLatin1String("waves")) return {0xE176, false};
+    if (standardIcon == QLatin1String("blur_linear")) return {0xE3A2, false};
+    if (standardIcon == QLatin1String("blur_on")) return {0xE3A5, false};
+    return {};
 }
-
-}  // namespace
 
 void paintSlotIcon(QPainter& painter, const QRectF& rect, const ProcessorInfo& info,
                    const QColor& color) {
-    if (info.iconCodePoint != 0 && !TonewellIcons::resourcePath(info.iconCodePoint).isEmpty())
-        TonewellIcons::paint(painter, rect, info.iconCodePoint, color);
+    const SlotGlyph g = slotGlyph(info.iconCodePoint, info.standardIcon);
+    if (g.own)
+        TonewellIcons::paint(painter, rect, g.code, color);
     else
-        MaterialIcons::paint(painter, rect, standardGlyph(info.standardIcon), color);
+        MaterialIcons::paint(painter, rect, g.code != 0 ? g.code : 0xE429 /* tune */, color);
 }

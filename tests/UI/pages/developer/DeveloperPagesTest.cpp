@@ -9,8 +9,8 @@
 
 #include "UI/pages/developer/DebugConsolePage.h"
 #include "UI/pages/developer/DeveloperPage.h"
-#include "UI/pages/developer/ValuePicker.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/widgets/common/NumberPicker.h"
 #include "utilities/DebugPrint.h"
 
 namespace {

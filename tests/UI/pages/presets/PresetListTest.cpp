@@ -818,7 +818,7 @@ TEST_F(PresetListTest, BackupsHoldTheLibraryACategoryOrOnePreset) {
     ASSERT_EQ(dialogs.saved.size(), size_t(3));
 
     EXPECT_EQ(dialogs.saved[0].name, "Backup.nuxpreset");
-    EXPECT_EQ(dialogs.saved[1].name, "RockLive.nuxpreset");
+    EXPECT_EQ(dialogs.saved[1].name, "Rock_Live.nuxpreset");
     EXPECT_EQ(dialogs.saved[2].name, "Solo.nuxpreset");
     for (const auto& s : dialogs.saved) EXPECT_EQ(s.mime, "application/octet-stream");
     const Json all = *json_util::parse(dialogs.saved[0].data);

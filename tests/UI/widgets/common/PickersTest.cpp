@@ -101,6 +101,25 @@ TEST_F(NumberPickerTest, TheStripReturnsToAnOwnersValueItDidNotTakeOver) {
     EXPECT_EQ(reports, (std::vector<int>{1, 2})) << "the way back reports nothing";
 }
 
+// An owner that refuses a number (the loop panel while its track cannot loop, say) must
+// hear the user pick the same number again once the strip is back on its own value.
+TEST_F(NumberPickerTest, AfterSnappingBackTheSameNumberIsReportedAgain) {
+    ownerTakesOver = false;
+    report();
+    dragStrip(-60);
+    clock.advance(NumberPicker::settleDelayMs + NumberPicker::centreMs + frame);
+    ASSERT_DOUBLE_EQ(picker.offset(), 0);
+    dragStrip(-60);
+    EXPECT_EQ(reports, (std::vector<int>{1, 1})) << "a drag";
+    clock.advance(NumberPicker::settleDelayMs + NumberPicker::centreMs + frame);
+    turnWheel(&picker, {0, -120});
+    EXPECT_EQ(reports, (std::vector<int>{1, 1, 1})) << "a wheel notch";
+    clock.advance(NumberPicker::settleDelayMs + NumberPicker::centreMs + frame);
+    ev::press(&picker, {150, 25});
+    ev::release(&picker, {150, 25});
+    EXPECT_EQ(reports, (std::vector<int>{1, 1, 1, 1})) << "a tap";
+}
+
 TEST_F(NumberPickerTest, ATapOnANeighbourPicksIt) {
     report();
     auto tap = [this](double x) {

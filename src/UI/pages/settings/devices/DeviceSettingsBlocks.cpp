@@ -12,13 +12,10 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/PageNavigator.h"
-#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpace.h"
-#include "bluetooth/devices/NuxPlugProConfiguration.h"
-#include "bluetooth/devices/PlugProControls.h"
 
 namespace {
 // Material glyphs of the rows.
@@ -33,21 +30,6 @@ void enableWhileConnected(SettingsTile* tile) {
 }  // namespace
 
 namespace device_settings {
-ProUsb proUsb(NuxDevice& model) {
-    ProUsb usb;
-    usb.controls = dynamic_cast<PlugProControls*>(&model);
-    usb.record = dynamic_cast<NuxPlugProConfiguration*>(&model.config());
-    return usb;
-}
-NuxMightyPlugPro* plugPro(NuxDevice& model) {
-    return dynamic_cast<NuxMightyPlugPro*>(&model);
-}
-NuxMightySpace* space(NuxDevice& model) {
-    return dynamic_cast<NuxMightySpace*>(&model);
-}
-bool connected() {
-    return BLEMidiHandler::instance().connectedDevice().has_value();
-}
 void openPage(QWidget* from, QWidget* page) {
     if (PageNavigator* nav = PageNavigator::of(from))
         nav->push(page);

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+#include "UI/pages/settings/devices/DeviceSettingsSupport.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "UI/pages/settings/SettingsTile.h"
-#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+#include "UI/pages/settings/devices/DeviceSettingsSupport.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"

@@ -3,7 +3,7 @@
 #include <QList>
 #include <functional>
 
-#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
+#include "UI/pages/settings/devices/DeviceSettingsSupport.h"
 #include "UI/pages/settings/devices/RoutePicture.h"
 #include "UI/pages/settings/devices/SettingsPage.h"
 

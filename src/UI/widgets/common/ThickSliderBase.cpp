@@ -1,0 +1,117 @@
+#include "UI/widgets/common/ThickSliderBase.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "UI/theme/AppColors.h"
+#include "UI/widgets/common/SliderMath.h"
+
+namespace {
+constexpr double handleWidth = 20.0;
+constexpr double textInset = 6.0;
+}  // namespace
+
+ThickSliderBase::ThickSliderBase(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMaximumHeight(_maxHeight);
+}
+
+void ThickSliderBase::setLabel(const QString& label) {
+    _label = label;
+    setAccessibleName(label);
+    update();
+}
+
+void ThickSliderBase::setActiveColor(const QColor& color) {
+    _activeColor = color;
+    update();
+}
+
+void ThickSliderBase::setSkipEmitCount(int count) {
+    Q_ASSERT_X(count >= 1, metaObject()->className(), "skipEmitCount must be at least 1");
+    _skipEmitCount = std::max(1, count);
+}
+
+void ThickSliderBase::setSliderEnabled(bool enabled) {
+    _enabled = enabled;
+    update();
+}
+
+void ThickSliderBase::setMaximumSliderHeight(int height) {
+    _maxHeight = std::max(1, height);
+    setMaximumHeight(_maxHeight);
+    updateGeometry();
+}
+
+QSize ThickSliderBase::sizeHint() const {
+    return {240, _maxHeight};
+}
+
+QSize ThickSliderBase::minimumSizeHint() const {
+    return {80, std::min(_maxHeight, 30)};
+}
+
+double ThickSliderBase::dragMove(const QPointF& position, const double (&thresholds)[4]) {
+    const QPointF delta = position - _lastPosition;
+    _lastPosition = position;
+    const double h = height();
+    const double factor = slider_math::fineFactor(std::abs(position.y() - h / 2.0), h, thresholds);
+    if (factor != _fineFactor) {
+        _fineFactor = factor;
+        update();
+    }
+    return delta.x() * _fineFactor;
+}
+
+bool ThickSliderBase::countMove() {
+    _moveCount += 1;
+    return (_moveCount % _skipEmitCount) != 0;
+}
+
+void ThickSliderBase::paintGroove(QPainter& p) const {
+    const double h = height();
+    // A faint groove so an empty slider still reads as one.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawRoundedRect(QRectF(0, h / 2.0 - 0.375 * h, trackWidth(), 0.75 * h), 4, 4);
+}
+
+QColor ThickSliderBase::fillColor() const {
+    return _enabled ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
+}
+
+QColor ThickSliderBase::handleColor() const {
+    return _enabled ? _activeColor : QColor(97, 97, 97);
+}
+
+QRectF ThickSliderBase::handleRectAt(double fraction) const {
+    const double h = height();
+    return {fraction * (trackWidth() - handleWidth), h / 2.0 - 0.45 * h, handleWidth, 0.9 * h};
+}
+
+void ThickSliderBase::paintTexts(QPainter& p, const QString& value) const {
+    const double w = trackWidth();
+    slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
+                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), height()), false,
+                            _label, value, _fineFactor);
+}
+
+void ThickSliderBase::mousePressEvent(QMouseEvent* event) {
+    _gesture.press(event);
+}
+
+void ThickSliderBase::mouseMoveEvent(QMouseEvent* event) {
+    const SliderGesture::Move move = _gesture.move(event, !_handleVerticalDrag);
+    if (move == SliderGesture::Move::start) dragStart(_gesture.pressPosition());
+    if (move != SliderGesture::Move::none) dragUpdate(event->position());
+}
+
+void ThickSliderBase::mouseReleaseEvent(QMouseEvent* event) {
+    if (_gesture.release(event)) dragEnd();
+}
+
+void ThickSliderBase::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (_gesture.doubleClick(event)) doubleClicked();
+}
