@@ -51,8 +51,11 @@ public:
     // only the text is kept.
     static std::shared_ptr<StoredPreset> fromMap(Json map, bool keepMap = false);
     // Builds a stored preset from text exactly as json_util::dump writes the map, with
-    // the fields read from it: the text is kept, packed, byte for byte.
-    static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields);
+    // the fields read from it: the text is kept, packed, byte for byte. With a holder
+    // (which keeps the text's bytes alive and unchanged) the text is held where it stands
+    // until the library packs it (PresetsStorage::packHeldTexts).
+    static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields,
+                                                         std::shared_ptr<const void> holder = {});
 
 private:
     friend class PresetsStorage;
