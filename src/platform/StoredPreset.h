@@ -15,7 +15,8 @@ class PresetsStorage;
 // "uuid" and, for imported presets not yet opened, "new".
 //
 // A large library holds thousands of these, so a preset is kept as its compact JSON
-// text, packed, until someone asks for the map; the fields the lists and lookups need
+// text, packed (just after loading: held where it stands in the file), until someone
+// asks for the map; the fields the lists and lookups need
 // are kept beside it. Once asked for, the map stays (holders of the reference keep it valid).
 // Only the library changes a stored preset.
 class StoredPreset {
