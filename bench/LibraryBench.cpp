@@ -57,6 +57,12 @@ double heapInUse() {
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
+// Start-up's decode holds the presets' texts in the file's bytes (packed after the first
+// frame): in the benchmarks the bytes are the benchmark's own, alive throughout.
+std::shared_ptr<const void> holderOf(const QByteArray& file) {
+    return std::shared_ptr<const void>(&file, [](const void*) {});
+}
+
 // Makes VmHWM start again from the present resident size.
 void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -75,7 +81,7 @@ void LibraryDecode(benchmark::State& state) {
         resetPeakResident();
         const auto t = std::chrono::steady_clock::now();
         DecodedLibrary lib = wholeTree ? PresetLibraryCodec::decodeWholeTree(file)
-                                       : PresetLibraryCodec::decode(file);
+                                       : PresetLibraryCodec::decode(file, holderOf(file));
         ms += msSince(t);
         peakBytes =
             std::max(peakBytes, 1024.0 * static_cast<double>(statusKb("VmHWM:") - residentBefore));
@@ -95,8 +101,9 @@ BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 // reads every value, in this process, alternating, with the memory of both reused from
 // one iteration to the next (each has run once before the timing; those first runs,
 // with memory fresh from the system, are reported beside). For 1,000, 10,000
-// and 50,000 presets: the decode's time per preset should stay the same. held_MB is what
-// the decoded library keeps (resident, after handing freed pages back).
+// and 50,000 presets: the decode's time per preset should stay the same. held_MB is the
+// heap the decoded library keeps (resident, after handing freed pages back) beside the
+// file, in which it holds the presets' texts until they are packed.
 void LibraryDecodeVsSimdjson(benchmark::State& state) {
     const int presets = static_cast<int>(state.range(0));
     const QByteArray file = bench_library::repeatedLibraryFile(presets);
@@ -114,7 +121,7 @@ void LibraryDecodeVsSimdjson(benchmark::State& state) {
     {
         const double before = heapInUse();
         t = std::chrono::steady_clock::now();
-        DecodedLibrary lib = PresetLibraryCodec::decode(file);
+        DecodedLibrary lib = PresetLibraryCodec::decode(file, holderOf(file));
         decodeFirstMs = msSince(t);
         held = heapInUse() - before;
         kept = lib.presetsKeptAsWritten;
@@ -131,7 +138,7 @@ void LibraryDecodeVsSimdjson(benchmark::State& state) {
         passMs.push_back(msSince(t));
         benchmark::DoNotOptimize(values);
         t = std::chrono::steady_clock::now();
-        std::optional<DecodedLibrary> lib(PresetLibraryCodec::decode(file));
+        std::optional<DecodedLibrary> lib(PresetLibraryCodec::decode(file, holderOf(file)));
         decodeMs.push_back(msSince(t));
         ratios.push_back(decodeMs.back() / passMs.back());
         lib.reset();  // not timed
@@ -151,8 +158,10 @@ void LibraryDecodeVsSimdjson(benchmark::State& state) {
     state.counters["ratio"] = median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    // Until the texts are packed after the first frame, the library holds the file too.
     state.counters["held_MB"] = held / 1e6;
-    state.counters["held/file"] = held / static_cast<double>(size);
+    state.counters["held+file/file"] =
+        (held + static_cast<double>(size)) / static_cast<double>(size);
     state.counters["kept_as_written"] = static_cast<double>(kept) / presets;
 }
 BENCHMARK(LibraryDecodeVsSimdjson)
@@ -196,36 +205,11 @@ void LibraryVsBareParseDump(benchmark::State& state) {
 }
 BENCHMARK(LibraryVsBareParseDump)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Memory the loaded library holds, next to the file size (and to a bare tree).
-void LibraryMemory(benchmark::State& state) {
-    const QByteArray& file = libraryFile();
-    double libBytes = 0, treeBytes = 0;
-    for (auto _ : state) {
-        double before = heapInUse();
-        {
-            DecodedLibrary lib = PresetLibraryCodec::decode(file);
-            libBytes = heapInUse() - before;
-            benchmark::DoNotOptimize(lib);
-        }
-        before = heapInUse();
-        {
-            Json doc = Json::parse(file.constData(), file.constData() + file.size());
-            treeBytes = heapInUse() - before;
-            benchmark::DoNotOptimize(doc);
-        }
-    }
-    const double fileBytes = static_cast<double>(file.size());
-    state.counters["file_MB"] = fileBytes / 1e6;
-    state.counters["library_MB"] = libBytes / 1e6;
-    state.counters["library/file"] = libBytes / fileBytes;
-    state.counters["bare_tree/file"] = treeBytes / fileBytes;
-}
-BENCHMARK(LibraryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// A loaded 10,000-preset library in a temporary data folder.
+// A loaded 10,000-preset library in a temporary data folder; packed, as it is soon after
+// start-up, unless asked to stay as loaded.
 class LoadedLibrary {
 public:
-    LoadedLibrary() {
+    explicit LoadedLibrary(bool pack = true) {
         PresetsStorage::resetForTests();
         QFile f(_dir.file("presets.json"));
         f.open(QIODevice::WriteOnly);
@@ -233,6 +217,10 @@ public:
         f.close();
         bool done = false;
         PresetsStorage::instance().init([&] { done = true; });
+        spinUntil([&] { return done; }, 120000);
+        if (!pack) return;
+        done = false;
+        PresetsStorage::instance().packHeldTexts([&] { done = true; });
         spinUntil([&] { return done; }, 120000);
     }
     ~LoadedLibrary() {
@@ -244,6 +232,43 @@ public:
 private:
     TempDataDir _dir;
 };
+
+// Memory the loaded library holds, next to the file size (and to a bare tree): loaded
+// from a file as start-up loads it, while the presets hold their texts in the file's
+// mapping (the heap beside the mapped file), and once they are packed (the heap alone,
+// the file let go). Target: at most 1.5 times the file.
+void LibraryMemory(benchmark::State& state) {
+    const QByteArray& file = libraryFile();
+    double heldBytes = 0, packedBytes = 0, treeBytes = 0, packMs = 0;
+    for (auto _ : state) {
+        double before = heapInUse();
+        {
+            LoadedLibrary lib(false);
+            heldBytes = heapInUse() - before;
+            bool packed = false;
+            const auto t = std::chrono::steady_clock::now();
+            lib.storage().packHeldTexts([&] { packed = true; });
+            spinUntil([&] { return packed; }, 120000);
+            packMs = msSince(t);
+            packedBytes = heapInUse() - before;
+        }
+        before = heapInUse();
+        {
+            Json doc = Json::parse(file.constData(), file.constData() + file.size());
+            treeBytes = heapInUse() - before;
+            benchmark::DoNotOptimize(doc);
+        }
+    }
+    const double fileBytes = static_cast<double>(file.size());
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["held_heap_MB"] = heldBytes / 1e6;
+    state.counters["held+file/file"] = (heldBytes + fileBytes) / fileBytes;
+    state.counters["pack_on_workers_ms"] = packMs;
+    state.counters["library_MB"] = packedBytes / 1e6;
+    state.counters["library/file"] = packedBytes / fileBytes;
+    state.counters["bare_tree/file"] = treeBytes / fileBytes;
+}
+BENCHMARK(LibraryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One library operation as the screens call it: it returns at once; the encoding
 // follows on a later turn of the event loop (coalesced) and the disk write runs on a

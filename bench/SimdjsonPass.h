@@ -4,6 +4,12 @@
 // file that reads every value (numbers parsed, texts and keys unescaped), so the file
 // is checked as fully as the library checks it. Shared by the benchmarks and the bare
 // window, so every run measures the same pass.
+//
+// simdjson finds the document's structure with the machine's best kernel, picked at run
+// time by the library; the On-Demand walk is compiled here with the program's flags, as
+// the library's own reader is. A fresh parser takes new memory for an index of the whole
+// document; in a new process, where first touching memory is dear (a virtual machine),
+// that can cost more than the parsing itself.
 
 #include <fcntl.h>
 #include <simdjson.h>

@@ -29,6 +29,7 @@
 
 #include "BenchPresetLibrary.h"
 #include "BenchStats.h"
+#include "SimdjsonPass.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "support/EventLoopWait.h"
@@ -153,6 +154,12 @@ std::optional<Launch> launchUntilShown(const QString& program, const QStringList
 struct LibraryCost {
     double loadMs = 0;
     double fileMb = 0;
+    // One simdjson On-Demand pass in this process: with a fresh parser, whose buffers for
+    // the whole document's index (several times the file) are new memory, as in the bare
+    // window; and again with the same parser. On a machine where first touching memory is
+    // dear (a virtual machine), most of the fresh pass is that, not parsing.
+    double passFreshMs = 0;
+    double passReusedMs = 0;
 };
 
 // How long the library takes to load in this process (the quickest of three), for the
@@ -177,6 +184,19 @@ const LibraryCost& libraryCost() {
         }
         PresetsStorage::resetForTests();
         c.fileMb = double(libraryFile().size()) / 1e6;
+        const QByteArray& file = libraryFile();
+        const simdjson::padded_string padded(file.constData(), size_t(file.size()));
+        c.passFreshMs = c.passReusedMs = 1e18;
+        for (int i = 0; i < 3; ++i) {
+            simdjson::ondemand::parser parser;
+            QElapsedTimer clock;
+            clock.start();
+            simdjson_pass::run(parser, padded.data(), padded.size());
+            c.passFreshMs = std::min(c.passFreshMs, double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
+            simdjson_pass::run(parser, padded.data(), padded.size());
+            c.passReusedMs = std::min(c.passReusedMs, double(clock.nsecsElapsed()) / 1e6);
+        }
         return c;
     }();
     return cost;
@@ -294,6 +314,11 @@ void runStartup(benchmark::State& state, bool withLibrary) {
     state.counters["target_ms"] = bareMs + 1.5 * passMs;
     state.counters["program/target"] = programMs / (bareMs + 1.5 * passMs);
     state.counters["library_file_MB"] = library.fileMb;
+    state.counters["pass_fresh_parser_ms"] = library.passFreshMs;
+    state.counters["pass_reused_parser_ms"] = library.passReusedMs;
+    // The first frame against the bare window plus the pass's parsing alone (its parser's
+    // memory already touched): a stricter anchor where fresh memory is dear.
+    state.counters["time/bare+reused_pass"] = programMs / (bareMs + library.passReusedMs);
     // Start-up waits for the library before it builds the window; what is left is the
     // program's own start-up.
     state.counters["library_load_ms"] = library.loadMs;

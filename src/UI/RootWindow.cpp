@@ -12,6 +12,7 @@
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "midi/controllers/MidiControllerManager.h"
+#include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
@@ -54,7 +55,13 @@ void RootWindow::paintEvent(QPaintEvent* event) {
     _paintedOnce = true;
     // Queued behind the rest of this first frame: its children and the flush to screen.
     QMetaObject::invokeMethod(
-        this, [] { debugPrint(QString::fromLatin1(shownLine())); }, Qt::QueuedConnection);
+        this,
+        [] {
+            debugPrint(QString::fromLatin1(shownLine()));
+            // The library's texts were left unpacked so this frame came sooner.
+            PresetsStorage::instance().packHeldTexts();
+        },
+        Qt::QueuedConnection);
 }
 
 void RootWindow::showEvent(QShowEvent* event) {

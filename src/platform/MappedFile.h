@@ -9,11 +9,18 @@
 // cache, so holding them costs no memory of the program's own. When the system cannot
 // map the file, its bytes are read into memory instead.
 //
-// The mapping shows the file as it is while mapped: keep it only while reading, and
-// copy what must outlive it.
+// A mapping shows the file as it is while mapped: another program writing it in place
+// changes the bytes, and one cutting it short makes reading past the cut fail. Renaming
+// or deleting the file does neither (the mapping keeps the old content). Without a
+// guard, keep the mapping only while reading, and copy what must outlive it.
 class MappedFile {
 public:
-    explicit MappedFile(const QString& path);
+    // againstWriters: while this object lives, a program that opens the file to write it
+    // in place (or cuts it short) waits until it is let go, or at most the system's lease
+    // break time (45 s by default), so the bytes stay as they were; see stable().
+    enum class Guard { none, againstWriters };
+
+    explicit MappedFile(const QString& path, Guard guard = Guard::none);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -25,10 +32,18 @@ public:
     // The bytes (not copied; valid while this object lives).
     const QByteArray& bytes() const { return _bytes; }
 
+    // True when the bytes stay as they are for as long as this object lives, whatever
+    // happens to the file: they were read into memory, or the mapping is guarded (the
+    // system may refuse the guard: files of another owner, files some program holds open
+    // for writing, file systems without leases).
+    bool stable() const { return _ok && (!_map || _guarded); }
+
 private:
     bool _ok = false;
     QString _error;
     void* _map = nullptr;
     size_t _mapSize = 0;
+    int _leaseFd = -1;
+    bool _guarded = false;
     QByteArray _bytes;
 };

@@ -173,10 +173,13 @@ class PresetSlots {
 public:
     static constexpr size_t kChunk = 16;  // presets a worker takes at a time
 
-    // most: more presets than the file can hold; [file, fileEnd): the file's bytes.
-    PresetSlots(size_t most, const char* file, const char* fileEnd)
-        : _file(file), _fileEnd(fileEnd), _blocks(most / kBlock + 1) {}
+    // most: more presets than the file can hold; [file, fileEnd): the file's bytes, kept
+    // alive and unchanged by holder (if any).
+    PresetSlots(size_t most, const char* file, const char* fileEnd,
+                std::shared_ptr<const void> holder)
+        : _file(file), _fileEnd(fileEnd), _holder(std::move(holder)), _blocks(most / kBlock + 1) {}
     const char* fileEnd() const { return _fileEnd; }
+    const std::shared_ptr<const void>& holder() const { return _holder; }
 
     // The splitter's side.
     void add(Span span) {
@@ -242,6 +245,7 @@ private:
 
     const char* const _file;
     const char* const _fileEnd;
+    const std::shared_ptr<const void> _holder;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
     std::mutex _failureMutex;
@@ -583,8 +587,11 @@ private:
     QString _brokenWhy;
 };
 
-// A preset already in the written form keeps its own bytes, read without a tree.
-bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const char* fileEnd) {
+// A preset already in the written form keeps its own bytes, read without a tree: held
+// where they stand when the file's bytes have a holder (packed later, off the way to the
+// first frame), packed now otherwise.
+bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots) {
+    const char* const fileEnd = slots.fileEnd();
     constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
     if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
     std::optional<PresetTextReader::Result> read =
@@ -595,7 +602,7 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const char* fileE
     p.uuidIsText = read->uuidIsText;
     p.preset = StoredPreset::fromWrittenText(
         std::string_view(slot.span.begin, size_t(slot.span.end - slot.span.begin)),
-        std::move(read->fields));
+        std::move(read->fields), slots.holder());
     p.keptAsWritten = true;
     return true;
 }
@@ -613,7 +620,7 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
-                if (keepAsWritten(reader, slot, slots.fileEnd())) continue;
+                if (keepAsWritten(reader, slot, slots)) continue;
                 QString why;
                 std::optional<Json> map = json_util::parseNestedCounted(
                     slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
@@ -674,9 +681,11 @@ private:
 
 }  // namespace
 
-DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes) {
+DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes,
+                                          std::shared_ptr<const void> holder) {
     QString unreadableBecause;
-    if (std::optional<DecodedLibrary> d = decodeBySpans(bytes, &unreadableBecause))
+    if (std::optional<DecodedLibrary> d =
+            decodeBySpans(bytes, &unreadableBecause, std::move(holder)))
         return std::move(*d);
     // The whole tree would only fail too, and take many times longer to say so.
     if (!unreadableBecause.isEmpty()) return unreadable(unreadableBecause);
@@ -692,8 +701,8 @@ DecodedLibrary PresetLibraryCodec::decodeWholeTree(const QByteArray& bytes) {
     return unreadable(QStringLiteral("the top level is neither a list nor an object"));
 }
 
-std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray& bytes,
-                                                                QString* unreadableBecause) {
+std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
+    const QByteArray& bytes, QString* unreadableBecause, std::shared_ptr<const void> holder) {
     auto unusable = [unreadableBecause](const QString& why) -> std::optional<DecodedLibrary> {
         if (unreadableBecause) *unreadableBecause = why;
         return std::nullopt;
@@ -703,7 +712,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1, data, data + size);
+    PresetSlots slots(size / 2 + 1, data, data + size, std::move(holder));
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(
         slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));

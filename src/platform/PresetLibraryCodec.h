@@ -30,7 +30,11 @@ class PresetLibraryCodec {
 public:
     // Decodes a whole file. All or nothing: an element of the wrong kind anywhere makes
     // the file unreadable rather than half loaded.
-    static DecodedLibrary decode(const QByteArray& bytes);
+    //
+    // With a holder, which keeps bytes alive and unchanged for as long as it lives, the
+    // presets already in the written form hold their texts where they stand in bytes
+    // rather than packing them now (PackedText::hold); without one every text is packed.
+    static DecodedLibrary decode(const QByteArray& bytes, std::shared_ptr<const void> holder = {});
 
     // decode() in two steps. decodeBySpans cuts the usual file shape into the presets'
     // texts and a small rest, and reads the presets in parallel: a preset already in the
@@ -47,7 +51,8 @@ public:
     // without the long whole-tree parse, which could only fail as well. The reason
     // may name another fault of the file than the whole tree would.
     static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes,
-                                                       QString* unreadableBecause = nullptr);
+                                                       QString* unreadableBecause = nullptr,
+                                                       std::shared_ptr<const void> holder = {});
     static DecodedLibrary decodeWholeTree(const QByteArray& bytes);
 
     // Takes what the file needs from the categories as they are now (cheap: the

@@ -151,7 +151,9 @@ public:
 
 private:
     static constexpr size_t kLongest = 23;
-    static constexpr size_t kSlots = 1024;
+    // Well above the distinct values of a library (a thousand reals of one decimal and a
+    // few integers), so few of them push each other out.
+    static constexpr size_t kSlots = 4096;
     struct Slot {
         unsigned char size = 0;
         char text[kLongest];

@@ -6,8 +6,10 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
@@ -40,16 +42,24 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
         d->readable = true;  // no library yet: empty, and nothing to keep
         return d;
     }
-    // Mapped, not read into a fresh buffer: the decode packs what it keeps (the presets'
-    // texts) straight from the pages, which come from the file cache.
-    const MappedFile file(path);
-    if (!file.ok())
-        d->error = file.error();
+    // Mapped, not read into a fresh buffer: the pages come from the file cache. Guarded
+    // against writers in place, the mapping outlives the decode: the presets hold their
+    // texts in it until packHeldTexts, so the first frame does not wait for compression.
+    // Our own writes rename a new file over this one, which leaves the mapping as it was.
+    auto file = std::make_shared<const MappedFile>(path, MappedFile::Guard::againstWriters);
+    if (!file->ok())
+        d->error = file->error();
     else
-        *d = PresetLibraryCodec::decode(file.bytes());
+        *d = PresetLibraryCodec::decode(file->bytes(), file->stable() ? file : nullptr);
     if (!d->readable) FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
     return d;
 }
+
+// Texts packed at most this many a task, so the workers share the work evenly.
+constexpr size_t kPackChunk = 32;
+// When nothing asked for the held texts to be packed by then (start-up asks after its
+// first frame), the library packs them itself.
+constexpr int kPackAnywayMs = 3000;
 
 }  // namespace
 
@@ -61,6 +71,8 @@ PresetsStorage& PresetsStorage::instance() {
 void PresetsStorage::resetForTests() {
     if (!g_instance) return;
     QThreadPool::globalInstance()->waitForDone();
+    // Nothing a test keeps may go on holding the old file (and so hold back writers).
+    g_instance->packHeldTextsNow();
     FileRewriter::waitAllIdle();
     FileRewriter::releaseHeldForTests();
     delete g_instance;
@@ -176,7 +188,109 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     rebuildCategoryNames();
     _loaded = true;
     if (rewrite) commit();
+    if (std::any_of(_categories.begin(), _categories.end(), [](const auto& c) {
+            return std::any_of(c->presets().begin(), c->presets().end(),
+                               [](const auto& p) { return p->_text && p->_text->isHeld(); });
+        })) {
+        std::weak_ptr<int> alive = _alive;
+        Scheduler::instance().singleShot(kPackAnywayMs, [this, alive] {
+            if (!alive.expired()) packHeldTexts();
+        });
+    }
     if (done) done();
+}
+
+// ---- packing the held texts ----
+
+// One pass of packHeldTexts: the presets that held their text when it began, with that
+// text and, once a worker is through, its packed form.
+struct PresetsStorage::Packing {
+    struct Job {
+        std::shared_ptr<StoredPreset> preset;
+        std::shared_ptr<const PackedText> held;
+        std::shared_ptr<const PackedText> packed;
+    };
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> workersLeft{0};
+    std::vector<std::function<void()>> done;
+
+    // A worker's share; true for the worker that finished last.
+    bool work() {
+        while (true) {
+            const size_t first = next.fetch_add(kPackChunk, std::memory_order_relaxed);
+            if (first >= jobs.size()) break;
+            const size_t last = std::min(jobs.size(), first + kPackChunk);
+            for (size_t i = first; i < last; ++i)
+                jobs[i].packed = PackedText::pack(jobs[i].held->heldText());
+        }
+        return workersLeft.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+};
+
+std::shared_ptr<PresetsStorage::Packing> PresetsStorage::collectHeldTexts() const {
+    auto packing = std::make_shared<Packing>();
+    for (const auto& c : _categories)
+        for (const auto& p : c->_presets)
+            if (p->_text && p->_text->isHeld()) packing->jobs.push_back({p, p->_text, nullptr});
+    return packing;
+}
+
+void PresetsStorage::swapInPacked(Packing& packing) {
+    // A preset changed meanwhile holds its new text, which stays.
+    for (Packing::Job& job : packing.jobs)
+        if (job.preset->_text == job.held && job.packed) job.preset->_text = std::move(job.packed);
+    packing.jobs.clear();
+}
+
+void PresetsStorage::packHeldTexts(std::function<void()> done) {
+    if (_packing) {
+        if (done) _packing->done.push_back(std::move(done));
+        return;
+    }
+    std::shared_ptr<Packing> packing = collectHeldTexts();
+    if (packing->jobs.empty()) {
+        later(std::move(done));
+        return;
+    }
+    if (done) packing->done.push_back(std::move(done));
+    _packing = packing;
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::clamp<size_t>(packing->jobs.size() / (4 * kPackChunk), 1,
+                                              std::max<size_t>(1, hardware - 1));
+    packing->workersLeft = workers;
+    std::weak_ptr<int> alive = _alive;
+    std::weak_ptr<Packing> weak = packing;
+    for (size_t t = 0; t < workers; ++t) {
+        QThreadPool::globalInstance()->start([this, alive, weak, packing] {
+            if (!packing->work()) return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, weak] {
+                    const std::shared_ptr<Packing> p = weak.lock();
+                    if (alive.expired() || !p || _packing != p) return;
+                    swapInPacked(*p);
+                    _packing.reset();
+                    for (const auto& fn : p->done)
+                        if (fn) fn();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void PresetsStorage::packHeldTextsNow() {
+    std::shared_ptr<Packing> packing = collectHeldTexts();
+    packing->workersLeft = 1;
+    packing->work();
+    swapInPacked(*packing);
+    std::shared_ptr<Packing> running = std::move(_packing);
+    if (!running) return;
+    // Its workers are done (the caller waited for them); what they packed is no longer
+    // needed, and its callers hear that packing has ended.
+    running->jobs.clear();
+    for (const auto& fn : running->done)
+        if (fn) fn();
 }
 
 void PresetsStorage::waitLoading(std::function<void()> done) {

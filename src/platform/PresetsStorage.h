@@ -45,6 +45,12 @@ public:
     // set-up. Nothing is applied until init(), and an init() for another folder reads
     // its own file.
     void prefetch();
+    // Presets read from the file hold their texts in its mapping at first (so the first
+    // frame does not wait for compression); this packs them on workers and, back on the
+    // event loop, swaps each packed text in where the preset has not changed meanwhile,
+    // then lets the file go and calls done. Start-up calls it once its first frame is up;
+    // otherwise the library does so itself a few seconds after loading.
+    void packHeldTexts(std::function<void()> done = {});
     // Calls done once the library has loaded, checking before each wait: at most 20
     // waits of 200 ms, then done runs anyway.
     void waitLoading(std::function<void()> done);
@@ -170,4 +176,10 @@ private:
     struct Prefetch;
     std::shared_ptr<Prefetch> startReading(const QString& path);
     std::shared_ptr<Prefetch> _prefetch;
+    struct Packing;
+    std::shared_ptr<Packing> collectHeldTexts() const;
+    void swapInPacked(Packing& packing);
+    // packHeldTexts on this thread, at once, ending one under way (tests).
+    void packHeldTextsNow();
+    std::shared_ptr<Packing> _packing;  // under way
 };

@@ -22,9 +22,10 @@ std::shared_ptr<StoredPreset> StoredPreset::fromMap(Json map, bool keepMap) {
     return p;
 }
 
-std::shared_ptr<StoredPreset> StoredPreset::fromWrittenText(std::string_view text, Fields fields) {
+std::shared_ptr<StoredPreset> StoredPreset::fromWrittenText(std::string_view text, Fields fields,
+                                                            std::shared_ptr<const void> holder) {
     std::shared_ptr<StoredPreset> p(new StoredPreset());
-    p->_text = PackedText::pack(text);
+    p->_text = holder ? PackedText::hold(text, std::move(holder)) : PackedText::pack(text);
     p->_name = std::move(fields.name);
     p->_uuid = std::move(fields.uuid);
     p->_productId = std::move(fields.productId);

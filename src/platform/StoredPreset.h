@@ -15,7 +15,8 @@ class PresetsStorage;
 // "uuid" and, for imported presets not yet opened, "new".
 //
 // A large library holds thousands of these, so a preset is kept as its compact JSON
-// text, packed, until someone asks for the map; the fields the lists and lookups need
+// text, packed (just after loading: held where it stands in the file), until someone
+// asks for the map; the fields the lists and lookups need
 // are kept beside it. Once asked for, the map stays (holders of the reference keep it valid).
 // Only the library changes a stored preset.
 class StoredPreset {
@@ -51,8 +52,11 @@ public:
     // only the text is kept.
     static std::shared_ptr<StoredPreset> fromMap(Json map, bool keepMap = false);
     // Builds a stored preset from text exactly as json_util::dump writes the map, with
-    // the fields read from it: the text is kept, packed, byte for byte.
-    static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields);
+    // the fields read from it: the text is kept, packed, byte for byte. With a holder
+    // (which keeps the text's bytes alive and unchanged) the text is held where it stands
+    // until the library packs it (PresetsStorage::packHeldTexts).
+    static std::shared_ptr<StoredPreset> fromWrittenText(std::string_view text, Fields fields,
+                                                         std::shared_ptr<const void> holder = {});
 
 private:
     friend class PresetsStorage;

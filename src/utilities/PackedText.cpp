@@ -57,6 +57,15 @@ std::shared_ptr<const PackedText> PackedText::pack(std::string_view text) {
     return p;
 }
 
+std::shared_ptr<const PackedText> PackedText::hold(std::string_view text,
+                                                   std::shared_ptr<const void> holder) {
+    std::shared_ptr<PackedText> p(new PackedText());
+    p->_size = text.size();
+    p->_held = text;
+    p->_holder = std::move(holder);
+    return p;
+}
+
 std::string PackedText::unpack() const {
     std::string out(_size, '\0');
     unpackTo(out.data());
@@ -64,6 +73,10 @@ std::string PackedText::unpack() const {
 }
 
 void PackedText::unpackTo(char* out) const {
+    if (_holder) {
+        if (_size > 0) std::memcpy(out, _held.data(), _size);
+        return;
+    }
     if (_stored) {
         if (_size > 0) std::memcpy(out, _bytes.data(), _size);
         return;

@@ -72,6 +72,9 @@ public:
             for (const Json& p : c.presets) cat["presets"].push_back(p);
             lib["Categories"].push_back(cat);
         }
+        // A new file, not the old one written over: the library loaded before may still
+        // hold the old one mapped, and the system holds back writers in place until then.
+        QFile::remove(world.data.file("presets.json"));
         writeFileBytes(world.data.file("presets.json"), json_util::dumpBytes(lib));
         return reloadLibrary();
     }
