@@ -33,7 +33,12 @@ GstAudioPlayer::~GstAudioPlayer() {
 
 void GstAudioPlayer::setSource(const QString& address, const QString& tag, StatusCallback done) {
     if (!_engine) {
-        if (done) done(Status::failure(_problem));
+        // Answered on a later turn, as a source that fails to load is: the caller may
+        // still be wiring up what tells the user.
+        if (done)
+            QMetaObject::invokeMethod(
+                this, [done = std::move(done), why = _problem] { done(Status::failure(why)); },
+                Qt::QueuedConnection);
         return;
     }
     auto uri = playable_address::toUri(address);

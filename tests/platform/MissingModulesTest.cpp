@@ -49,7 +49,8 @@ TEST_F(MissingModules, WithoutTheAudioModuleATrackDoesNotOpenAndSaysWhy) {
     std::optional<Status> opened;
     player.setSource(empty.filePath(QStringLiteral("song.wav")), QStringLiteral("t"),
                      [&](const Status& s) { opened = s; });
-    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened) << "answered on a later turn, as a failed load is";
+    ASSERT_TRUE(spinUntil([&] { return opened.has_value(); }));
     const QString why = notFound("Audio", TONEWELL_AUDIO_MODULE_FILE);
     EXPECT_EQ(opened->error, why);
     EXPECT_TRUE(printed(why));
