@@ -1,6 +1,7 @@
 // Scanning a music folder of 2,000 tagged songs into the media library, side by side
-// with TagLib reading the same tags of the same files alone (no folder walk, no
-// grouping, no worker thread).
+// with TagLib reading the same tags of the same files alone (FileRef, tag() and
+// properties() per file: no folder walk, no grouping, no worker thread). Once with WAV
+// files, once with MP3, Ogg Vorbis and FLAC files in turn.
 
 #include <benchmark/benchmark.h>
 #include <fileref.h>
@@ -33,23 +34,36 @@ struct Folder {
     bool ok = true;
 };
 
-const Folder& folder() {
-    static const std::unique_ptr<Folder> f = [] {
-        auto f = std::make_unique<Folder>();
-        for (int a = 0; a < kArtists; ++a)
-            for (int b = 0; b < kAlbumsPerArtist; ++b)
-                for (int s = 1; s <= kSongsPerAlbum; ++s) {
-                    const music::Song song{
-                        QString("Artist %1/Album %2/%3 song.wav").arg(a).arg(b).arg(s),
-                        QString("Song %1-%2-%3").arg(a).arg(b).arg(s),
-                        // Every tenth song without an artist, as collections have.
-                        s == 10 ? QString() : QString("Artist %1").arg(a),
-                        QString("Album %1").arg(b), unsigned(s)};
-                    f->ok = f->ok && music::write(f->dir.path(), song);
-                }
-        f->files = MediaCatalog::audioFiles(f->dir.path());
-        return f;
-    }();
+// The songs of the folder, files named with suffix in turn: artist a's album b holds
+// songs 1 to 10, every tenth without an artist tag, as collections have.
+std::unique_ptr<Folder> makeFolder(std::initializer_list<const char*> suffixes) {
+    auto f = std::make_unique<Folder>();
+    const std::vector<const char*> suffix(suffixes);
+    size_t n = 0;
+    for (int a = 0; a < kArtists; ++a)
+        for (int b = 0; b < kAlbumsPerArtist; ++b)
+            for (int s = 1; s <= kSongsPerAlbum; ++s, ++n) {
+                const music::Song song{QString("Artist %1/Album %2/%3 song%4")
+                                           .arg(a)
+                                           .arg(b)
+                                           .arg(s)
+                                           .arg(suffix[n % suffix.size()]),
+                                       QString("Song %1-%2-%3").arg(a).arg(b).arg(s),
+                                       s == 10 ? QString() : QString("Artist %1").arg(a),
+                                       QString("Album %1").arg(b), unsigned(s)};
+                f->ok = f->ok && music::write(f->dir.path(), song);
+            }
+    f->files = MediaCatalog::audioFiles(f->dir.path());
+    return f;
+}
+
+const Folder& wavFolder() {
+    static const std::unique_ptr<Folder> f = makeFolder({".wav"});
+    return *f;
+}
+
+const Folder& mp3OggFlacFolder() {
+    static const std::unique_ptr<Folder> f = makeFolder({".mp3", ".ogg", ".flac"});
     return *f;
 }
 
@@ -67,12 +81,14 @@ size_t readTagsAlone(const QStringList& files) {
     return chars;
 }
 
-void MediaLibraryScanVsTagLib(benchmark::State& state) {
-    const Folder& f = folder();
+void scanVsTagLib(benchmark::State& state, const Folder& f) {
     if (!f.ok || f.files.size() != kArtists * kAlbumsPerArtist * kSongsPerAlbum) {
         state.SkipWithError("could not generate the music folder");
         return;
     }
+    // The tags module is loaded by the first scan of the run; that once is not what a
+    // scan costs.
+    (void)MediaCatalog::tagReader(nullptr);
     std::vector<double> scans, bare;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
@@ -103,6 +119,14 @@ void MediaLibraryScanVsTagLib(benchmark::State& state) {
     state.counters["ratio_scan/taglib"] = scanSum / bareSum;
     state.counters["ratio_min/min"] = *scanMin / *bareMin;
 }
+void MediaLibraryScanVsTagLib(benchmark::State& state) {
+    scanVsTagLib(state, wavFolder());
+}
 BENCHMARK(MediaLibraryScanVsTagLib)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void MediaLibraryScanMp3OggFlacVsTagLib(benchmark::State& state) {
+    scanVsTagLib(state, mp3OggFlacFolder());
+}
+BENCHMARK(MediaLibraryScanMp3OggFlacVsTagLib)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

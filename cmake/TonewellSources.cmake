@@ -11,6 +11,11 @@ function(_tonewell_all_sources out)
   list(FILTER all EXCLUDE REGEX "/src/platform/qt_camera/")
   # And the QR codec (see tonewell_module_sources).
   list(FILTER all EXCLUDE REGEX "/src/platform/qr_codec/")
+  # And the player and decoder over GStreamer, the tag reader and the online sources'
+  # network and HTML halves.
+  list(FILTER all EXCLUDE REGEX "/src/audio/gst/")
+  list(FILTER all EXCLUDE REGEX "/src/audio/media_library/taglib/")
+  list(FILTER all EXCLUDE REGEX "/src/audio/online_sources/web/")
   # And the online sources (see tonewell_online in the top CMakeLists.txt).
   list(FILTER all EXCLUDE REGEX "/src/audio/online_sources/")
   set(${out} ${all} PARENT_SCOPE)

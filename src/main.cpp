@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QtFileDialogs::install();
     QRExchange::install();
-    // The video site works only through the platform's yt-dlp.
-    YtDlpVideoSiteClient::installIfFound(&app);
+    // The video site works only through the platform's yt-dlp, looked for on first use.
+    YtDlpVideoSiteClient::installOnFirstUse(&app);
     AppTheme::apply(app);
 
     // The preferences get a bounded wait and the library loads; only then is the window

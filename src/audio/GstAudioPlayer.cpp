@@ -1,443 +1,121 @@
 #include "audio/GstAudioPlayer.h"
 
-#include <gst/gst.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <QtConcurrent>
-#include <algorithm>
-#include <cmath>
-#include <deque>
-#include <mutex>
-
 #include "audio/PlayableAddress.h"
+#include "platform/RuntimeModules.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/Scheduler.h"
 
-// The bus hands every message to its sync handler on the thread that posts it, and
-// only then puts it in the bus's own queue. Draining that queue from the event loop on
-// a nudge from the handler can run before the message is in it, and the message then
-// waits until something else drains the bus: with no position ticks (a paused player,
-// a player still loading, a period of 0) that is never, and an end of stream or a
-// preroll is lost. So the handler takes the message itself into a queue of ours, and
-// the event loop is nudged only after it is there.
-struct GstAudioPlayer::Link {
-    std::mutex mutex;
-    GstAudioPlayer* player = nullptr;
-    std::deque<GstMessage*> messages;
-    bool drainQueued = false;
-
-    ~Link() {
-        for (GstMessage* m : messages) gst_message_unref(m);
+AudioModule* GstAudioPlayer::module(QString* problem) {
+    QString why;
+    AudioModule* m = RuntimeModules::entry<AudioModule>(QStringLiteral(TONEWELL_AUDIO_MODULE_FILE),
+                                                        TONEWELL_AUDIO_MODULE_ENTRY,
+                                                        QStringLiteral("Audio"), &why);
+    if (m) {
+        m->setLog(debugPrint);
+    } else {
+        debugPrint(why);
+        if (problem) *problem = why;
     }
-    GstMessage* pop() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (messages.empty()) {
-            drainQueued = false;
-            return nullptr;
-        }
-        GstMessage* m = messages.front();
-        messages.pop_front();
-        return m;
-    }
-};
-
-namespace {
-
-QString& deviceSinkForTests() {
-    static QString factory;
-    return factory;
-}
-bool g_noOutputTold = false;
-
-// True when every element that renders is a fake sink: with no audio device that can
-// be opened, the automatic choice of sink falls back to one and plays in silence.
-bool rendersSilently(GstElement* pipeline) {
-    bool anySink = false, allFake = true;
-    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    for (bool done = false; !done;) {
-        switch (gst_iterator_next(it, &item)) {
-            case GST_ITERATOR_OK: {
-                auto* e = GST_ELEMENT(g_value_get_object(&item));
-                if (!GST_IS_BIN(e) && GST_OBJECT_FLAG_IS_SET(e, GST_ELEMENT_FLAG_SINK)) {
-                    anySink = true;
-                    GstElementFactory* f = gst_element_get_factory(e);
-                    const char* name =
-                        f ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)) : nullptr;
-                    if (g_strcmp0(name, "fakesink") != 0 && g_strcmp0(name, "fakeaudiosink") != 0)
-                        allFake = false;
-                }
-                g_value_reset(&item);
-                break;
-            }
-            case GST_ITERATOR_RESYNC:
-                gst_iterator_resync(it);
-                anySink = false;
-                allFake = true;
-                break;
-            default:
-                done = true;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return anySink && allFake;
+    return m;
 }
 
-QString errorText(GstMessage* msg) {
-    GError* err = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(msg, &err, &debug);
-    QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("GStreamer error");
-    if (err) g_error_free(err);
-    g_free(debug);
-    return text;
+GstAudioPlayer::GstAudioPlayer() : GstAudioPlayer(Output()) {}
+
+GstAudioPlayer::GstAudioPlayer(Output output) {
+    if (AudioModule* m = module(&_problem)) _engine = m->createPlayer(this, output);
 }
-
-GstElement* make(const char* factory, QString* error) {
-    GstElement* e = gst_element_factory_make(factory, nullptr);
-    if (!e && error && error->isEmpty())
-        *error = QStringLiteral("GStreamer element %1 is missing").arg(QLatin1String(factory));
-    return e;
-}
-
-// Chains elements inside bin and gives the bin ghost pads at both ends.
-bool chainInBin(GstElement* bin, std::initializer_list<GstElement*> elements, bool sinkOnly) {
-    GstElement* prev = nullptr;
-    GstElement* first = nullptr;
-    for (GstElement* e : elements) {
-        gst_bin_add(GST_BIN(bin), e);
-        if (prev && !gst_element_link(prev, e)) return false;
-        if (!first) first = e;
-        prev = e;
-    }
-    GstPad* sink = gst_element_get_static_pad(first, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink));
-    gst_object_unref(sink);
-    if (!sinkOnly) {
-        GstPad* src = gst_element_get_static_pad(prev, "src");
-        gst_element_add_pad(bin, gst_ghost_pad_new("src", src));
-        gst_object_unref(src);
-    }
-    return true;
-}
-
-// Keeps what the fake sink renders (never the preroll buffer, as a device would not
-// play it either).
-void onHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
-    auto* capture = static_cast<GstAudioPlayer::Output::Capture*>(data);
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
-    std::lock_guard<std::mutex> lock(capture->mutex);
-    if (capture->rate == 0) {
-        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-            gint rate = 0;
-            gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
-            capture->rate = rate;
-            gst_caps_unref(caps);
-        }
-    }
-    const auto* f = reinterpret_cast<const float*>(map.data);
-    capture->samples.insert(capture->samples.end(), f, f + map.size / sizeof(float));
-    gst_buffer_unmap(buffer, &map);
-}
-
-bool wanted(GstMessage* msg) {
-    switch (GST_MESSAGE_TYPE(msg)) {
-        case GST_MESSAGE_ERROR:
-        case GST_MESSAGE_ASYNC_DONE:
-        case GST_MESSAGE_EOS:
-        case GST_MESSAGE_DURATION_CHANGED:
-        case GST_MESSAGE_BUFFERING:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Keeps what the player handles and drops the rest (state changes of every element,
-// stream status, tags), so nothing piles up on the bus and the event loop is woken
-// only for what matters, once per batch.
-GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
-    if (!wanted(msg)) return GST_BUS_DROP;
-    auto* link = static_cast<GstAudioPlayer::Link*>(data);
-    std::lock_guard<std::mutex> lock(link->mutex);
-    if (!link->player) return GST_BUS_DROP;
-    link->messages.push_back(gst_message_ref(msg));
-    if (!link->drainQueued) {
-        link->drainQueued = true;
-        QMetaObject::invokeMethod(link->player, "drainBus", Qt::QueuedConnection);
-    }
-    return GST_BUS_DROP;
-}
-
-}  // namespace
-
-bool GstAudioPlayer::ensureGstreamer() {
-    static const bool ok = [] {
-        GError* err = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &err)) {
-            debugPrint(QStringLiteral("GStreamer could not start: ") +
-                       (err ? QString::fromUtf8(err->message) : QString()));
-            if (err) g_error_free(err);
-            return false;
-        }
-        return true;
-    }();
-    return ok;
-}
-
-namespace {
-
-enum class GstStart { notStarted, starting, done };
-GstStart g_gstStart = GstStart::notStarted;
-std::vector<std::function<void()>>& gstWaiting() {
-    static std::vector<std::function<void()>> w;
-    return w;
-}
-
-}  // namespace
-
-bool GstAudioPlayer::gstreamerReady() {
-    return g_gstStart == GstStart::done || gst_is_initialized();
-}
-
-void GstAudioPlayer::startGstreamer(std::function<void()> then) {
-    gstWaiting().push_back(std::move(then));
-    if (g_gstStart == GstStart::starting) return;
-    g_gstStart = GstStart::starting;
-    auto* app = QCoreApplication::instance();
-    (void)QtConcurrent::run([app] {
-        ensureGstreamer();
-        QMetaObject::invokeMethod(
-            app,
-            [] {
-                g_gstStart = GstStart::done;
-                std::vector<std::function<void()>> waiting;
-                waiting.swap(gstWaiting());
-                for (auto& w : waiting) w();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-GstAudioPlayer::GstAudioPlayer() = default;
-GstAudioPlayer::GstAudioPlayer(Output output) : _output(std::move(output)) {}
 
 GstAudioPlayer::~GstAudioPlayer() {
-    teardown();
-}
-
-void GstAudioPlayer::teardown() {
-    _ticks.cancel();
-    if (_link) {
-        {
-            std::lock_guard<std::mutex> lock(_link->mutex);
-            _link->player = nullptr;
-        }
-    }
-    if (_bus) {
-        gst_bus_set_sync_handler(_bus, nullptr, nullptr, nullptr);
-        gst_object_unref(_bus);
-        _bus = nullptr;
-    }
-    if (_pipeline) {
-        gst_element_set_state(_pipeline, GST_STATE_NULL);
-        gst_object_unref(_pipeline);
-        _pipeline = nullptr;
-        _pitch = nullptr;
-    }
-    // The link is freed by the bus's destroy notify; without a bus it is ours.
-    _link = nullptr;
-    _prerolled = false;
-    _buffering = false;
-    _pendingSeek.reset();
-    _seekTarget.reset();
-    forgetAnchor(true);
-}
-
-bool GstAudioPlayer::buildPipeline(QString* error) {
-    _pipeline = make("playbin", error);
-    if (!_pipeline) return false;
-    // Audio only: no video or subtitle branches.
-    gint flags = 0;
-    g_object_get(_pipeline, "flags", &flags, nullptr);
-    flags &= ~(0x1 | 0x4);  // video, text
-    g_object_set(_pipeline, "flags", flags, nullptr);
-
-    GstElement* filter = gst_bin_new("tempo-pitch");
-    GstElement* conv1 = make("audioconvert", error);
-    GstElement* tempo = make("scaletempo", error);
-    GstElement* conv2 = make("audioconvert", error);
-    GstElement* pitch = make("pitch", error);
-    GstElement* conv3 = make("audioconvert", error);
-    if (!conv1 || !tempo || !conv2 || !pitch || !conv3 ||
-        !chainInBin(filter, {conv1, tempo, conv2, pitch, conv3}, false)) {
-        for (GstElement* e : {conv1, tempo, conv2, pitch, conv3})
-            if (e && !GST_OBJECT_PARENT(e)) gst_object_unref(e);
-        gst_object_unref(filter);
-        if (error->isEmpty()) *error = QStringLiteral("Could not build the audio filter");
-        return false;
-    }
-    _pitch = pitch;
-    g_object_set(_pipeline, "audio-filter", filter, nullptr);
-
-    if (_output.kind == Output::Kind::fakeSink) {
-        GstElement* sinkBin = gst_bin_new("output");
-        GstElement* conv = make("audioconvert", error);
-        GstElement* caps = make("capsfilter", error);
-        GstElement* sink = make("fakesink", error);
-        if (!conv || !caps || !sink || !chainInBin(sinkBin, {conv, caps, sink}, true)) {
-            for (GstElement* e : {conv, caps, sink})
-                if (e && !GST_OBJECT_PARENT(e)) gst_object_unref(e);
-            gst_object_unref(sinkBin);
-            if (error->isEmpty()) *error = QStringLiteral("Could not build the audio output");
-            return false;
-        }
-        GstCaps* mono = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE",
-                                            "channels", G_TYPE_INT, 1, nullptr);
-        g_object_set(caps, "caps", mono, nullptr);
-        gst_caps_unref(mono);
-        g_object_set(sink, "sync", gboolean(_output.sync), nullptr);
-        if (_output.capture) {
-            g_object_set(sink, "signal-handoffs", TRUE, nullptr);
-            g_signal_connect(sink, "handoff", G_CALLBACK(onHandoff), _output.capture.get());
-        }
-        g_object_set(_pipeline, "audio-sink", sinkBin, nullptr);
-    }
-    if (_output.kind == Output::Kind::device && !deviceSinkForTests().isEmpty()) {
-        GstElement* sink =
-            gst_element_factory_make(deviceSinkForTests().toUtf8().constData(), nullptr);
-        if (sink) g_object_set(_pipeline, "audio-sink", sink, nullptr);
-    }
-    g_object_set(_pipeline, "volume", _volume, nullptr);
-    g_object_set(_pitch, "pitch", gfloat(_pitchFactor), nullptr);
-
-    _link = new Link;
-    _link->player = this;
-    _bus = gst_element_get_bus(_pipeline);
-    gst_bus_set_sync_handler(_bus, onBusMessage, _link,
-                             [](gpointer p) { delete static_cast<Link*>(p); });
-    return true;
+    // The engine reports while it goes; this player is still whole then.
+    _engine.reset();
 }
 
 void GstAudioPlayer::setSource(const QString& address, const QString& tag, StatusCallback done) {
-    if (_disposed) return;
-    teardown();
-    _pendingDone = nullptr;
-    _duration.reset();
-    _lastReported = -1;
-    _tag = tag;
-    setState(ProcessingState::idle);
-
+    if (!_engine) {
+        // Answered on a later turn, as a source that fails to load is: the caller may
+        // still be wiring up what tells the user.
+        if (done)
+            QMetaObject::invokeMethod(
+                this, [done = std::move(done), why = _problem] { done(Status::failure(why)); },
+                Qt::QueuedConnection);
+        return;
+    }
     auto uri = playable_address::toUri(address);
     if (!uri.ok()) {
+        // What was open before is let go, as a new source always does.
+        _engine->setSource(address, QString(), tag, nullptr);
         debugPrint(uri.error);
         if (done) done(Status::failure(uri.error));
         return;
     }
-    if (!gstreamerReady()) {
-        // The first start in a new home builds GStreamer's plugin registry, which can
-        // take seconds: it runs on a worker so the window can show the loading state.
-        QPointer<GstAudioPlayer> self(this);
-        const quint64 generation = ++_openGeneration;
-        startGstreamer([self, generation, address, tag, done = std::move(done)]() mutable {
-            if (!self || self->_disposed || self->_openGeneration != generation) return;
-            self->setSource(address, tag, std::move(done));
-        });
-        setState(ProcessingState::loading);
-        return;
-    }
-    ++_openGeneration;
-    QString error;
-    if (!ensureGstreamer() || !buildPipeline(&error)) {
-        if (error.isEmpty()) error = QStringLiteral("GStreamer is not available");
-        debugPrint(error);
-        teardown();
-        if (done) done(Status::failure(error));
-        return;
-    }
-    g_object_set(_pipeline, "uri", uri.value->toUtf8().constData(), nullptr);
-    _pendingDone = std::move(done);
-    setState(ProcessingState::loading);
-    if (gst_element_set_state(_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        // The error message on the bus says why; drainBus reports it.
-        drainBus();
-        if (_pendingDone) failLoading(QStringLiteral("Could not open ") + address);
-    }
+    _engine->setSource(address, *uri.value, tag, std::move(done));
 }
 
-void GstAudioPlayer::failLoading(const QString& error) {
-    auto done = std::move(_pendingDone);
-    _pendingDone = nullptr;
-    debugPrint(QStringLiteral("Audio player [%1]: %2").arg(_tag, error));
-    teardown();
-    setState(ProcessingState::idle);
-    if (done) done(Status::failure(error));
+void GstAudioPlayer::play() {
+    if (_engine) _engine->play();
 }
 
-void GstAudioPlayer::drainBus() {
-    // A handled message may tear the pipeline down (a failed load) and with it the link.
-    while (_link) {
-        GstMessage* msg = _link->pop();
-        if (!msg) break;
-        handleMessage(msg);
-        gst_message_unref(msg);
-    }
+void GstAudioPlayer::pause() {
+    if (_engine) _engine->pause();
 }
 
-void GstAudioPlayer::handleMessage(GstMessage* msg) {
-    switch (GST_MESSAGE_TYPE(msg)) {
-        case GST_MESSAGE_ERROR: {
-            const QString text = errorText(msg);
-            if (_pendingDone) {
-                failLoading(text);
-            } else {
-                debugPrint(QStringLiteral("Audio player [%1]: %2").arg(_tag, text));
-                Q_EMIT errorOccurred(text);
-            }
-            break;
-        }
-        case GST_MESSAGE_ASYNC_DONE:
-            if (!_prerolled) {
-                onPrerolled();
-            } else if (_seekTarget) {
-                _seekTarget.reset();
-                forgetAnchor(false);
-                onTick();
-            }
-            break;
-        case GST_MESSAGE_EOS:
-            if (_loopOne && _duration) {
-                doSeek(0, _speed);
-            } else {
-                const quint64 seeksBefore = _seekCount;
-                if (_duration) report(*_duration);
-                // A listener that seeks on the last position starts a new pass.
-                if (_seekCount != seeksBefore || _disposed || !_pipeline) break;
-                _ticks.cancel();
-                setState(ProcessingState::completed);
-            }
-            break;
-        case GST_MESSAGE_DURATION_CHANGED:
-            queryDuration();
-            break;
-        case GST_MESSAGE_BUFFERING: {
-            gint percent = 100;
-            gst_message_parse_buffering(msg, &percent);
-            const bool buffering = percent < 100;
-            if (buffering == _buffering || !_prerolled) break;
-            _buffering = buffering;
-            if (_state != ProcessingState::completed)
-                setState(buffering ? ProcessingState::buffering : ProcessingState::ready);
-            applyPlayState();
-            break;
-        }
-        default:
-            break;
-    }
+void GstAudioPlayer::stop() {
+    if (_engine) _engine->stop();
+}
+
+void GstAudioPlayer::seek(qint64 positionUs) {
+    if (_engine) _engine->seek(positionUs);
+}
+
+void GstAudioPlayer::setSpeed(double factor) {
+    if (_engine) _engine->setSpeed(factor);
+}
+
+void GstAudioPlayer::setPitch(double factor) {
+    if (_engine) _engine->setPitch(factor);
+}
+
+void GstAudioPlayer::setLoopOne(bool on) {
+    if (_engine) _engine->setLoopOne(on);
+}
+
+void GstAudioPlayer::setVolume(double gain) {
+    if (_engine) _engine->setVolume(gain);
+}
+
+void GstAudioPlayer::setPositionPeriod(int periodMs) {
+    if (_engine) _engine->setPositionPeriod(periodMs);
+}
+
+qint64 GstAudioPlayer::position() const {
+    return _engine ? _engine->position() : 0;
+}
+
+std::optional<qint64> GstAudioPlayer::duration() const {
+    return _engine ? _engine->duration() : std::nullopt;
+}
+
+bool GstAudioPlayer::playing() const {
+    return _engine && _engine->playing();
+}
+
+ProcessingState GstAudioPlayer::processingState() const {
+    return _engine ? _engine->processingState() : ProcessingState::idle;
+}
+
+void GstAudioPlayer::dispose() {
+    if (_engine) _engine->dispose();
+}
+
+bool GstAudioPlayer::ensureGstreamer() {
+    AudioModule* m = module();
+    return m && m->start();
+}
+
+bool GstAudioPlayer::gstreamerReady() {
+    AudioModule* m = module();
+    return m && m->started();
 }
 
 QString GstAudioPlayer::noOutputText() {
@@ -445,225 +123,36 @@ QString GstAudioPlayer::noOutputText() {
 }
 
 void GstAudioPlayer::setDeviceSinkForTests(const QString& factory) {
-    deviceSinkForTests() = factory;
-    g_noOutputTold = false;
+    if (AudioModule* m = module()) m->setDeviceSinkForTests(factory);
 }
 
-void GstAudioPlayer::checkOutput() {
-    if (_output.kind != Output::Kind::device || !_pipeline) return;
-    if (!rendersSilently(_pipeline)) {
-        g_noOutputTold = false;
-        return;
-    }
-    debugPrint(QStringLiteral("Audio player [%1]: no audio output device; playing into a "
-                              "silent sink")
-                   .arg(_tag));
-    if (g_noOutputTold) return;
-    g_noOutputTold = true;
+void GstAudioPlayer::reportPosition(qint64 positionUs) {
+    Q_EMIT positionChanged(positionUs);
+}
+
+void GstAudioPlayer::reportPlaying(bool playing) {
+    Q_EMIT playingChanged(playing);
+}
+
+void GstAudioPlayer::reportState(ProcessingState state) {
+    Q_EMIT processingStateChanged(state);
+}
+
+void GstAudioPlayer::reportDuration(qint64 durationUs) {
+    Q_EMIT durationChanged(durationUs);
+}
+
+void GstAudioPlayer::reportError(const QString& message) {
+    Q_EMIT errorOccurred(message);
+}
+
+void GstAudioPlayer::reportNoOutput() {
     UserNotices::instance().post(noOutputText(), UserNotices::Kind::Warning);
 }
 
-void GstAudioPlayer::onPrerolled() {
-    _prerolled = true;
-    checkOutput();
-    queryDuration();
-    setState(ProcessingState::ready);
-    if (_pendingSeek || _speed != 1.0) {
-        const qint64 target = _pendingSeek.value_or(0);
-        _pendingSeek.reset();
-        doSeek(target, _speed);
-    }
-    report(position());
-    applyPlayState();
-    auto done = std::move(_pendingDone);
-    _pendingDone = nullptr;
-    if (done) done(Status::success());
-}
-
-void GstAudioPlayer::queryDuration() {
-    if (!_pipeline) return;
-    gint64 ns = 0;
-    if (gst_element_query_duration(_pipeline, GST_FORMAT_TIME, &ns) && ns > 0) {
-        const qint64 us = ns / 1000;
-        if (_duration != us) {
-            _duration = us;
-            Q_EMIT durationChanged(us);
-        }
-    }
-}
-
-void GstAudioPlayer::applyPlayState() {
-    if (!_pipeline || !_prerolled) return;
-    const bool run = _playing && !_buffering && _state != ProcessingState::completed &&
-                     _state != ProcessingState::idle;
-    gst_element_set_state(_pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
-    forgetAnchor(false);
-    restartTicks();
-}
-
-void GstAudioPlayer::play() {
-    if (_disposed) return;
-    if (_state == ProcessingState::idle && _prerolled) setState(ProcessingState::ready);
-    setPlaying(true);
-    applyPlayState();
-}
-
-void GstAudioPlayer::pause() {
-    if (_disposed) return;
-    setPlaying(false);
-    applyPlayState();
-}
-
-void GstAudioPlayer::stop() {
-    if (_disposed) return;
-    setPlaying(false);
-    if (_prerolled && _state != ProcessingState::completed) setState(ProcessingState::idle);
-    applyPlayState();
-}
-
-void GstAudioPlayer::doSeek(qint64 positionUs, double rate) {
-    forgetAnchor(true);
-    const gint64 ns = std::max<qint64>(0, positionUs) * 1000;
-    ++_seekCount;
-    _seekTarget = positionUs;
-    gst_element_seek(_pipeline, rate, GST_FORMAT_TIME,
-                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                     ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-}
-
-void GstAudioPlayer::seek(qint64 positionUs) {
-    if (_disposed) return;
-    qint64 target = std::max<qint64>(0, positionUs);
-    if (_duration) target = std::min(target, *_duration);
-    if (!_prerolled) {
-        _pendingSeek = target;
-        return;
-    }
-    if (_state == ProcessingState::completed) setState(ProcessingState::ready);
-    doSeek(target, _speed);
-    report(target);
-    applyPlayState();
-}
-
-void GstAudioPlayer::setSpeed(double factor) {
-    if (!(factor > 0.0) || !std::isfinite(factor)) return;
-    if (factor == _speed) return;
-    _speed = factor;
-    // The rate reaches scaletempo through a seek from where the track is now.
-    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
-}
-
-void GstAudioPlayer::setPitch(double factor) {
-    if (!(factor > 0.0) || !std::isfinite(factor)) return;
-    if (factor == _pitchFactor) return;
-    _pitchFactor = factor;
-    if (!_pitch) return;
-    g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
-    // What the pipeline holds already went through at the old pitch and would play on
-    // for up to a second; a flush from where the track is now starts the new pitch here.
-    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
-}
-
-void GstAudioPlayer::setVolume(double gain) {
-    if (!std::isfinite(gain)) return;
-    _volume = std::clamp(gain, 0.0, 10.0);
-    if (_pipeline) g_object_set(_pipeline, "volume", _volume, nullptr);
-}
-
-void GstAudioPlayer::setPositionPeriod(int periodMs) {
-    _periodMs = std::max(0, periodMs);
-    restartTicks();
-}
-
-qint64 GstAudioPlayer::position() const {
-    if (!_pipeline || !_prerolled) return _pendingSeek.value_or(0);
-    if (_seekTarget) return *_seekTarget;
-    if (_state == ProcessingState::completed && _duration) return *_duration;
-    gint64 ns = 0;
-    if (!gst_element_query_position(_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
-        return std::max<qint64>(0, _lastReported);
-    qint64 us = ns / 1000;
-    if (_duration) us = std::min(us, *_duration);
-    return us;
-}
-
-void GstAudioPlayer::restartTicks() {
-    _ticks.cancel();
-    if (_disposed || !_playing || !_prerolled || _periodMs <= 0 ||
-        _state == ProcessingState::completed || _state == ProcessingState::idle)
-        return;
-    _ticks = Scheduler::instance().periodic(_periodMs, [this] { onTick(); });
-}
-
-void GstAudioPlayer::forgetAnchor(bool newSegment) {
-    _anchorPos = -1;
-    _anchorSteady = false;
-    if (newSegment) _tickFloor = -1;
-}
-
-// Asking the pipeline where it is walks every bin down to the sink and allocates; at a
-// 5 ms period that is most of what a tick costs. A synchronised output plays at the
-// clock's pace, so between queries the position moves on with the monotonic clock at
-// the playing speed. It is only carried forward once two queries in a row agreed with
-// the clock (so a pipeline that has not started, has stalled or is buffering is always
-// asked), and asked again every kRequeryUs.
-qint64 GstAudioPlayer::tickPosition() {
-    if (!_output.sync || _seekTarget || _buffering) {
-        forgetAnchor(false);
-        return position();
-    }
-    const qint64 now = g_get_monotonic_time();
-    if (_anchorSteady && now - _anchorAtUs < kRequeryUs) {
-        qint64 p = _anchorPos + qint64(double(now - _anchorAtUs) * _speed);
-        if (_duration) p = std::min(p, *_duration);
-        return p;
-    }
-    const qint64 queried = position();
-    if (_anchorPos >= 0) {
-        const double expected = double(now - _anchorAtUs) * _speed;
-        const double moved = double(queried - _anchorPos);
-        _anchorSteady = expected > 0 && std::abs(moved - expected) <= 0.1 * expected + 1000.0;
-    }
-    _anchorPos = queried;
-    _anchorAtUs = now;
-    return queried;
-}
-
-void GstAudioPlayer::onTick() {
-    if (!_pipeline || _state == ProcessingState::completed) return;
-    // The clock and the pipeline may differ by a little at a query; a tick never goes
-    // back within one segment.
-    const qint64 p = std::max(tickPosition(), _tickFloor);
-    _tickFloor = p;
-    report(p);
-}
-
-void GstAudioPlayer::report(qint64 pos) {
-    if (pos == _lastReported) return;
-    _lastReported = pos;
-    Q_EMIT positionChanged(pos);
-}
-
-void GstAudioPlayer::setState(ProcessingState s) {
-    if (_state == s) return;
-    _state = s;
-    if (s == ProcessingState::completed || s == ProcessingState::idle) _ticks.cancel();
-    Q_EMIT processingStateChanged(s);
-}
-
-void GstAudioPlayer::setPlaying(bool p) {
-    if (_playing == p) return;
-    _playing = p;
-    Q_EMIT playingChanged(p);
-}
-
-void GstAudioPlayer::dispose() {
-    if (_disposed) return;
-    _pendingDone = nullptr;
-    teardown();
-    _disposed = true;
-    _playing = false;
-    _state = ProcessingState::idle;
+std::function<void()> GstAudioPlayer::periodic(qint64 periodMs, std::function<void()> fn) {
+    TimerHandle timer = Scheduler::instance().periodic(periodMs, std::move(fn));
+    return [timer]() mutable { timer.cancel(); };
 }
 
 std::unique_ptr<AudioPlayer> createProductionAudioPlayer() {

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
-#include <atomic>
 #include <memory>
 
 #include "audio_waveform/WaveformDecoderChannel.h"
 
-// The waveform decoder's half on GStreamer: uridecodebin into an appsink of 32-bit
-// float (or, where the file has them, 16-bit) samples, turned into values on the
-// pipeline's streaming thread and collected on a worker thread of its own. Each
-// amplitude value is the peak of one sample step (every channel), from 0 to 32767.
+// The waveform decoder's native half on GStreamer, from the audio module (loaded by the
+// first channel): uridecodebin into an appsink, each amplitude value the peak of one
+// sample step (every channel), from 0 to 32767. Without the module every open fails
+// with the reason.
 class GstWaveformDecoderChannel final : public WaveformDecoderChannel {
 public:
     // Values per "next" answer.
@@ -25,13 +23,14 @@ public:
     void next(ResultCallback<Buffer> done) override;
     void close(StatusCallback done) override;
 
-    struct Decoder;
-
 private:
-    template <class Job>
-    void run(Job job);
+    // Answers done with value on a later turn of the event loop, as the module would;
+    // dropped when the channel is gone.
+    template <class Callback, class Value>
+    void answerLater(Callback done, Value value);
 
-    QThreadPool _worker;
-    std::unique_ptr<QObject> _context;
-    std::shared_ptr<Decoder> _decoder;
+    std::unique_ptr<QObject> _context = std::make_unique<QObject>();
+    std::unique_ptr<WaveformDecoderChannel> _channel;
+    // Why there is no channel.
+    QString _problem;
 };

@@ -1,7 +1,5 @@
 #include "audio_waveform/WaveformDecoderChannel.h"
 
-#include <cmath>
-
 #include "audio_waveform/GstWaveformDecoderChannel.h"
 
 namespace {
@@ -20,8 +18,4 @@ std::unique_ptr<WaveformDecoderChannel> WaveformDecoderChannel::create() {
 
 void WaveformDecoderChannel::setFactory(Factory f) {
     factory() = std::move(f);
-}
-
-qint64 WaveformDecoderChannel::sampleStep(double seconds) {
-    return qint64(std::floor(std::max(1.0, std::round(seconds) / 10.0)));
 }

@@ -1,9 +1,5 @@
 #include "platform/QrCamera.h"
 
-#include <QFileInfo>
-#include <QLibrary>
-#include <vector>
-
 #include "platform/RuntimeModules.h"
 #include "utilities/DebugPrint.h"
 
@@ -30,19 +26,12 @@ QString QrCamera::modulePath() {
 }
 
 std::unique_ptr<CameraFrameSource> QrCamera::loadFromModule(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        debugPrint(QStringLiteral("Camera module not found: ") + path);
-        return nullptr;
-    }
-    // Kept loaded for the rest of the run: a camera's code must outlive its callbacks.
-    static std::vector<std::unique_ptr<QLibrary>> loaded;
-    auto library = std::make_unique<QLibrary>(path);
-    auto create =
-        reinterpret_cast<CreateCameraFrameSourceFn>(library->resolve(TONEWELL_CAMERA_ENTRY));
+    QString problem;
+    const auto create = reinterpret_cast<CreateCameraFrameSourceFn>(
+        RuntimeModules::resolve(path, TONEWELL_CAMERA_ENTRY, QStringLiteral("Camera"), &problem));
     if (!create) {
-        debugPrint(QStringLiteral("Camera module not usable: ") + library->errorString());
+        debugPrint(problem);
         return nullptr;
     }
-    loaded.push_back(std::move(library));
     return std::unique_ptr<CameraFrameSource>(create());
 }

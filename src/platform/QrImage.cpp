@@ -1,10 +1,6 @@
 #include "platform/QrImage.h"
 
 #include <QBuffer>
-#include <QFileInfo>
-#include <QLibrary>
-#include <memory>
-#include <vector>
 
 #include "platform/RuntimeModules.h"
 #include "utilities/DebugPrint.h"
@@ -35,18 +31,15 @@ Codec& codec() {
     if (c.tried) return c;
     c.tried = true;
     const QString path = QrImage::modulePath();
-    if (!QFileInfo::exists(path)) {
-        debugPrint(QStringLiteral("QR module not found: ") + path);
-        return c;
-    }
-    // Kept loaded for the rest of the run.
-    static std::vector<std::unique_ptr<QLibrary>> loaded;
-    loaded.push_back(std::make_unique<QLibrary>(path));
-    QLibrary* library = loaded.back().get();
-    c.encode = reinterpret_cast<EncodeFn>(library->resolve("tonewellQrEncode"));
-    c.decode = reinterpret_cast<DecodeFn>(library->resolve("tonewellQrDecode"));
+    QString problem;
+    const QString what = QStringLiteral("QR");
+    c.encode = reinterpret_cast<EncodeFn>(
+        RuntimeModules::resolve(path, "tonewellQrEncode", what, &problem));
+    c.decode = c.encode ? reinterpret_cast<DecodeFn>(
+                              RuntimeModules::resolve(path, "tonewellQrDecode", what, &problem))
+                        : nullptr;
     if (!c.encode || !c.decode) {
-        debugPrint(QStringLiteral("QR module not usable: ") + library->errorString());
+        debugPrint(problem);
         c.encode = nullptr;
         c.decode = nullptr;
     }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "support/SilentAudioFiles.h"
 #include "support/WavFile.h"
 
 // Short tagged songs in a folder, the way a music collection looks to the media library.
@@ -27,11 +28,18 @@ inline TagLib::String tagText(const QString& s) {
     return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-// A 50 ms tone with the song's tags (only those that are not empty).
+// A 50 ms tone with the song's tags (only those that are not empty); an MP3, Ogg or
+// FLAC file name gets a silent file of that format instead.
 inline bool write(const QString& folder, const Song& song) {
     const QString path = QDir(folder).filePath(song.file);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!wav::writeSine(path, 440, 0.05)) return false;
+    const QByteArray silent = silent_audio::forPath(path);
+    if (silent.isEmpty()) {
+        if (!wav::writeSine(path, 440, 0.05)) return false;
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(silent) != silent.size()) return false;
+    }
     TagLib::FileRef ref(QFile::encodeName(path).constData(), false);
     if (ref.isNull() || !ref.tag()) return false;
     TagLib::Tag* tag = ref.tag();

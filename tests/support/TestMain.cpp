@@ -13,6 +13,7 @@ using TestApplication = QGuiApplication;
 #include <QTemporaryDir>
 
 #include "platform/PlatformUtils.h"
+#include "platform/RuntimeModules.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
 
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Tonewell"));
+    // The test programs lie apart from the program and its modules.
+    RuntimeModules::setFolderForTests(QStringLiteral(TONEWELL_MODULE_FOLDER));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropUserNotices);
     return RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 FolderMediaLibrary::FolderMediaLibrary(QString folder)
@@ -15,6 +16,10 @@ FolderMediaLibrary::~FolderMediaLibrary() {
 
 QString FolderMediaLibrary::musicFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+QString FolderMediaLibrary::problemText(const QString& problem) {
+    return QStringLiteral("The songs of the music folder cannot be read (%1).").arg(problem);
 }
 
 void FolderMediaLibrary::waitForScan() {
@@ -74,7 +79,10 @@ void FolderMediaLibrary::scanThen(Query query) {
 void FolderMediaLibrary::onScanned(std::shared_ptr<const MediaCatalog> catalog) {
     _running = false;
     _catalog = std::move(catalog);
-    if (_catalog->unreadable() > 0)
+    if (!_catalog->problem().isEmpty()) {
+        debugPrint(_catalog->problem());
+        UserNotices::instance().post(problemText(_catalog->problem()), UserNotices::Kind::Error);
+    } else if (_catalog->unreadable() > 0)
         debugPrint(QStringLiteral("Media library: %1 files could not be read")
                        .arg(_catalog->unreadable()));
     std::vector<Query> waiting;

@@ -10,8 +10,8 @@
 #include "audio/media_library/MediaLibrary.h"
 
 // The media library of a desktop without one: the songs of a music folder, read with
-// TagLib on a worker thread. Asking for the artists scans the folder again; albums and
-// songs come from the latest scan (the first one waits for a scan).
+// the tags module (TagLib) on a worker thread. Asking for the artists scans the folder again;
+// albums and songs come from the latest scan (the first one waits for a scan).
 class FolderMediaLibrary : public MediaLibrary {
     Q_OBJECT
 public:
@@ -25,6 +25,10 @@ public:
     void queryArtists(Answer done) override;
     void queryAlbums(const QString& artist, Answer done) override;
     void querySongs(const QString& albumId, Answer done) override;
+
+    // What the user is told when a scan can read no song at all, for problem (the tags
+    // module is missing).
+    static QString problemText(const QString& problem);
 
     bool scanning() const { return _running; }
     // Blocks until a running scan is done (tests, shutdown).

@@ -1,8 +1,5 @@
 #include "audio/media_library/MediaCatalog.h"
 
-#include <fileref.h>
-#include <tpropertymap.h>
-
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +7,8 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+
+#include "platform/RuntimeModules.h"
 
 namespace {
 
@@ -22,10 +21,6 @@ const QSet<QString>& audioSuffixes() {
         QStringLiteral("aiff"), QStringLiteral("wma"),  QStringLiteral("ape"),
         QStringLiteral("wv"),   QStringLiteral("mpc"),  QStringLiteral("spx")};
     return s;
-}
-
-QString text(const TagLib::String& s) {
-    return QString::fromUtf8(s.toCString(true)).trimmed();
 }
 
 // Fully encoded, so a space, "#" or "%" in a folder name reaches the player as it is.
@@ -59,26 +54,27 @@ QStringList MediaCatalog::audioFiles(const QString& folder) {
     return out;
 }
 
+ReadTagsFn MediaCatalog::tagReader(QString* problem) {
+    return reinterpret_cast<ReadTagsFn>(
+        RuntimeModules::resolve(RuntimeModules::path(QStringLiteral(TONEWELL_TAGS_MODULE_FILE)),
+                                TONEWELL_TAGS_ENTRY, QStringLiteral("Media tags"), problem));
+}
+
 std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    // One open per file, tags only: the audio properties cost a walk through the file.
-    TagLib::FileRef ref(name.constData(), false);
-    if (ref.isNull()) return std::nullopt;
-    // The property map holds every tag block of the file; tag() does not (in a WAV file
-    // it is only the ID3 block, so the RIFF INFO titles most tools write are missed).
-    const TagLib::PropertyMap props = ref.file()->properties();
-    auto first = [&props](const char* key) {
-        const auto it = props.find(key);
-        return it == props.end() || it->second.isEmpty() ? QString() : text(it->second.front());
-    };
+    const ReadTagsFn read = tagReader(nullptr);
+    return read ? readTags(path, read) : std::nullopt;
+}
+
+std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path, ReadTagsFn read) {
+    MediaTags tags;
+    if (!read(path, &tags)) return std::nullopt;
     Song song;
     song.path = path;
-    song.title = first("TITLE");
-    song.artist = first("ARTIST");
-    song.album = first("ALBUM");
-    // "3" or "3/12".
-    song.track = first("TRACKNUMBER").section(QLatin1Char('/'), 0, 0).trimmed().toUInt();
-    song.albumArtist = first("ALBUMARTIST");
+    song.title = std::move(tags.title);
+    song.artist = std::move(tags.artist);
+    song.album = std::move(tags.album);
+    song.track = tags.trackNumber.section(QLatin1Char('/'), 0, 0).trimmed().toUInt();
+    song.albumArtist = std::move(tags.albumArtist);
     if (song.title.isEmpty()) song.title = QFileInfo(path).completeBaseName();
     if (song.artist.isEmpty()) song.artist = MediaLibrary::unknown();
     if (song.album.isEmpty()) song.album = MediaLibrary::unknown();
@@ -91,12 +87,19 @@ MediaCatalog MediaCatalog::build(const QStringList& files,
                                  const std::atomic_bool* cancel) {
     MediaCatalog catalog;
     const int total = int(files.size());
+    // An empty folder needs no reader, and has nothing the user could miss.
+    const ReadTagsFn read = total > 0 ? tagReader(&catalog._problem) : nullptr;
+    if (!read) {
+        catalog._unreadable = total;
+        if (progress) progress(total, total);
+        return catalog;
+    }
     // About a hundred reports for a large folder; a report costs a hop to the window.
     const int every = std::max(1, total / 100);
     int reported = -1;
     for (int i = 0; i < total; ++i) {
         if (cancel && cancel->load()) break;
-        if (std::optional<Song> song = readTags(files.at(i)))
+        if (std::optional<Song> song = readTags(files.at(i), read))
             catalog.add(std::move(*song));
         else
             ++catalog._unreadable;

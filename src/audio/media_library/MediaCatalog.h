@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/media_library/MediaLibrary.h"
+#include "audio/media_library/MediaTags.h"
 
 // What a scan of a music folder found: its songs grouped by artist and album. Built on
 // a worker thread, then only read.
@@ -31,10 +32,16 @@ public:
     // The tags of one file; nothing when TagLib cannot read it (damaged or not audio).
     // A missing artist or album becomes "<unknown>", a missing title the file's name.
     // Albums are listed under their album artist, so a compilation stays one album.
+    // Nothing, too, without the tags module.
     static std::optional<Song> readTags(const QString& path);
+    static std::optional<Song> readTags(const QString& path, ReadTagsFn read);
+    // The tags module's reader, loaded on the first call; nullptr when the module cannot
+    // be loaded, with problem (when given) saying why.
+    static ReadTagsFn tagReader(QString* problem);
 
     // Reads every file of files. progress gets (done, total) now and then and at the
-    // end; a set cancel flag stops the scan early.
+    // end; a set cancel flag stops the scan early. Without the tags module no file is
+    // read, and problem() says why.
     static MediaCatalog build(const QStringList& files,
                               const std::function<void(int, int)>& progress = {},
                               const std::atomic_bool* cancel = nullptr);
@@ -46,6 +53,8 @@ public:
     int songCount() const { return int(_songs.size()); }
     // Files with an audio name that could not be read.
     int unreadable() const { return _unreadable; }
+    // Why no file could be read at all (the tags module is missing), or the empty text.
+    const QString& problem() const { return _problem; }
 
     static QString albumId(const QString& artist, const QString& album);
 
@@ -65,4 +74,5 @@ private:
     QHash<QString, int> _albumByName;  // while adding: album artist and title to index
     QStringList _artists;
     int _unreadable = 0;
+    QString _problem;
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "audio/online_sources/OnlineSource.h"
+#include "audio/online_sources/BackingTrackSite.h"
 
 // The second backing-track site: search page items that carry their audio address.
-class BackingTracksCoSource final : public OnlineSource {
+class BackingTracksCoSource final : public BackingTrackSite<BackingTracksCoSource> {
 public:
-    BackingTracksCoSource();
-
     void getSearchResults(const QString& query, ResultCallback<OnlineTracks> done) override;
     // The site offers none.
     void getSuggestions(const QString& text, ResultCallback<QStringList> done) override;
@@ -14,12 +12,5 @@ public:
     void getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) override;
     QString screenTitle() const override { return QStringLiteral("Backing Tracks Co"); }
 
-    static QString domainName();
-    QUrl baseUrl() const { return _base; }
-    // Points new sources at a local server; an empty address restores the site.
-    static void setBaseUrlForTests(const QUrl& base);
-
-private:
-    QUrl _base;
-    RequestTurns _searches;
+    static QUrl site() { return QUrl(QStringLiteral("https://backingtracks.co")); }
 };

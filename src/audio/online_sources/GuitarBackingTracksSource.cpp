@@ -1,59 +1,33 @@
 #include "audio/online_sources/GuitarBackingTracksSource.h"
 
-#include "audio/online_sources/HtmlDocument.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Json.h"
 
-namespace {
-
-const QUrl kSite(QStringLiteral("https://www.guitarbackingtrack.com"));
-
-QUrl& testBase() {
-    static QUrl base;
-    return base;
-}
-
-}  // namespace
-
-GuitarBackingTracksSource::GuitarBackingTracksSource()
-    : _base(testBase().isEmpty() ? kSite : testBase()) {}
-
-void GuitarBackingTracksSource::setBaseUrlForTests(const QUrl& base) {
-    testBase() = base;
-}
-
-QString GuitarBackingTracksSource::domainName() {
-    return domainOf(kSite);
-}
-
 void GuitarBackingTracksSource::getSearchResults(const QString& query,
                                                  ResultCallback<OnlineTracks> done) {
-    const QUrl url(baseText(_base) + QStringLiteral("/search.php?query=") + encodeComponent(query),
-                   QUrl::StrictMode);
-    fetchPage(
-        url, std::move(done),
-        [base = _base](const HtmlDocument& page) {
-            OnlineTracks out;
-            const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
-            // The first row is the table's header.
-            for (size_t i = 1; i < rows.size(); ++i) {
-                const HtmlElement artist = rows[i].child(0).child(0);
-                const HtmlElement title = rows[i].child(1).child(0);
-                const QString page = resolveAddress(base, title.attribute(QStringLiteral("href")));
-                if (!artist || !title || page.isEmpty()) {
-                    debugPrint(
-                        QStringLiteral("Skipping a search row without artist, title or page"));
-                    continue;
-                }
-                OnlineTrack t;
-                t.title = title.text();
-                t.artist = artist.text();
-                t.pageUrl = page;
-                out << t;
-            }
-            return out;
-        },
-        _searches.next());
+    search(QStringLiteral("/search.php?query="), query, std::move(done),
+           [](const HtmlDocument& page, const QUrl& base) {
+               OnlineTracks out;
+               const auto rows = page.select(QStringLiteral(".gbt-b-section--table-row"));
+               // The first row is the table's header.
+               for (size_t i = 1; i < rows.size(); ++i) {
+                   const HtmlElement artist = rows[i].child(0).child(0);
+                   const HtmlElement title = rows[i].child(1).child(0);
+                   const QString page =
+                       resolveAddress(base, title.attribute(QStringLiteral("href")));
+                   if (!artist || !title || page.isEmpty()) {
+                       debugPrint(
+                           QStringLiteral("Skipping a search row without artist, title or page"));
+                       continue;
+                   }
+                   OnlineTrack t;
+                   t.title = title.text();
+                   t.artist = artist.text();
+                   t.pageUrl = page;
+                   out << t;
+               }
+               return out;
+           });
 }
 
 QString GuitarBackingTracksSource::suggestionWord(const QString& text) {
@@ -74,12 +48,11 @@ void GuitarBackingTracksSource::getSuggestions(const QString& text,
     }
     // The folder is named after the first character, not the first UTF-16 unit.
     const qsizetype firstLength = word.size() > 1 && word[0].isHighSurrogate() ? 2 : 1;
-    const QUrl url(baseText(_base) + QStringLiteral("/static/storage/gbt/search/suggestions/") +
-                       encodeComponent(word.left(firstLength)) + QLatin1Char('/') +
-                       encodeComponent(word) + QStringLiteral(".js"),
-                   QUrl::StrictMode);
     fetch(
-        url, std::move(done),
+        address(QStringLiteral("/static/storage/gbt/search/suggestions/") +
+                    encodeComponent(word.left(firstLength)) + QLatin1Char('/'),
+                word + QStringLiteral(".js")),
+        std::move(done),
         [](const QByteArray& body) {
             QStringList out;
             QString error;
@@ -101,14 +74,14 @@ void GuitarBackingTracksSource::getSuggestions(const QString& text,
 
 void GuitarBackingTracksSource::getTrackUri(const OnlineTrack& track,
                                             ResultCallback<QString> done) {
-    const QString page = resolveAddress(_base, track.pageUrl);
+    const QString page = resolveAddress(base(), track.pageUrl);
     if (page.isEmpty()) {
         if (done) done(Result<QString>::success({}));
         return;
     }
-    fetchPage(QUrl(page), std::move(done), [base = _base](const HtmlDocument& doc) {
+    fetchPage(QUrl(page), std::move(done), [site = base()](const HtmlDocument& doc) {
         const HtmlElement audio = doc.selectFirst(QStringLiteral("audio.js-audio"));
-        return audio ? resolveAddress(base, audio.attribute(QStringLiteral("src"))) : QString();
+        return audio ? resolveAddress(site, audio.attribute(QStringLiteral("src"))) : QString();
     });
 }
 

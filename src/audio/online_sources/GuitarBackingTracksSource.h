@@ -1,13 +1,11 @@
 #pragma once
 
-#include "audio/online_sources/OnlineSource.h"
+#include "audio/online_sources/BackingTrackSite.h"
 
 // The guitar backing-track site: search page rows, suggestion files, and an audio
 // element on each track's page.
-class GuitarBackingTracksSource final : public OnlineSource {
+class GuitarBackingTracksSource final : public BackingTrackSite<GuitarBackingTracksSource> {
 public:
-    GuitarBackingTracksSource();
-
     void getSearchResults(const QString& query, ResultCallback<OnlineTracks> done) override;
     void getSuggestions(const QString& text, ResultCallback<QStringList> done) override;
     void getTrackUri(const OnlineTrack& track, ResultCallback<QString> done) override;
@@ -18,13 +16,8 @@ public:
     // Empty (no request) when that is empty or could step out of the suggestions folder.
     static QString suggestionWord(const QString& text);
 
-    static QString domainName();
-    QUrl baseUrl() const { return _base; }
-    // Points new sources at a local server; an empty address restores the site.
-    static void setBaseUrlForTests(const QUrl& base);
+    static QUrl site() { return QUrl(QStringLiteral("https://www.guitarbackingtrack.com")); }
 
 private:
-    QUrl _base;
-    RequestTurns _searches;
     RequestTurns _suggestions;
 };

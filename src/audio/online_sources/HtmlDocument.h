@@ -5,15 +5,14 @@
 #include <memory>
 #include <vector>
 
-struct GumboInternalNode;
-struct GumboInternalOutput;
+class HtmlParser;
 
 // One element of a parsed page; a null element stands for "none". Valid while its
 // document lives.
 class HtmlElement {
 public:
     HtmlElement() = default;
-    explicit HtmlElement(const GumboInternalNode* node) : _node(node) {}
+    HtmlElement(const HtmlParser* parser, const void* node) : _parser(parser), _node(node) {}
 
     bool isNull() const { return _node == nullptr; }
     explicit operator bool() const { return !isNull(); }
@@ -30,10 +29,9 @@ public:
     // Element child i, or a null element.
     HtmlElement child(size_t i) const;
 
-    const GumboInternalNode* node() const { return _node; }
-
 private:
-    const GumboInternalNode* _node = nullptr;
+    const HtmlParser* _parser = nullptr;
+    const void* _node = nullptr;
 };
 
 // An HTML page parsed as a browser would (any bytes give some tree), queried with the few
@@ -43,7 +41,8 @@ private:
 //
 // Parsing can take a while: pages are parsed on a worker, never on the event loop. A
 // page nested deeper or holding more tags than any real one is not parsed at all (see
-// HtmlNestingCheck): it is refused and matches nothing.
+// HtmlNestingCheck): it is refused and matches nothing. The parser is the online
+// module's (gumbo); without the module every page is refused with the reason.
 class HtmlDocument {
 public:
     explicit HtmlDocument(const QByteArray& html);
@@ -64,6 +63,7 @@ public:
 
 private:
     QByteArray _html;  // the parse tree points into it
-    GumboInternalOutput* _output = nullptr;
+    const HtmlParser* _parser = nullptr;
+    void* _tree = nullptr;
     QString _refusal;
 };

@@ -1,21 +1,12 @@
 #include "audio/online_sources/HttpClient.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <algorithm>
-#include <memory>
-
 #include "audio/PlayableAddress.h"
+#include "audio/online_sources/OnlineModule.h"
 
 namespace {
 
-// A page that sends nothing for this long is given up.
-constexpr int kTransferTimeoutMs = 30000;
-
-class QtHttpClient final : public HttpClient {
+// The online module's client, loaded by the first request. Only web addresses reach it.
+class ModuleHttpClient final : public HttpClient {
 public:
     void get(const QUrl& url, ResultCallback<HttpResponse> done) override {
         if (!playable_address::isWebUrl(url)) {
@@ -24,45 +15,14 @@ public:
                                                    url.toString()));
             return;
         }
-        QNetworkRequest request(url);
-        request.setTransferTimeout(kTransferTimeoutMs);
-        QNetworkReply* reply = manager()->get(request);
-        auto tooLarge = std::make_shared<bool>(false);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, tooLarge](qint64 received, qint64 total) {
-                             if (*tooLarge || std::max(received, total) <= kLargestBody) return;
-                             *tooLarge = true;
-                             reply->abort();
-                         });
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply, [reply, tooLarge, done = std::move(done)] {
-                reply->deleteLater();
-                if (*tooLarge) {
-                    if (done)
-                        done(Result<HttpResponse>::failure(
-                            QStringLiteral("The answer of %1 is too large")
-                                .arg(reply->url().host())));
-                    return;
-                }
-                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                if (!status.isValid()) {
-                    if (done) done(Result<HttpResponse>::failure(reply->errorString()));
-                    return;
-                }
-                HttpResponse response;
-                response.status = status.toInt();
-                response.body = reply->readAll();
-                if (done) done(Result<HttpResponse>::success(std::move(response)));
-            });
+        QString problem;
+        OnlineModule* module = OnlineModule::load(&problem);
+        if (!module) {
+            if (done) done(Result<HttpResponse>::failure(problem));
+            return;
+        }
+        module->httpClient()->get(url, std::move(done));
     }
-
-private:
-    QNetworkAccessManager* manager() {
-        // Owned by the application so its connections close before Qt goes down.
-        if (!_manager) _manager = new QNetworkAccessManager(QCoreApplication::instance());
-        return _manager;
-    }
-    QPointer<QNetworkAccessManager> _manager;
 };
 
 HttpClient* g_client = nullptr;
@@ -70,8 +30,8 @@ HttpClient* g_client = nullptr;
 }  // namespace
 
 HttpClient& HttpClient::instance() {
-    static QtHttpClient qt;
-    return g_client ? *g_client : qt;
+    static ModuleHttpClient fromModule;
+    return g_client ? *g_client : fromModule;
 }
 
 void HttpClient::setInstance(HttpClient* c) {

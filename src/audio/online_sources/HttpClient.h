@@ -23,7 +23,8 @@ public:
     virtual ~HttpClient() = default;
     virtual void get(const QUrl& url, ResultCallback<HttpResponse> done) = 0;
 
-    // The client in use: Qt Network unless another one was installed.
+    // The client in use: the online module's (Qt Network) unless another one was
+    // installed. Without the module every request fails with the reason.
     static HttpClient& instance();
     // Installs c (not owned); nullptr returns to the Qt Network client.
     static void setInstance(HttpClient* c);

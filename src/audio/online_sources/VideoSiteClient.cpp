@@ -1,5 +1,7 @@
 #include "audio/online_sources/VideoSiteClient.h"
 
+#include <functional>
+
 namespace {
 
 QString noClient() {
@@ -15,6 +17,11 @@ public:
 
 VideoSiteClient* g_client = nullptr;
 
+std::function<void()>& firstUse() {
+    static std::function<void()> install;
+    return install;
+}
+
 }  // namespace
 
 void VideoSiteClient::search(const QString&, ResultCallback<std::vector<VideoSearchResult>> done) {
@@ -22,12 +29,21 @@ void VideoSiteClient::search(const QString&, ResultCallback<std::vector<VideoSea
 }
 
 VideoSiteClient& VideoSiteClient::instance() {
+    if (!g_client && firstUse()) {
+        const std::function<void()> install = std::move(firstUse());
+        firstUse() = nullptr;
+        install();
+    }
     static NullVideoSiteClient null;
     return g_client ? *g_client : null;
 }
 
 void VideoSiteClient::setInstance(VideoSiteClient* c) {
     g_client = c;
+}
+
+void VideoSiteClient::installOnFirstUse(std::function<void()> install) {
+    firstUse() = std::move(install);
 }
 
 Result<VideoAudioStream> VideoSiteClient::getHighestBitrateMP4(

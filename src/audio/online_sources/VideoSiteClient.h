@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "utilities/Async.h"
@@ -37,6 +38,9 @@ public:
     static VideoSiteClient& instance();
     // Installs c (not owned); nullptr returns to the null client.
     static void setInstance(VideoSiteClient* c);
+    // Runs install the first time the client is asked for while none is installed:
+    // finding the platform's client can search PATH, which start-up need not wait for.
+    static void installOnFirstUse(std::function<void()> install);
 
     // The stream to play: the first one, replaced by a later "audio/mp4" stream only
     // when its bitrate is strictly higher. Fails without audio-only streams.

@@ -1,5 +1,6 @@
 #include "audio/online_sources/YtDlpVideoSiteClient.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
@@ -92,6 +93,13 @@ void YtDlpVideoSiteClient::installIfFound(QObject* owner) {
         return;
     }
     VideoSiteClient::setInstance(new YtDlpVideoSiteClient(program, owner));
+}
+
+void YtDlpVideoSiteClient::installOnFirstUse(QObject* owner) {
+    QPointer<QObject> guard(owner);
+    VideoSiteClient::installOnFirstUse([guard] {
+        if (guard) installIfFound(guard.data());
+    });
 }
 
 QStringList YtDlpVideoSiteClient::searchArguments(const QString& query) {

@@ -36,6 +36,8 @@ public:
     // Installs a client owned by owner when yt-dlp is on PATH; otherwise the null client
     // stays and the video site says it has none.
     static void installIfFound(QObject* owner);
+    // installIfFound when the video site is first used, not now.
+    static void installOnFirstUse(QObject* owner);
 
     // The query is only ever the text of the one search argument, so nothing typed can
     // read as an option.

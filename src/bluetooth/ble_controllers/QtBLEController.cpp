@@ -1,9 +1,5 @@
 #include "bluetooth/ble_controllers/QtBLEController.h"
 
-#include <QFileInfo>
-#include <QLibrary>
-#include <vector>
-
 #include "platform/RuntimeModules.h"
 
 namespace {
@@ -38,21 +34,13 @@ QString QtBLEController::modulePath() {
 
 std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,
                                                          BLECentralHost& host) {
-    if (!QFileInfo::exists(path)) {
-        bleLog(QStringLiteral("Bluetooth module not found: ") + path);
-        return nullptr;
-    }
-    // Kept loaded for the rest of the run (never unloaded): the central's code must
-    // outlive every callback it handed out.
-    static std::vector<std::unique_ptr<QLibrary>> loaded;
-    auto library = std::make_unique<QLibrary>(path);
-    auto create =
-        reinterpret_cast<CreateBleCentralFn>(library->resolve(TONEWELL_BLE_CENTRAL_ENTRY));
+    QString problem;
+    const auto create = reinterpret_cast<CreateBleCentralFn>(RuntimeModules::resolve(
+        path, TONEWELL_BLE_CENTRAL_ENTRY, QStringLiteral("Bluetooth"), &problem));
     if (!create) {
-        bleLog(QStringLiteral("Bluetooth module not usable: ") + library->errorString());
+        bleLog(problem);
         return nullptr;
     }
-    loaded.push_back(std::move(library));
     return std::unique_ptr<BLECentral>(create(&host));
 }
 

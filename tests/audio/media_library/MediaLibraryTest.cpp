@@ -232,3 +232,18 @@ TEST(MediaCatalogTags, AWavFileIsListedByItsInfoTags) {
     EXPECT_EQ(song->artist, "Porch Band");
     EXPECT_EQ(song->track, 4u);
 }
+
+TEST(MediaCatalogTags, EachCommonFormatIsReadThroughTheTagsModule) {
+    QTemporaryDir dir;
+    for (const char* file : {"one.mp3", "two.ogg", "three.flac", "four.wav"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(music::write(dir.path(), {file, "Title ü", "Band", "Album", 7, "Various"}));
+        const std::optional<MediaCatalog::Song> song = MediaCatalog::readTags(dir.filePath(file));
+        ASSERT_TRUE(song);
+        EXPECT_EQ(song->title, "Title ü");
+        EXPECT_EQ(song->artist, "Band");
+        EXPECT_EQ(song->album, "Album");
+        EXPECT_EQ(song->albumArtist, "Various");
+        EXPECT_EQ(song->track, 7u);
+    }
+}

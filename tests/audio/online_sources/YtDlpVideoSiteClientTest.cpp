@@ -9,6 +9,7 @@
 #include "audio/online_sources/YoutubeSource.h"
 #include "audio/online_sources/YtDlpVideoSiteClient.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeVideoSiteClient.h"
 #include "support/FakeYtDlp.h"
 #include "support/VirtualScheduler.h"
 
@@ -271,4 +272,24 @@ TEST_F(YtDlpVideoSiteClientTest, AProgramThatCannotStartFailsTheRequest) {
     const auto r = search(QStringLiteral("blues"));
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("yt-dlp could not be started")))
         << r.error.toStdString();
+}
+
+// Start-up does not search PATH for the client: the search waits for the first use of
+// the video site, and runs once.
+TEST(VideoSiteClientFirstUse, TheClientIsLookedForWhenTheSiteIsFirstUsedAndOnlyThen) {
+    int lookups = 0;
+    VideoSiteClient::installOnFirstUse([&lookups] { ++lookups; });
+    EXPECT_EQ(lookups, 0);
+    VideoSiteClient::instance();
+    VideoSiteClient::instance();
+    EXPECT_EQ(lookups, 1);
+
+    // A client installed before the first use leaves the lookup waiting.
+    VideoSiteClient::installOnFirstUse([&lookups] { ++lookups; });
+    {
+        FakeVideoSiteClient fake;
+        EXPECT_EQ(&VideoSiteClient::instance(), &fake);
+    }
+    EXPECT_EQ(lookups, 1);
+    VideoSiteClient::installOnFirstUse({});
 }
