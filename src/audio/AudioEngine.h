@@ -83,7 +83,6 @@ public:
     virtual std::unique_ptr<WaveformDecoderChannel> createWaveformChannel() = 0;
     // Starts GStreamer (once per process, blocking); false with the reason logged.
     virtual bool start() = 0;
-    virtual bool started() const = 0;
     // Whether the system's device providers list an audio sink.
     virtual bool hasAudioSink() = 0;
     // Tests: device-mode players render into an element of this factory (empty: the

@@ -12,7 +12,9 @@ AudioModule* GstAudioPlayer::module(QString* problem) {
                                                         TONEWELL_AUDIO_MODULE_ENTRY,
                                                         QStringLiteral("Audio"), &why);
     if (m) {
-        m->setLog(debugPrint);
+        // Once: the module keeps it.
+        static const bool logSet = (m->setLog(debugPrint), true);
+        Q_UNUSED(logSet);
     } else {
         debugPrint(why);
         if (problem) *problem = why;
@@ -111,11 +113,6 @@ void GstAudioPlayer::dispose() {
 bool GstAudioPlayer::ensureGstreamer() {
     AudioModule* m = module();
     return m && m->start();
-}
-
-bool GstAudioPlayer::gstreamerReady() {
-    AudioModule* m = module();
-    return m && m->started();
 }
 
 QString GstAudioPlayer::noOutputText() {

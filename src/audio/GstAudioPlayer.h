@@ -43,8 +43,6 @@ public:
     // GStreamer is initialised once per process; false (with the reason printed) when
     // it cannot be, the audio module missing included.
     static bool ensureGstreamer();
-    // True once GStreamer has been started.
-    static bool gstreamerReady();
 
     // Told once (until an output opens again) when no audio device could be opened and
     // the system's automatic choice plays into a silent sink.

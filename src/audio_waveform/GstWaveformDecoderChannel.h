@@ -11,9 +11,6 @@
 // with the reason.
 class GstWaveformDecoderChannel final : public WaveformDecoderChannel {
 public:
-    // Values per "next" answer.
-    static constexpr int kValuesPerBuffer = 16384;
-
     GstWaveformDecoderChannel();
     ~GstWaveformDecoderChannel() override;
 

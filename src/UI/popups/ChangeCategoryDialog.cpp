@@ -24,22 +24,20 @@ AppDialog* ChangeCategoryDialog::buildDialog(QWidget* context) {
     setParent(_dialog);
     _chooser = CategoryChooser::build(_dialog, _hintColor, _currentCategory);
     _chooser.column->addStretch(1);
-    _list = _chooser.list;
-    _field = _chooser.field;
-    _error = _chooser.error;
     _dialog->contentLayout()->addWidget(_chooser.scroll);
     _dialog->setMinimumWidth(320);
-    connect(_list, &QListWidget::itemClicked, this, [this] {
+    connect(_chooser.list, &QListWidget::itemClicked, this, [this] {
         _touched = true;
         validate();
     });
     // Checked as the user types, once they have started.
-    connect(_field, &QLineEdit::textEdited, this, [this] {
+    connect(_chooser.field, &QLineEdit::textEdited, this, [this] {
         _touched = true;
         validate();
     });
     // The done key only lets go of the field.
-    connect(_field, &QLineEdit::returnPressed, this, [this] { _field->clearFocus(); });
+    connect(_chooser.field, &QLineEdit::returnPressed, this,
+            [this] { _chooser.field->clearFocus(); });
 
     QPushButton* cancel = _dialog->addButton(QStringLiteral("Cancel"));
     _change = _dialog->addButton(QStringLiteral("Change"), _hintColor);
@@ -60,16 +58,16 @@ QString ChangeCategoryDialog::validationError(const QString& text) const {
 }
 
 bool ChangeCategoryDialog::validate() {
-    const QString error = validationError(_field->text());
-    const bool hiddenBefore = _error->isHidden();
-    CategoryChooser::showError(_error, error);
-    if (hiddenBefore != _error->isHidden() || !error.isEmpty()) _chooser.fitDialog(_dialog);
+    const QString error = validationError(_chooser.field->text());
+    const bool hiddenBefore = _chooser.error->isHidden();
+    CategoryChooser::showError(_chooser.error, error);
+    if (hiddenBefore != _chooser.error->isHidden() || !error.isEmpty()) _chooser.fitDialog(_dialog);
     return error.isEmpty();
 }
 
 void ChangeCategoryDialog::tryChange() {
     if (!validate()) return;
-    const QString category = _field->text();
+    const QString category = _chooser.field->text();
     if (_onChange) _onChange(category);
     _dialog->closeThen(nullptr);
 }

@@ -29,9 +29,9 @@ public:
     AppDialog* buildDialog(QWidget* context);
 
     // The parts of the built dialog, for tests.
-    QListWidget* categoryList() const { return _list; }
-    QLineEdit* categoryField() const { return _field; }
-    QLabel* errorLabel() const { return _error; }
+    QListWidget* categoryList() const { return _chooser.list; }
+    QLineEdit* categoryField() const { return _chooser.field; }
+    QLabel* errorLabel() const { return _chooser.error; }
     QPushButton* changeButton() const { return _change; }
 
     // The field's error text, or empty when it is valid.
@@ -48,9 +48,6 @@ private:
     std::function<void(const QString&)> _onChange;
     AppDialog* _dialog = nullptr;
     CategoryChooser _chooser;
-    QListWidget* _list = nullptr;
-    QLineEdit* _field = nullptr;
-    QLabel* _error = nullptr;
     QPushButton* _change = nullptr;
     bool _touched = false;
 };

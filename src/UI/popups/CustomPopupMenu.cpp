@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -259,20 +258,8 @@ void PopupMenuRoute::applyProgress(double t) {
         _frame->clearMask();
     else
         _frame->setMask(QRegion(_shown.translated(-full.topLeft())));
-    for (size_t i = 0; i < _rows.size(); ++i) {
-        QWidget* row = _rows[i];
-        if (_progress >= 1.0) {
-            // Done: the rows draw plainly again.
-            row->setGraphicsEffect(nullptr);
-            continue;
-        }
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(row->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(row);
-            row->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(entryOpacity(int(i)));
-    }
+    // Once done (an opacity of 1), the rows draw plainly again.
+    for (size_t i = 0; i < _rows.size(); ++i) setWidgetOpacity(_rows[i], entryOpacity(int(i)));
     update();
 }
 

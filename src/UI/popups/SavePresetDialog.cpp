@@ -25,12 +25,8 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     NuxDeviceControl& control = NuxDeviceControl::instance();
 
     _chooser = CategoryChooser::build(this, hintColor, control.presetCategory());
-    _scroll = _chooser.scroll;
-    _list = _chooser.list;
-    _category = _chooser.field;
-    _categoryError = _chooser.error;
     QVBoxLayout* column = _chooser.column;
-    QWidget* content = _scroll->widget();
+    QWidget* content = _chooser.scroll->widget();
     column->addSpacing(8);
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), content);
@@ -42,14 +38,14 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     _nameError = CategoryChooser::errorLabel(content);
     column->addWidget(_nameError);
     column->addStretch(1);
-    contentLayout()->addWidget(_scroll);
+    contentLayout()->addWidget(_chooser.scroll);
     setMinimumWidth(320);
 
     // The done action of the category field moves on to the name; the name's drops focus.
-    connect(_category, &QLineEdit::returnPressed, _name, [this] { _name->setFocus(); });
+    connect(_chooser.field, &QLineEdit::returnPressed, _name, [this] { _name->setFocus(); });
     connect(_name, &QLineEdit::returnPressed, this, [this] { _name->clearFocus(); });
     // The fields are checked as the user types once they have been checked once.
-    for (QLineEdit* field : {_category, _name})
+    for (QLineEdit* field : {_chooser.field, _name})
         connect(field, &QLineEdit::textEdited, this, [this] {
             if (_interacted) validate();
         });
@@ -63,16 +59,17 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
 bool SavePresetDialog::validate() {
     _interacted = true;
     // Blanks count as text.
-    const QString categoryError =
-        _category->text().isEmpty() ? QStringLiteral("Please enter preset category") : QString();
+    const QString categoryError = _chooser.field->text().isEmpty()
+                                      ? QStringLiteral("Please enter preset category")
+                                      : QString();
     const QString nameError =
         _name->text().isEmpty() ? QStringLiteral("Please enter preset name") : QString();
-    const bool hiddenBefore[] = {_categoryError->isHidden(), _nameError->isHidden()};
-    CategoryChooser::showError(_categoryError, categoryError);
+    const bool hiddenBefore[] = {_chooser.error->isHidden(), _nameError->isHidden()};
+    CategoryChooser::showError(_chooser.error, categoryError);
     CategoryChooser::showError(_nameError, nameError);
     // The dialog grows (as far as the screen allows) with the error lines instead of
     // scrolling the name field out of sight.
-    if (hiddenBefore[0] != _categoryError->isHidden() || hiddenBefore[1] != _nameError->isHidden())
+    if (hiddenBefore[0] != _chooser.error->isHidden() || hiddenBefore[1] != _nameError->isHidden())
         _chooser.fitDialog(this);
     return categoryError.isEmpty() && nameError.isEmpty();
 }
@@ -90,7 +87,7 @@ void SavePresetDialog::trySave() {
                 SnackBar::show(self, error, SnackBar::Kind::Error);
         });
     };
-    if (PresetsStorage::instance().presetExists(_name->text(), _category->text())) {
+    if (PresetsStorage::instance().presetExists(_name->text(), _chooser.field->text())) {
         AlertDialogs::showConfirmDialog(
             this, QStringLiteral("Cancel"), QStringLiteral("Overwrite"),
             QStringLiteral("Overwrite existing preset?"),
@@ -106,7 +103,7 @@ void SavePresetDialog::trySave() {
 void SavePresetDialog::savePreset(std::function<void(const QString& error)> done) {
     NuxDeviceControl& control = NuxDeviceControl::instance();
     const QString name = _name->text();
-    const QString category = _category->text();
+    const QString category = _chooser.field->text();
     Json preset = _device.presetToJson();
     control.setPresetName(name);
     control.setPresetCategory(category);

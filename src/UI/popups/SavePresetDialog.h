@@ -21,12 +21,12 @@ class SavePresetDialog : public AppDialog {
 public:
     SavePresetDialog(const QColor& hintColor, NuxDevice& device, QWidget* parent);
 
-    QLineEdit* categoryField() const { return _category; }
+    QLineEdit* categoryField() const { return _chooser.field; }
     QLineEdit* nameField() const { return _name; }
-    QLabel* categoryError() const { return _categoryError; }
+    QLabel* categoryError() const { return _chooser.error; }
     QLabel* nameError() const { return _nameError; }
-    QListWidget* categoryList() const { return _list; }
-    QScrollArea* contentScroll() const { return _scroll; }
+    QListWidget* categoryList() const { return _chooser.list; }
+    QScrollArea* contentScroll() const { return _chooser.scroll; }
     QPushButton* saveButton() const { return _save; }
 
     // What "Save" does.
@@ -39,10 +39,6 @@ private:
 
     NuxDevice& _device;
     CategoryChooser _chooser;
-    QScrollArea* _scroll;
-    QListWidget* _list;
-    QLineEdit* _category;
-    QLabel* _categoryError;
     QLineEdit* _name;
     QLabel* _nameError;
     QPushButton* _save;

@@ -1,5 +1,7 @@
 #include "UI/widgets/ValueAnimation.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -52,4 +54,18 @@ double ValueAnimation::easeInOutQuad(double t) {
 
 double ValueAnimation::easeOutCubic(double t) {
     return 1 - std::pow(1 - t, 3);
+}
+
+void setWidgetOpacity(QWidget* widget, double opacity) {
+    if (!widget) return;
+    if (opacity >= 1.0) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
 }

@@ -4,6 +4,8 @@
 
 #include "utilities/Scheduler.h"
 
+class QWidget;
+
 // A number moved towards a target over a fixed time, in frames paced by the Scheduler
 // (so tests run a drawer's widening in virtual time). A new target starts from where
 // the value is now; the finished callback runs once the target is reached.
@@ -44,3 +46,7 @@ private:
     std::function<double(double)> _curve;
     TimerHandle _frames;
 };
+
+// What fades a widget in or out draws it at this opacity (0..1); at 1 or more the widget
+// draws plainly again, without an effect.
+void setWidgetOpacity(QWidget* widget, double opacity);

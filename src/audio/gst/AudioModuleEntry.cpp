@@ -20,7 +20,6 @@ public:
         return std::make_unique<GstWaveformChannel>();
     }
     bool start() override { return ensureGstreamer(); }
-    bool started() const override { return GstPlayerEngine::gstreamerReady(); }
     // The audio sinks the system's device providers (PulseAudio, PipeWire, ALSA) list.
     bool hasAudioSink() override {
         if (!ensureGstreamer()) return false;

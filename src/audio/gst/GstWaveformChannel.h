@@ -5,7 +5,6 @@
 #include <atomic>
 #include <memory>
 
-#include "audio_waveform/GstWaveformDecoderChannel.h"
 #include "audio_waveform/WaveformDecoderChannel.h"
 
 // The waveform decoder's half on GStreamer: uridecodebin into an appsink of 32-bit
@@ -15,7 +14,8 @@
 // Opens URIs the program has checked.
 class GstWaveformChannel final : public WaveformDecoderChannel {
 public:
-    static constexpr int kValuesPerBuffer = GstWaveformDecoderChannel::kValuesPerBuffer;
+    // Values per "next" answer.
+    static constexpr int kValuesPerBuffer = 16384;
 
     GstWaveformChannel();
     ~GstWaveformChannel() override;

@@ -1,6 +1,5 @@
 #include "UI/pages/jamTracks/JamtracksView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <algorithm>
 
 #include "UI/widgets/ValueAnimation.h"
@@ -27,8 +26,8 @@ JamtracksView::JamtracksView(PageNavigator* navigator, QWidget* parent)
     _fade = std::make_unique<ValueAnimation>(
         1.0, fadeMs,
         [this](double v) {
-            setOpacity(_view, v);
-            setOpacity(_leaving, 1.0 - v);
+            setWidgetOpacity(_view, v);
+            setWidgetOpacity(_leaving, 1.0 - v);
         },
         [this] { finishFade(); });
     refresh();
@@ -72,29 +71,15 @@ void JamtracksView::refresh() {
         _fade->setValue(1.0);
         return;
     }
-    setOpacity(_view, 0.0);
-    setOpacity(_leaving, 1.0);
+    setWidgetOpacity(_view, 0.0);
+    setWidgetOpacity(_leaving, 1.0);
     _fade->setValue(0.0);
     _fade->animateTo(1.0);
 }
 
-void JamtracksView::setOpacity(QWidget* w, double opacity) {
-    if (!w) return;
-    if (opacity >= 1.0) {
-        w->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
-}
-
 void JamtracksView::finishFade() {
     discard(_leaving);
-    setOpacity(_view, 1.0);
+    setWidgetOpacity(_view, 1.0);
 }
 
 void JamtracksView::resizeEvent(QResizeEvent* event) {

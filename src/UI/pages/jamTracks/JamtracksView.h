@@ -34,7 +34,6 @@ protected:
 
 private:
     void place();
-    void setOpacity(QWidget* w, double opacity);
     void finishFade();
 
     PageNavigator* _navigator;

@@ -88,7 +88,6 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
 
     if (!_pickerMode) {
         _fab = new FloatingActionBubble(this);
-        _fab->setIconColor(AppColors::white);
         _fab->setBackgroundColor(AppColors::blue);
         _fab->setIcon(MaterialIcons::icon(MaterialIcons::add, AppColors::white));
         _fab->setItems(buildBubbles());

@@ -622,9 +622,8 @@ void PresetList::exportCategory(const QString& name) {
                        SnackBar::Kind::Warning);
         return;
     }
-    FileSaver::saveFileString(
-        PresetListMethods::backupFileName(name.isEmpty() ? QStringLiteral("Backup") : name), *text,
-        SnackBar::failureReporter(this));
+    FileSaver::saveFileString(PresetListMethods::backupFileName(name), *text,
+                              SnackBar::failureReporter(this));
 }
 
 void PresetList::importPresets() {

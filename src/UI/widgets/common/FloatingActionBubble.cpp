@@ -112,11 +112,6 @@ void FloatingActionBubble::setIcon(const QIcon& icon) {
     _main->setIcon(icon);
 }
 
-void FloatingActionBubble::setIconColor(const QColor& color) {
-    // The icon is drawn as it is made; owners make it in this colour.
-    _iconColor = color;
-}
-
 void FloatingActionBubble::setBackgroundColor(const QColor& color) {
     _main->setFillColor(color);
 }

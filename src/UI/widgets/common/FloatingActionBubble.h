@@ -56,7 +56,6 @@ public:
     void setItems(const QList<Bubble>& items);
     void setOnPress(std::function<void()> onPress) { _onPress = std::move(onPress); }
     void setIcon(const QIcon& icon);
-    void setIconColor(const QColor& color);
     void setBackgroundColor(const QColor& color);
     void setProgress(double value);
     double progress() const { return _progress; }
@@ -87,5 +86,4 @@ private:
     double _progress = 0.0;
     CircularButton* _main;
     NestedWillPopScope* _scope;
-    QColor _iconColor = Qt::white;
 };
