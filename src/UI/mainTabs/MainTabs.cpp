@@ -77,8 +77,10 @@ MainTabs::~MainTabs() {
 }
 
 // One page per tab, chosen by the tab's index; the Presets page gets the visibility
-// handler of its tab. Only the shown page is built before the first frame: the others
-// cost most of an empty start-up and are built right after it (or when first reached).
+// handler of its tab. Only the shown page is built at start-up: the others cost most of
+// an empty start-up, and about 3 MB a run that never opens them, so each is built when
+// it is first reached. Every page reads what it shows from the stores when it is built,
+// so nothing it would have heard while not built is missed.
 void MainTabs::createPages() {
     _tabs.fill(nullptr, tabCount);
     page(_pageIndex);
@@ -104,23 +106,6 @@ QWidget* MainTabs::page(int index) {
     _tabs[index] = page;
     _pageStack->addWidget(page);
     return page;
-}
-
-// One page per turn of the event loop, so input between them is not held up.
-void MainTabs::buildNextHiddenPage() {
-    const qsizetype next = _tabs.indexOf(nullptr);
-    if (next < 0) return;
-    page(int(next));
-    if (_tabs.contains(nullptr))
-        QMetaObject::invokeMethod(this, &MainTabs::buildNextHiddenPage, Qt::QueuedConnection);
-}
-
-void MainTabs::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (_paintedOnce) return;
-    _paintedOnce = true;
-    // Queued behind the rest of the first frame.
-    QMetaObject::invokeMethod(this, &MainTabs::buildNextHiddenPage, Qt::QueuedConnection);
 }
 
 void MainTabs::resizeEvent(QResizeEvent* event) {

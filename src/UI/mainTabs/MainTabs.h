@@ -47,7 +47,7 @@ public:
     // None while the window is narrower than 10 pixels (nothing is shown then).
     std::optional<LayoutMode> layoutMode() const { return _layout; }
     int pageIndex() const { return _pageIndex; }
-    // A page not built yet is built here; until the first frame only the shown one is.
+    // A page not built yet is built here: a page is built when it is first reached.
     QWidget* page(int index);
     QWidget* currentPage() { return page(_pageIndex); }
     bool pageBuilt(int index) const { return _tabs.value(index) != nullptr; }
@@ -86,11 +86,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void createPages();
-    void buildNextHiddenPage();
     void rebuild();
     void buildNavBarLayout();
     void buildDrawerLayout();
@@ -106,7 +104,6 @@ private:
 
     TabVisibilityController _visibilityController;
     QList<QWidget*> _tabs;
-    bool _paintedOnce = false;
     int _pageIndex = 0;
     bool _volumeDrawerOpen = false;
     std::optional<LayoutMode> _layout;

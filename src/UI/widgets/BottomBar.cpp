@@ -115,9 +115,11 @@ BottomBar::BottomBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Navigation"));
+    // Before the name: naming the bar while a screen reader listens makes the interface
+    // that is then kept for it, and that must be the bar's own.
     static const bool accessible = (QAccessible::installFactory(bottomBarAccessible), true);
     (void)accessible;
+    setAccessibleName(QStringLiteral("Navigation"));
     // Reached with Tab; the arrow keys then move between the pages, as on a tab bar.
     setFocusPolicy(Qt::TabFocus);
 }

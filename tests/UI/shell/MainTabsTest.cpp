@@ -96,22 +96,25 @@ TEST_F(MainTabsTest, ShowsTheFivePagesInTabOrder) {
     EXPECT_EQ(tabs.pageIndex(), 0);
 }
 
-// The hidden pages cost most of an empty start-up: the first frame waits only for the
-// shown one, and the others follow right after it.
-TEST_F(MainTabsTest, BuildsTheShownPageFirstAndTheOthersAfterTheFirstFrame) {
+// The hidden pages cost most of an empty start-up and of its memory: only the shown one
+// is built, before and after the first frame, until a page is reached.
+TEST_F(MainTabsTest, BuildsOnlyTheShownPageUntilAnotherIsReached) {
     MainTabs tabs;
     tabs.resize(400, 800);
     EXPECT_TRUE(tabs.pageBuilt(0));
     for (int i = 1; i < MainTabs::tabCount; ++i) EXPECT_FALSE(tabs.pageBuilt(i)) << i;
 
     tabs.show();
-    EXPECT_TRUE(spinUntil([&] {
-        for (int i = 0; i < MainTabs::tabCount; ++i)
-            if (!tabs.pageBuilt(i)) return false;
-        return true;
-    }));
+    tabs.repaint();
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     EXPECT_TRUE(tabs.page(0)->isVisible());
-    for (int i = 1; i < MainTabs::tabCount; ++i) EXPECT_FALSE(tabs.page(i)->isVisible()) << i;
+    for (int i = 1; i < MainTabs::tabCount; ++i) EXPECT_FALSE(tabs.pageBuilt(i)) << i;
+
+    tabs.onSwitchPageIndex(2);
+    EXPECT_TRUE(tabs.pageBuilt(2));
+    EXPECT_TRUE(tabs.page(2)->isVisible());
+    EXPECT_FALSE(tabs.page(0)->isVisible());
+    for (int i : {1, 3, 4}) EXPECT_FALSE(tabs.pageBuilt(i)) << i;
 }
 
 // A page reached before the first frame is built then, and a switch to it shows it

@@ -48,9 +48,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 SettingsTile::SettingsTile(const QString& title, Trailing trailing, QWidget* parent)
     : QWidget(parent), _trailing(trailing), _titleColor(AppColors::white) {
     setObjectName(title);
-    setAccessibleName(title);
+    // Before the name, which makes the interface kept for the row while a screen
+    // reader listens.
     ButtonAccessible::install(staticMetaObject.className(),
                               {[](QWidget* w) { static_cast<SettingsTile*>(w)->click(); }, {}, {}});
+    setAccessibleName(title);
     // Reached with Tab; a click leaves no focus mark.
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
