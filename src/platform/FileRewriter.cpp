@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
 #include <cerrno>
@@ -174,17 +173,22 @@ QString FileRewriter::describe(const QString& path) {
 
 int FileRewriter::removeLeftoverTemporaries(const QString& folder, const QStringList& names) {
     // The random part is a 64-bit number written in base 36.
-    static const QRegularExpression random(QStringLiteral("^[0-9a-z]{1,13}$"));
+    const auto isRandomPart = [](QStringView part) {
+        if (part.isEmpty() || part.size() > 13) return false;
+        for (QChar c : part)
+            if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'))) return false;
+        return true;
+    };
+    const QLatin1StringView marker(".tmp-");
     const QDir dir(folder);
-    QStringList patterns;
-    for (const QString& name : names) patterns << name + QStringLiteral(".tmp-*");
-    // One listing of the folder for every name: this runs before the first frame.
-    const QStringList found = dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System);
+    // One plain listing, matched by hand: this runs before the first frame, and name
+    // filters would compile a pattern per name for it.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     int removed = 0;
-    for (const QString& entry : found) {
-        const qsizetype at = entry.lastIndexOf(QStringLiteral(".tmp-"));
-        if (!names.contains(entry.left(at))) continue;
-        if (!random.match(entry.mid(at + 5)).hasMatch()) continue;
+    for (const QString& entry : entries) {
+        const qsizetype at = entry.lastIndexOf(marker);
+        if (at <= 0 || !names.contains(entry.left(at))) continue;
+        if (!isRandomPart(QStringView(entry).mid(at + marker.size()))) continue;
         const QString path = dir.filePath(entry);
         if (QFile::remove(path)) {
             ++removed;

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStandardPaths>
+#include <memory>
 
 #include "UI/theme/GlyphIconEngine.h"
 #include "utilities/DebugPrint.h"
@@ -16,7 +17,12 @@ namespace {
 // package's WOFF2 file and hands that one out, and every opening of it decompresses the
 // whole font again (about 10 ms each at start-up).
 struct IconFont {
+    // The file stays open and mapped for the whole run: the font engine reads the glyphs
+    // it draws from the mapping, so only those pages are ever in memory.
+    std::unique_ptr<QFile> file;
     QByteArray ttf;  // the file's bytes; empty when only the font database has the family
+    // The font read from them once; every size is made from it and shares its face.
+    QRawFont base;
     QString family;  // the family to ask the font database for without the file
     mutable QHash<int, QRawFont> sizes;
 };
@@ -34,11 +40,19 @@ const IconFont& iconFont() {
         roots << QStringLiteral("/usr/share") << QStringLiteral("/usr/local/share");
         for (const QString& root : roots) {
             for (const QString& name : names) {
-                QFile file(QDir(root).filePath(name));
-                if (!file.open(QIODevice::ReadOnly)) continue;
-                const QByteArray bytes = file.readAll();
-                if (QRawFont(bytes, 24).isValid()) {
+                auto file = std::make_unique<QFile>(QDir(root).filePath(name));
+                if (!file->open(QIODevice::ReadOnly)) continue;
+                const qint64 size = file->size();
+                const uchar* mapped = size > 0 ? file->map(0, size) : nullptr;
+                const QByteArray bytes =
+                    mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                     qsizetype(size))
+                           : file->readAll();
+                QRawFont base(bytes, 24);
+                if (base.isValid()) {
                     f.ttf = bytes;
+                    f.base = base;
+                    f.file = std::move(file);
                     return f;
                 }
             }
@@ -67,8 +81,10 @@ QRawFont MaterialIcons::rawFont(qreal pixelSize) {
     auto it = f.sizes.constFind(px);
     if (it != f.sizes.constEnd()) return *it;
     QRawFont raw;
-    if (!f.ttf.isEmpty()) {
-        raw = QRawFont(f.ttf, px);
+    if (f.base.isValid()) {
+        // A font made anew from the bytes would parse them again into a face of its own.
+        raw = f.base;
+        raw.setPixelSize(px);
     } else if (!f.family.isEmpty()) {
         QFont font(f.family);
         font.setPixelSize(px);

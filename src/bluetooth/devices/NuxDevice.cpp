@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bluetooth/devices/NuxDeviceHost.h"
 #include "bluetooth/devices/PresetMap.h"
@@ -47,24 +48,24 @@ NuxDevice::~NuxDevice() = default;
 
 void NuxDevice::createPresets(const QStringList& presetChannelNames,
                               const QStringList& channelNamesList, PresetFactory factory) {
-    _presets.clear();
     _presetChannelNames = presetChannelNames;
     _presetFactory = std::move(factory);
+    _presets.clear();
+    _presets.resize(size_t(std::max(0, channelCount())));
     _config->activeChannels.assign(size_t(channelCount()), true);
     _channelNames = channelNamesList;
 }
 
 const std::vector<std::unique_ptr<Preset>>& NuxDevice::presets() const {
-    if (!_presetFactory) return _presets;
-    // Taken out first: a preset being made may ask for its model's presets.
-    const PresetFactory factory = std::move(_presetFactory);
-    _presetFactory = nullptr;
-    const int count = channelCount();
-    _presets.reserve(size_t(count));
-    for (int ch = 0; ch < count; ++ch)
-        _presets.push_back(
-            factory(ch, ch < _presetChannelNames.size() ? _presetChannelNames[ch] : QString()));
+    for (int ch = 0; ch < int(_presets.size()); ++ch) getPreset(ch);
     return _presets;
+}
+
+std::vector<Preset*> NuxDevice::presetsMade() const {
+    std::vector<Preset*> made;
+    for (const auto& p : _presets)
+        if (p) made.push_back(p.get());
+    return made;
 }
 
 DeviceCommunication& NuxDevice::communication() {
@@ -162,9 +163,16 @@ PresetQRError NuxDevice::setupFromQRData(const QString& text) {
 // ---- channels ---------------------------------------------------------------------------
 
 Preset* NuxDevice::getPreset(int channel) const {
-    const auto& all = presets();
-    if (channel < 0 || channel >= int(all.size())) return nullptr;
-    return all[size_t(channel)].get();
+    if (channel < 0 || channel >= int(_presets.size())) return nullptr;
+    std::unique_ptr<Preset>& slot = _presets[size_t(channel)];
+    // A preset asked for while it is being made is not there yet.
+    if (!slot && _presetFactory && _presetBeingMade != channel) {
+        const int outer = std::exchange(_presetBeingMade, channel);
+        std::unique_ptr<Preset> made = _presetFactory(channel, presetChannelName(channel));
+        _presetBeingMade = outer;
+        if (!slot) slot = std::move(made);
+    }
+    return slot.get();
 }
 
 bool NuxDevice::getChannelActive(int channel) const {

@@ -155,10 +155,13 @@ public:
     virtual std::optional<int> getSlotByEffectKeyName(const QString& key) const;
 
     // ---- channels ------------------------------------------------------------------------
-    // The channel presets are made on first use: a run edits one model, and making every
-    // model's presets up front cost a good part of the start-up time.
+    // The channel presets are made on first use, each on its own: a run edits one model,
+    // the first frame shows one channel, and making a preset builds its whole effect
+    // catalogue. presets() makes every channel's.
     const std::vector<std::unique_ptr<Preset>>& presets() const;
     Preset* getPreset(int channel) const;
+    // The name a channel's preset has, without making the preset.
+    QString presetChannelName(int channel) const { return _presetChannelNames.value(channel); }
     Preset* currentPreset() const { return getPreset(_selectedChannel); }
     int selectedChannel() const { return _selectedChannel; }
     int selectedSlot() const { return _selectedSlot; }
@@ -210,15 +213,16 @@ protected:
     NuxDevice(NuxDeviceHost* control, std::unique_ptr<NuxDeviceConfiguration> config);
 
     // Run by each concrete constructor once its own fields are set: fills channelNames
-    // and the active-channel flags, and keeps the factory that makes one preset per
-    // channel with the given names when the presets are first asked for. The factory
-    // must make a preset as the model's state is at that moment.
+    // and the active-channel flags, and keeps the factory that makes a channel's preset
+    // with its given name when that preset is first asked for. The factory must make a
+    // preset as the model's state is at that moment, and must not ask for the model's
+    // presets.
     using PresetFactory = std::function<std::unique_ptr<Preset>(int channel, const QString& name)>;
     void createPresets(const QStringList& presetChannelNames, const QStringList& channelNamesList,
                        PresetFactory factory);
-    // False until the presets have been asked for; a change of the model's state need
-    // not reach presets that do not exist yet.
-    bool presetsCreated() const { return !_presetFactory; }
+    // The presets made so far; a change of the model's state need not reach presets
+    // that do not exist yet.
+    std::vector<Preset*> presetsMade() const;
 
     virtual std::unique_ptr<DeviceCommunication> createCommunication();
     // A slot descriptor of a model's constant list; stockIcon names a standard icon
@@ -234,8 +238,10 @@ private:
 
     NuxDeviceHost* _host;
     QStringList _channelNames;
+    // One entry per channel, empty until that channel's preset is made.
     mutable std::vector<std::unique_ptr<Preset>> _presets;
-    mutable PresetFactory _presetFactory;  // empty once the presets exist
+    PresetFactory _presetFactory;
+    mutable int _presetBeingMade = -1;
     QStringList _presetChannelNames;
     bool _presetsReady = false;
     int _selectedChannel = 0;

@@ -54,8 +54,7 @@ const ValueFormatter* NuxMightyPlug::decibelFormatter() const {
 
 void NuxMightyPlug::applyVersion(PlugAirVersion version) {
     _version = version;
-    if (!presetsCreated()) return;
-    for (const auto& preset : presets()) preset->setFirmwareVersion(int(version));
+    for (Preset* preset : presetsMade()) preset->setFirmwareVersion(int(version));
 }
 
 void NuxMightyPlug::setFirmwareVersion(int number) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "UI/AppIdentity.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
@@ -48,9 +49,26 @@ TEST(AppTheme, OwnGlyphsComeFromTheCompiledInResources) {
 TEST(AppTheme, MaterialIconFontIsFoundAndPaints) {
     // Installed by scripts/install-deps (fonts-material-design-icons-iconfont).
     ASSERT_TRUE(MaterialIcons::available());
-    for (char32_t g : {MaterialIcons::bluetooth, MaterialIcons::settings, MaterialIcons::list}) {
-        const QImage image = render(MaterialIcons::icon(g, AppColors::white), 40);
-        EXPECT_GT(pixelsOf(image, AppColors::white), 40) << std::hex << static_cast<quint32>(g);
+    // Each size is made from the one font read at start; each must draw at its own size.
+    for (int side : {40, 18, 96})
+        for (char32_t g :
+             {MaterialIcons::bluetooth, MaterialIcons::settings, MaterialIcons::list}) {
+            const QImage image = render(MaterialIcons::icon(g, AppColors::white), side);
+            EXPECT_GT(pixelsOf(image, AppColors::white), side * side / 40)
+                << std::hex << static_cast<quint32>(g) << std::dec << " at " << side;
+        }
+}
+
+TEST(AppTheme, TheApplicationIconDrawsAtEverySizeTheDesktopAsksFor) {
+    const QIcon icon = AppIdentity::icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int side : {16, 48, 256}) {
+        const QImage image = render(icon, side);
+        ASSERT_EQ(image.size(), QSize(side, side));
+        int opaque = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) opaque += image.pixelColor(x, y).alpha() > 200;
+        EXPECT_GT(opaque, side * side / 4) << "at " << side;
     }
 }
 

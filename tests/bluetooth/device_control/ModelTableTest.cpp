@@ -406,12 +406,22 @@ TEST_F(ModelTable, PlugAirFirmwareGenerations) {
     EXPECT_EQ(plug.productVersion(), 0);
 }
 
-// A model makes its channel presets when they are first asked for; presets made after a
+// A model makes each channel's preset when it is first asked for; presets made after a
 // generation change, and those that existed before it, both follow it.
 TEST_F(ModelTable, PlugAirPresetsFollowTheGenerationWhenEverTheyAreMade) {
     auto& plug = static_cast<NuxMightyPlug&>(world.model(0));
     plug.setFirmwareVersionByIndex(0);
+    auto version = [](Preset* p) { return static_cast<PlugAirPreset&>(*p).version(); };
+    Preset* early = plug.getPreset(2);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(plug.getPreset(2), early) << "made once";
+    EXPECT_EQ(plug.presetChannelName(2), early->channelName());
+    plug.setFirmwareVersionByIndex(1);
+    EXPECT_EQ(version(early), int(PlugAirVersion::PlugAir21));
+    EXPECT_EQ(version(plug.getPreset(5)), int(PlugAirVersion::PlugAir21));
+    plug.setFirmwareVersionByIndex(0);
     ASSERT_EQ(int(plug.presets().size()), plug.channelCount());
+    EXPECT_EQ(plug.presets()[2].get(), early);
     for (const auto& p : plug.presets())
         EXPECT_EQ(static_cast<PlugAirPreset&>(*p).version(), int(PlugAirVersion::PlugAir15));
     plug.setFirmwareVersionByIndex(1);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "UI/pages/presetEditor/EffectSelector.h"
@@ -246,8 +247,8 @@ int ChannelSelector::buttonsPerRow(int channels, int width) {
 void ChannelSelector::setup(NuxDevice* device, EditorLayoutMode mode, bool verticalDrag) {
     _device = device;
     _mode = mode;
-    const auto& presets = device->presets();
-    const int n = int(presets.size());
+    // Only the shown channel's preset is needed: the buttons take the names.
+    const int n = std::max(0, device->channelCount());
     while (channelButtonCount() > n) {
         _buttons.back()->hide();
         _buttons.back()->deleteLater();
@@ -266,10 +267,9 @@ void ChannelSelector::setup(NuxDevice* device, EditorLayoutMode mode, bool verti
     const QColor selectedColor =
         device->currentPreset() ? device->currentPreset()->channelColor() : AppColors::blue;
     for (int i = 0; i < n; ++i) {
-        const Preset* p = presets[size_t(i)].get();
-        _buttons[size_t(i)]->setup(p->channelName(), device->getChannelActive(i), i == selected,
-                                   i == selected ? selectedColor : AppColors::disabled,
-                                   device->channelsNamedByDevice());
+        _buttons[size_t(i)]->setup(
+            device->presetChannelName(i), device->getChannelActive(i), i == selected,
+            i == selected ? selectedColor : AppColors::disabled, device->channelsNamedByDevice());
     }
     _active->setChecked(device->getChannelActive(selected));
     layoutChannelButtons();
