@@ -70,10 +70,19 @@ bool MockBlueZ::start(bool withBlueZ, QString* error) {
     if (_address.isEmpty())
         return fail(QStringLiteral("dbus-daemon gave no address: ") +
                     QString::fromUtf8(_bus.readAllStandardError()));
-    if (!withBlueZ) return true;
+    return !withBlueZ || startBlueZ(error);
+}
 
+bool MockBlueZ::startBlueZ(QString* error, const QString& adapter) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (_address.isEmpty()) return fail(QStringLiteral("no bus to start the mock on"));
+    QDeadlineTimer deadline(10000);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), _address);
+    if (!adapter.isEmpty()) env.insert(QStringLiteral("TONEWELL_MOCK_BLUEZ_ADAPTER"), adapter);
     _mock.setProcessEnvironment(env);
     _mock.setProcessChannelMode(QProcess::MergedChannels);
     _mock.start(QString::fromLatin1(kPython), {QStringLiteral("-m"), QStringLiteral("dbusmock"),

@@ -30,6 +30,9 @@ public:
     // Starts the bus (and, with withBlueZ, the mock on it). Waits, with a deadline, until
     // the mock has its name on the bus.
     bool start(bool withBlueZ, QString* error);
+    // Starts the mock on the bus start() made, as the system's service starting late
+    // would; with adapter, that adapter is there before the mock answers any call.
+    bool startBlueZ(QString* error, const QString& adapter = {});
     QString busAddress() const { return _address; }
 
     // The environment for a child that must see this bus as its system bus.

@@ -22,7 +22,10 @@ Signal on org.bluez.Mock, from the root object:
                                                arrives (a simulated amplifier answers it)
 '''
 
+import os
+
 import dbus
+from gi.repository import GLib
 
 from dbusmock import OBJECT_MANAGER_IFACE, mockobject
 from dbusmock.templates import bluez5 as _bluez5
@@ -263,3 +266,12 @@ def DropLink(_self, address):
 
 def load(mock, parameters):
     _bluez5.load(mock, parameters)
+    # An adapter that is there before the mock answers its first call: added on the
+    # main loop's first turn, ahead of any message (the root object the adapter is
+    # announced on exists only once loading is over).
+    adapter = os.environ.get('TONEWELL_MOCK_BLUEZ_ADAPTER')
+    if adapter:
+        def add_adapter():
+            mock.AddMidiAdapter(adapter)
+            return False
+        GLib.idle_add(add_adapter, priority=GLib.PRIORITY_HIGH)

@@ -1,10 +1,27 @@
 #include "bluetooth/ble_controllers/QtBLEController.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+
 #include "platform/RuntimeModules.h"
 
 namespace {
 
 const QString kUnavailable = QStringLiteral("Bluetooth LE is not available");
+// Qt Bluetooth speaks to the system's Bluetooth service over the system bus; without
+// it there is nothing the module could reach.
+const QString kBluetoothService = QStringLiteral("org.bluez");
+
+bool bluetoothServiceReachable(const QDBusConnection& bus) {
+    if (!bus.isConnected() || !bus.interface()) return false;
+    QDBusConnectionInterface* daemon = bus.interface();
+    if (daemon->isServiceRegistered(kBluetoothService).value()) return true;
+    // A service the bus starts on the first call counts as there.
+    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(kBluetoothService);
+}
 
 std::unique_ptr<BLECentral> loadModuleCentral(BLECentralHost& host) {
     return QtBLEController::loadCentral(QtBLEController::modulePath(), host);
@@ -13,6 +30,12 @@ std::unique_ptr<BLECentral> loadModuleCentral(BLECentralHost& host) {
 QtBLEController::CentralFactory& centralFactory() {
     static QtBLEController::CentralFactory factory = loadModuleCentral;
     return factory;
+}
+
+// Whether the centrals come through Qt Bluetooth, and so need the system's service.
+bool& factoryNeedsTheService() {
+    static bool needs = true;
+    return needs;
 }
 
 }  // namespace
@@ -24,7 +47,8 @@ QtBLEController::~QtBLEController() {
     _central.reset();
 }
 
-void QtBLEController::setCentralFactory(CentralFactory factory) {
+void QtBLEController::setCentralFactory(CentralFactory factory, bool needsBluetoothService) {
+    factoryNeedsTheService() = !factory || needsBluetoothService;
     centralFactory() = factory ? std::move(factory) : CentralFactory(loadModuleCentral);
 }
 
@@ -45,12 +69,33 @@ std::unique_ptr<BLECentral> QtBLEController::loadCentral(const QString& path,
 }
 
 void QtBLEController::centralInit() {
+    // The module and Qt Bluetooth with it (a few megabytes) are loaded only once the
+    // system's Bluetooth service is there; until then the adapter is unavailable, and
+    // the service appearing later (started after the program) starts Bluetooth then.
+    if (!_central && factoryNeedsTheService() &&
+        !bluetoothServiceReachable(QDBusConnection::systemBus())) {
+        bleLog(QStringLiteral("the system's Bluetooth service is not running"));
+        reportAdapterState(BleAdapterState::unavailable);
+        watchForBluetoothService();
+        return;
+    }
+    delete _serviceWatch;
+    _serviceWatch = nullptr;
     if (!_central) _central = centralFactory()(*this);
     if (!_central) {
         reportAdapterState(BleAdapterState::unavailable);
         return;
     }
     _central->init();
+}
+
+void QtBLEController::watchForBluetoothService() {
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (_serviceWatch || !bus.isConnected()) return;
+    _serviceWatch = new QDBusServiceWatcher(kBluetoothService, bus,
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(_serviceWatch, &QDBusServiceWatcher::serviceRegistered, this,
+            [this] { centralInit(); });
 }
 
 bool QtBLEController::centralIsAvailable() const {

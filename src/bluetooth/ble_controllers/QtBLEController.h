@@ -6,9 +6,12 @@
 #include "bluetooth/ble_controllers/BLECentral.h"
 #include "bluetooth/ble_controllers/BLEController.h"
 
+class QDBusServiceWatcher;
+
 // The program's BLE controller: the controller logic over the Qt Bluetooth central,
 // which comes from the Bluetooth module next to the program and is loaded when
-// Bluetooth starts (init). Without the module Bluetooth is reported unavailable.
+// Bluetooth starts (init) and the system's Bluetooth service is there. Without the
+// module, or until the service is there, Bluetooth is reported unavailable.
 class QtBLEController final : public BLEController {
     Q_OBJECT
 public:
@@ -20,7 +23,9 @@ public:
     QString controllerName() const override { return QStringLiteral("QtBLEController"); }
 
     // Where the centrals come from; an empty factory restores the default, the module.
-    static void setCentralFactory(CentralFactory factory);
+    // A factory that goes through Qt Bluetooth is asked only once the system's Bluetooth
+    // service is there, as the module is.
+    static void setCentralFactory(CentralFactory factory, bool needsBluetoothService = false);
     // The Bluetooth module's file: the program's own folder, nowhere else, so that no
     // search path can put another library in its place.
     static QString modulePath();
@@ -43,5 +48,8 @@ protected:
                       const BlePacket& packet, bool withoutResponse, StatusCallback done) override;
 
 private:
+    void watchForBluetoothService();
+
     std::unique_ptr<BLECentral> _central;
+    QDBusServiceWatcher* _serviceWatch = nullptr;
 };

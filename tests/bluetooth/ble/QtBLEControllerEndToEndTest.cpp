@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDBusInterface>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -72,6 +74,43 @@ TEST(QtBLEControllerEndToEnd, WithoutAnAdapterNothingBlocks) {
     runChild("NoAdapter", mock.childEnvironment());
 }
 
+constexpr const char* kWaitingForService = "waiting for the Bluetooth service";
+
+// The system's Bluetooth service started after the program: Bluetooth is unavailable
+// until then, without Qt Bluetooth loaded, and starts once the service is there.
+TEST(QtBLEControllerEndToEnd, TheBluetoothServiceStartingLaterStartsBluetooth) {
+    const QString why = MockBlueZ::unavailableReason();
+    if (!why.isEmpty()) GTEST_SKIP() << "mock BlueZ unavailable: " << why.toStdString();
+    MockBlueZ mock;
+    QString error;
+    ASSERT_TRUE(mock.start(false, &error)) << error.toStdString();
+    QProcessEnvironment env = mock.childEnvironment();
+    env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        env.remove(QString::fromLatin1(name));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=QtBLEControllerChild.ServiceStartsLater")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QByteArray output;
+    QDeadlineTimer deadline(20000);
+    while (!output.contains(kWaitingForService) && child.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        child.waitForReadyRead(100);
+        output += child.readAll();
+    }
+    ASSERT_TRUE(output.contains(kWaitingForService)) << output.toStdString();
+    ASSERT_TRUE(mock.startBlueZ(&error, QStringLiteral("hci0"))) << error.toStdString();
+    const bool finished = child.waitForFinished(30000);
+    if (!finished) child.kill();
+    output += child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 TEST(QtBLEControllerEndToEnd, WithoutASystemBusNothingBlocks) {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -91,9 +130,11 @@ protected:
             GTEST_SKIP()
                 << "runs only as a child of QtBLEControllerEndToEnd, which provides its bus";
         // The program's own Bluetooth module, loaded as the program loads it.
-        QtBLEController::setCentralFactory([](BLECentralHost& host) {
-            return QtBLEController::loadCentral(QStringLiteral(TONEWELL_QTBLE_MODULE), host);
-        });
+        QtBLEController::setCentralFactory(
+            [](BLECentralHost& host) {
+                return QtBLEController::loadCentral(QStringLiteral(TONEWELL_QTBLE_MODULE), host);
+            },
+            true);
         BLEMidiHandler::resetInstance(std::make_unique<QtBLEController>());
         QObject::connect(&handler(), &BLEMidiHandler::statusChanged,
                          [this](MidiSetupStatus s) { statuses.push_back(s); });
@@ -257,6 +298,21 @@ TEST_F(QtBLEControllerChild, NoAdapter) {
 
 TEST_F(QtBLEControllerChild, NoBus) {
     expectOffAndInert();
+}
+
+bool qtBluetoothLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Bluetooth");
+}
+
+TEST_F(QtBLEControllerChild, ServiceStartsLater) {
+    handler().initBle();
+    EXPECT_NE(handler().bleState(), BleState::on);
+    EXPECT_FALSE(qtBluetoothLoaded()) << "nothing to reach yet";
+    std::printf("%s\n", kWaitingForService);
+    std::fflush(stdout);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handler().bleState() == BleState::on; }, 20000));
+    EXPECT_TRUE(qtBluetoothLoaded());
 }
 
 }  // namespace
