@@ -58,6 +58,8 @@ TEST(TagFileStream, ReadsAndSeeksLikeTagLibsOwnStream) {
           {Step::read, 128},
           {Step::seek, -160, Position::End},
           {Step::read, 32}}},
+        {"the start after the end",
+         {{Step::seek, -128, Position::End}, {Step::read, 128}, {Step::seek, 0}, {Step::read, 10}}},
         {"a read running over the end",
          {{Step::seek, kSize - 10}, {Step::read, 100}, {Step::read, 5}}},
         {"a huge read as a damaged header asks", {{Step::seek, 39000}, {Step::read, 4000000000ul}}},

@@ -52,11 +52,16 @@ TagLib::ByteVector TagFileStream::readBlock(unsigned long length) {
     } else {
         const long blockEnd = _blockStart + long(_block.size());
         if (_position < _blockStart || _position + size > blockEnd) {
-            _block = readAt(_fd, _position, kReadAhead);
-            _blockStart = _position;
+            // Near the end the block is the file's last bytes, so the tag blocks read
+            // backwards from the end (ID3v1, APE) come in one read, and a small file is
+            // read whole at once.
+            _blockStart = std::min(_position, std::max(0L, _length - kReadAhead));
+            // No more than the file holds: a read past its end would only cost a call.
+            _block = readAt(_fd, _blockStart, std::min(kReadAhead, _length - _blockStart));
         }
         const long offset = _position - _blockStart;
-        const long available = std::min(size, long(_block.size()) - offset);
+        // Fewer bytes than asked only when the file shrank since it was opened.
+        const long available = std::max(0L, std::min(size, long(_block.size()) - offset));
         out = _block.mid(static_cast<unsigned int>(offset), static_cast<unsigned int>(available));
     }
     _position += long(out.size());

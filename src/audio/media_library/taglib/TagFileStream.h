@@ -10,7 +10,7 @@
 // nearly every read (some twenty calls a song); a scan of a large folder spends more
 // in those calls than in the tags. This one asks for the length once, keeps the
 // position itself and serves the many small reads of a tag's headers from one block
-// read ahead, so a song costs an open, a few reads and a close.
+// read ahead, so a song costs an open, a read or two and a close.
 // Reads give exactly the bytes TagLib's own stream gives; writes are refused.
 class TagFileStream : public TagLib::IOStream {
 public:
