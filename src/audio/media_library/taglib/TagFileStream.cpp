@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
-// Up to size bytes of the file at offset; fewer only at its end or on an error.
+// Up to size bytes of the file at offset; fewer only at its end or on an error, or
+// past what one byte vector holds.
 TagLib::ByteVector readAt(int fd, long offset, long size) {
-    TagLib::ByteVector out(static_cast<unsigned int>(size));
+    const long want = std::min<long>(size, std::numeric_limits<unsigned int>::max());
+    TagLib::ByteVector out(static_cast<unsigned int>(want));
     long got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, out.data() + got, size_t(size - got), offset + got);
+    while (got < want) {
+        const ssize_t n = ::pread(fd, out.data() + got, size_t(want - got), offset + got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += n;
