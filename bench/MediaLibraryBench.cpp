@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "BenchStats.h"
 #include "audio/media_library/FolderMediaLibrary.h"
@@ -118,6 +119,13 @@ void scanVsTagLib(benchmark::State& state, const Folder& f) {
     state.counters["taglib_ms_max"] = *bareMax;
     state.counters["ratio_scan/taglib"] = scanSum / bareSum;
     state.counters["ratio_min/min"] = *scanMin / *bareMin;
+    // Each round's scan beside the loop run just before it: the range a loaded machine
+    // gives.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < scans.size(); ++i) ratios.push_back(scans[i] / bare[i]);
+    auto [ratioLow, ratioHigh] = std::minmax_element(ratios.begin(), ratios.end());
+    state.counters["ratio_round_lo"] = *ratioLow;
+    state.counters["ratio_round_hi"] = *ratioHigh;
 }
 void MediaLibraryScanVsTagLib(benchmark::State& state) {
     scanVsTagLib(state, wavFolder());

@@ -1,7 +1,11 @@
 #include "audio/media_library/MediaCatalog.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -28,6 +32,44 @@ QString fileUri(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
+// Adds the readable audio files in the open folder dirFd (closed here) and in its
+// sub-folders; prefix is the folder's path, ending in "/". Entries are looked up relative
+// to their folder: a lookup of each song's whole path would cost more than listing it.
+// Hidden files and folders (a leading ".") are left out, as are links to folders (so a
+// loop of links cannot trap the scan), links that lead nowhere, and whatever is neither
+// a file nor a folder (a pipe would block the tag reader).
+void collectAudioFiles(int dirFd, const QString& prefix, QStringList& out) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.') continue;
+        unsigned char type = entry->d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_LNK)
+            type = ::fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        if (type == DT_DIR) {
+            const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) collectAudioFiles(sub, prefix + QFile::decodeName(name) + u'/', out);
+        } else if (type == DT_REG) {
+            const QString fileName = QFile::decodeName(name);
+            if (MediaCatalog::isAudioFileName(fileName) && ::faccessat(dirFd, name, R_OK, 0) == 0)
+                out.append(prefix + fileName);
+        }
+    }
+    ::closedir(dir);
+}
+
 bool lessCaseless(const QString& a, const QString& b) {
     const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
@@ -44,12 +86,10 @@ bool MediaCatalog::isAudioFileName(const QString& fileName) {
 QStringList MediaCatalog::audioFiles(const QString& folder) {
     QStringList out;
     if (folder.isEmpty()) return out;
-    QDirIterator it(folder, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (isAudioFileName(path)) out.append(path);
-    }
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return out;
+    collectAudioFiles(fd, folder.endsWith(u'/') ? folder : folder + u'/', out);
     out.sort();
     return out;
 }

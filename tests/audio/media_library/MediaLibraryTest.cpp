@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wavfile.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -155,6 +157,42 @@ TEST(MediaCatalogNames, AudioFilesAreKnownByTheirSuffixInAnyCase) {
                           {"d.m4a", true},      {"e.wav", true},  {"f.txt", false},
                           {"cover.jpg", false}, {"mp3", false},   {"g.mp3.part", false}};
     for (const Case& c : cases) EXPECT_EQ(MediaCatalog::isAudioFileName(c.name), c.audio) << c.name;
+}
+
+// What a music folder holds besides songs: the walk lists the audio files of every
+// sub-folder and links to songs, and nothing a scan must not open or enter.
+TEST(MediaCatalogWalk, ListsTheSongsOfEverySubFolderAndNothingElse) {
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    auto touch = [&](const QString& rel) {
+        root.mkpath(QFileInfo(root.filePath(rel)).path());
+        QFile f(root.filePath(rel));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    auto link = [&](const QString& target, const QString& rel) {
+        return QFile::link(target, root.filePath(rel));
+    };
+    for (const char* rel : {"a/one.mp3", "a/b/c/deep.FLAC", "a/cover.jpg", "a/.secret.mp3",
+                            ".hidden/song.mp3", "album.mp3/inside.ogg", "z/last.wav"})
+        ASSERT_TRUE(touch(rel)) << rel;
+    ASSERT_TRUE(link(root.filePath("a/one.mp3"), "a/link to one.mp3"));
+    ASSERT_TRUE(link(root.filePath("a/gone.mp3"), "a/dangling.mp3"));
+    // A link back up would be a loop; a link to another folder is not entered either.
+    ASSERT_TRUE(link(dir.path(), "a/loop"));
+    ASSERT_TRUE(link(root.filePath("z"), "linked folder"));
+    // Opening a pipe for its tags would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("a/pipe.mp3")).constData(), 0600), 0);
+    ASSERT_TRUE(link(root.filePath("a/pipe.mp3"), "a/link to pipe.mp3"));
+
+    const QStringList expected = {"a/b/c/deep.FLAC", "a/link to one.mp3", "a/one.mp3",
+                                  "album.mp3/inside.ogg", "z/last.wav"};
+    for (const QString& folder : {dir.path(), dir.path() + "/"}) {
+        SCOPED_TRACE(folder.toStdString());
+        QStringList want;
+        for (const QString& rel : expected) want << dir.path() + "/" + rel;
+        EXPECT_EQ(MediaCatalog::audioFiles(folder), want);
+    }
+    EXPECT_TRUE(MediaCatalog::audioFiles(root.filePath("a/one.mp3")).isEmpty());
 }
 
 TEST_F(MediaLibraryTest, ALibraryGoneDuringItsScanAnswersNothing) {

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include "audio/media_library/MediaTags.h"
+#include "audio/media_library/taglib/TagFileStream.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ QString text(const TagLib::String& s) {
 }  // namespace
 
 extern "C" Q_DECL_EXPORT bool tonewellReadTags(const QString& path, MediaTags* tags) {
-    const QByteArray name = QFile::encodeName(path);
     // One open per file, tags only: the audio properties cost a walk through the file.
-    TagLib::FileRef ref(name.constData(), false);
+    // TagLib picks the format by the name's suffix, as it does when given the path.
+    TagFileStream stream(QFile::encodeName(path).constData());
+    TagLib::FileRef ref(&stream, false);
     if (ref.isNull()) return false;
     // The property map holds every tag block of the file; tag() does not (in a WAV file
     // it is only the ID3 block, so the RIFF INFO titles most tools write are missed).
