@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QFileInfo>
 
 #include "platform/RuntimeModules.h"
 
@@ -13,6 +14,14 @@ const QString kUnavailable = QStringLiteral("Bluetooth LE is not available");
 // Qt Bluetooth speaks to the system's Bluetooth service over the system bus; without
 // it there is nothing the module could reach.
 const QString kBluetoothService = QStringLiteral("org.bluez");
+
+// Where the D-Bus library looks for the system bus when nothing names another: with no
+// socket there, no bus is there to connect to (a container, a minimal system).
+bool systemBusMayBeThere() {
+    return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS") ||
+           QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")) ||
+           QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
 
 bool bluetoothServiceReachable(const QDBusConnection& bus) {
     if (!bus.isConnected() || !bus.interface()) return false;
@@ -73,7 +82,7 @@ void QtBLEController::centralInit() {
     // system's Bluetooth service is there; until then the adapter is unavailable, and
     // the service appearing later (started after the program) starts Bluetooth then.
     if (!_central && factoryNeedsTheService() &&
-        !bluetoothServiceReachable(QDBusConnection::systemBus())) {
+        !(systemBusMayBeThere() && bluetoothServiceReachable(QDBusConnection::systemBus()))) {
         bleLog(QStringLiteral("the system's Bluetooth service is not running"));
         reportAdapterState(BleAdapterState::unavailable);
         watchForBluetoothService();
@@ -90,8 +99,9 @@ void QtBLEController::centralInit() {
 }
 
 void QtBLEController::watchForBluetoothService() {
+    if (_serviceWatch || !systemBusMayBeThere()) return;
     const QDBusConnection bus = QDBusConnection::systemBus();
-    if (_serviceWatch || !bus.isConnected()) return;
+    if (!bus.isConnected()) return;
     _serviceWatch = new QDBusServiceWatcher(kBluetoothService, bus,
                                             QDBusServiceWatcher::WatchForRegistration, this);
     connect(_serviceWatch, &QDBusServiceWatcher::serviceRegistered, this,
