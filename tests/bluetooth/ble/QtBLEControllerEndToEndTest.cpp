@@ -32,28 +32,39 @@ const QString kAmpAddress = QStringLiteral("AA:BB:CC:DD:EE:01");
 const QString kFootAddress = QStringLiteral("AA:BB:CC:DD:EE:02");
 const QString kBareAmpAddress = QStringLiteral("AA:BB:CC:DD:EE:04");
 
-// Runs one child case with the given environment and expects it to pass.
-void runChild(const char* caseName, QProcessEnvironment env) {
+// Starts one child case with the given environment.
+void startChild(QProcess& child, const char* caseName, QProcessEnvironment env) {
     env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
     // The child runs its one case whatever shard this process is.
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
         env.remove(QString::fromLatin1(name));
-    QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=QtBLEControllerChild.") + QString::fromLatin1(caseName)});
     ASSERT_TRUE(child.waitForStarted(5000));
+}
+
+// Waits for the child to end and expects it to have passed; earlier is what it printed
+// before.
+void expectChildPassed(QProcess& child, const QByteArray& earlier = {}) {
     // Bounded: a child that blocks fails the test instead of hanging it.
     const bool finished = child.waitForFinished(30000);
     if (!finished) child.kill();
-    const QString output = QString::fromUtf8(child.readAll());
+    const QString output = QString::fromUtf8(earlier + child.readAll());
     if (qEnvironmentVariableIsSet("TONEWELL_TEST_VERBOSE"))
         std::printf("%s\n", output.toUtf8().constData());
     ASSERT_TRUE(finished) << "the child did not finish:\n" << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// Runs one child case with the given environment and expects it to pass.
+void runChild(const char* caseName, const QProcessEnvironment& env) {
+    QProcess child;
+    startChild(child, caseName, env);
+    expectChildPassed(child);
 }
 
 TEST(QtBLEControllerEndToEnd, ScanConnectNotifyWriteAndLinkLossAgainstAMockBlueZ) {
@@ -84,16 +95,8 @@ TEST(QtBLEControllerEndToEnd, TheBluetoothServiceStartingLaterStartsBluetooth) {
     MockBlueZ mock;
     QString error;
     ASSERT_TRUE(mock.start(false, &error)) << error.toStdString();
-    QProcessEnvironment env = mock.childEnvironment();
-    env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
-        env.remove(QString::fromLatin1(name));
     QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=QtBLEControllerChild.ServiceStartsLater")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    startChild(child, "ServiceStartsLater", mock.childEnvironment());
     QByteArray output;
     QDeadlineTimer deadline(20000);
     while (!output.contains(kWaitingForService) && child.state() == QProcess::Running &&
@@ -103,12 +106,7 @@ TEST(QtBLEControllerEndToEnd, TheBluetoothServiceStartingLaterStartsBluetooth) {
     }
     ASSERT_TRUE(output.contains(kWaitingForService)) << output.toStdString();
     ASSERT_TRUE(mock.startBlueZ(&error, QStringLiteral("hci0"))) << error.toStdString();
-    const bool finished = child.waitForFinished(30000);
-    if (!finished) child.kill();
-    output += child.readAll();
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    expectChildPassed(child, output);
 }
 
 TEST(QtBLEControllerEndToEnd, WithoutASystemBusNothingBlocks) {
