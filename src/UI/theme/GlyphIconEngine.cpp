@@ -103,14 +103,6 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
     paintGlyph(*painter, rect, _source, mode == QIcon::Disabled ? AppColors::disabled : _color);
 }
 
-QPixmap GlyphIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    QPixmap pm(size.expandedTo(QSize(1, 1)));
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(&p, QRect(QPoint(0, 0), size), mode, state);
-    return pm;
-}
-
 QIconEngine* GlyphIconEngine::clone() const {
     return new GlyphIconEngine(_source, _color);
 }

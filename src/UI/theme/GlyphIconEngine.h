@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QIconEngine>
 #include <QString>
+
+#include "UI/theme/PaintedIconEngine.h"
 
 // Paints one glyph, from the icon font or from an SVG of the resources, tinted in a
 // single colour, at whatever size is asked, so icons stay sharp on any screen.
 // Disabled icons use the theme's disabled grey.
-class GlyphIconEngine : public QIconEngine {
+class GlyphIconEngine : public PaintedIconEngine {
 public:
     struct Source {
         char32_t codePoint = 0;  // icon font glyph when svgPath is empty
@@ -19,7 +20,6 @@ public:
     GlyphIconEngine(Source source, QColor color);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QIconEngine* clone() const override;
     QString key() const override { return QStringLiteral("GlyphIconEngine"); }
     bool isNull() override { return false; }

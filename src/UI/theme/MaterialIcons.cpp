@@ -20,8 +20,8 @@ struct IconFont {
     // The file stays open and mapped for the whole run: the font engine reads the glyphs
     // it draws from the mapping, so only those pages are ever in memory.
     std::unique_ptr<QFile> file;
-    QByteArray ttf;  // the file's bytes; empty when only the font database has the family
-    // The font read from them once; every size is made from it and shares its face.
+    // The font read from the file once, invalid when only the font database has the
+    // family; every size is made from it and shares its face.
     QRawFont base;
     QString family;  // the family to ask the font database for without the file
     mutable QHash<int, QRawFont> sizes;
@@ -50,7 +50,6 @@ const IconFont& iconFont() {
                            : file->readAll();
                 QRawFont base(bytes, 24);
                 if (base.isValid()) {
-                    f.ttf = bytes;
                     f.base = base;
                     f.file = std::move(file);
                     return f;
@@ -72,7 +71,7 @@ const IconFont& iconFont() {
 
 bool MaterialIcons::available() {
     const IconFont& f = iconFont();
-    return !f.ttf.isEmpty() || !f.family.isEmpty();
+    return f.base.isValid() || !f.family.isEmpty();
 }
 
 QRawFont MaterialIcons::rawFont(qreal pixelSize) {

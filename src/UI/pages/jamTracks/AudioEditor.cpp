@@ -171,7 +171,7 @@ AudioEditor::~AudioEditor() {
 
 void AudioEditor::buildLayout() {
     std::vector<QColor> colors;
-    if (!_device->presets().empty()) colors = _device->presets().front()->channelColorsList();
+    if (const Preset* first = _device->getPreset(0)) colors = first->channelColorsList();
 
     auto* area = new QWidget(this);
     auto* grid = new QGridLayout(area);

@@ -36,7 +36,6 @@ public:
     QWidget* handle() const { return _handle; }
     // Takes the widget; it sits at the start of the row.
     void setLeading(QWidget* widget);
-    QWidget* leading() const { return _leading; }
     // Takes the widget; it sits at the end of the row while there is no mark.
     void setTrailing(QWidget* widget);
     QWidget* trailing() const { return _trailing; }

@@ -21,7 +21,6 @@ public:
     // be dragged by it.
     void setRows(const QList<JamListRow*>& rows);
     QList<JamListRow*> rows() const;
-    bool dragging() const { return _drag.row != nullptr; }
 
 Q_SIGNALS:
     void reordered(int from, int dropIndex);

@@ -95,8 +95,7 @@ void SetlistPage::rebuild() {
 JamListRow* SetlistPage::makeRow(int index) {
     const SetlistItem& item = _setlist->items[size_t(index)];
     auto* row = new JamListRow(item.track ? item.track->name : QString(), QString());
-    const bool selected = _selection.contains(index);
-    row->setSelected(selected);
+    row->setChoice(_selection.active(), _selection.contains(index));
     row->setLongPressEnabled(!_readOnly);
     if (!_readOnly) {
         if (!_selection.active()) {
@@ -112,8 +111,6 @@ JamListRow* SetlistPage::makeRow(int index) {
                 menu->popup(more->mapToGlobal(QPoint(0, more->height())));
             });
             row->setTrailing(more);
-        } else {
-            row->setMark(selected ? JamListRow::Mark::checked : JamListRow::Mark::unchecked);
         }
         connect(row, &JamListRow::longPressed, this, [this, index] { toggle(index); });
     }

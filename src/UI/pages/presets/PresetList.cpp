@@ -34,6 +34,7 @@
 #include "platform/SharedPrefs.h"
 #include "platform/StoredPreset.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/ListReorder.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ void PresetList::onPresetTap(const PresetRef& preset) {
 
 void PresetList::onCategoryDropped(int oldIndex, int target, bool onEnd) {
     const int count = _model->categoryCount();
-    const int newIndex = onEnd ? count - 1 : (oldIndex < target ? target - 1 : target);
+    const int newIndex = onEnd ? count - 1 : list_reorder::destination(oldIndex, target);
     onListReorder(oldIndex, newIndex);
 }
 
@@ -361,7 +362,8 @@ void PresetList::onPresetDropped(int oldRow, int oldCategory, int targetRow, int
     if (onEnd)
         newRow = _model->presetCount(targetCategory) - (targetCategory == oldCategory ? 1 : 0);
     else
-        newRow = (targetCategory == oldCategory && oldRow < targetRow) ? targetRow - 1 : targetRow;
+        newRow = targetCategory == oldCategory ? list_reorder::destination(oldRow, targetRow)
+                                               : targetRow;
     onItemReorder(oldRow, oldCategory, newRow, targetCategory);
 }
 

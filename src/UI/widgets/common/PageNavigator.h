@@ -55,7 +55,6 @@ public:
     QList<QWidget*> stack() const;
     int depth() const { return int(stack().size()); }
     QWidget* root() const { return _root; }
-    bool isOverWindow() const { return _overWindow; }
 
     // The navigators of window with open pages that the user sees, the one over the window
     // first: where the back key goes and what quitting closes.

@@ -44,11 +44,12 @@ std::vector<PresetEffectPreview::Item> PresetEffectPreview::build(const Json& pr
         QColor color = info.color;
         if (!applicable) color.setAlpha(128);
         if (info.keyName == QLatin1String("amp")) {
-            if (!ampValid || model.presets().empty()) continue;
+            const Preset* first = ampValid ? model.getPreset(0) : nullptr;
+            if (!first) continue;
             const int fxType = int(json_util::getInt(*entry, "fx_type", -1));
             Item item;
             item.ampName = true;
-            item.text = model.presets().front()->getAmpNameByNuxIndex(fxType, version);
+            item.text = first->getAmpNameByNuxIndex(fxType, version);
             item.color = applicable ? QColor(158, 158, 158) : QColor(90, 90, 90);
             if (!item.text.isEmpty()) amp = item;
             continue;

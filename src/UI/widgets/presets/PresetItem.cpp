@@ -34,12 +34,13 @@ bool ampNameable(const Json& map, NuxDevice& model, int version) {
     const Json* fx = json_util::find(*amp, "fx_type");
     if (!fx) return false;
     const std::optional<qint64> index = json_util::toInt(*fx);
-    if (!index || *index < 0 || *index > 127 || model.presets().empty()) return false;
-    const Preset& first = *model.presets().front();
-    if (first.getAmpNameByNuxIndex(int(*index), version).isEmpty()) return false;
+    // Channel 0's preset alone: asking for them all would make every channel's.
+    const Preset* first = model.getPreset(0);
+    if (!index || *index < 0 || *index > 127 || !first) return false;
+    if (first->getAmpNameByNuxIndex(int(*index), version).isEmpty()) return false;
     // Models with one firmware generation find an amplifier by its device index.
     if (model.firmwareVersionCount() > 1) return true;
-    for (Processor* p : first.amplifierList())
+    for (Processor* p : first->amplifierList())
         if (p->nuxIndex() == *index) return true;
     return false;
 }
@@ -81,8 +82,8 @@ PresetItem PresetItem::build(const StoredPreset& preset, NuxDevice& current, boo
     const bool ampValid = channel && version && ampNameable(map, model, *version);
 
     QColor color(117, 117, 117);
-    if (channel && !model.presets().empty()) {
-        const std::vector<QColor> colors = model.presets().front()->channelColorsList();
+    if (const Preset* first = channel ? model.getPreset(0) : nullptr) {
+        const std::vector<QColor> colors = first->channelColorsList();
         if (*channel < int(colors.size())) color = colors[size_t(*channel)];
     }
     item.channelColor = item.loadable ? color : desaturate(color, 0.9);
