@@ -15,6 +15,7 @@
 #include "audio/online_sources/YtDlpVideoSiteClient.h"
 #include "file_picker/widgets/QtFileDialogs.h"
 #include "platform/FileRewriter.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/QuitSignals.h"
 #include "platform/StartUp.h"
 #include "utilities/DebugPrint.h"
@@ -22,6 +23,8 @@
 int main(int argc, char** argv) {
     // Every printed line, Qt's own included, also lands in the debug console text.
     DebugConsole::installMessageHandler();
+    // The font configuration is read beside everything up to the theme.
+    FontConfigWarmUp::start();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
@@ -35,12 +38,15 @@ int main(int argc, char** argv) {
     QRExchange::install();
     // The video site works only through the platform's yt-dlp, looked for on first use.
     YtDlpVideoSiteClient::installOnFirstUse(&app);
-    AppTheme::apply(app);
 
-    // The preferences get a bounded wait and the library loads; only then is the window
-    // built, and building it creates the device control and starts Bluetooth.
+    // The preferences get a bounded wait and the library loads; only then is the root
+    // made: its state (the device control, which starts Bluetooth's handler, and the
+    // track library), the theme, and the window.
     std::unique_ptr<RootWindow> window;
-    StartUp::loadStores([&window]() {
+    StartUp::loadStores([&app, &window]() {
+        RootWindow::createState();
+        FontConfigWarmUp::wait();
+        AppTheme::apply(app);
         window = std::make_unique<RootWindow>();
         window->show();
 #if defined(__GLIBC__)

@@ -17,16 +17,16 @@
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
-RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Tonewell"));
-    // The single objects the screens rely on, in this order: the device control (with
-    // the BLE handler and the models restored from the preferences), then the
-    // preferences themselves, the track library (its files read now), then the remote
-    // controllers.
+void RootWindow::createState() {
     NuxDeviceControl::instance();
     SharedPrefs::instance();
     TrackData::instance();
-    // The remote controllers: the keyboard first, the controller file read now.
+}
+
+RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Tonewell"));
+    createState();
+    // Then the remote controllers: the keyboard first, the controller file read now.
     MidiControllerManager::instance();
     SetlistPlayerHotkeys::install();
     JamTrackPresetLink::install();

@@ -9,7 +9,8 @@ class MainTabs;
 
 // The program's one window, titled "Tonewell", whose home screen is the main screen.
 // Creating it creates the long-lived objects the screens reach through their static
-// accessors (the device control first).
+// accessors (the device control first; createState() makes the first of them before the
+// window, so that they are there before the theme).
 //
 // Closing the window is the desktop's request to leave the main screen: the open pages
 // close first, the top one first, each asking its leave guards; then the main screen
@@ -22,6 +23,12 @@ class RootWindow : public QMainWindow {
 public:
     explicit RootWindow(QWidget* parent = nullptr);
     ~RootWindow() override;
+
+    // The root's state, in this order: the device control (with the BLE handler and the
+    // models restored from the preferences), the preferences themselves and the track
+    // library (its files read now). Made before the theme; the window makes them too
+    // where they are not there yet.
+    static void createState();
 
     MainTabs* mainTabs() const { return _mainTabs; }
     // After "Yes" and until the window has closed.
