@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     StartUp::loadStores([&app, &window]() {
         RootWindow::createState();
         FontConfigWarmUp::wait();
-        AppTheme::apply(app);
+        // The style sheet waits for the first frame, which shows nothing it styles.
+        AppTheme::apply(app, AppTheme::StyleSheet::held);
         window = std::make_unique<RootWindow>();
         window->show();
 #if defined(__GLIBC__)

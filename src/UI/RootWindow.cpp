@@ -1,8 +1,10 @@
 #include "UI/RootWindow.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/theme/AppTheme.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
@@ -11,6 +13,7 @@
 #include "audio/widgets/JamTrackPresetLink.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
 #include "midi/controllers/MidiControllerManager.h"
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
@@ -18,18 +21,22 @@
 #include "utilities/DebugPrint.h"
 
 void RootWindow::createState() {
-    NuxDeviceControl::instance();
+    NuxDeviceControl& control = NuxDeviceControl::instance();
     SharedPrefs::instance();
     TrackData::instance();
+    // The shown channel's preset, which the Editor page reads first.
+    control.device().currentPreset();
+    // Then the remote controllers: the keyboard first, the controller file read now. The
+    // theme builds nothing they need; made before it, they are made while the font
+    // configuration is still being read.
+    MidiControllerManager::instance();
+    SetlistPlayerHotkeys::install();
+    JamTrackPresetLink::install();
 }
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tonewell"));
     createState();
-    // Then the remote controllers: the keyboard first, the controller file read now.
-    MidiControllerManager::instance();
-    SetlistPlayerHotkeys::install();
-    JamTrackPresetLink::install();
 
     _mainTabs = new MainTabs(this);
     setCentralWidget(_mainTabs);
@@ -58,6 +65,8 @@ void RootWindow::paintEvent(QPaintEvent* event) {
         this,
         [] {
             debugPrint(QString::fromLatin1(shownLine()));
+            // Nothing on that frame needed it.
+            AppTheme::applyHeldStyleSheet();
             // The library's texts were left unpacked so this frame came sooner.
             PresetsStorage::instance().packHeldTexts();
         },
@@ -66,6 +75,16 @@ void RootWindow::paintEvent(QPaintEvent* event) {
 
 void RootWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The children are shown by now: a control of the frame about to be painted that the
+    // held style sheet styles (the side drawer's scrolling tiles, say) gets it before
+    // that frame.
+    if (AppTheme::styleSheetHeld()) {
+        const QList<QWidget*> children = findChildren<QWidget*>();
+        const bool needed = std::any_of(children.begin(), children.end(), [this](QWidget* w) {
+            return w->isVisibleTo(this) && AppTheme::styledBySheet(*w);
+        });
+        if (needed) AppTheme::applyHeldStyleSheet();
+    }
     showNotices();
 }
 

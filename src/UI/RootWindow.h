@@ -25,9 +25,9 @@ public:
     ~RootWindow() override;
 
     // The root's state, in this order: the device control (with the BLE handler and the
-    // models restored from the preferences), the preferences themselves and the track
-    // library (its files read now). Made before the theme; the window makes them too
-    // where they are not there yet.
+    // models restored from the preferences), the preferences themselves, the track
+    // library (its files read now) and the remote controllers. Made before the theme; the
+    // window makes them too where they are not there yet.
     static void createState();
 
     MainTabs* mainTabs() const { return _mainTabs; }

@@ -1,11 +1,20 @@
 #include "UI/theme/AppTheme.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVariant>
+#include <utility>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -57,6 +66,19 @@ QPalette darkPalette() {
     return p;
 }
 
+// Apart, so a scroll area on the first frame can carry them itself (styleScrollBars).
+QString scrollBarRules() {
+    QString s = QStringLiteral(R"(
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
+QScrollBar::handle:vertical { background: @grey700; border-radius: 4px; min-height: 24px; }
+QScrollBar::handle:horizontal { background: @grey700; border-radius: 4px; min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)");
+    return s.replace(QLatin1String("@grey700"), hex(AppColors::grey700));
+}
+
 QString styleSheet() {
     using namespace AppColors;
     QString s = QStringLiteral(R"(
@@ -102,13 +124,7 @@ QRadioButton { spacing: 12px; }
 QRadioButton::indicator { width: 20px; height: 20px; }
 QRadioButton::indicator:unchecked { image: url(:/tonewell/icons/radio_unchecked.svg); }
 QRadioButton::indicator:checked { image: url(:/tonewell/icons/radio_checked.svg); }
-QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
-QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
-QScrollBar::handle:vertical { background: @grey700; border-radius: 4px; min-height: 24px; }
-QScrollBar::handle:horizontal { background: @grey700; border-radius: 4px; min-width: 24px; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
-QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)");
+)") + scrollBarRules();
     const std::pair<const char*, QColor> vars[] = {
         {"@dialog", dialogBackground},
         {"@menu", popupMenuBackground},
@@ -153,12 +169,60 @@ AppTheme getTheme() {
     return AppTheme{darkPalette(), styleSheet(), textFont()};
 }
 
-void AppTheme::apply(QApplication& app) {
+namespace {
+
+QString& heldStyleSheet() {
+    static QString sheet;
+    return sheet;
+}
+
+}  // namespace
+
+void AppTheme::apply(QApplication& app, StyleSheet sheet) {
     initResources();
     MaterialIcons::available();  // finds or loads the icon font once, up front
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     const AppTheme theme = getTheme();
     app.setPalette(theme.palette);
     app.setFont(theme.font);
+    if (sheet == StyleSheet::held) {
+        heldStyleSheet() = theme.styleSheet;
+        return;
+    }
+    heldStyleSheet().clear();
     app.setStyleSheet(theme.styleSheet);
+}
+
+bool AppTheme::styleSheetHeld() {
+    return !heldStyleSheet().isEmpty();
+}
+
+void AppTheme::applyHeldStyleSheet() {
+    if (!styleSheetHeld()) return;
+    const QString sheet = std::exchange(heldStyleSheet(), QString());
+    qApp->setStyleSheet(sheet);
+}
+
+void AppTheme::styleScrollBars(QAbstractScrollArea* area) {
+    static const QString rules = scrollBarRules();
+    area->verticalScrollBar()->setStyleSheet(rules);
+    area->horizontalScrollBar()->setStyleSheet(rules);
+}
+
+// The kinds of control styleSheet() has rules for, the dialogs and menus included.
+bool AppTheme::styledBySheet(const QWidget& w) {
+    if (qobject_cast<const QPushButton*>(&w)) return w.property("buttonStyle").isValid();
+    // Bars given the look themselves (styleScrollBars) do not wait for it. A scroll area
+    // whose bar may show counts already: the bar is shown only once the area is laid out.
+    if (qobject_cast<const QScrollBar*>(&w)) return w.styleSheet().isEmpty();
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(&w)) {
+        const auto mayShow = [](Qt::ScrollBarPolicy p, const QScrollBar* bar) {
+            return p != Qt::ScrollBarAlwaysOff && bar->styleSheet().isEmpty();
+        };
+        return mayShow(area->verticalScrollBarPolicy(), area->verticalScrollBar()) ||
+               mayShow(area->horizontalScrollBarPolicy(), area->horizontalScrollBar());
+    }
+    return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QCheckBox*>(&w) ||
+           qobject_cast<const QRadioButton*>(&w) || qobject_cast<const QMenu*>(&w) ||
+           qobject_cast<const QDialog*>(&w) || w.inherits("QTipLabel");
 }

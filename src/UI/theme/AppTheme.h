@@ -5,7 +5,9 @@
 #include <QString>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QApplication;
+class QWidget;
 
 // The program's one dark theme: Fusion with our own palette and a style sheet for
 // the few things a palette cannot say (field underlines, button kinds, menus).
@@ -22,9 +24,26 @@ struct AppTheme {
     };
     static void setButtonStyle(QAbstractButton* button, ButtonStyle style);
 
+    // When apply() puts the style sheet on the application: at once, or held until
+    // applyHeldStyleSheet(). A sheet on the application makes every control match its
+    // rules when it is first polished, a good part of building a page; the Editor's
+    // first frame holds none of the controls it styles, so start-up holds it back until
+    // that frame is painted (or sets it before, when the frame does show one).
+    enum class StyleSheet { now, held };
+
     // Sets Fusion, the palette, the style sheet and the text font on the application,
     // and loads the icon fonts and resources.
-    static void apply(QApplication& app);
+    static void apply(QApplication& app, StyleSheet sheet = StyleSheet::now);
+    static bool styleSheetHeld();
+    // Sets the style sheet apply() held back; does nothing when none is held.
+    static void applyHeldStyleSheet();
+    // Whether the style sheet has rules for this control itself: a frame that shows one
+    // is painted only once the sheet is set.
+    static bool styledBySheet(const QWidget& widget);
+    // Gives a scroll area's bars the sheet's look themselves, whether or not the sheet
+    // is set: for the Editor's scroll area, whose bar a short window shows on the first
+    // frame.
+    static void styleScrollBars(QAbstractScrollArea* area);
     // Makes the compiled-in icons reachable; safe to call more than once.
     static void initResources();
 };

@@ -1,5 +1,6 @@
 #include "UI/widgets/AppBarTitle.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 
 #include "bluetooth/NuxDeviceControl.h"
@@ -7,7 +8,11 @@
 AppBarTitle::AppBarTitle(QWidget* parent) : QLabel(parent) {
     QFont f = font();
     f.setPixelSize(20);
-    f.setWeight(QFont::Medium);
+    // Medium where the family has such a face. Asked of a family without one (DejaVu
+    // Sans has none) it draws as the regular face anyway, but as a font of its own to set
+    // up before the first frame beside the sliders' regular 20.
+    if (QFontDatabase::styles(f.family()).contains(QStringLiteral("Medium")))
+        f.setWeight(QFont::Medium);
     setFont(f);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

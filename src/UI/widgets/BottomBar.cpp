@@ -15,7 +15,7 @@
 #include "UI/widgets/TileModel.h"
 
 namespace {
-constexpr int itemCount = 5;
+constexpr int itemCount = BottomBar::itemCount;
 
 // One painted entry of the bar, as a page tab: its name, whether it is the page shown,
 // and a press that shows it.
@@ -180,11 +180,36 @@ void BottomBar::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(color);
         const QRect textRect(r.x() + 2, iconRect.bottom() + 3, r.width() - 4, 20);
-        const QString text = QFontMetrics(f).elidedText(TileModel::bottomBarLabel(i),
-                                                        Qt::ElideRight, textRect.width());
-        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, text);
+        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, shownLabel(i, selected));
     }
     if (FocusMark::shown(this)) FocusMark::paint(p, itemRect(_current).adjusted(2, 3, -2, -2));
+}
+
+void BottomBar::changeEvent(QEvent* event) {
+    // Labels fitted in another font are measured again.
+    if (event->type() == QEvent::FontChange) _shownForWidth = -1;
+    QWidget::changeEvent(event);
+}
+
+const QString& BottomBar::shownLabel(int index, bool selected) const {
+    if (_shownForWidth != width()) {
+        _shownForWidth = width();
+        for (auto& row : _shown)
+            for (QString& label : row) label.clear();
+    }
+    QString& shown = _shown[selected ? 1 : 0][index];
+    if (shown.isNull()) {
+        QFont f = font();
+        f.setPixelSize(selected ? selectedLabelSize : labelSize);
+        const QString label = TileModel::bottomBarLabel(index);
+        const int room = itemRect(index).width() - 4;
+        // Most labels fit: measuring is cheaper than eliding.
+        const QFontMetrics metrics(f);
+        shown = metrics.horizontalAdvance(label) <= room
+                    ? label
+                    : metrics.elidedText(label, Qt::ElideRight, room);
+    }
+    return shown;
 }
 
 void BottomBar::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 #include <optional>
 
@@ -19,6 +20,7 @@ public:
     int itemAt(const QPointF& pos) const;
     QRect itemRect(int index) const;
 
+    static constexpr int itemCount = 5;
     static constexpr int barHeight = 58;
     static constexpr int iconSize = 24;
     static constexpr int selectedLabelSize = 14;
@@ -38,9 +40,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // An item's label as it fits its width at its size (selected or not): laying a text
+    // out to elide it costs more than drawing it, so it is done once per width.
+    const QString& shownLabel(int index, bool selected) const;
+
     int _current = 0;
+    mutable QString _shown[2][itemCount];
+    mutable int _shownForWidth = -1;
     std::optional<QPointF> _press;
     QPointF _last;
     bool _dragging = false;

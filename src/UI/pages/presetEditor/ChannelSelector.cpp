@@ -17,6 +17,7 @@
 #include "UI/theme/AppThemeConfig.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/RoundedFrame.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
@@ -24,6 +25,11 @@
 namespace {
 
 constexpr int kSideWidth = 60;
+// Every size of text is a font of its own to set up before the first frame, so the
+// header's texts take sizes the window shows anyway: the small labels the bottom bar's
+// 12, the channel numbers the effect header's bold 16.
+constexpr int kSmallLabelPx = 12;
+constexpr int kChannelNumberPx = 16;
 constexpr int kAreaMinHeight = 60;
 const QColor kHeaderGrey(66, 66, 66);
 const QColor kAreaGrey(33, 33, 33);
@@ -65,7 +71,7 @@ protected:
             paintCircle(p, circle, AppColors::white, false);
         }
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(kSmallLabelPx);
         p.setFont(f);
         p.setPen(AppColors::white);
         p.drawText(QRectF(0, circle.bottom() + 2, width(), 18), Qt::AlignHCenter, text());
@@ -112,7 +118,7 @@ void ChannelButton::paintEvent(QPaintEvent*) {
     if (!_namedByDevice) {
         const QRectF circle((width() - 32) / 2.0, (height() - 32) / 2.0, 32, 32);
         paintCircle(p, circle, _color, _active);
-        f.setPixelSize(15);
+        f.setPixelSize(kChannelNumberPx);
         p.setFont(f);
         // Black on the selected channel's bright colour, white on grey and on a ring.
         p.setPen(_active && isChecked() ? AppColors::black : AppColors::white);
@@ -166,12 +172,8 @@ ChannelSelector::ChannelSelector(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(this);
+    auto* header = new RoundedFrame({kHeaderGrey, AppColors::disabled, 6}, this);
     header->setObjectName(QStringLiteral("ChannelHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#ChannelHeader { background: %1; border: 1px solid %2;"
-                                         " border-radius: 6px; }")
-                              .arg(kHeaderGrey.name(), AppColors::disabled.name()));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(2, 2, 2, 2);
     headerRow->setSpacing(0);
@@ -186,9 +188,9 @@ ChannelSelector::ChannelSelector(QWidget* parent) : QWidget(parent) {
     _qr->setFixedWidth(kSideWidth);
     _qr->setAutoRaise(true);
     _qr->setPopupMode(QToolButton::InstantPopup);
-    _qr->setStyleSheet(
-        QStringLiteral("QToolButton { color: white; font-size: 11px; border: none; }"
-                       "QToolButton::menu-indicator { image: none; }"));
+    _qr->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: %1px; border: none; }"
+                                      "QToolButton::menu-indicator { image: none; }")
+                           .arg(kSmallLabelPx));
     _qrMenu = new QMenu(_qr);
     context_menu::applyStyle(_qrMenu);
     const struct {
@@ -208,11 +210,8 @@ ChannelSelector::ChannelSelector(QWidget* parent) : QWidget(parent) {
     _qr->setMenu(_qrMenu);
     headerRow->addWidget(_qr);
 
-    _channelArea = new QWidget(header);
+    _channelArea = new RoundedFrame({kAreaGrey, std::nullopt, 0}, header);
     _channelArea->setObjectName(QStringLiteral("ChannelArea"));
-    _channelArea->setAttribute(Qt::WA_StyledBackground);
-    _channelArea->setStyleSheet(
-        QStringLiteral("#ChannelArea { background: %1; }").arg(kAreaGrey.name()));
     _channelArea->setMinimumHeight(kAreaMinHeight);
     _channelArea->installEventFilter(this);
     headerRow->addWidget(_channelArea, 1);

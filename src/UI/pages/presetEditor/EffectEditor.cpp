@@ -13,8 +13,14 @@ EffectEditor::EffectEditor(QWidget* parent) : QWidget(parent) {
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
     _sliders = new SlidersEditor(this);
-    _eq = new EqualizerEditor(this);
     _stack->addWidget(_sliders);
+}
+
+// Only the Rodu Vod family has equalizer effects: the editor of their bands is made when
+// one is first shown, not with every page.
+EqualizerEditor* EffectEditor::equalizer() {
+    if (_eq) return _eq;
+    _eq = new EqualizerEditor(this);
     _stack->addWidget(_eq);
     _eq->onChanged = [this](Parameter* p, double v, bool skip) {
         if (_preset) _preset->setParameterValue(p, v, !skip);
@@ -24,10 +30,11 @@ EffectEditor::EffectEditor(QWidget* parent) : QWidget(parent) {
     _eq->onChangeEnd = [this](Parameter* p, double newValue, double oldValue) {
         if (_device) parameter_changes::add(*_device, p, newValue, oldValue);
     };
+    return _eq;
 }
 
 bool EffectEditor::showsEqualizer() const {
-    return _stack->currentWidget() == _eq;
+    return _eq && _stack->currentWidget() == _eq;
 }
 
 void EffectEditor::setup(NuxDevice* device, Preset* preset, int slot, EditorLayoutMode mode,
@@ -37,7 +44,7 @@ void EffectEditor::setup(NuxDevice* device, Preset* preset, int slot, EditorLayo
     _slot = slot;
     Processor* effect = preset ? preset->selectedEffect(slot) : nullptr;
     if (effect && effect->editorUI() == EffectEditorUI::EQ) {
-        _eq->setup(effect, preset->slotEnabled(slot), mode);
+        equalizer()->setup(effect, preset->slotEnabled(slot), mode);
         _stack->setCurrentWidget(_eq);
     } else {
         _sliders->setup(device, preset, slot, mode, verticalDrag);

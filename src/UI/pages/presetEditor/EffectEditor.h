@@ -21,6 +21,7 @@ public:
                bool verticalDrag);
 
     SlidersEditor* slidersEditor() const { return _sliders; }
+    // Null until an equalizer effect has been shown.
     EqualizerEditor* equalizerEditor() const { return _eq; }
     bool showsEqualizer() const;
 
@@ -28,10 +29,12 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
+    EqualizerEditor* equalizer();
+
     NuxDevice* _device = nullptr;
     Preset* _preset = nullptr;
     int _slot = 0;
     QStackedLayout* _stack;
     SlidersEditor* _sliders;
-    EqualizerEditor* _eq;
+    EqualizerEditor* _eq = nullptr;
 };

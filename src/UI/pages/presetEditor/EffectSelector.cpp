@@ -10,6 +10,7 @@
 #include "UI/pages/presetEditor/EffectEditor.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/RoundedFrame.h"
 #include "UI/widgets/presets/EditorColors.h"
 #include "UI/widgets/presets/EffectChainBar.h"
 #include "UI/widgets/presets/SlotIcon.h"
@@ -116,19 +117,24 @@ EffectSelector::EffectSelector(QWidget* parent) : QWidget(parent) {
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(0);
     _menu = new PopupMenuButton(this);
-    _header = new QWidget();
+    _header = new RoundedFrame({std::nullopt, AppColors::grey, 8});
     _header->setObjectName(QStringLiteral("EffectHeader"));
-    _header->setAttribute(Qt::WA_StyledBackground);
-    _header->setStyleSheet(
-        QStringLiteral("#EffectHeader { border: 1px solid #9E9E9E; border-radius: 8px; }"));
     auto* headerRow = new QHBoxLayout(_header);
     headerRow->setContentsMargins(8, 8, 8, 8);
     headerRow->setSpacing(0);
     _slotIcon = new SlotIconLabel(_header);
     _slotName = new QLabel(_header);
     _slotName->setObjectName(QStringLiteral("SlotName"));
+    QFont nameFont = _slotName->font();
+    nameFont.setPixelSize(16);
+    QFont slotFont = nameFont;
+    slotFont.setBold(true);
+    _slotName->setFont(slotFont);
     _effectName = new QLabel(_header);
     _effectName->setObjectName(QStringLiteral("EffectName"));
+    _effectName->setFont(nameFont);
+    // Shown by refresh() when the slot has more than one effect to choose from.
+    _effectName->hide();
     headerRow->addWidget(_slotIcon);
     headerRow->addSpacing(5);
     headerRow->addWidget(_slotName);
@@ -215,10 +221,10 @@ void EffectSelector::refresh() {
 
     static_cast<SlotIconLabel*>(_slotIcon)->set(slotInfo, bright);
     _slotName->setText(slotInfo.longName);
-    _slotName->setStyleSheet(
-        QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(bright.name()));
+    QPalette slotPalette = _slotName->palette();
+    slotPalette.setColor(QPalette::WindowText, bright);
+    _slotName->setPalette(slotPalette);
     _effectName->setText(effect ? effect->name() : QString());
-    _effectName->setStyleSheet(QStringLiteral("font-size: 16px; color: white;"));
     _effectName->setVisible(several);
     _menu->setInitialValue(selected);
     _menu->setEnabled(several);

@@ -11,6 +11,7 @@
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/SavePresetDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/RoundedIconButton.h"
@@ -134,7 +135,23 @@ void PresetEditor::onDeviceChanged() {
 
 void PresetEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rebuild();
+    // A size that keeps the layout mode and the drags needs only the sizes fitted again.
+    if (_builtLayout && layoutFor(window()->size()) == *_builtLayout)
+        fitToSize();
+    else
+        rebuild();
+}
+
+std::pair<EditorLayoutMode, bool> PresetEditor::layoutFor(const QSize& win) const {
+    const EditorLayoutMode mode = getEditorLayoutMode(win);
+    // Sliders take vertical drags only where the page itself does not scroll.
+    return {mode, win.width() <= win.height() && mode == EditorLayoutMode::expand};
+}
+
+void PresetEditor::fitToSize() {
+    if (_mode == EditorLayoutMode::expand)
+        _content->setMinimumHeight(std::min(expandMinHeight, _scroll->viewport()->height()));
+    fitContent();
 }
 
 void PresetEditor::showEvent(QShowEvent* event) {
@@ -146,7 +163,10 @@ void PresetEditor::applyLayoutMode() {
     if (_appliedMode == _mode) return;
     _appliedMode = _mode;
     if (_mode == EditorLayoutMode::scroll) {
-        // On a short window the whole editor scrolls as one.
+        // On a short window the whole editor scrolls as one, on a bar that has the
+        // theme's look whether or not the style sheet is set yet.
+        if (!_barsStyled) AppTheme::styleScrollBars(_scroll);
+        _barsStyled = true;
         _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -157,7 +177,9 @@ void PresetEditor::rebuild() {
     if (_rebuilding) return;
     _rebuilding = true;
     listenToAutomation();
-    _mode = getEditorLayoutMode(window()->size());
+    const auto [mode, verticalDrag] = layoutFor(window()->size());
+    _builtLayout = {mode, verticalDrag};
+    _mode = mode;
     applyLayoutMode();
     if (_mode == EditorLayoutMode::expand)
         _content->setMinimumHeight(std::min(expandMinHeight, _scroll->viewport()->height()));
@@ -174,9 +196,6 @@ void PresetEditor::rebuild() {
     _saveToDevice->setAction(
         amplifierConnected() ? std::function<void()>([this] { savePresetToDevice(); }) : nullptr);
 
-    // Sliders take vertical drags only where the page itself does not scroll.
-    const QSize win = window()->size();
-    const bool verticalDrag = win.width() <= win.height() && _mode == EditorLayoutMode::expand;
     _channels->setup(_device, _mode, verticalDrag);
     fitContent();
 

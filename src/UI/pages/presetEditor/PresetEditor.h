@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 #include "UI/theme/LayoutMode.h"
 
@@ -60,11 +61,16 @@ private:
     void listenToAutomation();
     void applyLayoutMode();
     void fitContent();
+    // What the window's size decides: the layout mode, and whether sliders take vertical
+    // drags.
+    std::pair<EditorLayoutMode, bool> layoutFor(const QSize& window) const;
+    void fitToSize();
 
     NuxDevice* _device = nullptr;
     QMetaObject::Connection _deviceListener;
     EditorLayoutMode _mode = EditorLayoutMode::expand;
     std::optional<EditorLayoutMode> _appliedMode;
+    std::optional<std::pair<EditorLayoutMode, bool>> _builtLayout;
     QScrollArea* _scroll;
     QWidget* _content;
     RoundedIconButton* _undo;
@@ -77,4 +83,5 @@ private:
     void* _automation = nullptr;
     int _automationListener = 0;
     bool _rebuilding = false;
+    bool _barsStyled = false;
 };
