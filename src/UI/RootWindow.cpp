@@ -38,10 +38,11 @@ RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tonewell"));
     createState();
 
+    // Sized before the screens are built, so they are built once in the layout they show.
+    resize(1024, 720);
     _mainTabs = new MainTabs(this);
     setCentralWidget(_mainTabs);
     setFocusProxy(_mainTabs);
-    resize(1024, 720);
     connect(&UserNotices::instance(), &UserNotices::posted, this, [this] {
         if (isVisible()) showNotices();
     });
