@@ -20,13 +20,15 @@ inline QString screenshotDir() {
 // screenshot test run without it, so the application's own look comes back afterwards.
 class ScopedAppTheme {
 public:
-    ScopedAppTheme()
+    explicit ScopedAppTheme(AppTheme::StyleSheet sheet = AppTheme::StyleSheet::now)
         : _palette(QApplication::palette()),
           _sheet(qApp->styleSheet()),
           _font(QApplication::font()) {
-        AppTheme::apply(*qApp);
+        AppTheme::apply(*qApp, sheet);
     }
     ~ScopedAppTheme() {
+        // A sheet still held must not reach the tests that follow.
+        AppTheme::applyHeldStyleSheet();
         qApp->setStyleSheet(_sheet);
         QApplication::setPalette(_palette);
         QApplication::setFont(_font);

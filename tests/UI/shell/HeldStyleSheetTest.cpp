@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "UI/RootWindow.h"
+#include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/shell/ShellWorld.h"
@@ -21,19 +22,6 @@ namespace {
 // length and give the application its own back afterwards.
 class HeldStyleSheetTest : public ShellTest {
 protected:
-    HeldStyleSheetTest()
-        : _palette(QApplication::palette()),
-          _sheet(qApp->styleSheet()),
-          _font(QApplication::font()) {
-        AppTheme::apply(*qApp, AppTheme::StyleSheet::held);
-    }
-    ~HeldStyleSheetTest() override {
-        AppTheme::applyHeldStyleSheet();
-        qApp->setStyleSheet(_sheet);
-        QApplication::setPalette(_palette);
-        QApplication::setFont(_font);
-    }
-
     // The layout settles before the first frame is painted.
     static void settleLayouts() {
         for (int i = 0; i < 5; ++i)
@@ -41,9 +29,7 @@ protected:
     }
 
 private:
-    QPalette _palette;
-    QString _sheet;
-    QFont _font;
+    ScopedAppTheme _theme{AppTheme::StyleSheet::held};
 };
 
 // The sheet is held only where nothing on the first frame needs it: were the frame to
