@@ -205,8 +205,9 @@ void AppTheme::applyHeldStyleSheet() {
 
 void AppTheme::styleScrollBars(QAbstractScrollArea* area) {
     static const QString rules = scrollBarRules();
-    area->verticalScrollBar()->setStyleSheet(rules);
-    area->horizontalScrollBar()->setStyleSheet(rules);
+    // Setting a sheet polishes the bar again, even the same sheet.
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        if (bar->styleSheet() != rules) bar->setStyleSheet(rules);
 }
 
 // The kinds of control styleSheet() has rules for, the dialogs and menus included.

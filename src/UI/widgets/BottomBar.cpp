@@ -175,14 +175,18 @@ void BottomBar::paintEvent(QPaintEvent*) {
         const QRect iconRect(r.center().x() - iconSize / 2, 8, iconSize, iconSize);
         tile.icon(color).paint(&p, iconRect);
 
-        QFont f = font();
-        f.setPixelSize(selected ? selectedLabelSize : labelSize);
-        p.setFont(f);
+        p.setFont(labelFont(selected));
         p.setPen(color);
         const QRect textRect(r.x() + 2, iconRect.bottom() + 3, r.width() - 4, 20);
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, shownLabel(i, selected));
     }
     if (FocusMark::shown(this)) FocusMark::paint(p, itemRect(_current).adjusted(2, 3, -2, -2));
+}
+
+QFont BottomBar::labelFont(bool selected) const {
+    QFont f = font();
+    f.setPixelSize(selected ? selectedLabelSize : labelSize);
+    return f;
 }
 
 void BottomBar::changeEvent(QEvent* event) {
@@ -199,12 +203,10 @@ const QString& BottomBar::shownLabel(int index, bool selected) const {
     }
     QString& shown = _shown[selected ? 1 : 0][index];
     if (shown.isNull()) {
-        QFont f = font();
-        f.setPixelSize(selected ? selectedLabelSize : labelSize);
         const QString label = TileModel::bottomBarLabel(index);
         const int room = itemRect(index).width() - 4;
         // Most labels fit: measuring is cheaper than eliding.
-        const QFontMetrics metrics(f);
+        const QFontMetrics metrics(labelFont(selected));
         shown = metrics.horizontalAdvance(label) <= room
                     ? label
                     : metrics.elidedText(label, Qt::ElideRight, room);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -46,6 +47,7 @@ private:
     // An item's label as it fits its width at its size (selected or not): laying a text
     // out to elide it costs more than drawing it, so it is done once per width.
     const QString& shownLabel(int index, bool selected) const;
+    QFont labelFont(bool selected) const;
 
     int _current = 0;
     mutable QString _shown[2][itemCount];

@@ -149,7 +149,7 @@ std::pair<EditorLayoutMode, bool> PresetEditor::layoutFor(const QSize& win) cons
 }
 
 void PresetEditor::fitToSize() {
-    if (_mode == EditorLayoutMode::expand)
+    if (layoutMode() == EditorLayoutMode::expand)
         _content->setMinimumHeight(std::min(expandMinHeight, _scroll->viewport()->height()));
     fitContent();
 }
@@ -159,14 +159,11 @@ void PresetEditor::showEvent(QShowEvent* event) {
     rebuild();
 }
 
-void PresetEditor::applyLayoutMode() {
-    if (_appliedMode == _mode) return;
-    _appliedMode = _mode;
-    if (_mode == EditorLayoutMode::scroll) {
+void PresetEditor::applyLayoutMode(EditorLayoutMode mode) {
+    if (mode == EditorLayoutMode::scroll) {
         // On a short window the whole editor scrolls as one, on a bar that has the
         // theme's look whether or not the style sheet is set yet.
-        if (!_barsStyled) AppTheme::styleScrollBars(_scroll);
-        _barsStyled = true;
+        AppTheme::styleScrollBars(_scroll);
         _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -178,11 +175,8 @@ void PresetEditor::rebuild() {
     _rebuilding = true;
     listenToAutomation();
     const auto [mode, verticalDrag] = layoutFor(window()->size());
+    if (!_builtLayout || _builtLayout->first != mode) applyLayoutMode(mode);
     _builtLayout = {mode, verticalDrag};
-    _mode = mode;
-    applyLayoutMode();
-    if (_mode == EditorLayoutMode::expand)
-        _content->setMinimumHeight(std::min(expandMinHeight, _scroll->viewport()->height()));
 
     ChangeStack& changes = NuxDeviceControl::instance().changes();
     const bool canUndo = changes.canUndo();
@@ -196,8 +190,8 @@ void PresetEditor::rebuild() {
     _saveToDevice->setAction(
         amplifierConnected() ? std::function<void()>([this] { savePresetToDevice(); }) : nullptr);
 
-    _channels->setup(_device, _mode, verticalDrag);
-    fitContent();
+    _channels->setup(_device, mode, verticalDrag);
+    fitToSize();
 
     PresetAutomationState* automation = PresetAutomationState::instance();
     const bool blocked = automation && automation->drivesParameters();
@@ -218,7 +212,7 @@ bool PresetEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PresetEditor::fitContent() {
-    if (_mode != EditorLayoutMode::scroll) return;
+    if (layoutMode() != EditorLayoutMode::scroll) return;
     // Every control keeps its own height and the page scrolls: a minimum set on the
     // content is what the scroll area honours, taken again whenever the controls change.
     _content->layout()->activate();

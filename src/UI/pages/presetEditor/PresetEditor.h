@@ -30,7 +30,9 @@ public:
     ~PresetEditor() override;
 
     NuxDevice* device() const { return _device; }
-    EditorLayoutMode layoutMode() const { return _mode; }
+    EditorLayoutMode layoutMode() const {
+        return _builtLayout ? _builtLayout->first : EditorLayoutMode::expand;
+    }
 
     void undo();
     void redo();
@@ -59,7 +61,7 @@ private:
     void onDeviceChanged();
     void listenToDevice(NuxDevice* device);
     void listenToAutomation();
-    void applyLayoutMode();
+    void applyLayoutMode(EditorLayoutMode mode);
     void fitContent();
     // What the window's size decides: the layout mode, and whether sliders take vertical
     // drags.
@@ -68,8 +70,7 @@ private:
 
     NuxDevice* _device = nullptr;
     QMetaObject::Connection _deviceListener;
-    EditorLayoutMode _mode = EditorLayoutMode::expand;
-    std::optional<EditorLayoutMode> _appliedMode;
+    // The layout mode and slider drags the page was last built for.
     std::optional<std::pair<EditorLayoutMode, bool>> _builtLayout;
     QScrollArea* _scroll;
     QWidget* _content;
@@ -83,5 +84,4 @@ private:
     void* _automation = nullptr;
     int _automationListener = 0;
     bool _rebuilding = false;
-    bool _barsStyled = false;
 };

@@ -16,8 +16,6 @@ public:
     };
     explicit RoundedFrame(Look look, QWidget* parent = nullptr);
 
-    const Look& look() const { return _look; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
