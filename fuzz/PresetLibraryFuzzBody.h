@@ -73,7 +73,7 @@ inline bool readerAgreesWithTree(const std::string& text, int maxDepth,
     };
     PresetTextReader reader;
     const char* end = text.data() + text.size();
-    std::optional<PresetTextReader::Result> read = reader.read(text.data(), end, end, maxDepth);
+    std::optional<PresetTextReader::Result> read = reader.read(text.data(), end, maxDepth);
     if (!read) return true;
     std::optional<Json> tree =
         json_util::parseNested(text.data(), end, json_util::kMaxDepth - maxDepth);

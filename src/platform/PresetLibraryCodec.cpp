@@ -173,12 +173,10 @@ class PresetSlots {
 public:
     static constexpr size_t kChunk = 16;  // presets a worker takes at a time
 
-    // most: more presets than the file can hold; [file, fileEnd): the file's bytes, kept
-    // alive and unchanged by holder (if any).
-    PresetSlots(size_t most, const char* file, const char* fileEnd,
-                std::shared_ptr<const void> holder)
-        : _file(file), _fileEnd(fileEnd), _holder(std::move(holder)), _blocks(most / kBlock + 1) {}
-    const char* fileEnd() const { return _fileEnd; }
+    // most: more presets than the file can hold; file: the file's bytes, kept alive and
+    // unchanged by holder (if any).
+    PresetSlots(size_t most, const char* file, std::shared_ptr<const void> holder)
+        : _file(file), _holder(std::move(holder)), _blocks(most / kBlock + 1) {}
     const std::shared_ptr<const void>& holder() const { return _holder; }
 
     // The splitter's side.
@@ -244,7 +242,6 @@ private:
     }
 
     const char* const _file;
-    const char* const _fileEnd;
     const std::shared_ptr<const void> _holder;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
@@ -591,11 +588,10 @@ private:
 // where they stand when the file's bytes have a holder (packed later, off the way to the
 // first frame), packed now otherwise.
 bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots) {
-    const char* const fileEnd = slots.fileEnd();
     constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
     if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
     std::optional<PresetTextReader::Result> read =
-        reader.read(slot.span.begin, slot.span.end, fileEnd, kDeepest);
+        reader.read(slot.span.begin, slot.span.end, kDeepest);
     if (!read) return false;
     ParsedPreset& p = slot.parsed;
     p.uuid = std::move(read->uuid);
@@ -712,7 +708,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1, data, data + size, std::move(holder));
+    PresetSlots slots(size / 2 + 1, data, std::move(holder));
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(
         slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));

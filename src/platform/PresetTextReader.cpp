@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,9 +12,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
-namespace od = simdjson::ondemand;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,6 +26,13 @@ namespace {
 constexpr std::array<bool, 256> kPlainByte = [] {
     std::array<bool, 256> t{};
     for (int c = 0x20; c < 256; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return t;
+}();
+
+// The bytes a number's token is made of; the writer's spelling is checked after.
+constexpr std::array<bool, 256> kNumberByte = [] {
+    std::array<bool, 256> t{};
+    for (char c : std::string_view("0123456789+-.eE")) t[static_cast<unsigned char>(c)] = true;
     return t;
 }();
 
@@ -66,6 +77,28 @@ const char* writtenTextEnd(const char* p, const char* end) {
         p += 6;
     }
     return nullptr;
+}
+
+// writtenTextEnd, 16 bytes at a time up to the first quote, backslash or control byte:
+// nearly every text is plain, and a byte loop's branch per byte is most of its cost.
+const char* textEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmpeq_epi8(_mm_max_epu8(v, lastControl), lastControl));
+        if (const int m = _mm_movemask_epi8(special)) {
+            p += std::countr_zero(static_cast<unsigned>(m));
+            return *p == '"' ? p : writtenTextEnd(p, end);
+        }
+        p += 16;
+    }
+#endif
+    return writtenTextEnd(p, end);
 }
 
 // The text a written-form content stands for.
@@ -113,58 +146,137 @@ QString qtext(std::string_view raw) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// How the writer spells a number, written into buf; returns the end.
-char* writtenNumber(char* buf, char* last, const od::number& n, bool* ok) {
-    switch (n.get_number_type()) {
-        case od::number_type::signed_integer:
-            return std::to_chars(buf, last, n.get_int64()).ptr;
-        case od::number_type::unsigned_integer:
-            return std::to_chars(buf, last, n.get_uint64()).ptr;
-        case od::number_type::floating_point_number:
-            break;
-    }
-    const double d = n.get_double();
-    if (!std::isfinite(d)) {
-        *ok = false;
-        return buf;
-    }
-    // The writer's own digits: the tree's dump formats reals with this function.
-    return nlohmann::detail::to_chars(buf, last, d);
+// True when digits (no sign, no leading zero) is at most limit, a number of as many
+// digits or more.
+bool withinDigits(std::string_view digits, std::string_view limit) {
+    return digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
 }
 
-// Number spellings already found to be the writer's: a library holds the same few
-// hundred values over and over, and formatting a real to compare is the dearest check.
+// True when an integer token (an optional minus and digits only) is spelled as the
+// writer spells a 64-bit integer the tree holds: no leading zero, no "-0", and within
+// the signed or unsigned range.
+bool writtenInteger(std::string_view token) {
+    const bool negative = token.front() == '-';
+    const std::string_view digits = negative ? token.substr(1) : token;
+    if (digits.empty()) return false;
+    if (digits.front() == '0') return digits.size() == 1 && !negative;
+    return negative ? withinDigits(digits, "9223372036854775808")
+                    : withinDigits(digits, "18446744073709551615");
+}
+
+// True when a real's token is how the writer spells the double it reads as: the tree's
+// dump formats reals with nlohmann's shortest round-trip digits. A token that is no
+// JSON number never equals that spelling.
+bool writtenReal(std::string_view token) {
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
+    if (ec != std::errc() || ptr != token.data() + token.size() || !std::isfinite(d)) return false;
+    char buf[64];
+    const char* e = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+    return std::string_view(buf, static_cast<size_t>(e - buf)) == token;
+}
+
+// A number's token of up to 15 bytes, zero-filled to 16: no token holds a zero byte, so
+// the 16 bytes tell tokens of any two lengths apart.
+struct TokenBytes {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+
+    static constexpr size_t kLongest = 15;
+
+    static TokenBytes of(std::string_view token) {
+        TokenBytes t;
+        for (size_t i = 0; i < token.size() && i < 8; ++i)
+            t.lo |= uint64_t(static_cast<unsigned char>(token[i])) << (8 * i);
+        for (size_t i = 8; i < token.size(); ++i)
+            t.hi |= uint64_t(static_cast<unsigned char>(token[i])) << (8 * (i - 8));
+        return t;
+    }
+    uint32_t hash() const {
+        return static_cast<uint32_t>((lo * 0x9E3779B97F4A7C15ULL ^ hi * 0xC2B2AE3D27D4EB4FULL) >>
+                                     40);
+    }
+    bool operator==(const TokenBytes& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+// Real spellings already found to be the writer's: a library holds the same few
+// thousand values over and over, and formatting a real to compare is the dearest check.
 // Holds only spellings that passed the full check, so a hit is that check's answer.
+// Two ways to a set, so two busy values of one set do not push each other out.
 class NumberMemo {
 public:
-    bool known(std::string_view token) const {
-        if (token.size() > kLongest) return false;
-        const Slot& s = _slots[slotOf(token)];
-        return s.size == token.size() && std::memcmp(s.text, token.data(), token.size()) == 0;
+    bool known(const TokenBytes& t) const {
+        const TokenBytes* set = &_slots[(t.hash() & (kSets - 1)) * 2];
+        return set[0] == t || set[1] == t;
     }
-    void remember(std::string_view token) {
-        if (token.size() > kLongest) return;
-        Slot& s = _slots[slotOf(token)];
-        s.size = static_cast<unsigned char>(token.size());
-        std::memcpy(s.text, token.data(), token.size());
+    void remember(const TokenBytes& t) {
+        TokenBytes* set = &_slots[(t.hash() & (kSets - 1)) * 2];
+        set[1] = set[0];
+        set[0] = t;
     }
 
 private:
-    static constexpr size_t kLongest = 23;
     // Well above the distinct values of a library (a thousand reals of one decimal and a
-    // few integers), so few of them push each other out.
-    static constexpr size_t kSlots = 4096;
-    struct Slot {
-        unsigned char size = 0;
-        char text[kLongest];
-    };
-    static size_t slotOf(std::string_view token) {
-        uint32_t h = 2166136261u;
-        for (const char ch : token) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-        return h & (kSlots - 1);
-    }
-    Slot _slots[kSlots];
+    // few integers). An empty slot (all zero) matches no token.
+    static constexpr size_t kSets = 4096;
+    TokenBytes _slots[kSets * 2];
 };
+
+// A number's token where it starts at p: its length, and whether it is an integer's
+// (an optional minus and digits only).
+struct NumberToken {
+    size_t size = 0;
+    bool integer = true;
+    TokenBytes bytes;  // when size <= TokenBytes::kLongest
+};
+
+constexpr std::array<bool, 256> kIntegerByte = [] {
+    std::array<bool, 256> t{};
+    for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+NumberToken numberToken(const char* p, const char* end) {
+    NumberToken n;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+        const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+        // '.', '+', 'e' and 'E': the bytes only a real's token holds.
+        const __m128i realOnly =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))),
+                         _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')));
+        const unsigned inToken = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(isDigit, minus), realOnly)));
+        n.size = static_cast<size_t>(std::countr_one(inToken));
+        if (n.size <= TokenBytes::kLongest) {
+            const unsigned mask = (1u << n.size) - 1;
+            const unsigned notInteger = static_cast<unsigned>(_mm_movemask_epi8(realOnly)) |
+                                        (static_cast<unsigned>(_mm_movemask_epi8(minus)) & ~1u);
+            n.integer = (notInteger & mask) == 0;
+            const __m128i iota =
+                _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i kept =
+                _mm_and_si128(v, _mm_cmplt_epi8(iota, _mm_set1_epi8(static_cast<char>(n.size))));
+            n.bytes.lo = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
+            n.bytes.hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+            return n;
+        }
+    }
+#endif
+    const char* q = p;
+    while (q < end && kNumberByte[static_cast<unsigned char>(*q)]) {
+        n.integer =
+            n.integer && (kIntegerByte[static_cast<unsigned char>(*q)] || (*q == '-' && q == p));
+        ++q;
+    }
+    n.size = static_cast<size_t>(q - p);
+    if (n.size <= TokenBytes::kLongest) n.bytes = TokenBytes::of(std::string_view(p, n.size));
+    return n;
+}
 
 enum class TopKey { other, name, uuid, productId, channel, isNew };
 
@@ -177,87 +289,118 @@ TopKey topKey(std::string_view key) {
     return TopKey::other;
 }
 
+// An object's key as written, with its first bytes and length in one word: keys of up
+// to seven bytes are told apart by the word alone.
+struct Key {
+    std::string_view text;
+    uint64_t word;
+
+    // end: the end of the readable bytes; eight from the key's start are read at once
+    // when there are.
+    Key(std::string_view t, const char* end)
+        : text(t), word(uint64_t(std::min<size_t>(t.size(), 255)) << 56) {
+        const size_t n = std::min<size_t>(t.size(), 7);
+        if (std::endian::native == std::endian::little && end - t.data() >= 8) {
+            uint64_t head;
+            std::memcpy(&head, t.data(), 8);
+            word |= head & ((uint64_t(1) << (8 * n)) - 1);
+            return;
+        }
+        for (size_t i = 0; i < n; ++i)
+            word |= uint64_t(static_cast<unsigned char>(t[i])) << (8 * i);
+    }
+    bool operator==(const Key& o) const {
+        return word == o.word && (text.size() <= 7 || text == o.text);
+    }
+};
+
 }  // namespace
 
+// A recursive descent over the exact bytes the writer produces: every byte must be the
+// one the writer would put there, so no spacing is skipped and nothing is looked ahead.
 struct PresetTextReader::Impl {
-    od::parser parser;
-    std::string padded;  // a copy of a text that ends too close to the readable bytes
-    // Keys of the objects being read, one list per level, reused from preset to preset.
-    std::vector<std::vector<std::string_view>> keys;
+    const char* p = nullptr;
     const char* end = nullptr;
     int maxDepth = 0;
-    size_t length = 0;  // bytes the text takes when written compactly, so far
+    // Keys of the objects being read, one list per level, reused from preset to preset.
+    std::vector<std::vector<Key>> keys;
     Result result;
     bool nameIsText = false;
     NumberMemo numbers;
 
-    bool value(od::value v, int depth, TopKey key);
-    bool object(od::object o, int depth);
-    bool distinct(std::vector<std::string_view>& k);
+    bool object(int depth);
+    bool array(int depth);
+    bool value(int depth, TopKey key);
+    bool text(std::string_view* raw);
+    bool number(TopKey key);
+    bool literal(std::string_view word);
+    static bool distinct(std::vector<Key>& k);
 };
 
-bool PresetTextReader::Impl::distinct(std::vector<std::string_view>& k) {
+bool PresetTextReader::Impl::distinct(std::vector<Key>& k) {
     if (k.size() <= 16) {
         for (size_t i = 1; i < k.size(); ++i)
             for (size_t j = 0; j < i; ++j)
                 if (k[i] == k[j]) return false;
         return true;
     }
-    std::sort(k.begin(), k.end());
+    std::sort(k.begin(), k.end(), [](const Key& a, const Key& b) { return a.text < b.text; });
     return std::adjacent_find(k.begin(), k.end()) == k.end();
 }
 
-bool PresetTextReader::Impl::object(od::object o, int depth) {
-    std::vector<std::string_view>& k = keys[static_cast<size_t>(depth)];
-    k.clear();
-    length += 2;
-    for (auto f : o) {
-        od::field field;
-        if (std::move(f).get(field)) return false;
-        const char* keyBegin = field.key().raw();
-        const char* keyEnd = writtenTextEnd(keyBegin, end);
-        if (!keyEnd) return false;
-        const std::string_view name(keyBegin, static_cast<size_t>(keyEnd - keyBegin));
-        if (!k.empty()) ++length;   // the comma
-        length += name.size() + 3;  // quotes and colon
-        k.push_back(name);
-        if (!value(field.value(), depth, depth == 1 ? topKey(name) : TopKey::other)) return false;
-    }
-    return distinct(k);
+// At the opening quote: past the closing one, with the content in raw.
+bool PresetTextReader::Impl::text(std::string_view* raw) {
+    const char* close = textEnd(p + 1, end);
+    if (!close) return false;
+    *raw = std::string_view(p + 1, static_cast<size_t>(close - p - 1));
+    p = close + 1;
+    return true;
 }
 
-bool PresetTextReader::Impl::value(od::value v, int depth, TopKey key) {
-    od::json_type type;
-    if (v.type().get(type)) return false;
-    switch (type) {
-        case od::json_type::object: {
-            if (depth + 1 > maxDepth) return false;
-            od::object o;
-            if (v.get_object().get(o)) return false;
-            return object(o, depth + 1);
+bool PresetTextReader::Impl::literal(std::string_view word) {
+    if (static_cast<size_t>(end - p) < word.size() || std::memcmp(p, word.data(), word.size()))
+        return false;
+    p += word.size();
+    return true;
+}
+
+bool PresetTextReader::Impl::number(TopKey key) {
+    const NumberToken n = numberToken(p, end);
+    const std::string_view token(p, n.size);
+    p += n.size;
+    if (token.empty()) return false;
+    if (n.integer) {
+        if (!writtenInteger(token)) return false;
+        if (key == TopKey::channel) {
+            // Taken as a value only when it is a signed 64-bit integer, as the map does.
+            int64_t c = 0;
+            const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), c);
+            if (ec == std::errc() && ptr == token.data() + token.size())
+                result.fields.channel =
+                    c < std::numeric_limits<int>::min() || c > std::numeric_limits<int>::max()
+                        ? 0
+                        : static_cast<int>(c);
         }
-        case od::json_type::array: {
-            if (depth + 1 > maxDepth) return false;
-            od::array a;
-            if (v.get_array().get(a)) return false;
-            length += 2;
-            bool first = true;
-            for (auto e : a) {
-                od::value element;
-                if (std::move(e).get(element)) return false;
-                if (!first) ++length;
-                first = false;
-                if (!value(element, depth + 1, TopKey::other)) return false;
-            }
-            return true;
-        }
-        case od::json_type::string: {
-            const std::string_view token = v.raw_json_token();
-            if (token.size() < 2 || token.front() != '"') return false;
-            const char* close = writtenTextEnd(token.data() + 1, token.data() + token.size());
-            if (close != token.data() + token.size() - 1) return false;
-            length += token.size();
-            const std::string_view raw(token.data() + 1, token.size() - 2);
+        return true;
+    }
+    const bool memo = n.size <= TokenBytes::kLongest;
+    if (memo && numbers.known(n.bytes)) return true;
+    if (!writtenReal(token)) return false;
+    if (memo) numbers.remember(n.bytes);
+    return true;
+}
+
+bool PresetTextReader::Impl::value(int depth, TopKey key) {
+    if (p >= end) return false;
+    if (key == TopKey::isNew) result.fields.hasNew = true;
+    switch (*p) {
+        case '{':
+            return depth + 1 <= maxDepth && object(depth + 1);
+        case '[':
+            return depth + 1 <= maxDepth && array(depth + 1);
+        case '"': {
+            std::string_view raw;
+            if (!text(&raw)) return false;
             switch (key) {
                 case TopKey::name:
                     result.fields.name = qtext(raw);
@@ -274,83 +417,86 @@ bool PresetTextReader::Impl::value(od::value v, int depth, TopKey key) {
                 default:
                     break;
             }
-            break;
+            return true;
         }
-        case od::json_type::number: {
-            const std::string_view token = v.raw_json_token();
-            // The channel's value is needed, not only its spelling.
-            if (key != TopKey::channel && numbers.known(token)) {
-                length += token.size();
-                break;
-            }
-            od::number n;
-            if (v.get_number().get(n)) return false;
-            char buf[64];
-            bool ok = true;
-            const char* e = writtenNumber(buf, buf + sizeof buf, n, &ok);
-            if (!ok || std::string_view(buf, static_cast<size_t>(e - buf)) != token) return false;
-            numbers.remember(token);
-            length += token.size();
-            if (key == TopKey::channel && n.get_number_type() == od::number_type::signed_integer) {
-                const int64_t c = n.get_int64();
-                result.fields.channel =
-                    c < std::numeric_limits<int>::min() || c > std::numeric_limits<int>::max()
-                        ? 0
-                        : static_cast<int>(c);
-            }
-            break;
-        }
-        case od::json_type::boolean: {
-            const std::string_view token = v.raw_json_token();
-            bool b;
-            if (v.get_bool().get(b) || token != (b ? "true" : "false")) return false;
-            length += token.size();
-            break;
-        }
-        case od::json_type::null: {
-            const std::string_view token = v.raw_json_token();
-            bool isNull = false;
-            if (v.is_null().get(isNull) || !isNull || token != "null") return false;
-            length += token.size();
-            break;
-        }
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number(key);
     }
-    if (key == TopKey::isNew) result.fields.hasNew = true;
-    return true;
+}
+
+// At '{'.
+bool PresetTextReader::Impl::object(int depth) {
+    std::vector<Key>& k = keys[static_cast<size_t>(depth)];
+    k.clear();
+    ++p;
+    if (p < end && *p == '}') {
+        ++p;
+        return true;
+    }
+    while (true) {
+        if (p >= end || *p != '"') return false;
+        std::string_view name;
+        if (!text(&name)) return false;
+        if (p >= end || *p != ':') return false;
+        ++p;
+        k.emplace_back(name, end);
+        if (!value(depth, depth == 1 ? topKey(name) : TopKey::other)) return false;
+        if (p >= end) return false;
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        if (*p != '}') return false;
+        ++p;
+        return distinct(k);
+    }
+}
+
+// At '['.
+bool PresetTextReader::Impl::array(int depth) {
+    ++p;
+    if (p < end && *p == ']') {
+        ++p;
+        return true;
+    }
+    while (true) {
+        if (!value(depth, TopKey::other)) return false;
+        if (p >= end) return false;
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        if (*p != ']') return false;
+        ++p;
+        return true;
+    }
 }
 
 PresetTextReader::PresetTextReader() : _impl(std::make_unique<Impl>()) {}
 PresetTextReader::~PresetTextReader() = default;
 
 std::optional<PresetTextReader::Result> PresetTextReader::read(const char* begin, const char* end,
-                                                               const char* readableEnd,
                                                                int maxDepth) {
     Impl& m = *_impl;
     const size_t size = static_cast<size_t>(end - begin);
     if (size < 2 || *begin != '{' || maxDepth < 1) return std::nullopt;
-    if (static_cast<size_t>(readableEnd - end) < simdjson::SIMDJSON_PADDING) {
-        m.padded.assign(begin, size);
-        m.padded.resize(size + simdjson::SIMDJSON_PADDING);
-        begin = m.padded.data();
-        end = begin + size;
-    }
+    // Outside its texts the written form is ASCII, so this checks the texts' UTF-8.
+    if (!simdjson::validate_utf8(begin, size)) return std::nullopt;
+    m.p = begin;
     m.end = end;
     m.maxDepth = maxDepth;
     // One key list per level, made before the walk so none moves during it.
     if (m.keys.size() < static_cast<size_t>(maxDepth) + 1)
         m.keys.resize(static_cast<size_t>(maxDepth) + 1);
-    m.length = 0;
     m.result = Result();
     m.nameIsText = false;
-    od::document doc;
-    if (m.parser.iterate(begin, size, size + simdjson::SIMDJSON_PADDING).get(doc))
-        return std::nullopt;
-    od::object top;
-    if (doc.get_object().get(top)) return std::nullopt;
-    if (!m.object(top, 1)) return std::nullopt;
-    // Every byte is accounted for by a token or a bracket, comma or colon: no spacing,
-    // and nothing after the object.
-    if (m.length != size) return std::nullopt;
-    if (!m.nameIsText) return std::nullopt;
+    // Nothing may follow the object.
+    if (!m.object(1) || m.p != end || !m.nameIsText) return std::nullopt;
     return std::move(m.result);
 }

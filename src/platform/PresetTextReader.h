@@ -30,12 +30,10 @@ public:
     PresetTextReader(const PresetTextReader&) = delete;
     PresetTextReader& operator=(const PresetTextReader&) = delete;
 
-    // The text [begin, end) of one JSON object. The bytes up to readableEnd may be read
-    // (the text is copied first when too few follow end for the parser). maxDepth: the
-    // deepest nesting of lists and objects taken, the object itself counting as 1.
+    // The text [begin, end) of one JSON object; no byte outside it is read. maxDepth:
+    // the deepest nesting of lists and objects taken, the object itself counting as 1.
     // Not thread-safe: one reader per thread.
-    std::optional<Result> read(const char* begin, const char* end, const char* readableEnd,
-                               int maxDepth);
+    std::optional<Result> read(const char* begin, const char* end, int maxDepth);
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "PresetLibraryFuzzBody.h"
@@ -53,6 +55,14 @@ const Row kRows[] = {
     {"more digits than the writer's", R"({"name":"n","a":0.1000000000000000055511151231257827})",
      false},
     {"leading zero", R"({"name":"n","a":01})", false},
+    {"negative leading zero", R"({"name":"n","a":-01})", false},
+    {"integer below 64 bits", R"({"name":"n","a":-9223372036854775809})", false},
+    {"no digit after the point", R"({"name":"n","a":[1.]})", false},
+    {"no digit before the point", R"({"name":"n","a":[.5]})", false},
+    {"plus sign", R"({"name":"n","a":[+1]})", false},
+    {"lone minus", R"({"name":"n","a":-})", false},
+    {"exponent without digits", R"({"name":"n","a":1.5e})", false},
+    {"two points", R"({"name":"n","a":1.5.3})", false},
     {"escapes as written", R"({"name":"q\"b\\s\b\f\n\r\t\u0000\u001f","uuid":"\u0001"})", true},
     {"DEL and UTF-8 as written", "{\"name\":\"\x7f \xC3\xA9 \xF0\x9F\x8E\xB8\"}", true},
     {"upper-case hex escape", R"({"name":"\u001F"})", false},
@@ -78,6 +88,9 @@ const Row kRows[] = {
      }(),
      false},
     {"keys differing by an escape", R"({"name":"n","a\"":1,"a\\":2})", true},
+    {"long keys differing late", R"({"name":"n","abcdefgh1":1,"abcdefgh2":2,"abcdefg":3})", true},
+    {"long key repeated", R"({"name":"n","abcdefgh1":1,"x":0,"abcdefgh1":2})", false},
+    {"keys sharing seven bytes", R"({"name":"n","abcdefg":1,"abcdefgh":2})", true},
     {"space after a brace", R"({ "name":"a"})", false},
     {"space before a colon", R"({"name" :"a"})", false},
     {"space after a colon", R"({"name": "a"})", false},
@@ -109,7 +122,7 @@ TEST_P(PresetTextReading, TakesOnlyTheWrittenFormWithTheTreesFields) {
     const std::string& text = GetParam().text;
     PresetTextReader reader;
     const std::optional<PresetTextReader::Result> read =
-        reader.read(text.data(), text.data() + text.size(), text.data() + text.size(), kDeepest);
+        reader.read(text.data(), text.data() + text.size(), kDeepest);
     EXPECT_EQ(read.has_value(), GetParam().kept);
     std::string why;
     EXPECT_TRUE(readerAgreesWithTree(text, kDeepest, &why)) << why;
@@ -123,18 +136,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, PresetTextReading, ::testing::ValuesIn(kRows),
                              return n;
                          });
 
-// A text that ends where the readable bytes end is read from a copy with room for the
-// parser's look-ahead; one that sits inside a larger buffer is read in place. Both give
-// the same, and neither reads past the bytes it is given (the sanitizer build checks).
+// A text is read where it stands, up to its end and no further: the bytes after it in
+// a larger buffer change nothing, and one that ends where its buffer ends is read
+// without a byte past it (the sanitizer build checks).
 TEST(PresetTextReaderBuffers, ReadsTextsAtTheEndOfTheirBuffer) {
     const std::string text = R"({"name":"n","uuid":"u","amp":{"gain":1.0}})";
     PresetTextReader reader;
-    const std::string longer = text + std::string(100, ' ');
-    const auto inPlace = reader.read(longer.data(), longer.data() + text.size(),
-                                     longer.data() + longer.size(), kDeepest);
+    const std::string longer = text + R"(,"uuid":"v"} )";
+    const auto inPlace = reader.read(longer.data(), longer.data() + text.size(), kDeepest);
     ASSERT_TRUE(inPlace.has_value());
-    const auto atEnd =
-        reader.read(text.data(), text.data() + text.size(), text.data() + text.size(), kDeepest);
+    const std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    const auto atEnd = reader.read(exact.get(), exact.get() + text.size(), kDeepest);
     ASSERT_TRUE(atEnd.has_value());
     EXPECT_EQ(atEnd->uuid, "u");
     EXPECT_EQ(inPlace->uuid, "u");
@@ -146,10 +159,8 @@ TEST(PresetTextReaderBuffers, ForgetsThePreviousPreset) {
     PresetTextReader reader;
     const std::string first = R"({"name":"a","uuid":"u","product_id":"p","channel":3,"new":true})";
     const std::string second = R"({"name":"b"})";
-    ASSERT_TRUE(reader.read(first.data(), first.data() + first.size(), first.data() + first.size(),
-                            kDeepest));
-    const auto r = reader.read(second.data(), second.data() + second.size(),
-                               second.data() + second.size(), kDeepest);
+    ASSERT_TRUE(reader.read(first.data(), first.data() + first.size(), kDeepest));
+    const auto r = reader.read(second.data(), second.data() + second.size(), kDeepest);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->fields.name, QStringLiteral("b"));
     EXPECT_FALSE(r->uuidIsText);
@@ -167,8 +178,7 @@ TEST(PresetTextReaderBuffers, ForgetsThePreviousPreset) {
 TEST(PresetTextReaderBuffers, RemembersOnlyTheSpellingsItChecked) {
     PresetTextReader reader;
     auto read = [&reader](const std::string& text) {
-        return reader.read(text.data(), text.data() + text.size(), text.data() + text.size(),
-                           kDeepest);
+        return reader.read(text.data(), text.data() + text.size(), kDeepest);
     };
     ASSERT_TRUE(read(R"({"name":"a","x":46.2,"y":1e+16,"channel":3})"));
     EXPECT_TRUE(read(R"({"name":"b","x":46.2,"y":1e+16})"));
