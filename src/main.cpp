@@ -23,7 +23,7 @@
 int main(int argc, char** argv) {
     // Every printed line, Qt's own included, also lands in the debug console text.
     DebugConsole::installMessageHandler();
-    // The font configuration is read beside everything up to the theme.
+    // The font configuration is read beside everything up to the first measured text.
     FontConfigWarmUp::start();
 
     QApplication app(argc, argv);
@@ -45,10 +45,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<RootWindow> window;
     StartUp::loadStores([&app, &window]() {
         RootWindow::createState();
-        FontConfigWarmUp::wait();
-        // The style sheet waits for the first frame, which shows nothing it styles.
-        AppTheme::apply(app, AppTheme::StyleSheet::held);
+        // The window is made while the font configuration may still be read: it waits
+        // for that read where it first measures a text. The style sheet waits for the
+        // first frame, which shows nothing it styles.
+        AppTheme::applyBeforeFonts(app, AppTheme::StyleSheet::held);
         window = std::make_unique<RootWindow>();
+        AppTheme::settleFonts(app);
         window->show();
 #if defined(__GLIBC__)
         // Decoding a large library peaks at several times what the library keeps, and

@@ -1,31 +1,81 @@
 #include "platform/FontConfigWarmUp.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #if TONEWELL_HAVE_FONTCONFIG
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #endif
 
 namespace {
 
+struct Read {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool started = false;
+    bool done = false;
+
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        ended.notify_all();
+    }
+};
+
 // Never destroyed: a program that ends before its theme (a quit signal while the
-// stores load) must not end on a thread still joinable.
-std::thread*& worker() {
-    static std::thread* thread = nullptr;
-    return thread;
+// stores load) must not end on a thread still running, nor on a lock gone.
+Read& read() {
+    static Read* r = new Read();
+    return *r;
 }
+
+#if TONEWELL_HAVE_FONTCONFIG
+// fontconfig's own FcInit, behind the one below. It makes the configuration it reads
+// current only where no other thread made one first, so a second read is wasted time,
+// never a second configuration.
+FcBool libraryFcInit() {
+    using Init = FcBool (*)();
+    static const Init next = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "FcInit"));
+    return next ? next() : FcFalse;
+}
+#endif
 
 }  // namespace
 
 void FontConfigWarmUp::start() {
 #if TONEWELL_HAVE_FONTCONFIG
-    if (worker()) return;
-    // The configuration fontconfig makes current here is the one every later font
-    // lookup of the process uses, Qt's included.
-    worker() = new std::thread([] { (void)FcInit(); });
+    Read& r = read();
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.started) return;
+        r.started = true;
+    }
+    try {
+        std::thread([&r] {
+            (void)libraryFcInit();
+            r.end();
+        }).detach();
+    } catch (...) {
+        r.end();  // no thread: the first font reads the configuration itself
+    }
 #endif
 }
 
 void FontConfigWarmUp::wait() {
-    if (worker() && worker()->joinable()) worker()->join();
+    Read& r = read();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.ended.wait(lock, [&r] { return !r.started || r.done; });
 }
+
+#if TONEWELL_HAVE_FONTCONFIG
+// Qt's font database reads the configuration through FcInit the first time a text is
+// measured, wherever in the window's making that is. This definition, found before the
+// library's, makes that first use wait for the worker's read instead of starting a second
+// one beside it.
+extern "C" FcBool FcInit(void) {
+    FontConfigWarmUp::wait();
+    return libraryFcInit();
+}
+#endif

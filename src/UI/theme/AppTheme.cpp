@@ -141,11 +141,22 @@ QRadioButton::indicator:checked { image: url(:/tonewell/icons/radio_checked.svg)
     return s;
 }
 
-QFont textFont() {
-    QFont f = QApplication::font();
-    // DejaVu Sans is the one face installed everywhere we run, headless machines too.
-    const QString family = QStringLiteral("DejaVu Sans");
-    if (QFontDatabase::families().contains(family)) f.setFamily(family);
+// DejaVu Sans is the one face installed everywhere we run, headless machines too.
+const QString& textFamily() {
+    static const QString family = QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+// The application's font before the theme set its own.
+QFont& systemFont() {
+    static QFont font = QApplication::font();
+    return font;
+}
+
+// With the system's family where ours is not installed.
+QFont textFont(bool installed) {
+    QFont f = systemFont();
+    if (installed) f.setFamily(textFamily());
     f.setPixelSize(14);
     return f;
 }
@@ -166,7 +177,8 @@ void AppTheme::setButtonStyle(QAbstractButton* button, ButtonStyle style) {
 }
 
 AppTheme getTheme() {
-    return AppTheme{darkPalette(), styleSheet(), textFont()};
+    return AppTheme{darkPalette(), styleSheet(),
+                    textFont(QFontDatabase::families().contains(textFamily()))};
 }
 
 namespace {
@@ -179,18 +191,31 @@ QString& heldStyleSheet() {
 }  // namespace
 
 void AppTheme::apply(QApplication& app, StyleSheet sheet) {
+    applyBeforeFonts(app, sheet);
+    settleFonts(app);
+}
+
+void AppTheme::applyBeforeFonts(QApplication& app, StyleSheet sheet) {
     initResources();
-    MaterialIcons::available();  // finds or loads the icon font once, up front
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
-    const AppTheme theme = getTheme();
-    app.setPalette(theme.palette);
-    app.setFont(theme.font);
+    (void)systemFont();  // taken before the theme's font replaces it
+    app.setPalette(darkPalette());
+    // Looked up in settleFonts(): asking the font database now would wait for the font
+    // configuration.
+    app.setFont(textFont(true));
+    const QString rules = ::styleSheet();
     if (sheet == StyleSheet::held) {
-        heldStyleSheet() = theme.styleSheet;
+        heldStyleSheet() = rules;
         return;
     }
     heldStyleSheet().clear();
-    app.setStyleSheet(theme.styleSheet);
+    app.setStyleSheet(rules);
+}
+
+void AppTheme::settleFonts(QApplication& app) {
+    MaterialIcons::available();  // finds or loads the icon font once, before the first frame
+    // Only where our family is missing does the application's font change again.
+    if (!QFontDatabase::families().contains(textFamily())) app.setFont(textFont(false));
 }
 
 bool AppTheme::styleSheetHeld() {

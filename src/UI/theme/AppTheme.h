@@ -32,8 +32,15 @@ struct AppTheme {
     enum class StyleSheet { now, held };
 
     // Sets Fusion, the palette, the style sheet and the text font on the application,
-    // and loads the icon fonts and resources.
+    // and loads the icon fonts and resources: applyBeforeFonts(), then settleFonts().
     static void apply(QApplication& app, StyleSheet sheet = StyleSheet::now);
+    // All of apply() that needs no font set up, so that start-up can build the window
+    // while the font configuration is still being read: the text font is asked for by
+    // its family without looking it up.
+    static void applyBeforeFonts(QApplication& app, StyleSheet sheet);
+    // The rest: loads the icon font, and keeps the system's own family for the text
+    // font where ours is not installed.
+    static void settleFonts(QApplication& app);
     static bool styleSheetHeld();
     // Sets the style sheet apply() held back; does nothing when none is held.
     static void applyHeldStyleSheet();

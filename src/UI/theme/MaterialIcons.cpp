@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "UI/theme/GlyphIconEngine.h"
+#include "platform/FontConfigWarmUp.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -29,6 +30,9 @@ struct IconFont {
 
 const IconFont& iconFont() {
     static const IconFont font = [] {
+        // A font made from bytes sets itself up through fontconfig without the font
+        // database, so nothing else would wait for the configuration to be read.
+        FontConfigWarmUp::wait();
         IconFont f;
         const QStringList names = {
             QStringLiteral(

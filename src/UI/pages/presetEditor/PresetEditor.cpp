@@ -47,7 +47,8 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(_scroll);
 
-    _content = new QWidget();
+    // Where the scroll area puts it; the scroll area takes it at the first show.
+    _content = new QWidget(_scroll->viewport());
     _content->setObjectName(QStringLiteral("PresetEditorContent"));
     auto* column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -92,9 +93,6 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
 
     _channels = new ChannelSelector(_content);
     column->addWidget(_channels, 1);
-    _scroll->setWidget(_content);
-    // The scroll area made it paint a background of its own.
-    _content->setAutoFillBackground(false);
     _content->installEventFilter(this);
 
     NuxDeviceControl& control = NuxDeviceControl::instance();
@@ -156,7 +154,18 @@ void PresetEditor::fitToSize() {
 
 void PresetEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    placeContent();
     rebuild();
+}
+
+// A scroll area measures the widget it takes: at start-up the first text measured, and
+// so the wait for the font configuration. Taken at the first show, the page is built
+// while that configuration is still being read.
+void PresetEditor::placeContent() {
+    if (_scroll->widget()) return;
+    _scroll->setWidget(_content);
+    // The scroll area made it paint a background of its own.
+    _content->setAutoFillBackground(false);
 }
 
 void PresetEditor::applyLayoutMode(EditorLayoutMode mode) {

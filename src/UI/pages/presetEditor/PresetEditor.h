@@ -58,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeContent();
     void onDeviceChanged();
     void listenToDevice(NuxDevice* device);
     void listenToAutomation();
