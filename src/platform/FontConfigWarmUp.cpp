@@ -32,13 +32,16 @@ Read& read() {
 }
 
 #if TONEWELL_HAVE_FONTCONFIG
+using Init = FcBool (*)();
+
 // fontconfig's own FcInit, behind the one below. It makes the configuration it reads
 // current only where no other thread made one first, so a second read is wasted time,
-// never a second configuration.
-FcBool libraryFcInit() {
-    using Init = FcBool (*)();
+// never a second configuration. Looked up by start() before the worker runs: dlsym
+// takes the dynamic loader's lock, which the application object holds while it loads
+// its platform plugin.
+Init libraryFcInit() {
     static const Init next = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "FcInit"));
-    return next ? next() : FcFalse;
+    return next;
 }
 #endif
 
@@ -52,9 +55,10 @@ void FontConfigWarmUp::start() {
         if (r.started) return;
         r.started = true;
     }
+    const Init init = libraryFcInit();
     try {
-        std::thread([&r] {
-            (void)libraryFcInit();
+        std::thread([&r, init] {
+            if (init) (void)init();
             r.end();
         }).detach();
     } catch (...) {
@@ -76,6 +80,7 @@ void FontConfigWarmUp::wait() {
 // one beside it.
 extern "C" FcBool FcInit(void) {
     FontConfigWarmUp::wait();
-    return libraryFcInit();
+    const Init init = libraryFcInit();
+    return init ? init() : FcFalse;
 }
 #endif
