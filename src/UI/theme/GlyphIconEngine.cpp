@@ -99,6 +99,10 @@ void GlyphIconEngine::paintGlyph(QPainter& painter, const QRectF& rect, const So
     painter.restore();
 }
 
+void GlyphIconEngine::prepare(const Source& source) {
+    if (!source.svgPath.isEmpty()) (void)svgRenderer(source.svgPath);
+}
+
 void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
     paintGlyph(*painter, rect, _source, mode == QIcon::Disabled ? AppColors::disabled : _color);
 }

@@ -28,6 +28,9 @@ public:
     // cannot be loaded paints nothing.
     static void paintGlyph(QPainter& painter, const QRectF& rect, const Source& source,
                            const QColor& color);
+    // Reads an SVG glyph's drawing now rather than at its first paint. Reading needs no
+    // font, so a window made while the font configuration is read does it then.
+    static void prepare(const Source& source);
 
 private:
     Source _source;

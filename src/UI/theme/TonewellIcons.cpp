@@ -40,6 +40,10 @@ QIcon TonewellIcons::icon(char32_t glyph, const QColor& color) {
     return QIcon(new GlyphIconEngine(GlyphIconEngine::svgGlyph(resourcePath(glyph)), color));
 }
 
+void TonewellIcons::prepare(char32_t glyph) {
+    GlyphIconEngine::prepare(GlyphIconEngine::svgGlyph(resourcePath(glyph)));
+}
+
 void TonewellIcons::paint(QPainter& painter, const QRectF& rect, char32_t glyph,
                           const QColor& color) {
     GlyphIconEngine::paintGlyph(painter, rect, GlyphIconEngine::svgGlyph(resourcePath(glyph)),

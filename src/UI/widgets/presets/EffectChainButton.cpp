@@ -41,6 +41,8 @@ void EffectChainButton::setIndex(int index) {
 void EffectChainButton::setup(const ProcessorInfo& info, bool enabled, bool selected,
                               const QColor& color) {
     _info = info;
+    // At start-up the chain is set up while the font configuration is still read.
+    prepareSlotIcon(info);
     _enabled = enabled;
     _selected = selected;
     _color = color;

@@ -15,6 +15,11 @@ SlotGlyph slotGlyph(char32_t iconCodePoint, const QString& standardIcon) {
     return {};
 }
 
+void prepareSlotIcon(const ProcessorInfo& info) {
+    const SlotGlyph g = slotGlyph(info.iconCodePoint, info.standardIcon);
+    if (g.own) TonewellIcons::prepare(g.code);
+}
+
 void paintSlotIcon(QPainter& painter, const QRectF& rect, const ProcessorInfo& info,
                    const QColor& color) {
     const SlotGlyph g = slotGlyph(info.iconCodePoint, info.standardIcon);
