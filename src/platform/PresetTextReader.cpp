@@ -238,7 +238,7 @@ constexpr std::array<bool, 256> kIntegerByte = [] {
 
 NumberToken numberToken(const char* p, const char* end) {
     NumberToken n;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)  // the 64-bit moves out of a vector
     if (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
