@@ -147,6 +147,11 @@ const QString& textFamily() {
     return family;
 }
 
+// Asks the font database, so only once the font configuration is read.
+bool textFamilyInstalled() {
+    return QFontDatabase::families().contains(textFamily());
+}
+
 // The application's font before the theme set its own.
 QFont& systemFont() {
     static QFont font = QApplication::font();
@@ -177,8 +182,7 @@ void AppTheme::setButtonStyle(QAbstractButton* button, ButtonStyle style) {
 }
 
 AppTheme getTheme() {
-    return AppTheme{darkPalette(), styleSheet(),
-                    textFont(QFontDatabase::families().contains(textFamily()))};
+    return AppTheme{darkPalette(), styleSheet(), textFont(textFamilyInstalled())};
 }
 
 namespace {
@@ -215,7 +219,7 @@ void AppTheme::applyBeforeFonts(QApplication& app, StyleSheet sheet) {
 void AppTheme::settleFonts(QApplication& app) {
     MaterialIcons::available();  // finds or loads the icon font once, before the first frame
     // Only where our family is missing does the application's font change again.
-    if (!QFontDatabase::families().contains(textFamily())) app.setFont(textFont(false));
+    if (!textFamilyInstalled()) app.setFont(textFont(false));
 }
 
 bool AppTheme::styleSheetHeld() {
