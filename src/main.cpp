@@ -23,10 +23,13 @@
 int main(int argc, char** argv) {
     // Every printed line, Qt's own included, also lands in the debug console text.
     DebugConsole::installMessageHandler();
-    // The font configuration is read beside everything up to the first measured text.
-    FontConfigWarmUp::start();
 
     QApplication app(argc, argv);
+    // The font configuration is read beside everything from here up to the first
+    // measured text. Not before the application object: the read and the platform
+    // plugin's loading both map files and touch fresh memory, and side by side each
+    // slows the other, while only the application object is on the first frame's path.
+    FontConfigWarmUp::start();
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
     AppIdentity::apply();
@@ -51,13 +54,15 @@ int main(int argc, char** argv) {
         AppTheme::applyBeforeFonts(app, AppTheme::StyleSheet::held);
         window = std::make_unique<RootWindow>();
         AppTheme::settleFonts(app);
-        window->show();
 #if defined(__GLIBC__)
         // Decoding a large library peaks at several times what the library keeps, and
         // the allocator holds on to the freed pages. Handing them back takes a while
-        // for a big library, so it runs beside the first frames, not before them.
-        (void)QtConcurrent::run([] { malloc_trim(0); });
+        // for a big library, and it holds the allocator's lock while it walks the heap,
+        // so it runs once the first frame is up, not beside its painting.
+        QObject::connect(window.get(), &RootWindow::firstFrameShown, window.get(),
+                         [] { (void)QtConcurrent::run([] { malloc_trim(0); }); });
 #endif
+        window->show();
     });
     // The end of the session leaves as the user's "Yes" does.
     QuitSignals::install([&window] {

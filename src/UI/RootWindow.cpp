@@ -64,12 +64,13 @@ void RootWindow::paintEvent(QPaintEvent* event) {
     // Queued behind the rest of this first frame: its children and the flush to screen.
     QMetaObject::invokeMethod(
         this,
-        [] {
+        [this] {
             debugPrint(QString::fromLatin1(shownLine()));
             // Nothing on that frame needed it.
             AppTheme::applyHeldStyleSheet();
             // The library's texts were left unpacked so this frame came sooner.
             PresetsStorage::instance().packHeldTexts();
+            Q_EMIT firstFrameShown();
         },
         Qt::QueuedConnection);
 }

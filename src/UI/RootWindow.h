@@ -42,6 +42,10 @@ public:
     // measurements wait for it).
     static const char* shownLine();
 
+Q_SIGNALS:
+    // Once, right after the shown line: what can wait for the first frame starts here.
+    void firstFrameShown();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -46,14 +46,21 @@ TEST_F(RootWindowTest, IsTitledTonewellWhateverPresetIsLoadedAndStartsBluetooth)
     EXPECT_TRUE(DebugConsole::instance().text().contains("BLE permissions granted!"));
 }
 
-// Start-up measurements wait for this line: once, after the first frame.
+// Start-up measurements wait for this line, and what waits for the first frame (the
+// allocator handing pages back) for the signal: each once, after the first frame.
 TEST_F(RootWindowTest, SaysOnceThatItsFirstFrameIsPainted) {
     const QString line = QString::fromLatin1(RootWindow::shownLine());
+    int signalled = 0;
+    QObject::connect(window.get(), &RootWindow::firstFrameShown, [&] {
+        ++signalled;
+        EXPECT_EQ(DebugConsole::instance().text().count(line), 1);
+    });
     window->repaint();
     QCoreApplication::processEvents();
     window->repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(DebugConsole::instance().text().count(line), 1);
+    EXPECT_EQ(signalled, 1);
 }
 
 TEST_F(RootWindowTest, ClosingAsksFirstAndNoKeepsTheWindow) {
