@@ -348,8 +348,10 @@ void BM_ResidentMemoryAfter5s_EmptyData(benchmark::State& state) {
     reportRatio(state, "rss/tabs", runners[0].rssMb, runners[1].rssMb);
 }
 
+// The empty start-up's rounds are short; more of them keep one slow launch of either
+// program from moving its row.
 BENCHMARK(BM_StartupToWindowShown_EmptyData)
-    ->Iterations(6)
+    ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToWindowShown_Library10k)
