@@ -12,8 +12,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "AudioBenchSupport.h"
+#include "BenchStats.h"
 #include "audio/AutomationController.h"
 #include "audio/GstAudioPlayer.h"
 #include "support/EventLoopWait.h"
@@ -96,55 +100,79 @@ GstAudioPlayer::Output realTimeSink() {
     return out;
 }
 
-// Plays for kPlaySeconds of real time and reports the share of one core the process
-// used meanwhile.
+// The share of one core the process uses while a started player plays for
+// kPlaySeconds of real time; stop() ends it.
 template <class Start>
-void measurePlaying(benchmark::State& state, Start start) {
-    DebugConsole::setEchoToStderr(false);
-    for (auto _ : state) {
-        auto stopper = start();
-        QElapsedTimer wall;
-        const double cpu0 = processSeconds();
-        wall.start();
-        LoopWait playing;
-        playing.wait(int(kPlaySeconds * 1000));
-        const double cpu = processSeconds() - cpu0;
-        state.counters["core_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
-        stopper();
-    }
+double corePercentWhilePlaying(Start start) {
+    auto stop = start();
+    QElapsedTimer wall;
+    const double cpu0 = processSeconds();
+    wall.start();
+    LoopWait playing;
+    playing.wait(int(kPlaySeconds * 1000));
+    const double cpu = processSeconds() - cpu0;
+    stop();
+    return 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
 }
 
-void BM_PlayingBarePlayer(benchmark::State& state) {
-    measurePlaying(state, [] {
-        auto player = std::make_shared<GstAudioPlayer>(realTimeSink());
-        bool loaded = false;
-        player->setSource(playFile(), "bench", [&](const Status&) { loaded = true; });
-        spinUntil([&] { return loaded; });
-        player->play();
-        return [player] { player->dispose(); };
-    });
+std::function<void()> startBarePlayer() {
+    auto player = std::make_shared<GstAudioPlayer>(realTimeSink());
+    bool loaded = false;
+    player->setSource(playFile(), "bench", [&](const Status&) { loaded = true; });
+    spinUntil([&] { return loaded; });
+    player->play();
+    return [player] { player->dispose(); };
 }
-BENCHMARK(BM_PlayingBarePlayer)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
-void BM_PlayingWithAutomation(benchmark::State& state) {
+std::function<void()> startAutomation() {
     AudioPlayer::setFactory([]() -> std::unique_ptr<AudioPlayer> {
         return std::make_unique<GstAudioPlayer>(realTimeSink());
     });
-    measurePlaying(state, [] {
-        auto track = std::make_shared<JamTrack>("Bench", playFile(), "bench");
-        // Events the tick walks past: loop points (looping off) every 100 ms.
-        for (int i = 1; i < 300; ++i)
-            track->automation.events.push_back(
-                std::make_shared<AutomationEvent>(i * 100, AutomationEventType::loop));
-        auto ctl = std::make_shared<AutomationController>(track);
-        bool loaded = false;
-        ctl->setAudioFile(track->path, 70, [&](const Status&) { loaded = true; });
-        spinUntil([&] { return loaded; });
-        ctl->play();
-        return [ctl] { ctl->dispose(); };
-    });
-    AudioPlayer::setFactory(nullptr);
+    auto track = std::make_shared<JamTrack>("Bench", playFile(), "bench");
+    // Events the tick walks past: loop points (looping off) every 100 ms.
+    for (int i = 1; i < 300; ++i)
+        track->automation.events.push_back(
+            std::make_shared<AutomationEvent>(i * 100, AutomationEventType::loop));
+    auto ctl = std::make_shared<AutomationController>(track);
+    bool loaded = false;
+    ctl->setAudioFile(track->path, 70, [&](const Status&) { loaded = true; });
+    spinUntil([&] { return loaded; });
+    ctl->play();
+    return [ctl] {
+        ctl->dispose();
+        AudioPlayer::setFactory(nullptr);
+    };
 }
-BENCHMARK(BM_PlayingWithAutomation)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// Each round plays the track once in the bare player and once through the automation
+// engine, one right after the other and in turn first: the machine's own load moves a
+// process's share by a few tenths of a point from one minute to the next, as much as
+// the figure measured, and a round's two plays see the same minute.
+void BM_PlayingWithAutomation(benchmark::State& state) {
+    DebugConsole::setEchoToStderr(false);
+    std::vector<double> bare, automation, over;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        double b = 0, a = 0;
+        if (bareFirst) {
+            b = corePercentWhilePlaying(startBarePlayer);
+            a = corePercentWhilePlaying(startAutomation);
+        } else {
+            a = corePercentWhilePlaying(startAutomation);
+            b = corePercentWhilePlaying(startBarePlayer);
+        }
+        bareFirst = !bareFirst;
+        bare.push_back(b);
+        automation.push_back(a);
+        over.push_back(a - b);
+    }
+    state.counters["core_percent"] = bench_stats::median(automation);
+    state.counters["bare_core_percent"] = bench_stats::median(bare);
+    // Target: under 0.5 points over the bare player.
+    state.counters["points_over_bare"] = bench_stats::median(over);
+    state.counters["points_over_bare_min"] = *std::min_element(over.begin(), over.end());
+    state.counters["points_over_bare_max"] = *std::max_element(over.begin(), over.end());
+}
+BENCHMARK(BM_PlayingWithAutomation)->Unit(benchmark::kSecond)->Iterations(4)->UseRealTime();
 
 }  // namespace
