@@ -2,8 +2,8 @@
 // - waveform points of a generated 60-minute file through the decoder, beside GStreamer
 //   decoding the same file to the same samples into a fake sink (target: at most 1.1x);
 // - processor time of a track playing in real time through the automation engine at its
-//   5 ms tick, beside the same track playing in the bare player (target: the engine adds
-//   under 1 % of one core).
+//   5 ms tick, beside the same track playing in the bare player, the two in turn within
+//   each round (target: the engine adds under 0.5 points of one core).
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 #include <time.h>
