@@ -113,13 +113,15 @@ void AutomationController::wakeEvery(qint64 ticks) {
     _player->setPositionPeriod(int(ticks * kTickMs));
 }
 
-// The ticks the grid of kTickMs passes before this much track time has gone by: a wake
-// there, then single ticks, reach it on the very tick that would have reached it.
-qint64 AutomationController::ticksBefore(qint64 trackMs) const {
+// The ticks from this one to the first tick of the grid of kTickMs at or past this much
+// track time: a wake there reaches it on the very tick every tick would have reached it
+// on, in one wake. Where the clock lets it fall just short, single ticks take over.
+qint64 AutomationController::ticksUntil(qint64 trackMs) const {
     const double speed = track->speed > 0.0 && std::isfinite(track->speed) ? track->speed : 1.0;
-    const double wallMs = double(trackMs) / speed;
-    if (!(wallMs >= 2.0 * kTickMs)) return 1;
-    return qint64(wallMs / double(kTickMs));
+    const double ticks = double(trackMs) / speed / double(kTickMs);
+    if (!(ticks > 1.0)) return 1;
+    // A speed's rounding must not push a whole tick past the one that reaches it.
+    return qint64(std::ceil(ticks - 1e-9));
 }
 
 // Between the events nothing needs the position but the thinned stream, so the player
@@ -139,11 +141,11 @@ void AutomationController::planNextWake(qint64 p) {
     if (currentEventIndex >= 0 && currentEventIndex < int(automation.events.size())) {
         const AutomationEvent& e = *automation.events[size_t(currentEventIndex)];
         const qint64 dueMs = e.type == AutomationEventType::loop ? e.time : e.time + latency;
-        ticks = std::min(ticks, ticksBefore(dueMs - pMs));
+        ticks = std::min(ticks, ticksUntil(dueMs - pMs));
     }
     // The end is due whether or not it repeats: the player reports it on a tick too.
     const auto duration = _player->duration();
-    if (duration) ticks = std::min(ticks, ticksBefore(*duration / 1000 - 1 - pMs));
+    if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - 1 - pMs));
     wakeEvery(ticks);
 }
 
@@ -303,8 +305,15 @@ void AutomationController::play() {
         _player->seek(0);
         _seeking = false;
     }
+    // The track starts where the player stands, and the engine takes it up from there as
+    // after a seek (the preset in force is sent again), but without seeking the player:
+    // that would flush what it holds and start its pipeline over for nothing.
+    const qint64 at = _player->position();
     _player->play();
-    seek(_player->position());
+    _endHandled = false;
+    wakeEvery(1);
+    updateActiveEvent(at);
+    restartLoopCountBefore(at);
 }
 
 void AutomationController::playPause() {
@@ -330,12 +339,16 @@ void AutomationController::seek(qint64 d) {
     _seeking = true;
     _player->seek(d);
     _seeking = false;
-    if (useLoopPoints() && track->loopTimes > 0) {
-        for (const auto& e : automation.events) {
-            if (e->type != AutomationEventType::loop) continue;
-            if (d / 1000 < e->time) loopCounter = 0;
-            break;
-        }
+    restartLoopCountBefore(d);
+}
+
+// Before the first loop point the repeats are counted again.
+void AutomationController::restartLoopCountBefore(qint64 atUs) {
+    if (!useLoopPoints() || track->loopTimes <= 0) return;
+    for (const auto& e : automation.events) {
+        if (e->type != AutomationEventType::loop) continue;
+        if (atUs / 1000 < e->time) loopCounter = 0;
+        break;
     }
 }
 

@@ -120,12 +120,13 @@ private:
     void followPosition(qint64 positionUs);
     void planNextWake(qint64 positionUs);
     void wakeEvery(qint64 ticks);
-    qint64 ticksBefore(qint64 trackMs) const;
+    qint64 ticksUntil(qint64 trackMs) const;
     void onPlayerState(ProcessingState state);
     bool handleTrackEnd();
     void executeEvent(int index, const AutomationEvent& e);
     void applyPreset(const AutomationEvent& e);
     void updateActiveEvent(qint64 atUs);
+    void restartLoopCountBefore(qint64 atUs);
     void startSeekGuard(qint64 targetUs);
     bool staleAfterSeek(qint64 positionUs);
 

@@ -109,10 +109,13 @@ TEST_F(AutomationControllerTest, StartingPlaybackSendsThePresetInForceThere) {
         auto ctl = open(track);
         ctl->seek(c.fromMs * 1000);
         world.clearWritten();
+        player(*ctl).seeks.clear();
         ctl->play();
         world.clock.advance(2);
         EXPECT_EQ(lastGain(), c.sent) << c.name;
         EXPECT_EQ(presetLoads(), 1) << c.name;
+        // A seek to where it stands would flush what the player holds for nothing.
+        EXPECT_TRUE(player(*ctl).seeks.empty()) << c.name;
         ctl->dispose();
     }
 }
@@ -396,6 +399,8 @@ TEST_F(AutomationControllerTest, WakesOnlyWhereSomethingIsDue) {
     std::vector<qint64> everySeventiethTick;
     for (qint64 ms = 5; ms <= 6000; ms += 350) everySeventiethTick.push_back(ms);
     EXPECT_EQ(forwarded, everySeventiethTick) << "every 70th tick of 5 ms, as before";
-    EXPECT_LT(wakes, 120) << "a wake every 5 ms would be 1200";
+    // The first tick, then one wake for each of the 17 reports and each of the 4 events:
+    // a wake that fell short of an event would need a second one.
+    EXPECT_LE(wakes, 1 + 17 + 4) << "a wake every 5 ms would be 1200";
     ctl->dispose();
 }
