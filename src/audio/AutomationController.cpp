@@ -101,9 +101,21 @@ void AutomationController::startFollowing(int divider) {
 void AutomationController::startSeekGuard(qint64 targetUs) {
     _seekTarget = targetUs;
     _seekAtMs = Scheduler::instance().nowMs();
+}
+
+// The events are followed from this place on, as after a jump: the preset in force here
+// is sent, and before the first loop point the repeats are counted again.
+void AutomationController::takeUpFrom(qint64 atUs) {
     _endHandled = false;
-    // Every tick counts again until the new place is known.
+    // Every tick counts again until the next wake is planned from here.
     wakeEvery(1);
+    updateActiveEvent(atUs);
+    if (!useLoopPoints() || track->loopTimes <= 0) return;
+    for (const auto& e : automation.events) {
+        if (e->type != AutomationEventType::loop) continue;
+        if (atUs / 1000 < e->time) loopCounter = 0;
+        break;
+    }
 }
 
 void AutomationController::wakeEvery(qint64 ticks) {
@@ -306,14 +318,11 @@ void AutomationController::play() {
         _seeking = false;
     }
     // The track starts where the player stands, and the engine takes it up from there as
-    // after a seek (the preset in force is sent again), but without seeking the player:
-    // that would flush what it holds and start its pipeline over for nothing.
+    // after a seek, but without seeking the player: that would flush what it holds and
+    // start its pipeline over for nothing.
     const qint64 at = _player->position();
     _player->play();
-    _endHandled = false;
-    wakeEvery(1);
-    updateActiveEvent(at);
-    restartLoopCountBefore(at);
+    takeUpFrom(at);
 }
 
 void AutomationController::playPause() {
@@ -333,23 +342,12 @@ void AutomationController::seek(qint64 d) {
     if (_disposed) return;
     d = std::max<qint64>(0, d);
     startSeekGuard(d);
-    updateActiveEvent(d);
+    takeUpFrom(d);
     // A player may report the new place from inside its seek; the event index is set
     // already, and the next tick takes it from there.
     _seeking = true;
     _player->seek(d);
     _seeking = false;
-    restartLoopCountBefore(d);
-}
-
-// Before the first loop point the repeats are counted again.
-void AutomationController::restartLoopCountBefore(qint64 atUs) {
-    if (!useLoopPoints() || track->loopTimes <= 0) return;
-    for (const auto& e : automation.events) {
-        if (e->type != AutomationEventType::loop) continue;
-        if (atUs / 1000 < e->time) loopCounter = 0;
-        break;
-    }
 }
 
 void AutomationController::rewind() {

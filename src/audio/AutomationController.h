@@ -126,7 +126,7 @@ private:
     void executeEvent(int index, const AutomationEvent& e);
     void applyPreset(const AutomationEvent& e);
     void updateActiveEvent(qint64 atUs);
-    void restartLoopCountBefore(qint64 atUs);
+    void takeUpFrom(qint64 atUs);
     void startSeekGuard(qint64 targetUs);
     bool staleAfterSeek(qint64 positionUs);
 
