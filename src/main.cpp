@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // measured text. Not before the application object: the read and the platform
     // plugin's loading both map files and touch fresh memory, and side by side each
     // slows the other, while only the application object is on the first frame's path.
-    FontConfigWarmUp::start();
+    FontConfigWarmUp::start(AppTheme::firstFrameFaces());
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
     AppIdentity::apply();

@@ -216,6 +216,15 @@ void AppTheme::applyBeforeFonts(QApplication& app, StyleSheet sheet) {
     app.setStyleSheet(rules);
 }
 
+std::vector<FontConfigWarmUp::Face> AppTheme::firstFrameFaces() {
+    const std::string text = textFamily().toStdString();
+    // The text font, the icon font (made at 24 px from its file's bytes), the app bar's
+    // title, the labels, the channel numbers, the effect slots' names.
+    return {{text, 14, false, true}, {"Material Icons", 24, false, false},
+            {text, 20, false, true}, {text, 12, false, true},
+            {text, 16, true, true},  {text, 10, false, true}};
+}
+
 void AppTheme::settleFonts(QApplication& app) {
     MaterialIcons::available();  // finds or loads the icon font once, before the first frame
     // Only where our family is missing does the application's font change again.

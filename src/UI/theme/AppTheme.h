@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <vector>
+
+#include "platform/FontConfigWarmUp.h"
 
 class QAbstractButton;
 class QAbstractScrollArea;
@@ -53,6 +56,10 @@ struct AppTheme {
     static void styleScrollBars(QAbstractScrollArea* area);
     // Makes the compiled-in icons reachable; safe to call more than once.
     static void initResources();
+    // The faces the Editor page's first frame draws its texts and icons in, in the order
+    // it first measures them, for the font configuration's worker to set up ahead. A
+    // face missing here (or a size changed) is only set up on the main thread again.
+    static std::vector<FontConfigWarmUp::Face> firstFrameFaces();
 };
 
 // The theme, built anew on each call.
