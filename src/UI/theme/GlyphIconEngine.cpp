@@ -5,8 +5,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
@@ -15,19 +20,41 @@
 
 namespace {
 
-QSvgRenderer* svgRenderer(const QString& path) {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
-    auto it = cache.find(path);
-    if (it == cache.end()) {
-        AppTheme::initResources();
-        auto renderer = std::make_shared<QSvgRenderer>(path);
-        if (!renderer->isValid()) {
-            debugPrint(QStringLiteral("Icon not found: ") + path);
-            renderer.reset();
-        }
-        it = cache.insert(path, renderer);
+// The SVG glyphs read so far, by path, none where the file would not read; and those a
+// worker is reading now. Never destroyed: a worker may still be reading at the end.
+struct SvgCache {
+    std::mutex mutex;
+    std::condition_variable read;
+    QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    QSet<QString> reading;
+};
+
+SvgCache& svgCache() {
+    static SvgCache* cache = new SvgCache();
+    return *cache;
+}
+
+std::shared_ptr<QSvgRenderer> readSvg(const QString& path) {
+    auto renderer = std::make_shared<QSvgRenderer>(path);
+    if (!renderer->isValid()) {
+        debugPrint(QStringLiteral("Icon not found: ") + path);
+        renderer.reset();
     }
-    return it->get();
+    return renderer;
+}
+
+// On the painting thread; waits for a worker already reading the file.
+QSvgRenderer* svgRenderer(const QString& path) {
+    SvgCache& cache = svgCache();
+    std::unique_lock<std::mutex> lock(cache.mutex);
+    cache.read.wait(lock, [&] { return !cache.reading.contains(path); });
+    auto it = cache.renderers.constFind(path);
+    if (it != cache.renderers.constEnd()) return it->get();
+    lock.unlock();
+    AppTheme::initResources();
+    std::shared_ptr<QSvgRenderer> renderer = readSvg(path);
+    lock.lock();
+    return cache.renderers.insert(path, std::move(renderer))->get();
 }
 
 void paintFontGlyph(QPainter& painter, const QRectF& rect, qreal side, char32_t cp,
@@ -100,7 +127,29 @@ void GlyphIconEngine::paintGlyph(QPainter& painter, const QRectF& rect, const So
 }
 
 void GlyphIconEngine::prepare(const Source& source) {
-    if (!source.svgPath.isEmpty()) (void)svgRenderer(source.svgPath);
+    const QString& path = source.svgPath;
+    if (path.isEmpty()) return;
+    SvgCache& cache = svgCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.renderers.contains(path) || cache.reading.contains(path)) return;
+        cache.reading.insert(path);
+    }
+    // The resources are registered here, before a worker reads from them.
+    AppTheme::initResources();
+    QThread* painting = QThread::currentThread();
+    QThreadPool::globalInstance()->start([path, painting] {
+        std::shared_ptr<QSvgRenderer> renderer = readSvg(path);
+        // Painted, and let go, on the thread that asked.
+        if (renderer) renderer->moveToThread(painting);
+        SvgCache& c = svgCache();
+        {
+            std::lock_guard<std::mutex> lock(c.mutex);
+            c.renderers.insert(path, std::move(renderer));
+            c.reading.remove(path);
+        }
+        c.read.notify_all();
+    });
 }
 
 void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {

@@ -28,8 +28,9 @@ public:
     // cannot be loaded paints nothing.
     static void paintGlyph(QPainter& painter, const QRectF& rect, const Source& source,
                            const QColor& color);
-    // Reads an SVG glyph's drawing now rather than at its first paint. Reading needs no
-    // font, so a window made while the font configuration is read does it then.
+    // Starts reading an SVG glyph's drawing on a worker, so that the window's making goes
+    // on beside it; its first paint waits for the read when it is not done yet. Called
+    // on the thread that paints the glyph.
     static void prepare(const Source& source);
 
 private:

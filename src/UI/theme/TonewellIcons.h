@@ -29,6 +29,6 @@ public:
     static QIcon icon(char32_t glyph, const QColor& color = Qt::white);
     // Paints a glyph centred in rect, as large as the rect's smaller side.
     static void paint(QPainter& painter, const QRectF& rect, char32_t glyph, const QColor& color);
-    // Reads the glyph's drawing now (GlyphIconEngine::prepare).
+    // Starts reading the glyph's drawing on a worker (GlyphIconEngine::prepare).
     static void prepare(char32_t glyph);
 };

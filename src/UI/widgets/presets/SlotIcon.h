@@ -20,5 +20,5 @@ SlotGlyph slotGlyph(char32_t iconCodePoint, const QString& standardIcon);
 // names, or the "tune" glyph for a slot that names neither.
 void paintSlotIcon(QPainter& painter, const QRectF& rect, const ProcessorInfo& info,
                    const QColor& color);
-// Reads the drawing paintSlotIcon() will paint, where it is one of the program's own.
+// Starts reading the drawing paintSlotIcon() will paint, where it is one of the program's own.
 void prepareSlotIcon(const ProcessorInfo& info);
