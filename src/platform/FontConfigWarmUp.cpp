@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #if TONEWELL_HAVE_FONTCONFIG
 #include <dlfcn.h>
@@ -39,7 +40,8 @@ const Library& library() {
 
 // One face's asks as Qt makes them, and the library's answers.
 struct Answer {
-    enum class State { working, ready, unusable };
+    // Each answer serves one ask: Qt asks once per face and keeps the engine.
+    enum class State { working, ready, unusable, used };
     State state = State::working;
     FcPattern* asked = nullptr;        // the pattern before substitution
     FcPattern* substituted = nullptr;  // after FcConfigSubstitute
@@ -124,7 +126,8 @@ struct Read {
     bool started = false;
     bool done = false;
 #if TONEWELL_HAVE_FONTCONFIG
-    // Never freed: Qt may ask until the program's very end.
+    // Never freed (an answer lets go of its patterns once used): Qt may ask until the
+    // program's very end.
     std::vector<Answer*> answers;
 #endif
     std::atomic<int> answeredAhead{0};
@@ -228,12 +231,12 @@ void workOut(Read& r, const std::vector<FontConfigWarmUp::Face>& faces) {
 }
 
 // The answer worked out for this pattern, waiting while the worker is on it; none when
-// the worker has not reached it (asking the library is then no slower).
-Answer* answerFor(FcPattern* p, FcPattern* Answer::*which) {
+// the worker has not reached it (asking the library is then no slower). Called with the
+// lock held.
+Answer* answerFor(std::unique_lock<std::mutex>& lock, FcPattern* p, FcPattern* Answer::*which) {
     Read& r = read();
-    std::unique_lock<std::mutex> lock(r.mutex);
     for (Answer* a : r.answers) {
-        if (a->state == Answer::State::unusable) continue;
+        if (a->state == Answer::State::unusable || a->state == Answer::State::used) continue;
         // The asked pattern is there from the start; the later ones once answered.
         if (which != &Answer::asked && a->state != Answer::State::ready) continue;
         if (!samePattern(p, a->*which)) continue;
@@ -242,6 +245,16 @@ Answer* answerFor(FcPattern* p, FcPattern* Answer::*which) {
         return a;
     }
     return nullptr;
+}
+
+// Hands the match over and lets go of the rest.
+FcPattern* takeMatch(Answer& a) {
+    a.state = Answer::State::used;
+    for (FcPattern** p : {&a.asked, &a.substituted, &a.defaulted}) {
+        FcPatternDestroy(*p);
+        *p = nullptr;
+    }
+    return std::exchange(a.match, nullptr);
 }
 #endif
 
@@ -302,7 +315,8 @@ extern "C" FcBool FcInit(void) {
 // Qt substitutes into a face's pattern, then matches it, once per font engine.
 extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* p, FcMatchKind kind) {
     if (!config && kind == FcMatchPattern && p) {
-        if (Answer* a = answerFor(p, &Answer::asked)) {
+        std::unique_lock<std::mutex> lock(read().mutex);
+        if (Answer* a = answerFor(lock, p, &Answer::asked)) {
             copyInto(p, a->substituted);
             return FcTrue;
         }
@@ -313,10 +327,11 @@ extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* p, FcMatchKind
 
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* p, FcResult* result) {
     if (!config && p) {
-        if (Answer* a = answerFor(p, &Answer::defaulted)) {
+        std::unique_lock<std::mutex> lock(read().mutex);
+        if (Answer* a = answerFor(lock, p, &Answer::defaulted)) {
             read().answeredAhead.fetch_add(1);
             if (result) *result = a->result;
-            return a->match ? FcPatternDuplicate(a->match) : nullptr;
+            return takeMatch(*a);
         }
     }
     const Match match = library().match;

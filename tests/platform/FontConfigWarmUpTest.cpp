@@ -118,6 +118,8 @@ TEST(FontConfigWarmUp, AnswersWorkedOutAheadAreTheLibrarysOwn) {
         {"regular", enginePattern("DejaVu Sans", regular, 31), true},
         {"bold", enginePattern("DejaVu Sans", bold, 33), true},
         {"font from bytes", enginePattern("Material Icons", "", 35), true},
+        // Qt keeps the engine it made: an answer serves one ask.
+        {"regular again", enginePattern("DejaVu Sans", regular, 31), false},
         {"size not worked out", enginePattern("DejaVu Sans", regular, 37), false},
         {"weak family", enginePattern("DejaVu Sans", regular, 31, true), false},
     };

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSet>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QThread>
 #include <QThreadPool>
@@ -20,13 +20,18 @@
 
 namespace {
 
-// The SVG glyphs read so far, by path, none where the file would not read; and those a
-// worker is reading now. Never destroyed: a worker may still be reading at the end.
+// The SVG glyphs read so far, by path, none where the file would not read; those asked
+// for ahead, and the one the worker is reading now. One worker reads them all in turn:
+// a thread of its own per glyph would cost each its own stack and allocator arena.
+// Never destroyed: the worker may still be reading at the end.
 struct SvgCache {
     std::mutex mutex;
     std::condition_variable read;
     QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    QSet<QString> reading;
+    QStringList queued;
+    QString reading;
+    bool readerRunning = false;
+    QThread* painting = nullptr;
 };
 
 SvgCache& svgCache() {
@@ -43,11 +48,13 @@ std::shared_ptr<QSvgRenderer> readSvg(const QString& path) {
     return renderer;
 }
 
-// On the painting thread; waits for a worker already reading the file.
+// On the painting thread; waits for the worker when it is reading this file, and reads
+// one still waiting for the worker itself.
 QSvgRenderer* svgRenderer(const QString& path) {
     SvgCache& cache = svgCache();
     std::unique_lock<std::mutex> lock(cache.mutex);
-    cache.read.wait(lock, [&] { return !cache.reading.contains(path); });
+    cache.queued.removeOne(path);
+    cache.read.wait(lock, [&] { return cache.reading != path; });
     auto it = cache.renderers.constFind(path);
     if (it != cache.renderers.constEnd()) return it->get();
     lock.unlock();
@@ -132,23 +139,32 @@ void GlyphIconEngine::prepare(const Source& source) {
     SvgCache& cache = svgCache();
     {
         std::lock_guard<std::mutex> lock(cache.mutex);
-        if (cache.renderers.contains(path) || cache.reading.contains(path)) return;
-        cache.reading.insert(path);
+        if (cache.renderers.contains(path) || cache.reading == path || cache.queued.contains(path))
+            return;
+        cache.queued.append(path);
+        // Painted, and let go, on the thread that asks.
+        cache.painting = QThread::currentThread();
+        if (cache.readerRunning) return;
+        cache.readerRunning = true;
     }
-    // The resources are registered here, before a worker reads from them.
+    // The resources are registered here, before the worker reads from them.
     AppTheme::initResources();
-    QThread* painting = QThread::currentThread();
-    QThreadPool::globalInstance()->start([path, painting] {
-        std::shared_ptr<QSvgRenderer> renderer = readSvg(path);
-        // Painted, and let go, on the thread that asked.
-        if (renderer) renderer->moveToThread(painting);
+    QThreadPool::globalInstance()->start([] {
         SvgCache& c = svgCache();
-        {
-            std::lock_guard<std::mutex> lock(c.mutex);
+        std::unique_lock<std::mutex> lock(c.mutex);
+        while (!c.queued.isEmpty()) {
+            const QString path = c.queued.takeFirst();
+            c.reading = path;
+            QThread* painting = c.painting;
+            lock.unlock();
+            std::shared_ptr<QSvgRenderer> renderer = readSvg(path);
+            if (renderer) renderer->moveToThread(painting);
+            lock.lock();
             c.renderers.insert(path, std::move(renderer));
-            c.reading.remove(path);
+            c.reading.clear();
+            c.read.notify_all();
         }
-        c.read.notify_all();
+        c.readerRunning = false;
     });
 }
 
