@@ -705,13 +705,18 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     };
     // A file of a few kB is parsed sooner than threads start.
     constexpr qsizetype kBytesPerWorker = 16 * 1024;
+    // Beside the caller, which splits and then parses too. More workers bring the first
+    // frame little sooner: each one's start, fresh memory and share of the splitter's
+    // pace cost processor time, and on a busy machine they wait for cores the window's
+    // making needs (a 10,000-preset start took from 0.24 s to 0.52 s with seven).
+    constexpr size_t kMaxWorkers = 2;
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
     PresetSlots slots(size / 2 + 1, data, std::move(holder));
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    PresetWorkers workers(
-        slots, std::min(hardware - 1, static_cast<size_t>(bytes.size() / kBytesPerWorker)));
+    PresetWorkers workers(slots, std::min({hardware - 1, kMaxWorkers,
+                                           static_cast<size_t>(bytes.size() / kBytesPerWorker)}));
     LibrarySplitter splitter(data, data + size, slots);
     const bool split = splitter.split();
     slots.finish(split);
