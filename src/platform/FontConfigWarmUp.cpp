@@ -3,7 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -40,8 +39,9 @@ const Library& library() {
 
 // One face's asks as Qt makes them, and the library's answers.
 struct Answer {
-    // Each answer serves one ask: Qt asks once per face and keeps the engine.
-    enum class State { working, ready, unusable, used };
+    // Spent once it served its ask (Qt asks once per face and keeps the engine), or
+    // when it could not be used.
+    enum class State { working, ready, spent };
     State state = State::working;
     FcPattern* asked = nullptr;        // the pattern before substitution
     FcPattern* substituted = nullptr;  // after FcConfigSubstitute
@@ -126,7 +126,7 @@ struct Read {
     bool started = false;
     bool done = false;
 #if TONEWELL_HAVE_FONTCONFIG
-    // Never freed (an answer lets go of its patterns once used): Qt may ask until the
+    // Never freed (an answer lets go of its patterns once spent): Qt may ask until the
     // program's very end.
     std::vector<Answer*> answers;
 #endif
@@ -189,6 +189,16 @@ FcPattern* askedPattern(const FontConfigWarmUp::Face& face, const std::string& f
     return p;
 }
 
+// Lets go of all the answer's patterns but its match, which it hands over.
+FcPattern* spend(Answer& a) {
+    a.state = Answer::State::spent;
+    for (FcPattern** p : {&a.asked, &a.substituted, &a.defaulted}) {
+        if (*p) FcPatternDestroy(*p);
+        *p = nullptr;
+    }
+    return std::exchange(a.match, nullptr);
+}
+
 void workOut(Read& r, const std::vector<FontConfigWarmUp::Face>& faces) {
     const Library& lib = library();
     if (!lib.substitute || !lib.match || faces.empty()) return;
@@ -223,7 +233,10 @@ void workOut(Read& r, const std::vector<FontConfigWarmUp::Face>& faces) {
         }
         {
             std::lock_guard<std::mutex> lock(r.mutex);
-            a->state = usable ? Answer::State::ready : Answer::State::unusable;
+            if (usable)
+                a->state = Answer::State::ready;
+            else
+                (void)spend(*a);  // no match was made
         }
         r.answered.notify_all();
     }
@@ -236,7 +249,7 @@ void workOut(Read& r, const std::vector<FontConfigWarmUp::Face>& faces) {
 Answer* answerFor(std::unique_lock<std::mutex>& lock, FcPattern* p, FcPattern* Answer::*which) {
     Read& r = read();
     for (Answer* a : r.answers) {
-        if (a->state == Answer::State::unusable || a->state == Answer::State::used) continue;
+        if (a->state == Answer::State::spent) continue;
         // The asked pattern is there from the start; the later ones once answered.
         if (which != &Answer::asked && a->state != Answer::State::ready) continue;
         if (!samePattern(p, a->*which)) continue;
@@ -247,15 +260,6 @@ Answer* answerFor(std::unique_lock<std::mutex>& lock, FcPattern* p, FcPattern* A
     return nullptr;
 }
 
-// Hands the match over and lets go of the rest.
-FcPattern* takeMatch(Answer& a) {
-    a.state = Answer::State::used;
-    for (FcPattern** p : {&a.asked, &a.substituted, &a.defaulted}) {
-        FcPatternDestroy(*p);
-        *p = nullptr;
-    }
-    return std::exchange(a.match, nullptr);
-}
 #endif
 
 }  // namespace
@@ -331,7 +335,7 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* p, FcResult* resu
         if (Answer* a = answerFor(lock, p, &Answer::defaulted)) {
             read().answeredAhead.fetch_add(1);
             if (result) *result = a->result;
-            return takeMatch(*a);
+            return spend(*a);
         }
     }
     const Match match = library().match;
