@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
     // Every printed line, Qt's own included, also lands in the debug console text.
     DebugConsole::installMessageHandler();
 
-    QApplication app(argc, argv);
     // The font configuration is read beside everything from here up to the first
-    // measured text. Not before the application object: the read and the platform
-    // plugin's loading both map files and touch fresh memory, and side by side each
-    // slows the other, while only the application object is on the first frame's path.
+    // measured text, the application object's making too: the window's first text waits
+    // for the read's end, and starting it this much sooner moves that end up by more
+    // than the little the two slow each other down.
     FontConfigWarmUp::start(AppTheme::firstFrameFaces());
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
     AppIdentity::apply();

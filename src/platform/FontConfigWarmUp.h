@@ -5,9 +5,9 @@
 
 // The system's font configuration is read once per process, the first time a text is
 // measured or an icon font is made: its XML files parsed and its caches mapped, several
-// milliseconds that every program showing text pays before its first frame. Started once
-// the application object is made, that read runs on a worker beside the stores and the
-// making of the window, up to its first measured text.
+// milliseconds that every program showing text pays before its first frame. Started at
+// the top of main, that read runs on a worker beside the application object, the stores
+// and the making of the window, up to its first measured text.
 //
 // Qt's font database reads the configuration through FcInit; this file defines FcInit
 // too, so that call waits for the worker's read instead of starting a second one beside

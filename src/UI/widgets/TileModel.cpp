@@ -7,6 +7,10 @@ QIcon TileModel::icon(const QColor& color) const {
     return ownGlyph ? TonewellIcons::icon(glyph, color) : MaterialIcons::icon(glyph, color);
 }
 
+void TileModel::prepareIcon() const {
+    if (ownGlyph) TonewellIcons::prepare(glyph);
+}
+
 const QList<TileModel>& TileModel::tiles() {
     static const QList<TileModel> list = {
         {0, QStringLiteral("Editor"), TonewellIcons::editor, true},

@@ -14,6 +14,8 @@ struct TileModel {
     bool ownGlyph = false;
 
     QIcon icon(const QColor& color) const;
+    // Has the icon's drawing read on a worker, for a bar that makes its icons as it paints.
+    void prepareIcon() const;
 
     // The five tabs in tab order, labelled as the side drawer shows them.
     static const QList<TileModel>& tiles();
