@@ -4,13 +4,14 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #if TONEWELL_HAVE_FONTCONFIG
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #endif
+
+#include "platform/SpareCoreThread.h"
 
 namespace {
 
@@ -273,15 +274,14 @@ void FontConfigWarmUp::start(std::vector<Face> ahead) {
         r.started = true;
     }
     const Init init = library().init;
-    try {
-        std::thread([&r, init, ahead = std::move(ahead)] {
-            if (init) (void)init();
-            r.end();
-            FontConfigWarmUp::answerAhead(ahead);
-        }).detach();
-    } catch (...) {
-        r.end();  // no thread: the first font reads the configuration itself
-    }
+    // On a spare core: beside the application object on the main thread's own core, the
+    // read would wait for a turn, and the window's first text waits for the read.
+    const bool started = startOnSpareCore([&r, init, ahead = std::move(ahead)] {
+        if (init) (void)init();
+        r.end();
+        FontConfigWarmUp::answerAhead(ahead);
+    });
+    if (!started) r.end();  // no thread: the first font reads the configuration itself
 #else
     (void)ahead;
 #endif
