@@ -1,12 +1,13 @@
 #include "platform/SpareCoreThread.h"
 
 #include <memory>
-#include <thread>
 #include <utility>
 
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#else
+#include <thread>
 #endif
 
 #if defined(__linux__)

@@ -37,11 +37,7 @@ QString TonewellIcons::resourcePath(char32_t glyph) {
 }
 
 QIcon TonewellIcons::icon(char32_t glyph, const QColor& color) {
-    GlyphIconEngine::Source source = GlyphIconEngine::svgGlyph(resourcePath(glyph));
-    // An icon is mostly painted soon after it is made (the bottom bar's, on the first
-    // frame): its drawing is read on the worker meanwhile.
-    GlyphIconEngine::prepare(source);
-    return QIcon(new GlyphIconEngine(std::move(source), color));
+    return QIcon(new GlyphIconEngine(GlyphIconEngine::svgGlyph(resourcePath(glyph)), color));
 }
 
 void TonewellIcons::prepare(char32_t glyph) {
