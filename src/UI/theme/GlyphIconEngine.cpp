@@ -71,7 +71,7 @@ void paintFontGlyph(QPainter& painter, const QRectF& rect, qreal side, char32_t 
         font.isValid() ? font.glyphIndexesForString(QString::fromUcs4(&cp, 1)) : QList<quint32>();
     if (!glyphs.isEmpty() && glyphs.first() != 0) {
         // Centred as a line of text would be: its advance across, ascent and descent down.
-        const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+        const qreal advance = MaterialIcons::advance(font, glyphs.first());
         const qreal height = font.ascent() + font.descent();
         QGlyphRun run;
         run.setRawFont(font);

@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "UI/theme/GlyphIconEngine.h"
 #include "platform/FontConfigWarmUp.h"
@@ -26,7 +28,30 @@ struct IconFont {
     QRawFont base;
     QString family;  // the family to ask the font database for without the file
     mutable QHash<int, QRawFont> sizes;
+    // The glyphs' advances in font units, from the file's own tables; empty when they
+    // do not read.
+    std::vector<quint16> advances;
+    int unitsPerEm = 0;
 };
+
+quint16 bigEndian16(const QByteArray& table, qsizetype at) {
+    return quint16((uchar(table.at(at)) << 8) | uchar(table.at(at + 1)));
+}
+
+// The advances of "hmtx", as many as "hhea" says it holds; the glyphs past them share
+// the last one's.
+void readAdvances(IconFont& f) {
+    const QByteArray head = f.base.fontTable("head");
+    const QByteArray hhea = f.base.fontTable("hhea");
+    const QByteArray hmtx = f.base.fontTable("hmtx");
+    if (head.size() < 20 || hhea.size() < 36) return;
+    const int unitsPerEm = bigEndian16(head, 18);
+    const int count = bigEndian16(hhea, 34);
+    if (unitsPerEm <= 0 || count <= 0 || hmtx.size() < qsizetype(count) * 4) return;
+    f.advances.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) f.advances.push_back(bigEndian16(hmtx, qsizetype(i) * 4));
+    f.unitsPerEm = unitsPerEm;
+}
 
 const IconFont& iconFont() {
     static const IconFont font = [] {
@@ -56,6 +81,7 @@ const IconFont& iconFont() {
                 if (base.isValid()) {
                     f.base = base;
                     f.file = std::move(file);
+                    readAdvances(f);
                     return f;
                 }
             }
@@ -96,6 +122,18 @@ QRawFont MaterialIcons::rawFont(qreal pixelSize) {
     }
     f.sizes.insert(px, raw);
     return raw;
+}
+
+qreal MaterialIcons::advance(const QRawFont& font, quint32 glyph) {
+    const IconFont& f = iconFont();
+    const int px = qRound(font.pixelSize());
+    if (!f.advances.empty() && font.pixelSize() == px) {
+        const qint64 units = f.advances[std::min<size_t>(glyph, f.advances.size() - 1)];
+        // A whole number of pixels is what the font engine's rounding gives too; it would
+        // load the glyph's outline to say so, and then again to draw it.
+        if (units * px % f.unitsPerEm == 0) return qreal(units * px / f.unitsPerEm);
+    }
+    return font.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x();
 }
 
 QIcon MaterialIcons::icon(char32_t glyph, const QColor& color) {

@@ -64,6 +64,8 @@ public:
     static bool available();
     // The icon font at a pixel size (invalid when it is not available); kept per size.
     static QRawFont rawFont(qreal pixelSize);
+    // A glyph's advance across in a size of rawFont, as the font engine gives it.
+    static qreal advance(const QRawFont& font, quint32 glyph);
 
     // An icon that paints the glyph in the colour at any size (greyed when disabled).
     static QIcon icon(char32_t glyph, const QColor& color = Qt::white);

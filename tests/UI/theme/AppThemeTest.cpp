@@ -59,6 +59,26 @@ TEST(AppTheme, MaterialIconFontIsFoundAndPaints) {
         }
 }
 
+// Icons are centred by an advance read from the font's own tables, where the font
+// engine would load each glyph's outline for it: the two must agree on every icon.
+TEST(AppTheme, MaterialIconAdvancesAreTheFontEngines) {
+    ASSERT_TRUE(MaterialIcons::available());
+    int compared = 0;
+    for (int px : {9, 18, 22, 24, 29, 32, 48}) {
+        const QRawFont font = MaterialIcons::rawFont(px);
+        ASSERT_TRUE(font.isValid());
+        for (char32_t cp = 0xE000; cp <= 0xF8FF; ++cp) {
+            const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&cp, 1));
+            if (glyphs.isEmpty() || glyphs.first() == 0) continue;
+            ASSERT_EQ(MaterialIcons::advance(font, glyphs.first()),
+                      font.advancesForGlyphIndexes(glyphs).value(0).x())
+                << std::hex << static_cast<quint32>(cp) << std::dec << " at " << px;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000) << "the font holds the icon set";
+}
+
 TEST(AppTheme, TheApplicationIconDrawsAtEverySizeTheDesktopAsksFor) {
     const QIcon icon = AppIdentity::icon();
     ASSERT_FALSE(icon.isNull());
