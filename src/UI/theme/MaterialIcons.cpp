@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "UI/theme/GlyphIconEngine.h"
 #include "platform/FontConfigWarmUp.h"
@@ -28,28 +28,46 @@ struct IconFont {
     QRawFont base;
     QString family;  // the family to ask the font database for without the file
     mutable QHash<int, QRawFont> sizes;
-    // The glyphs' advances in font units, from the file's own tables; empty when they
-    // do not read.
-    std::vector<quint16> advances;
+    // The font's bytes (the mapping, or what was read), shared with base, and where
+    // its "hmtx" table holds the glyphs' advances; no table when they do not read.
+    QByteArray bytes;
+    qsizetype advances = 0;
+    int advanceCount = 0;
     int unitsPerEm = 0;
 };
 
-quint16 bigEndian16(const QByteArray& table, qsizetype at) {
-    return quint16((uchar(table.at(at)) << 8) | uchar(table.at(at + 1)));
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int size) {
+    quint32 v = 0;
+    for (int i = 0; i < size; ++i) v = (v << 8) | uchar(bytes.at(at + i));
+    return v;
 }
 
-// The advances of "hmtx", as many as "hhea" says it holds; the glyphs past them share
-// the last one's.
-void readAdvances(IconFont& f) {
-    const QByteArray head = f.base.fontTable("head");
-    const QByteArray hhea = f.base.fontTable("hhea");
-    const QByteArray hmtx = f.base.fontTable("hmtx");
-    if (head.size() < 20 || hhea.size() < 36) return;
-    const int unitsPerEm = bigEndian16(head, 18);
-    const int count = bigEndian16(hhea, 34);
-    if (unitsPerEm <= 0 || count <= 0 || hmtx.size() < qsizetype(count) * 4) return;
-    f.advances.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) f.advances.push_back(bigEndian16(hmtx, qsizetype(i) * 4));
+// Where a table of the font starts, checked to hold size bytes; 0 when it does not.
+qsizetype fontTable(const QByteArray& bytes, const char (&tag)[5], qsizetype size) {
+    if (bytes.size() < 12) return 0;
+    const int tables = int(bigEndian(bytes, 4, 2));
+    for (int i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + qsizetype(i) * 16;
+        if (record + 16 > bytes.size()) return 0;
+        if (std::memcmp(bytes.constData() + record, tag, 4) != 0) continue;
+        const qsizetype offset = bigEndian(bytes, record + 8, 4);
+        const qsizetype length = bigEndian(bytes, record + 12, 4);
+        return length >= size && offset > 0 && offset + size <= bytes.size() ? offset : 0;
+    }
+    return 0;
+}
+
+// "hmtx" holds as many advances as "hhea" says; the glyphs past them share the last one.
+void findAdvances(IconFont& f) {
+    const qsizetype head = fontTable(f.bytes, "head", 20);
+    const qsizetype hhea = fontTable(f.bytes, "hhea", 36);
+    if (!head || !hhea) return;
+    const int unitsPerEm = int(bigEndian(f.bytes, head + 18, 2));
+    const int count = int(bigEndian(f.bytes, hhea + 34, 2));
+    const qsizetype hmtx = fontTable(f.bytes, "hmtx", qsizetype(count) * 4);
+    if (unitsPerEm <= 0 || count <= 0 || !hmtx) return;
+    f.advances = hmtx;
+    f.advanceCount = count;
     f.unitsPerEm = unitsPerEm;
 }
 
@@ -81,7 +99,8 @@ const IconFont& iconFont() {
                 if (base.isValid()) {
                     f.base = base;
                     f.file = std::move(file);
-                    readAdvances(f);
+                    f.bytes = bytes;
+                    findAdvances(f);
                     return f;
                 }
             }
@@ -124,15 +143,20 @@ QRawFont MaterialIcons::rawFont(qreal pixelSize) {
     return raw;
 }
 
-qreal MaterialIcons::advance(const QRawFont& font, quint32 glyph) {
+std::optional<qreal> MaterialIcons::tableAdvance(const QRawFont& font, quint32 glyph) {
     const IconFont& f = iconFont();
     const int px = qRound(font.pixelSize());
-    if (!f.advances.empty() && font.pixelSize() == px) {
-        const qint64 units = f.advances[std::min<size_t>(glyph, f.advances.size() - 1)];
-        // A whole number of pixels is what the font engine's rounding gives too; it would
-        // load the glyph's outline to say so, and then again to draw it.
-        if (units * px % f.unitsPerEm == 0) return qreal(units * px / f.unitsPerEm);
-    }
+    if (!f.advances || font.pixelSize() != px) return std::nullopt;
+    const qint64 units = bigEndian(
+        f.bytes, f.advances + qsizetype(std::min<quint32>(glyph, f.advanceCount - 1)) * 4, 2);
+    // A whole number of pixels is what the font engine's rounding gives too.
+    if (units * px % f.unitsPerEm != 0) return std::nullopt;
+    return qreal(units * px / f.unitsPerEm);
+}
+
+qreal MaterialIcons::advance(const QRawFont& font, quint32 glyph) {
+    // The font engine would load the glyph's outline to say, and then again to draw it.
+    if (const std::optional<qreal> a = tableAdvance(font, glyph)) return *a;
     return font.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x();
 }
 

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QRawFont>
 #include <QString>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -66,6 +67,9 @@ public:
     static QRawFont rawFont(qreal pixelSize);
     // A glyph's advance across in a size of rawFont, as the font engine gives it.
     static qreal advance(const QRawFont& font, quint32 glyph);
+    // The same read from the font file's own tables, when it is a whole number of
+    // pixels there; none otherwise, or without the file.
+    static std::optional<qreal> tableAdvance(const QRawFont& font, quint32 glyph);
 
     // An icon that paints the glyph in the colour at any size (greyed when disabled).
     static QIcon icon(char32_t glyph, const QColor& color = Qt::white);

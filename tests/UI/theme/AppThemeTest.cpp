@@ -60,7 +60,8 @@ TEST(AppTheme, MaterialIconFontIsFoundAndPaints) {
 }
 
 // Icons are centred by an advance read from the font's own tables, where the font
-// engine would load each glyph's outline for it: the two must agree on every icon.
+// engine would load each glyph's outline for it: every icon's must be read there, and
+// agree with the engine's.
 TEST(AppTheme, MaterialIconAdvancesAreTheFontEngines) {
     ASSERT_TRUE(MaterialIcons::available());
     int compared = 0;
@@ -70,8 +71,9 @@ TEST(AppTheme, MaterialIconAdvancesAreTheFontEngines) {
         for (char32_t cp = 0xE000; cp <= 0xF8FF; ++cp) {
             const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&cp, 1));
             if (glyphs.isEmpty() || glyphs.first() == 0) continue;
-            ASSERT_EQ(MaterialIcons::advance(font, glyphs.first()),
-                      font.advancesForGlyphIndexes(glyphs).value(0).x())
+            const std::optional<qreal> read = MaterialIcons::tableAdvance(font, glyphs.first());
+            ASSERT_TRUE(read.has_value()) << std::hex << static_cast<quint32>(cp) << std::dec;
+            ASSERT_EQ(*read, font.advancesForGlyphIndexes(glyphs).value(0).x())
                 << std::hex << static_cast<quint32>(cp) << std::dec << " at " << px;
             ++compared;
         }
