@@ -211,12 +211,36 @@ TEST_F(TrackDataTest, AFaultySetlistFileKeepsTheTracksAndIsKeptAside) {
     EXPECT_TRUE(keptAside(dir.path(), "tracks.json").empty());
 }
 
-TEST_F(TrackDataTest, SetlistsWithoutTracksFileAndUnknownUuids) {
+TEST_F(TrackDataTest, SetlistsWithoutTracksFileAreReadAndKeptByTheNextChange) {
     load();
-    EXPECT_TRUE(loadFiles(std::nullopt, kSetlists).setlists.empty())
-        << "setlists are read only after a track file";
+    TrackData& d = loadFiles(std::nullopt, R"([{"name":"Gig","tracks":[]},{"tracks":[]}])");
+    ASSERT_EQ(d.setlists.size(), 2u) << "read on their own";
+    EXPECT_EQ(d.setlists[0]->name, "Gig");
+    EXPECT_EQ(d.setlists[1]->name, "Untitled");
+    EXPECT_TRUE(d.tracks.empty());
+    d.addSetlist("New");
+    FileRewriter::waitAllIdle();
+    EXPECT_EQ(readFileBytes(setlistsPath()),
+              R"([{"name":"Gig","tracks":[]},{"name":"Untitled","tracks":[]},)"
+              R"({"name":"New","tracks":[]}])");
+    EXPECT_FALSE(QFileInfo::exists(tracksPath())) << "nothing asked for a track file";
+
+    // The tracks are gone, so their items cannot be played; the setlists themselves stay.
+    QFile::remove(setlistsPath());
+    TrackData& again = loadFiles(std::nullopt, kSetlists);
+    ASSERT_EQ(again.setlists.size(), 1u);
+    EXPECT_EQ(again.setlists[0]->name, "Gig");
+    EXPECT_TRUE(again.setlists[0]->items.empty());
 
     QFile::remove(setlistsPath());
+    TrackData& broken = loadFiles(std::nullopt, R"([{"name":"No tracks"}])");
+    EXPECT_TRUE(broken.setlists.empty());
+    EXPECT_EQ(keptAside(dir.path(), "setlists.json").size(), 1u)
+        << "a faulty file is set aside before a change could write over it";
+}
+
+TEST_F(TrackDataTest, SetlistsWithUnknownUuids) {
+    load();
     TrackData& d =
         loadFiles(kTracks, R"([{"tracks":["nobody","11111111-1111-4111-8111-111111111111"]}])");
     ASSERT_EQ(d.setlists.size(), 1u);

@@ -83,14 +83,16 @@ void TrackData::load() {
             std::vector<JamTrackPtr> read;
             for (const Json& item : list) read.push_back(JamTrack::fromJson(item));
             tracks = std::move(read);
-            if (DataFileReader::exists(_setlistsFile)) {
-                failing = _setlistsFile;
-                const Json sl = readArray(_setlistsFile);
-                auto resolve = [this](const QString& u) { return findByUuid(u); };
-                std::vector<SetlistPtr> readLists;
-                for (const Json& item : sl) readLists.push_back(Setlist::fromJson(item, resolve));
-                setlists = std::move(readLists);
-            }
+        }
+        // Read without a track file too: the next change of a setlist writes the file
+        // whole, and one never read would be written over with nothing.
+        if (DataFileReader::exists(_setlistsFile)) {
+            failing = _setlistsFile;
+            const Json sl = readArray(_setlistsFile);
+            auto resolve = [this](const QString& u) { return findByUuid(u); };
+            std::vector<SetlistPtr> readLists;
+            for (const Json& item : sl) readLists.push_back(Setlist::fromJson(item, resolve));
+            setlists = std::move(readLists);
         }
     } catch (const std::exception& e) {
         const QString reason = json_util::boundedError(e.what());
