@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <map>
+#include <vector>
 
 #include "audio/online_sources/VideoSiteClient.h"
 
@@ -23,12 +24,26 @@ public:
     void search(const QString& query,
                 ResultCallback<std::vector<VideoSearchResult>> done) override {
         searches << query;
+        if (holdSearches) {
+            heldSearches.push_back(std::move(done));
+            return;
+        }
         if (!searchError.isEmpty())
             done(Result<std::vector<VideoSearchResult>>::failure(searchError));
         else
             done(Result<std::vector<VideoSearchResult>>::success(results));
     }
 
+    // Answers the held searches with the results.
+    void releaseSearches() {
+        std::vector<ResultCallback<std::vector<VideoSearchResult>>> held;
+        held.swap(heldSearches);
+        for (auto& done : held) done(Result<std::vector<VideoSearchResult>>::success(results));
+    }
+
+    // Searches wait for releaseSearches (a program that hangs).
+    bool holdSearches = false;
+    std::vector<ResultCallback<std::vector<VideoSearchResult>>> heldSearches;
     std::map<QString, VideoStreamManifest> manifests;
     std::vector<VideoSearchResult> results;
     QString searchError;

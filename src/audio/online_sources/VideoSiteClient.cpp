@@ -5,7 +5,10 @@
 namespace {
 
 QString noClient() {
-    return QStringLiteral("No video-site client on this system");
+    // Says what would mend it: the program is the user's own to install.
+    return QStringLiteral(
+        "No video-site client on this system: install yt-dlp (sudo apt-get install yt-dlp, "
+        "or pipx install yt-dlp for a current release)");
 }
 
 class NullVideoSiteClient final : public VideoSiteClient {

@@ -238,6 +238,11 @@ TEST_F(YtDlpVideoSiteClientTest, RunsStillGoingAreKilledWhenTheClientGoes) {
     EXPECT_FALSE(answered);
 }
 
+// Without the program the user is told what to install.
+const QString kNoClient = QStringLiteral(
+    "No video-site client on this system: install yt-dlp (sudo apt-get install yt-dlp, or pipx "
+    "install yt-dlp for a current release)");
+
 TEST_F(YtDlpVideoSiteClientTest, TheClientIsInstalledOnlyWhenYtDlpIsOnPath) {
     QObject owner;
     {
@@ -247,7 +252,7 @@ TEST_F(YtDlpVideoSiteClientTest, TheClientIsInstalledOnlyWhenYtDlpIsOnPath) {
         std::optional<QString> error;
         VideoSiteClient::instance().search(QStringLiteral("blues"),
                                            [&](const auto& r) { error = r.error; });
-        EXPECT_EQ(error, QStringLiteral("No video-site client on this system"));
+        EXPECT_EQ(error, kNoClient);
     }
     {
         PathIs path(fake.folder() + QStringLiteral(":") + QString::fromUtf8(qgetenv("PATH")));
@@ -264,7 +269,7 @@ TEST_F(YtDlpVideoSiteClientTest, TheClientIsInstalledOnlyWhenYtDlpIsOnPath) {
     std::optional<QString> error;
     VideoSiteClient::instance().search(QStringLiteral("blues"),
                                        [&](const auto& r) { error = r.error; });
-    EXPECT_EQ(error, QStringLiteral("No video-site client on this system"));
+    EXPECT_EQ(error, kNoClient);
 }
 
 TEST_F(YtDlpVideoSiteClientTest, AProgramThatCannotStartFailsTheRequest) {

@@ -13,7 +13,7 @@ constexpr int kPlayIconSize = 30;
 }  // namespace
 
 OnlineResultRow::OnlineResultRow(const QString& artist, const QString& title, QWidget* parent)
-    : JamListRow(artist, title, parent) {
+    : JamListRow(title, artist, parent) {
     setInsets(8, 8, 12);
     setPressFeedback(true);
 

@@ -6,9 +6,9 @@ class QStackedWidget;
 class QToolButton;
 class ProgressSpinner;
 
-// One result of an online search: a list row with the artist over the title, led by a
-// play button that previews the result. Reports taps and long presses; the screen
-// decides.
+// One result of an online search: a list row with the title over the artist (the title
+// is what the user looks for), led by a play button that previews the result. Reports
+// taps and long presses; the screen decides.
 class OnlineResultRow : public JamListRow {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -24,6 +25,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
 
 namespace {
@@ -98,9 +100,21 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
 
     auto* spinnerPage = new QWidget(_area);
     auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addStretch(1);
     _spinner = new ProgressSpinner(48, spinnerPage);
     _spinner->setColor(AppColors::blue);
     spinnerLayout->addWidget(_spinner, 0, Qt::AlignCenter);
+    _stillWorking = new QLabel(QStringLiteral("Still searching…"), spinnerPage);
+    _stillWorking->setAlignment(Qt::AlignCenter);
+    _stillWorking->setPalette(grey);
+    _stillWorking->hide();
+    spinnerLayout->addWidget(_stillWorking, 0, Qt::AlignCenter);
+    _cancel = new QPushButton(QStringLiteral("Cancel"), spinnerPage);
+    _cancel->setMinimumSize(96, 40);
+    _cancel->hide();
+    connect(_cancel, &QPushButton::clicked, this, &OnlineSearchScreen::cancelSearch);
+    spinnerLayout->addWidget(_cancel, 0, Qt::AlignCenter);
+    spinnerLayout->addStretch(1);
     _area->addWidget(spinnerPage);
     column->addWidget(_area, 1);
 
@@ -204,6 +218,12 @@ void OnlineSearchScreen::search() {
     refresh();
     const int run = ++_searchRun;
     QPointer<OnlineSearchScreen> self(this);
+    // A search that hangs (the video site's program can) says so and can be given up.
+    _stillWorkingTimer = Scheduler::instance().singleShot(stillWorkingMs, [self, run] {
+        if (!self || run != self->_searchRun || !self->_searching) return;
+        self->_stillWorking->show();
+        self->_cancel->show();
+    });
     _source->getSearchResults(query, [self, run](const Result<OnlineTracks>& r) {
         if (!self || run != self->_searchRun) return;
         self->_searching = false;
@@ -215,6 +235,13 @@ void OnlineSearchScreen::search() {
         self->rebuildRows();
         self->refresh();
     });
+}
+
+void OnlineSearchScreen::cancelSearch() {
+    if (!_searching) return;
+    ++_searchRun;  // its answer, when it comes, is dropped
+    _searching = false;
+    refresh();
 }
 
 void OnlineSearchScreen::rebuildRows() {
@@ -236,6 +263,11 @@ void OnlineSearchScreen::rebuildRows() {
 
 void OnlineSearchScreen::refresh() {
     _area->setCurrentIndex(_searching ? 1 : 0);
+    if (!_searching) {
+        _stillWorkingTimer.cancel();
+        _stillWorking->hide();
+        _cancel->hide();
+    }
     _empty->setVisible(!_searching && _results.isEmpty() && _searchRun > 0);
     _list->setVisible(!_empty->isVisible());
     for (int i = 0; i < _list->rowCount(); ++i) {

@@ -9,6 +9,7 @@
 #include "UI/widgets/common/OrderedSelection.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/online_sources/OnlineSource.h"
+#include "utilities/Scheduler.h"
 
 class AudioPlayer;
 class OnlineResultRow;
@@ -18,6 +19,7 @@ class QAbstractButton;
 class QCompleter;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 class QStackedWidget;
 class QStringListModel;
@@ -30,6 +32,8 @@ class OnlineSearchScreen : public WindowPage {
     Q_OBJECT
 public:
     using Chosen = std::function<void(const OnlineTracks& tracks)>;
+    // A search still running after this long says so and offers to cancel it.
+    static constexpr qint64 stillWorkingMs = 5000;
 
     explicit OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWidget* parent = nullptr);
     ~OnlineSearchScreen() override;
@@ -42,6 +46,8 @@ public:
     // What the field's submit, a row's tap, long press and play button, the add button
     // and the preview's close button do.
     void search();
+    // Gives up the search under way: the screen stops waiting for its answer.
+    void cancelSearch();
     void pick(int index);
     void toggle(int index);
     void addSelected();
@@ -62,6 +68,8 @@ public:
     QLineEdit* searchField() const { return _field; }
     QCompleter* completer() const { return _completer; }
     ProgressSpinner* spinner() const { return _spinner; }
+    QLabel* stillWorkingText() const { return _stillWorking; }
+    QPushButton* cancelButton() const { return _cancel; }
     QLabel* emptyLabel() const { return _empty; }
     OnlineResultRow* row(int index) const;
     QAbstractButton* addButton() const;
@@ -104,6 +112,9 @@ private:
     RowList* _list;
     QLabel* _empty;
     ProgressSpinner* _spinner;
+    QLabel* _stillWorking;
+    QPushButton* _cancel;
+    TimerHandle _stillWorkingTimer;
     QWidget* _previewBar;
     QSlider* _slider;
     QLabel* _time;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -116,13 +117,47 @@ protected:
     int closed = 0;
 };
 
+TEST_F(OnlineSearchScreenTest, AHangingSearchSaysItIsStillWorkingAndCanBeCancelled) {
+    open(std::make_shared<YoutubeSource>());
+    videos.holdSearches = true;
+    screen->searchField()->setText("slow blues");
+    QTest::keyClick(screen->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(screen->isSearching());
+    clock.advance(OnlineSearchScreen::stillWorkingMs - 1);
+    EXPECT_FALSE(screen->cancelButton()->isVisible()) << "a usual search just spins";
+    clock.advance(1);
+    EXPECT_TRUE(screen->spinner()->isVisible());
+    EXPECT_TRUE(screen->stillWorkingText()->isVisible());
+    ASSERT_TRUE(screen->cancelButton()->isVisible());
+
+    screen->cancelButton()->click();
+    EXPECT_FALSE(screen->isSearching());
+    EXPECT_FALSE(screen->spinner()->isVisible());
+    EXPECT_FALSE(screen->cancelButton()->isVisible());
+    EXPECT_TRUE(screen->emptyLabel()->isVisible());
+    // The given-up answer, when it comes at last, changes nothing.
+    videos.releaseSearches();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->results().isEmpty());
+
+    // The next search starts afresh: no "still working" until it is slow too.
+    QTest::keyClick(screen->searchField(), Qt::Key_Return);
+    EXPECT_FALSE(screen->stillWorkingText()->isVisible());
+    videos.releaseSearches();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isSearching(); }));
+    EXPECT_EQ(screen->results().size(), 6);
+    clock.advance(OnlineSearchScreen::stillWorkingMs);
+    EXPECT_FALSE(screen->cancelButton()->isVisible());
+}
+
 TEST_F(OnlineSearchScreenTest, SelectedResultsComeBackInTheOrderOfSelection) {
     open(std::make_shared<YoutubeSource>());
     EXPECT_EQ(screen->title(), "Youtube");
     searchFor("slow blues");
     ASSERT_EQ(screen->results().size(), 6);
-    EXPECT_EQ(screen->row(2)->title(), "Channel 2");
-    EXPECT_EQ(screen->row(2)->subtitle(), "Jam 2");
+    // The title is what the user looks for; the channel says whose it is.
+    EXPECT_EQ(screen->row(2)->title(), "Jam 2");
+    EXPECT_EQ(screen->row(2)->subtitle(), "Channel 2");
 
     longPress(3);
     EXPECT_TRUE(screen->multiSelect());
@@ -284,8 +319,8 @@ TEST_F(OnlineSearchScreenTest, GuitarSiteSearchShowsItsRowsAndClearsTheSpinnerOn
     EXPECT_FALSE(screen->spinner()->isVisible());
     EXPECT_EQ(server.requests, QStringList{"/search.php?query=blues%20rock"});
     ASSERT_EQ(screen->results().size(), 2);
-    EXPECT_EQ(screen->row(1)->title(), "Artist 1");
-    EXPECT_EQ(screen->row(1)->subtitle(), "Texas Flood");
+    EXPECT_EQ(screen->row(1)->title(), "Texas Flood");
+    EXPECT_EQ(screen->row(1)->subtitle(), "Artist 1");
     EXPECT_FALSE(screen->emptyLabel()->isVisible());
 
     searchFor("nothing");  // 404
