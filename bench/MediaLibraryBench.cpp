@@ -2,20 +2,29 @@
 // with TagLib reading the same tags of the same files alone (FileRef, tag() and
 // properties() per file: no folder walk, no grouping, no worker thread). Once with WAV
 // files, once with MP3, Ogg Vorbis and FLAC files in turn.
+// Then the first listing as the user waits for it: the media library browser opened on
+// a folder of 5,000 tagged songs until its artists are listed and painted, beside a bare
+// loop that walks the same folder and reads each file's tags with TagLib.
 
 #include <benchmark/benchmark.h>
 #include <fileref.h>
 #include <tag.h>
 #include <tpropertymap.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "BenchStats.h"
+#include "UI/pages/jamTracks/MediaLibraryBrowser.h"
+#include "UI/pages/jamTracks/RowList.h"
+#include "UI/widgets/common/WindowPage.h"
 #include "audio/media_library/FolderMediaLibrary.h"
 #include "audio/media_library/MediaCatalog.h"
 #include "support/EventLoopWait.h"
@@ -37,11 +46,12 @@ struct Folder {
 
 // The songs of the folder, files named with suffix in turn: artist a's album b holds
 // songs 1 to 10, every tenth without an artist tag, as collections have.
-std::unique_ptr<Folder> makeFolder(std::initializer_list<const char*> suffixes) {
+std::unique_ptr<Folder> makeFolder(std::initializer_list<const char*> suffixes,
+                                   int artists = kArtists) {
     auto f = std::make_unique<Folder>();
     const std::vector<const char*> suffix(suffixes);
     size_t n = 0;
-    for (int a = 0; a < kArtists; ++a)
+    for (int a = 0; a < artists; ++a)
         for (int b = 0; b < kAlbumsPerArtist; ++b)
             for (int s = 1; s <= kSongsPerAlbum; ++s, ++n) {
                 const music::Song song{QString("Artist %1/Album %2/%3 song%4")
@@ -66,6 +76,34 @@ const Folder& wavFolder() {
 const Folder& mp3OggFlacFolder() {
     static const std::unique_ptr<Folder> f = makeFolder({".mp3", ".ogg", ".flac"});
     return *f;
+}
+
+constexpr int kListingArtists = 125;  // 5,000 songs
+
+const Folder& listingFolder() {
+    static const std::unique_ptr<Folder> f =
+        makeFolder({".mp3", ".ogg", ".flac", ".wav"}, kListingArtists);
+    return *f;
+}
+
+// The folder walked as a plain program walks it, then every audio file's tags read.
+size_t walkAndReadTags(const QString& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(QFile::encodeName(folder).toStdString()))
+        if (e.is_regular_file() &&
+            MediaCatalog::isAudioFileName(QString::fromStdString(e.path().filename().string())))
+            files.push_back(e.path().string());
+    size_t chars = 0;
+    for (const std::string& path : files) {
+        TagLib::FileRef ref(path.c_str(), false);
+        if (ref.isNull() || !ref.tag()) continue;
+        const TagLib::Tag* tag = ref.tag();
+        chars += tag->title().size() + tag->artist().size() + tag->album().size() + tag->track();
+        const TagLib::PropertyMap props = ref.file()->properties();
+        chars += props.contains("ALBUMARTIST") ? 1 : 0;
+    }
+    return chars;
 }
 
 // What the scan reads of each file, with nothing around it.
@@ -136,5 +174,63 @@ void MediaLibraryScanMp3OggFlacVsTagLib(benchmark::State& state) {
     scanVsTagLib(state, mp3OggFlacFolder());
 }
 BENCHMARK(MediaLibraryScanMp3OggFlacVsTagLib)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The first listing: from opening the browser on a library not yet read to its artists
+// listed and painted, the tags module loaded by the first round as in a fresh run (the
+// bare loop's TagLib is linked in, loaded before any round). Five rounds, the two in
+// turn within each, so the machine's load meets both alike.
+void MediaLibraryFirstListingVsWalkAndTagLib(benchmark::State& state) {
+    const Folder& f = listingFolder();
+    if (!f.ok || f.files.size() != kListingArtists * kAlbumsPerArtist * kSongsPerAlbum) {
+        state.SkipWithError("could not generate the music folder");
+        return;
+    }
+    QWidget window;
+    window.resize(480, 800);
+    window.show();
+    std::vector<double> listings, bare;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(walkAndReadTags(f.dir.path()));
+        bare.push_back(msSince(t));
+
+        FolderMediaLibrary lib(f.dir.path());
+        MediaLibrary::setInstance(&lib);
+        MediaLibraryBrowser::artists().clear();
+        t = std::chrono::steady_clock::now();
+        auto* browser = new MediaLibraryBrowser();
+        WindowPage::open(&window, browser);
+        if (!spinUntil([&] { return browser->isReady(); }, 60000)) {
+            state.SkipWithError("the listing did not finish");
+            return;
+        }
+        QApplication::processEvents();
+        browser->list()->viewport()->repaint();
+        listings.push_back(msSince(t));
+        if (browser->shownArtists().size() != kListingArtists + 1)
+            state.SkipWithError("wrong number of artists");
+        browser->closePage();
+        QApplication::processEvents();
+        MediaLibrary::setInstance(nullptr);
+    }
+    MediaLibraryBrowser::artists().clear();
+    auto [listMin, listMax] = std::minmax_element(listings.begin(), listings.end());
+    auto [bareMin, bareMax] = std::minmax_element(bare.begin(), bare.end());
+    std::vector<double> ratios;
+    for (size_t i = 0; i < listings.size(); ++i) ratios.push_back(listings[i] / bare[i]);
+    auto [ratioLow, ratioHigh] = std::minmax_element(ratios.begin(), ratios.end());
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["files"] = double(f.files.size());
+    state.counters["listing_ms_min"] = *listMin;
+    state.counters["listing_ms_max"] = *listMax;
+    state.counters["walk_taglib_ms_min"] = *bareMin;
+    state.counters["walk_taglib_ms_max"] = *bareMax;
+    state.counters["ratio_median"] = sorted[sorted.size() / 2];
+    state.counters["ratio_round_lo"] = *ratioLow;
+    state.counters["ratio_round_hi"] = *ratioHigh;
+    // The target: the listing within 1.1 times the bare loop.
+}
+BENCHMARK(MediaLibraryFirstListingVsWalkAndTagLib)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

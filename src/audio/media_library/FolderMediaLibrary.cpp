@@ -1,5 +1,7 @@
 #include "audio/media_library/FolderMediaLibrary.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -63,17 +65,28 @@ void FolderMediaLibrary::scanThen(Query query) {
     const QString folder = _folder;
     auto cancel = _cancel;
     _scan = QtConcurrent::run([self, folder, cancel] {
-        const QStringList files = MediaCatalog::audioFiles(folder);
-        auto progress = [self](int done, int total) {
+        auto progress = [self](int done, int total, const QStringList& newArtists) {
             QMetaObject::invokeMethod(
-                self, [self, done, total] { Q_EMIT self->scanProgress(done, total); },
+                self,
+                [self, done, total, newArtists] {
+                    if (!newArtists.isEmpty()) Q_EMIT self->artistsFound(newArtists);
+                    Q_EMIT self->scanProgress(done, total);
+                },
                 Qt::QueuedConnection);
         };
         auto catalog = std::make_shared<const MediaCatalog>(
-            MediaCatalog::build(files, progress, cancel.get()));
+            MediaCatalog::scan(folder, progress, cancel.get()));
         QMetaObject::invokeMethod(
             self, [self, catalog] { self->onScanned(catalog); }, Qt::QueuedConnection);
     });
+}
+
+QString FolderMediaLibrary::emptyText() const {
+    const QString where = QDir::toNativeSeparators(_folder);
+    if (_folder.isEmpty()) return QStringLiteral("This system names no Music folder");
+    if (!QFileInfo(_folder).isDir())
+        return QStringLiteral("No songs: there is no folder %1").arg(where);
+    return QStringLiteral("No songs found in %1").arg(where);
 }
 
 void FolderMediaLibrary::onScanned(std::shared_ptr<const MediaCatalog> catalog) {

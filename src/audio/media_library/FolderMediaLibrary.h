@@ -25,6 +25,7 @@ public:
     void queryArtists(Answer done) override;
     void queryAlbums(const QString& artist, Answer done) override;
     void querySongs(const QString& albumId, Answer done) override;
+    QString emptyText() const override;
 
     // What the user is told when a scan can read no song at all, for problem (the tags
     // module is missing).

@@ -8,9 +8,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <future>
 
 #include "platform/RuntimeModules.h"
 
@@ -27,18 +29,27 @@ const QSet<QString>& audioSuffixes() {
     return s;
 }
 
-// Fully encoded, so a space, "#" or "%" in a folder name reaches the player as it is.
-QString fileUri(const QString& path) {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
+// The folders a walk has entered, by device and inode: a folder reached again through a
+// link (a loop of links, or two links to one folder) is that folder, whatever its path.
+using Visited = QSet<QPair<quint64, quint64>>;
 
-// Adds the readable audio files in the open folder dirFd (closed here) and in its
-// sub-folders; prefix is the folder's path, ending in "/". Entries are looked up relative
-// to their folder: a lookup of each song's whole path would cost more than listing it.
-// Hidden files and folders (a leading ".") are left out, as are links to folders (so a
-// loop of links cannot trap the scan), links that lead nowhere, and whatever is neither
-// a file nor a folder (a pipe would block the tag reader).
-void collectAudioFiles(int dirFd, const QString& prefix, QStringList& out) {
+// Adds the audio files in the open folder dirFd (closed here) and in its sub-folders;
+// prefix is the folder's path, ending in "/". Entries are looked up relative to their
+// folder: a lookup of each song's whole path would cost more than listing it. Links are
+// followed, to folders too: a collection kept on another disk is often linked in. A
+// folder already entered is not entered again. Hidden files and folders (a leading
+// ".") are left out, as are links that lead nowhere and whatever is neither a file nor
+// a folder (a pipe would block the tag reader). Whether a file can be read is for the
+// tag reader to find: asking here costs a call per song.
+void collectAudioFiles(int dirFd, const QString& prefix, Visited& visited, QStringList& out) {
+    struct stat self;
+    const bool entered = ::fstat(dirFd, &self) != 0 ||
+                         visited.contains({quint64(self.st_dev), quint64(self.st_ino)});
+    if (entered) {
+        ::close(dirFd);
+        return;
+    }
+    visited.insert({quint64(self.st_dev), quint64(self.st_ino)});
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);
@@ -49,30 +60,26 @@ void collectAudioFiles(int dirFd, const QString& prefix, QStringList& out) {
         if (name[0] == '.') continue;
         unsigned char type = entry->d_type;
         struct stat st;
-        if (type == DT_UNKNOWN) {
-            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode)   ? DT_DIR
-                   : S_ISLNK(st.st_mode) ? DT_LNK
-                   : S_ISREG(st.st_mode) ? DT_REG
-                                         : DT_UNKNOWN;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            // A link counts as what it leads to.
+            const int flags = type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
+            if (::fstatat(dirFd, name, &st, flags) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        if (type == DT_LNK)
-            type = ::fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         if (type == DT_DIR) {
-            const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) collectAudioFiles(sub, prefix + QFile::decodeName(name) + u'/', out);
+            const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub >= 0)
+                collectAudioFiles(sub, prefix + QFile::decodeName(name) + u'/', visited, out);
         } else if (type == DT_REG) {
             const QString fileName = QFile::decodeName(name);
-            if (MediaCatalog::isAudioFileName(fileName) && ::faccessat(dirFd, name, R_OK, 0) == 0)
-                out.append(prefix + fileName);
+            if (MediaCatalog::isAudioFileName(fileName)) out.append(prefix + fileName);
         }
     }
     ::closedir(dir);
 }
 
 bool lessCaseless(const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    return MediaLibrary::listedBefore(a, b);
 }
 
 }  // namespace
@@ -83,13 +90,32 @@ bool MediaCatalog::isAudioFileName(const QString& fileName) {
     return audioSuffixes().contains(fileName.mid(dot + 1).toLower());
 }
 
+QString MediaCatalog::audioNameFilter() {
+    QStringList suffixes(audioSuffixes().begin(), audioSuffixes().end());
+    suffixes.sort();
+    for (QString& s : suffixes) s.prepend(QStringLiteral("*."));
+    return QStringLiteral("Audio files (%1)").arg(suffixes.join(u' '));
+}
+
+QString MediaCatalog::songUri(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+MediaRecord MediaCatalog::songRecord(const Song& s) {
+    return {{QStringLiteral("title"), s.title},
+            {QStringLiteral("artist"), s.artist},
+            {QStringLiteral("album"), s.album},
+            {QStringLiteral("_uri"), songUri(s.path)}};
+}
+
 QStringList MediaCatalog::audioFiles(const QString& folder) {
     QStringList out;
     if (folder.isEmpty()) return out;
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return out;
-    collectAudioFiles(fd, folder.endsWith(u'/') ? folder : folder + u'/', out);
+    Visited visited;
+    collectAudioFiles(fd, folder.endsWith(u'/') ? folder : folder + u'/', visited, out);
     out.sort();
     return out;
 }
@@ -125,28 +151,60 @@ std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path, Re
 MediaCatalog MediaCatalog::build(const QStringList& files,
                                  const std::function<void(int, int)>& progress,
                                  const std::atomic_bool* cancel) {
+    // An empty folder needs no reader, and has nothing the user could miss.
+    QString problem;
+    const ReadTagsFn read = files.isEmpty() ? nullptr : tagReader(&problem);
+    Progress report;
+    if (progress)
+        report = [&progress](int done, int total, const QStringList&) { progress(done, total); };
+    return build(files, read, problem, report, cancel);
+}
+
+MediaCatalog MediaCatalog::scan(const QString& folder, const Progress& progress,
+                                const std::atomic_bool* cancel) {
+    // Loading TagLib maps and relocates a few megabytes; the walk waits on the disk.
+    // Side by side, neither waits for the other.
+    QString problem;
+    auto loading = std::async(std::launch::async, [&problem] { return tagReader(&problem); });
+    const QStringList files = audioFiles(folder);
+    const ReadTagsFn read = loading.get();
+    // An empty folder has nothing the user could miss.
+    return build(files, read, files.isEmpty() ? QString() : problem, progress, cancel);
+}
+
+MediaCatalog MediaCatalog::build(const QStringList& files, ReadTagsFn read, const QString& problem,
+                                 const Progress& progress, const std::atomic_bool* cancel) {
     MediaCatalog catalog;
     const int total = int(files.size());
-    // An empty folder needs no reader, and has nothing the user could miss.
-    const ReadTagsFn read = total > 0 ? tagReader(&catalog._problem) : nullptr;
-    if (!read) {
+    if (!read || total == 0) {
         catalog._unreadable = total;
-        if (progress) progress(total, total);
+        catalog._problem = total > 0 ? problem : QString();
+        if (progress) progress(total, total, {});
         return catalog;
     }
     // About a hundred reports for a large folder; a report costs a hop to the window.
     const int every = std::max(1, total / 100);
     int reported = -1;
+    QSet<QString> artists;
+    QStringList found;
     for (int i = 0; i < total; ++i) {
         if (cancel && cancel->load()) break;
-        if (std::optional<Song> song = readTags(files.at(i), read))
+        if (std::optional<Song> song = readTags(files.at(i), read)) {
+            if (progress && !artists.contains(song->albumArtist)) {
+                artists.insert(song->albumArtist);
+                found.append(song->albumArtist);
+            }
             catalog.add(std::move(*song));
-        else
+        } else {
             ++catalog._unreadable;
-        if (progress && (i + 1) % every == 0) progress(reported = i + 1, total);
+        }
+        if (progress && (i + 1) % every == 0) {
+            progress(reported = i + 1, total, found);
+            found.clear();
+        }
     }
     catalog.sort();
-    if (progress && reported != total) progress(total, total);
+    if (progress && reported != total) progress(total, total, found);
     return catalog;
 }
 
@@ -223,11 +281,9 @@ MediaRecords MediaCatalog::songsOf(const QString& albumId) const {
     const Album& album = _albums[size_t(it.value())];
     for (int i : album.songs) {
         const Song& s = _songs[size_t(i)];
-        out.append({{QStringLiteral("title"), s.title},
-                    {QStringLiteral("artist"), s.artist},
-                    {QStringLiteral("album"), s.album},
-                    {QStringLiteral("album_id"), album.id},
-                    {QStringLiteral("_uri"), fileUri(s.path)}});
+        MediaRecord record = songRecord(s);
+        record.insert(QStringLiteral("album_id"), album.id);
+        out.append(std::move(record));
     }
     return out;
 }

@@ -25,10 +25,18 @@ public:
         QString path;
     };
 
-    // The audio files under folder, sub-folders included (links to folders are not
-    // followed, so a loop of links cannot trap the scan), in path order.
+    // The audio files under folder, sub-folders and linked folders included (a folder
+    // reached again through a link is not entered twice, so a loop of links cannot trap
+    // the scan), in path order.
     static QStringList audioFiles(const QString& folder);
     static bool isAudioFileName(const QString& fileName);
+    // The audio types for an open-file dialog: "Audio files (*.mp3 *.flac ...)".
+    static QString audioNameFilter();
+    // The record of one song as songsOf gives it, without an album id.
+    static MediaRecord songRecord(const Song& song);
+    // The address a song's record holds for the player: fully encoded, so a space, "#"
+    // or "%" in a folder name reaches the player as it is.
+    static QString songUri(const QString& path);
     // The tags of one file; nothing when TagLib cannot read it (damaged or not audio).
     // A missing artist or album becomes "<unknown>", a missing title the file's name.
     // Albums are listed under their album artist, so a compilation stays one album.
@@ -39,12 +47,22 @@ public:
     // be loaded, with problem (when given) saying why.
     static ReadTagsFn tagReader(QString* problem);
 
-    // Reads every file of files. progress gets (done, total) now and then and at the
-    // end; a set cancel flag stops the scan early. Without the tags module no file is
-    // read, and problem() says why.
+    // What a scan tells while it reads: (done, total) now and then and at the end, and
+    // with each report the artists found since the last one (in no order).
+    using Progress = std::function<void(int done, int total, const QStringList& newArtists)>;
+
+    // Reads every file of files. A set cancel flag stops the scan early. Without the
+    // tags module no file is read, and problem() says why.
     static MediaCatalog build(const QStringList& files,
                               const std::function<void(int, int)>& progress = {},
                               const std::atomic_bool* cancel = nullptr);
+    // The same with the reader given (nullptr: the tags module could not be loaded,
+    // for the reason problem).
+    static MediaCatalog build(const QStringList& files, ReadTagsFn read, const QString& problem,
+                              const Progress& progress, const std::atomic_bool* cancel);
+    // Walks folder and reads its songs, loading the tags module while it walks.
+    static MediaCatalog scan(const QString& folder, const Progress& progress,
+                             const std::atomic_bool* cancel);
 
     MediaRecords artists() const;
     MediaRecords albumsOf(const QString& artist) const;

@@ -19,6 +19,11 @@ MediaLibrary& MediaLibrary::instance() {
     return *own;
 }
 
+bool MediaLibrary::listedBefore(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
 void MediaLibrary::setInstance(MediaLibrary* library) {
     g_installed = library;
 }

@@ -21,6 +21,9 @@ public:
 
     // The name a song without an artist (or album) is listed under.
     static QString unknown() { return QStringLiteral("<unknown>"); }
+    // The order artists, albums and songs are listed in: by name ignoring case, then
+    // with case.
+    static bool listedBefore(const QString& a, const QString& b);
 
     // Every artist. Asks the source afresh each time (a library that scans rescans).
     virtual void queryArtists(Answer done) = 0;
@@ -28,6 +31,8 @@ public:
     virtual void queryAlbums(const QString& artist, Answer done) = 0;
     // The songs of the album with that "album_id".
     virtual void querySongs(const QString& albumId, Answer done) = 0;
+    // What an empty library tells the user: where it looked for songs.
+    virtual QString emptyText() const { return QStringLiteral("No songs found"); }
 
     // The library in use: the user's Music folder unless a test installed another one.
     static MediaLibrary& instance();
@@ -39,4 +44,7 @@ public:
 Q_SIGNALS:
     // While a scan runs: files read so far of the total found.
     void scanProgress(int done, int total);
+    // While a scan runs: artists found since the last report, in no order, so a list
+    // can fill in as the songs are read. The scan's answer holds them all.
+    void artistsFound(const QStringList& artists);
 };

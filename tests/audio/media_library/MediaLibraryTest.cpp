@@ -62,10 +62,15 @@ TEST_F(MediaLibraryTest, ScanGroupsSongsByArtistAndAlbumInOrder) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(64, 'x'));
     broken.close();
+    // An empty file is no song: listed, it would stop a setlist that reaches it.
+    for (const char* name : {"b/empty.mp3", "b/empty.ogg", "b/empty.flac", "b/empty.wav"}) {
+        QFile empty(file(name));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly)) << name;
+    }
 
     const MediaCatalog c = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
     EXPECT_EQ(c.songCount(), 7);
-    EXPECT_EQ(c.unreadable(), 1);
+    EXPECT_EQ(c.unreadable(), 5);
     // Case does not decide the order; the missing artist is listed as "<unknown>".
     // A compilation is listed under its album artist, its song keeps its own artist.
     EXPECT_EQ(values(c.artists(), "artist"),
@@ -160,7 +165,8 @@ TEST(MediaCatalogNames, AudioFilesAreKnownByTheirSuffixInAnyCase) {
 }
 
 // What a music folder holds besides songs: the walk lists the audio files of every
-// sub-folder and links to songs, and nothing a scan must not open or enter.
+// sub-folder, linked folder and links to songs, and nothing a scan must not open or
+// enter twice or at all.
 TEST(MediaCatalogWalk, ListsTheSongsOfEverySubFolderAndNothingElse) {
     QTemporaryDir dir;
     const QDir root(dir.path());
@@ -177,15 +183,27 @@ TEST(MediaCatalogWalk, ListsTheSongsOfEverySubFolderAndNothingElse) {
         ASSERT_TRUE(touch(rel)) << rel;
     ASSERT_TRUE(link(root.filePath("a/one.mp3"), "a/link to one.mp3"));
     ASSERT_TRUE(link(root.filePath("a/gone.mp3"), "a/dangling.mp3"));
-    // A link back up would be a loop; a link to another folder is not entered either.
+    // A collection kept elsewhere and linked in is listed through its link; a link back
+    // up is a loop, and a folder already listed is not listed again.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(elsewhere.path()).mkpath("Other Disk/Ünïcode"));
+    {
+        QFile f(elsewhere.path() + "/Other Disk/Ünïcode/far.ogg");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    }
+    ASSERT_TRUE(link(elsewhere.path() + "/Other Disk", "linked folder"));
     ASSERT_TRUE(link(dir.path(), "a/loop"));
-    ASSERT_TRUE(link(root.filePath("z"), "linked folder"));
+    ASSERT_TRUE(link(root.filePath("a/b"), "a/b/c/back to b"));
     // Opening a pipe for its tags would wait for a writer for ever.
     ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("a/pipe.mp3")).constData(), 0600), 0);
     ASSERT_TRUE(link(root.filePath("a/pipe.mp3"), "a/link to pipe.mp3"));
 
-    const QStringList expected = {"a/b/c/deep.FLAC", "a/link to one.mp3", "a/one.mp3",
-                                  "album.mp3/inside.ogg", "z/last.wav"};
+    const QStringList expected = {"a/b/c/deep.FLAC",
+                                  "a/link to one.mp3",
+                                  "a/one.mp3",
+                                  "album.mp3/inside.ogg",
+                                  "linked folder/Ünïcode/far.ogg",
+                                  "z/last.wav"};
     for (const QString& folder : {dir.path(), dir.path() + "/"}) {
         SCOPED_TRACE(folder.toStdString());
         QStringList want;

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -13,10 +15,13 @@
 #include "UI/pages/jamTracks/MediaRows.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ProgressSpinner.h"
 #include "UI/widgets/common/SearchTextField.h"
 
 namespace {
+
+constexpr char32_t kRefreshGlyph = 0xE5D5;
 
 // Pull-to-refresh with the mouse: a press on the list while it shows its top, dragged
 // down by pullDistance and let go. It watches the application's events (without taking
@@ -103,10 +108,44 @@ MediaLibraryBrowser::MediaLibraryBrowser(QWidget* parent)
     body()->addWidget(_list, 1);
     new PullToRefresh(_list, pullDistance, [this] { getArtists(true); });
 
+    _empty = media_rows::loadingLabel(this);
+    _empty->setObjectName(QStringLiteral("MediaLibraryEmpty"));
+    _empty->setWordWrap(true);
+    _empty->setContentsMargins(24, 0, 24, 0);
+    _empty->hide();
+    body()->addWidget(_empty, 1);
+
+    auto* refresh = new QToolButton();
+    refresh->setObjectName(QStringLiteral("MediaLibraryRefresh"));
+    refresh->setIcon(MaterialIcons::icon(kRefreshGlyph, AppColors::white));
+    refresh->setIconSize(QSize(24, 24));
+    refresh->setAutoRaise(true);
+    refresh->setFocusPolicy(Qt::NoFocus);
+    refresh->setToolTip(QStringLiteral("Look for new songs (F5)"));
+    refresh->setAccessibleName(QStringLiteral("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { getArtists(true); });
+    addBarWidget(refresh);
+    _refreshButton = refresh;
+    // The desktop's refresh keys, and F5 and Ctrl+R where it names others; a key given
+    // twice would make both shortcuts ambiguous, and neither would act.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Refresh);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)})
+        if (!keys.contains(key)) keys.append(key);
+    for (const QKeySequence& key : std::as_const(keys)) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { getArtists(true); });
+    }
+
     connect(_search, &QLineEdit::textChanged, this, &MediaLibraryBrowser::applyFilter);
     connect(&MediaLibrary::instance(), &MediaLibrary::scanProgress, this,
             &MediaLibraryBrowser::onProgress);
+    connect(&MediaLibrary::instance(), &MediaLibrary::artistsFound, this,
+            &MediaLibraryBrowser::insertArtists);
+    const bool known = !artists().isEmpty();
     getArtists(false);
+    // The songs may have changed since the list was read: read them again behind it.
+    if (known) getArtists(true);
 }
 
 void MediaLibraryBrowser::getArtists(bool refresh) {
@@ -114,7 +153,8 @@ void MediaLibraryBrowser::getArtists(bool refresh) {
         onArtistsReady();
         return;
     }
-    if (_ready) _refreshing->show();
+    if (_ready || !_rowNames.isEmpty()) _refreshing->show();
+    _refreshButton->setEnabled(false);
     const int generation = ++_generation;
     QPointer<MediaLibraryBrowser> self(this);
     MediaLibrary::instance().queryArtists([self, generation](const MediaRecords& answer) {
@@ -127,9 +167,17 @@ void MediaLibraryBrowser::getArtists(bool refresh) {
 void MediaLibraryBrowser::onArtistsReady() {
     _ready = true;
     _refreshing->hide();
-    _loading->hide();
+    _refreshButton->setEnabled(true);
     rebuild();
-    _list->show();
+    showList();
+}
+
+void MediaLibraryBrowser::showList() {
+    const bool none = _ready && _rowNames.isEmpty();
+    _loading->setVisible(!_ready && _rowNames.isEmpty());
+    _empty->setText(none ? MediaLibrary::instance().emptyText() : QString());
+    _empty->setVisible(none);
+    _list->setVisible(!_rowNames.isEmpty());
 }
 
 void MediaLibraryBrowser::onProgress(int done, int total) {
@@ -137,15 +185,41 @@ void MediaLibraryBrowser::onProgress(int done, int total) {
     _progress->setText(QStringLiteral("Reading %1 of %2 songs").arg(done).arg(total));
 }
 
-void MediaLibraryBrowser::rebuild() {
-    _list->clearRows();
-    for (const MediaRecord& a : std::as_const(artists())) {
-        const QString name = a.value(QStringLiteral("artist"));
-        JamListRow* row = media_rows::arrowRow(name);
-        connect(row, &JamListRow::tapped, this, [this, name] { openArtist(name); });
-        _list->addRow(row);
+void MediaLibraryBrowser::insertArtists(const QStringList& names) {
+    bool added = false;
+    for (const QString& name : names) {
+        const auto at = std::lower_bound(_rowNames.cbegin(), _rowNames.cend(), name,
+                                         &MediaLibrary::listedBefore);
+        if (at != _rowNames.cend() && *at == name) continue;
+        addArtistRow(int(at - _rowNames.cbegin()), name);
+        added = true;
     }
-    applyFilter();
+    if (!added) return;
+    // The first artists are worth more than a count of songs: the rest come in below
+    // them, and the small spinner says more are coming.
+    if (!_ready) _refreshing->show();
+    showList();
+}
+
+void MediaLibraryBrowser::addArtistRow(int index, const QString& name) {
+    JamListRow* row = media_rows::arrowRow(name);
+    connect(row, &JamListRow::tapped, this, [this, name] { openArtist(name); });
+    const QString filter = _search->text().toLower();
+    row->setVisible(filter.isEmpty() || name.toLower().contains(filter));
+    _list->insertRow(index, row);
+    _rowNames.insert(index, name);
+}
+
+void MediaLibraryBrowser::rebuild() {
+    QStringList names;
+    names.reserve(artists().size());
+    for (const MediaRecord& a : std::as_const(artists()))
+        names.append(a.value(QStringLiteral("artist")));
+    // The rows read in while the library was reading are kept when they are the answer.
+    if (names == _rowNames) return;
+    _list->clearRows();
+    _rowNames.clear();
+    for (const QString& name : std::as_const(names)) addArtistRow(_rowNames.size(), name);
 }
 
 void MediaLibraryBrowser::applyFilter() {
@@ -158,7 +232,6 @@ void MediaLibraryBrowser::applyFilter() {
 
 QStringList MediaLibraryBrowser::shownArtists() const {
     QStringList out;
-    if (!_ready) return out;
     for (int i = 0; i < _list->rowCount(); ++i)
         if (!_list->row(i)->isHidden()) out << static_cast<JamListRow*>(_list->row(i))->title();
     return out;

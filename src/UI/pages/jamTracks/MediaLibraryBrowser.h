@@ -3,6 +3,7 @@
 #include "UI/widgets/common/WindowPage.h"
 #include "audio/media_library/MediaLibrary.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class ProgressSpinner;
@@ -10,8 +11,10 @@ class RowList;
 
 // The first page of picking songs from the media library: every artist, searchable.
 // A tap opens the artist's albums; when songs are chosen down there, the browser
-// closes with them (chosen). The artists stay for the whole run and are reused by the
-// next opening until the user pulls the list down to refresh it.
+// closes with them (chosen). The artists stay for the whole run: the next opening shows
+// them at once and asks the library again behind them, so songs added since appear.
+// The refresh button, F5 and a pull down past the list's top ask again too. The list
+// fills in while the library reads its songs.
 class MediaLibraryBrowser : public WindowPage {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
 
     QLineEdit* searchField() const { return _search; }
     RowList* list() const { return _list; }
+    QAbstractButton* refreshButton() const { return _refreshButton; }
+    // Where an empty library looked, shown instead of the list.
+    QLabel* emptyText() const { return _empty; }
     bool isReady() const { return _ready; }
     // The progress circle and text shown until the artists are ready.
     QWidget* loadingView() const { return _loading; }
@@ -44,6 +50,10 @@ private:
     void rebuild();
     void applyFilter();
     void onProgress(int done, int total);
+    // Rows for the artists of names not listed yet, each in its place.
+    void insertArtists(const QStringList& names);
+    void addArtistRow(int index, const QString& name);
+    void showList();
 
     QLineEdit* _search;
     QWidget* _loading;
@@ -51,6 +61,10 @@ private:
     QLabel* _progress;
     ProgressSpinner* _refreshing;
     RowList* _list;
+    QLabel* _empty;
+    QAbstractButton* _refreshButton;
+    // The names of the list's rows, in the list's order.
+    QStringList _rowNames;
     bool _ready = false;
     int _generation = 0;
 };

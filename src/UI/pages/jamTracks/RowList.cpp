@@ -1,6 +1,7 @@
 #include "UI/pages/jamTracks/RowList.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UI/widgets/common/DragScroll.h"
 
@@ -28,9 +29,14 @@ void RowList::clearRows() {
 }
 
 void RowList::addRow(QWidget* row) {
+    insertRow(int(_rows.size()), row);
+}
+
+void RowList::insertRow(int index, QWidget* row) {
+    index = std::clamp(index, 0, int(_rows.size()));
     row->setParent(_content);
-    _column->insertWidget(int(_rows.size()), row);
-    _rows.append(row);
+    _column->insertWidget(index, row);
+    _rows.insert(index, row);
     row->show();
 }
 

@@ -65,6 +65,11 @@ void WindowPage::setNested(bool nested) {
     }
 }
 
+void WindowPage::addBarWidget(QWidget* widget) {
+    widget->setParent(_bar);
+    _barRow->addWidget(widget);
+}
+
 PageNavigator* WindowPage::navigator() const {
     return _navigator.data();
 }

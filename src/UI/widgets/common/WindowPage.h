@@ -35,6 +35,8 @@ Q_SIGNALS:
 
 protected:
     QVBoxLayout* body() const { return _body; }
+    // Puts widget at the end of the bar, after the title (a page's own action).
+    void addBarWidget(QWidget* widget);
     void paintEvent(QPaintEvent* event) override;
 
 private:

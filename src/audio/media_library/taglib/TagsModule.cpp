@@ -21,6 +21,9 @@ extern "C" Q_DECL_EXPORT bool tonewellReadTags(const QString& path, MediaTags* t
     // One open per file, tags only: the audio properties cost a walk through the file.
     // TagLib picks the format by the name's suffix, as it does when given the path.
     TagFileStream stream(QFile::encodeName(path).constData());
+    // An empty file is no song, though TagLib, not reading the audio, takes it for one:
+    // listed, it would stop a setlist that reaches it.
+    if (!stream.isOpen() || stream.length() <= 0) return false;
     TagLib::FileRef ref(&stream, false);
     if (ref.isNull()) return false;
     // The property map holds every tag block of the file; tag() does not (in a WAV file

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
 
 #include "UI/pages/jamTracks/AlbumTracks.h"
 #include "UI/pages/jamTracks/ArtistAlbums.h"
@@ -34,10 +36,14 @@ public:
         later(std::move(done), songs.value(id));
     }
     void release() {
-        for (Answer& a : held) later(std::move(a), artists);
-        held.clear();
+        std::vector<Answer> answers;
+        answers.swap(held);
+        for (Answer& a : answers) later(std::move(a), artists);
     }
     void progress(int done, int total) { Q_EMIT scanProgress(done, total); }
+    void found(const QStringList& names) { Q_EMIT artistsFound(names); }
+    QString emptyText() const override { return empty; }
+    QString empty;
 
 private:
     void later(Answer done, MediaRecords r) {
@@ -122,7 +128,7 @@ TEST_F(MediaLibraryBrowserTest, SearchFindsArtistsByAnyPartInAnyCase) {
     }
 }
 
-TEST_F(MediaLibraryBrowserTest, ArtistsAreSharedByLaterOpeningsUntilAPullRefreshesThem) {
+TEST_F(MediaLibraryBrowserTest, ArtistsFillInAsTheyAreReadAndLaterOpeningsReadAgainBehindThem) {
     fake.holdArtists = true;
     MediaLibraryBrowser* first = openBrowser();
     // A large folder takes a while: the circle and how far the scan is.
@@ -135,32 +141,71 @@ TEST_F(MediaLibraryBrowserTest, ArtistsAreSharedByLaterOpeningsUntilAPullRefresh
     for (QLabel* l : first->findChildren<QLabel*>())
         shown = shown || (l->isVisible() && l->text() == "Reading 120 of 2000 songs");
     EXPECT_TRUE(shown);
+    // The artists read so far are listed at once, each in its place.
+    fake.found({"Led Zeppelin"});
+    fake.found({"purple haze tribute", "Deep Purple", "Led Zeppelin"});
+    EXPECT_FALSE(first->isReady());
+    EXPECT_TRUE(first->list()->isVisible());
+    EXPECT_FALSE(first->loadingView()->isVisible());
+    EXPECT_EQ(first->shownArtists(),
+              (QStringList{"Deep Purple", "Led Zeppelin", "purple haze tribute"}));
+    QWidget* kept = first->list()->row(1);
     fake.release();
     ASSERT_TRUE(spinUntil([&] { return first->isReady(); }));
+    EXPECT_EQ(first->list()->row(1), kept) << "the answer matches the rows read in";
     first->back();
     widget_events::flushDeletes();
     EXPECT_EQ(fake.artistQueries, 1);
 
-    fake.holdArtists = false;
+    // A song of a new artist was added meanwhile.
     fake.artists.append({{"artist", "Zappa"}});
     MediaLibraryBrowser* second = openBrowser();
     EXPECT_TRUE(second->isReady()) << "shown at once from the shared list";
     EXPECT_EQ(second->shownArtists().size(), 3);
-    EXPECT_EQ(fake.artistQueries, 1);
-
-    pull(second, MediaLibraryBrowser::pullDistance - 10);
-    EXPECT_EQ(fake.artistQueries, 1) << "a short pull is not a refresh";
-    pull(second, MediaLibraryBrowser::pullDistance + 10);
-    EXPECT_EQ(fake.artistQueries, 2);
+    EXPECT_EQ(fake.artistQueries, 2) << "and read again behind it";
+    EXPECT_FALSE(second->refreshButton()->isEnabled());
+    fake.release();
     ASSERT_TRUE(spinUntil([&] { return second->shownArtists().size() == 4; }));
+    EXPECT_TRUE(second->refreshButton()->isEnabled());
 }
 
-TEST_F(MediaLibraryBrowserTest, AnEmptyLibraryIsAnEmptyList) {
+TEST_F(MediaLibraryBrowserTest, TheRefreshButtonTheKeyAndALongPullReadTheLibraryAgain) {
+    MediaLibraryBrowser* b = readyBrowser();
+    ASSERT_EQ(fake.artistQueries, 1);
+    EXPECT_TRUE(b->refreshButton()->isVisible());
+    QApplication::setActiveWindow(window.get());
+    b->searchField()->setFocus();
+    int queries = 1;
+    const std::function<void()> ways[] = {
+        [&] { b->refreshButton()->click(); },
+        [&] { QTest::keyClick(b->searchField(), Qt::Key_F5); },
+        [&] { QTest::keyClick(b->list(), Qt::Key_R, Qt::ControlModifier); },
+        [&] { pull(b, MediaLibraryBrowser::pullDistance + 10); },
+    };
+    for (const auto& refresh : ways) {
+        fake.artists.append({{"artist", QString("New %1").arg(queries)}});
+        refresh();
+        EXPECT_EQ(fake.artistQueries, ++queries);
+        ASSERT_TRUE(spinUntil([&] { return b->shownArtists().size() == 2 + queries; }));
+    }
+    pull(b, MediaLibraryBrowser::pullDistance - 10);
+    EXPECT_EQ(fake.artistQueries, queries) << "a short pull is not a refresh";
+}
+
+TEST_F(MediaLibraryBrowserTest, AnEmptyLibrarySaysWhereItLooked) {
     fake.artists.clear();
+    fake.empty = "No songs found in /home/me/Music";
     MediaLibraryBrowser* b = readyBrowser();
     EXPECT_TRUE(b->shownArtists().isEmpty());
-    EXPECT_TRUE(b->list()->isVisible());
+    EXPECT_FALSE(b->list()->isVisible());
     EXPECT_FALSE(b->loadingView()->isVisible());
+    EXPECT_TRUE(b->emptyText()->isVisible());
+    EXPECT_EQ(b->emptyText()->text(), "No songs found in /home/me/Music");
+
+    fake.artists.append({{"artist", "First Band"}});
+    b->refreshButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return b->list()->isVisible(); }));
+    EXPECT_FALSE(b->emptyText()->isVisible());
 }
 
 TEST_F(MediaLibraryBrowserTest, PagesShowLoadingUntilTheirQueryIsAnswered) {
