@@ -5,21 +5,34 @@
 
 namespace {
 
+const QString kNoDialog = QStringLiteral("no open dialog available");
+
+// Answers on a later turn, as a dialog would.
+template <class R>
+void answerLater(std::function<void(const R&)> done, R reply) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [done = std::move(done), reply = std::move(reply)]() {
+            if (done) done(reply);
+        },
+        Qt::QueuedConnection);
+}
+
 class NoOpenDialog final : public FilePickerPlatform {
 public:
     void readFile(std::function<void(const Reply&)> done) override {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done]() {
-                if (done) done(Reply::platformError(QStringLiteral("no open dialog available")));
-            },
-            Qt::QueuedConnection);
+        answerLater(std::move(done), Reply::platformError(kNoDialog));
     }
 };
 
 FilePickerPlatform* g_platform = nullptr;
 
 }  // namespace
+
+void FilePickerPlatform::chooseFiles(const QStringList&,
+                                     std::function<void(const PathsReply&)> done) {
+    answerLater(std::move(done), PathsReply::platformError(kNoDialog));
+}
 
 FilePickerPlatform& FilePickerPlatform::instance() {
     if (g_platform) return *g_platform;

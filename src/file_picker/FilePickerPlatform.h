@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <functional>
 
 #include "platform/ChannelReply.h"
@@ -20,6 +21,12 @@ public:
     virtual void readImageFile(std::function<void(const Reply&)> done) {
         readFile(std::move(done));
     }
+    // Lets the user choose files, several at once, offering the types of nameFilters
+    // ("Audio (*.mp3 *.ogg)"); answers with their paths, none when the user chose nothing.
+    // A platform without such a dialog says so.
+    using PathsReply = ChannelReply<QStringList>;
+    virtual void chooseFiles(const QStringList& nameFilters,
+                             std::function<void(const PathsReply&)> done);
 
     // The dialog in use; without one installed every read fails as a platform error.
     static FilePickerPlatform& instance();

@@ -29,7 +29,15 @@ public:
         done(openReply);
     }
 
+    void chooseFiles(const QStringList& nameFilters,
+                     std::function<void(const PathsReply&)> done) override {
+        chooseFilters.push_back(nameFilters);
+        done(chooseReply);
+    }
+
     std::vector<SaveFileRequest> saved;
+    std::vector<QStringList> chooseFilters;
+    PathsReply chooseReply = PathsReply::success(std::nullopt);
     FileSaveChannel::Reply saveReply = FileSaveChannel::Reply::success(QStringLiteral("saved"));
     FilePickerPlatform::Reply openReply = FilePickerPlatform::Reply::success(std::nullopt);
     int reads = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 class QMenu;
+class QPoint;
+class QSize;
 class QString;
 class QWidget;
 
@@ -11,5 +13,11 @@ namespace context_menu {
 QMenu* create(QWidget* parent, const QString& objectName);
 // Gives a menu that is kept and shown again that look.
 void applyStyle(QMenu* menu);
+// Where popupBelow shows a menu of size: under anchor, its right edge on the anchor's
+// (a three-dot button sits at a row's right end), moved to stay inside the anchor's
+// window; above the anchor when there is no room below.
+QPoint placeBelow(const QWidget* anchor, const QSize& size);
+// Shows menu there.
+void popupBelow(QMenu* menu, const QWidget* anchor);
 
 }  // namespace context_menu

@@ -28,8 +28,13 @@ void offThread(std::function<R()> work, std::function<void(R)> then) {
     });
 }
 
-QFileDialog* makeDialog(const QString& title) {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), title, startFolder());
+QString musicFolder() {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return music.isEmpty() || !QDir(music).exists() ? QDir::homePath() : music;
+}
+
+QFileDialog* makeDialog(const QString& title, const QString& folder = startFolder()) {
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     return dialog;
 }
@@ -128,6 +133,26 @@ void QtFileDialogs::openFile(const QStringList& nameFilters,
         if (*answered) return;
         *answered = true;
         if (done) done(FilePickerPlatform::Reply::success(std::nullopt));
+    });
+    dialog->open();
+}
+
+void QtFileDialogs::chooseFiles(const QStringList& nameFilters,
+                                std::function<void(const PathsReply&)> done) {
+    QFileDialog* dialog = makeDialog(QStringLiteral("Add Songs"), musicFolder());
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(nameFilters + QStringList{QStringLiteral("All files (*)")});
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [answered, done](const QStringList& paths) {
+                         *answered = true;
+                         if (done) done(PathsReply::success(paths));
+                     });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [answered, done](int) {
+        if (*answered) return;
+        *answered = true;
+        if (done) done(PathsReply::success(std::nullopt));
     });
     dialog->open();
 }

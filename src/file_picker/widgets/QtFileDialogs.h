@@ -18,6 +18,9 @@ public:
                   std::function<void(const FileSaveChannel::Reply&)> done) override;
     void readFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
     void readImageFile(std::function<void(const FilePickerPlatform::Reply&)> done) override;
+    // Starts in the Music folder: songs are kept there or near it.
+    void chooseFiles(const QStringList& nameFilters,
+                     std::function<void(const PathsReply&)> done) override;
 
     // The proposed name made a plain name in the dialog's folder: a preset or category
     // called "../x" or "/etc/x" must not send the dialog elsewhere, nor one starting

@@ -14,6 +14,7 @@
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
 #include "UI/popups/AlertDialogs.h"
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/PageNavigator.h"
@@ -108,7 +109,7 @@ JamListRow* SetlistPage::makeRow(int index) {
                 _menu = menu;
                 connect(menu, &QMenu::triggered, this,
                         [this, index](QAction*) { removeItem(index); });
-                menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+                context_menu::popupBelow(menu, more);
             });
             row->setTrailing(more);
         }

@@ -1,5 +1,6 @@
 #include "UI/pages/jamTracks/TracksPage.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -13,13 +14,17 @@
 #include "UI/pages/jamTracks/OnlineTrackImport.h"
 #include "UI/pages/jamTracks/RowList.h"
 #include "UI/popups/AlertDialogs.h"
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/SearchTextField.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
+#include "audio/media_library/MediaCatalog.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
+#include "file_picker/FilePickerPlatform.h"
 #include "platform/PrefKeys.h"
 #include "platform/SharedPrefs.h"
 
@@ -270,7 +275,10 @@ QMenu* TracksPage::showTrackMenu(int index) {
     });
     _menu = menu;
     QWidget* anchor = rowOf(index) ? rowOf(index)->trailing() : nullptr;
-    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+    if (anchor)
+        context_menu::popupBelow(menu, anchor);
+    else
+        menu->popup(QCursor::pos());
     return menu;
 }
 
@@ -360,12 +368,12 @@ QList<Bubble> TracksPage::buildBubbles() {
                 if (self) self->afterAdding();
             });
     }
-    return items + QList<Bubble>{
-                       bubble(glyph::libraryMusic, QStringLiteral("Media Library"),
-                              [this] { openMediaLibrary(); }),
-                       // Tracks come from the media library; a file dialog is not offered.
-                       bubble(glyph::folder, QStringLiteral("File Browser"), nullptr),
-                   };
+    return items +
+           QList<Bubble>{
+               bubble(glyph::libraryMusic, QStringLiteral("Media Library"),
+                      [this] { openMediaLibrary(); }),
+               bubble(glyph::folder, QStringLiteral("File Browser"), [this] { openFileBrowser(); }),
+           };
 }
 
 void TracksPage::toggleBubbles() {
@@ -386,6 +394,54 @@ void TracksPage::openMediaLibrary() {
         if (self) self->addSongs(songs);
     });
     WindowPage::open(this, browser);
+}
+
+void TracksPage::openFileBrowser() {
+    QPointer<TracksPage> self(this);
+    FilePickerPlatform::instance().chooseFiles(
+        {MediaCatalog::audioNameFilter()}, [self](const FilePickerPlatform::PathsReply& r) {
+            if (!self) return;
+            if (!r.ok()) {
+                SnackBar::show(self, QStringLiteral("Could not open the file dialog: ") + r.message,
+                               SnackBar::Kind::Error);
+                return;
+            }
+            if (r.value) self->addFiles(*r.value);
+        });
+}
+
+void TracksPage::addFiles(const QStringList& paths) {
+    QString problem;
+    const ReadTagsFn read = paths.isEmpty() ? nullptr : MediaCatalog::tagReader(&problem);
+    MediaRecords songs;
+    QStringList refused;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        std::optional<MediaCatalog::Song> song;
+        if (!info.isFile() || info.size() == 0) {
+            // Nothing the player could play: an empty file would stop a setlist.
+        } else if (read) {
+            song = MediaCatalog::readTags(path, read);
+        } else {
+            // Without the tags module a song is still a song, named by its file.
+            song = MediaCatalog::Song{info.completeBaseName(),
+                                      MediaLibrary::unknown(),
+                                      MediaLibrary::unknown(),
+                                      {},
+                                      0,
+                                      path};
+        }
+        if (song)
+            songs.append(MediaCatalog::songRecord(*song));
+        else
+            refused.append(info.fileName());
+    }
+    if (!refused.isEmpty())
+        SnackBar::show(
+            this,
+            QStringLiteral("Not a song that can be played: ") + refused.join(QStringLiteral(", ")),
+            SnackBar::Kind::Warning);
+    addSongs(songs);
 }
 
 void TracksPage::addSongs(const MediaRecords& songs) {

@@ -64,6 +64,11 @@ public:
     // Appends a track per song (records of the media library) and saves the library.
     void addSongs(const MediaRecords& songs);
     void openMediaLibrary();
+    // Lets the user choose audio files anywhere and adds each as a track, named from its
+    // tags as a song of the media library is; a file that cannot be a song is refused
+    // with a word.
+    void openFileBrowser();
+    void addFiles(const QStringList& paths);
 
     // The entries of the action button's menu, top first.
     QList<Bubble> buildBubbles();

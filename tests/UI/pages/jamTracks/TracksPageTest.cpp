@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,9 @@
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SearchTextField.h"
+#include "UI/widgets/common/SnackBar.h"
+#include "audio/media_library/MediaCatalog.h"
+#include "support/FakeFileDialogs.h"
 
 namespace {
 
@@ -344,14 +348,62 @@ TEST_F(TracksPageTest, TheMenusAndBubblesHoldTheirEntries) {
     EXPECT_EQ(fab->entry(0)->text(), "Media Library");
     EXPECT_EQ(fab->entry(1)->text(), "File Browser");
     EXPECT_EQ(fab->entry(2), nullptr);
-    // The File Browser bubble only closes the menu.
+}
+
+// Songs kept outside the Music folder come in through the file dialog, named from their
+// tags as the media library names its songs; what cannot be a song is refused, in words.
+TEST_F(TracksPageTest, TheFileBrowserAddsTheChosenSongsNamedByTheirTags) {
+    QTemporaryDir elsewhere;
+    const QString folder = elsewhere.path() + "/Live Sets/Café Ölberg";
+    ASSERT_TRUE(music::writeAll(
+        folder, {{"01 Opener.mp3", "Opener", "Band", "Live"}, {"untagged jam.wav", "", "", ""}}));
+    {
+        QFile empty(folder + "/empty.mp3");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    library(1);
+    TracksPage& p = page();
+    FakeFileDialogs dialogs;
+    dialogs.chooseReply = FilePickerPlatform::PathsReply::success(QStringList{
+        folder + "/01 Opener.mp3", folder + "/empty.mp3", folder + "/untagged jam.wav"});
+    FloatingActionBubble* fab = p.actionButton();
     fab->mainButton()->click();
     world.clock.advance(TracksPage::menuAnimationMs + 20);
     fab->entry(1)->click();
     world.clock.advance(TracksPage::menuAnimationMs + 20);
     EXPECT_DOUBLE_EQ(fab->progress(), 0.0);
-    EXPECT_EQ(topPage<WindowPage>(), nullptr);
-    EXPECT_EQ(TrackData::instance().tracks.size(), 1u);
+    ASSERT_EQ(dialogs.chooseFilters.size(), 1u);
+    EXPECT_TRUE(dialogs.chooseFilters[0].value(0).contains("*.mp3"));
+
+    const auto stored = storedTracks();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].first, "Band - Opener");
+    EXPECT_EQ(stored[2].first, "untagged jam") << "no tags: the file's name, as the library does";
+    EXPECT_EQ(QUrl(stored[1].second).toLocalFile(), folder + "/01 Opener.mp3");
+    EXPECT_EQ(stored[1].second, MediaCatalog::songUri(folder + "/01 Opener.mp3"));
+    ASSERT_TRUE(SnackBar::current(&p));
+    EXPECT_EQ(SnackBar::current(&p)->text(), "Not a song that can be played: empty.mp3");
+
+    // Choosing nothing adds nothing; a dialog that cannot open says why.
+    dialogs.chooseReply = FilePickerPlatform::PathsReply::success(std::nullopt);
+    p.openFileBrowser();
+    EXPECT_EQ(TrackData::instance().tracks.size(), 3u);
+    dialogs.chooseReply = FilePickerPlatform::PathsReply::platformError("no display");
+    p.openFileBrowser();
+    EXPECT_EQ(SnackBar::current(&p)->text(), "Could not open the file dialog: no display");
+    EXPECT_EQ(TrackData::instance().tracks.size(), 3u);
+}
+
+TEST_F(TracksPageTest, TheTrackMenuOpensInsideTheWindow) {
+    library(1);
+    TracksPage& p = page();
+    QApplication::processEvents();
+    QMenu* menu = p.showTrackMenu(0);
+    ASSERT_NE(menu, nullptr);
+    const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+    EXPECT_TRUE(inWindow.contains(menu->geometry()))
+        << "the three-dot button sits at the right edge; the menu opens leftwards of it";
+    menu->close();
 }
 
 TEST_F(TracksPageTest, EditingStopsThePlayerAndClosingTheEditorSavesTheLibrary) {
