@@ -10,6 +10,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
+#include "UI/widgets/common/ShownClock.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
@@ -108,17 +109,17 @@ LooperControl::LooperControl(std::function<void()> onStateChanged, bool compact,
                 &LooperControl::onData);
         _looper->requestLooperSettings();
     }
-    QPointer<LooperControl> self(this);
-    _blinkTimer = Scheduler::instance().periodic(blinkMs, [self] {
-        if (!self) return;
-        self->_blinkOn = !self->_blinkOn;
-        self->rebuild();
+    _blinkClock = new ShownClock(this, blinkMs, [this] {
+        _blinkOn = !_blinkOn;
+        rebuild();
     });
     rebuild();
 }
 
-LooperControl::~LooperControl() {
-    _blinkTimer.cancel();
+LooperControl::~LooperControl() = default;
+
+bool LooperControl::blinking() const {
+    return _blinkClock && _blinkClock->isRunning();
 }
 
 void LooperControl::onData(LooperData* data) {
@@ -172,6 +173,11 @@ bool LooperControl::undoEnabled() const {
 
 void LooperControl::rebuild() {
     const bool live = connected();
+    // A steady state shows the button in its own colour, not caught in the off phase.
+    const int state = _data->loopState;
+    const bool blinks = state == 1 || state == 2 || state == 3;
+    if (!blinks) _blinkOn = true;
+    if (_blinkClock) _blinkClock->setWanted(blinks);
     _record->setIcon(MaterialIcons::icon(recordIcon()));
     _record->setFillColor(recordColor());
     _record->setEnabled(live);

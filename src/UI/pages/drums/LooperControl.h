@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "bluetooth/devices/features/LooperData.h"
-#include "utilities/Scheduler.h"
 
 class CircularButton;
 class Looper;
 class ModeControlRegular;
+class ShownClock;
 class ThickSlider;
 
 // The looper panel of the Drums tab: record/play, stop, clear and undo/redo follow the
@@ -31,6 +31,9 @@ public:
     QColor undoColor() const;
     char32_t undoIcon() const;
     bool undoEnabled() const;
+    // Whether the record button is blinking on its clock: while recording, playing or
+    // overdubbing, and only while the panel is shown.
+    bool blinking() const;
 
     CircularButton* recordButton() const { return _record; }
     CircularButton* stopButton() const { return _stop; }
@@ -47,7 +50,7 @@ private:
     Looper* _looper;
     LooperData _fresh;
     LooperData* _data = &_fresh;
-    TimerHandle _blinkTimer;
+    ShownClock* _blinkClock = nullptr;
     bool _blinkOn = true;
 
     CircularButton* _record;

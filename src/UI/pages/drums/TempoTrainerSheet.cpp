@@ -13,6 +13,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
+#include "UI/widgets/common/ShownClock.h"
 #include "UI/widgets/common/ThickRangeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -141,17 +142,19 @@ TempoTrainerSheet::TempoTrainerSheet(bool compact, bool followDrums, bool enable
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this,
             &TempoTrainerSheet::updateBpm);
 
-    // Only the ring needs redrawing this often.
-    QPointer<TrainerCountdownRing> ring(_ring);
-    _ringClock = Scheduler::instance().periodic(16, [ring] {
-        if (ring) ring->update();
-    });
+    // Only the ring needs redrawing this often, and only while the trainer counts down
+    // and the ring is on screen: a stopped trainer's ring is empty.
+    TrainerCountdownRing* ring = _ring;
+    _ringClock = new ShownClock(_ring, 16, [ring] { ring->update(); });
     rebuild();
 }
 
 TempoTrainerSheet::~TempoTrainerSheet() {
-    _ringClock.cancel();
     _restart.cancel();
+}
+
+bool TempoTrainerSheet::ringAnimating() const {
+    return _ringClock && _ringClock->isRunning();
 }
 
 // Drums off first, so the amplifier starts the pattern afresh at the range start.
@@ -212,5 +215,6 @@ void TempoTrainerSheet::rebuild() {
     pal.setColor(QPalette::WindowText, _enabled ? AppColors::white : AppColors::grey);
     _tempo->setPalette(pal);
     _modeTitle->setPalette(pal);
+    if (_ringClock) _ringClock->setWanted(running);
     _ring->update();
 }

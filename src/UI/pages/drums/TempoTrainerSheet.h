@@ -7,6 +7,7 @@
 class CircularButton;
 class ModeControlRegular;
 class QLabel;
+class ShownClock;
 class ThickRangeSlider;
 class ThickSlider;
 class TrainerCountdownRing;
@@ -32,6 +33,8 @@ public:
     ThickSlider* stepSlider() const { return _step; }
     CircularButton* startButton() const { return _start; }
     QString tempoText() const;
+    // Whether the countdown ring is being redrawn on its clock.
+    bool ringAnimating() const;
 
 private:
     void onPress();
@@ -41,7 +44,7 @@ private:
     bool _compact;
     bool _followDrums;
     bool _enabled;
-    TimerHandle _ringClock;
+    ShownClock* _ringClock = nullptr;
     TimerHandle _restart;
 
     ThickRangeSlider* _range;

@@ -1,18 +1,19 @@
 #include "UI/widgets/common/BlinkWidget.h"
 
-#include <QPointer>
+#include "UI/widgets/common/ShownClock.h"
 
 BlinkWidget::BlinkWidget(QWidget* first, QWidget* second, int intervalMs, QWidget* parent)
     : QStackedWidget(parent) {
     addWidget(first);
     addWidget(second);
     setCurrentIndex(0);
-    QPointer<BlinkWidget> self(this);
-    _clock = Scheduler::instance().periodic(std::max(1, intervalMs), [self] {
-        if (self) self->setCurrentIndex(1 - self->currentIndex());
-    });
+    _clock = new ShownClock(this, std::max(1, intervalMs),
+                            [this] { setCurrentIndex(1 - currentIndex()); });
+    _clock->setWanted(true);
 }
 
-BlinkWidget::~BlinkWidget() {
-    _clock.cancel();
+BlinkWidget::~BlinkWidget() = default;
+
+bool BlinkWidget::blinking() const {
+    return _clock->isRunning();
 }

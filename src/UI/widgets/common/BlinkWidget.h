@@ -2,10 +2,10 @@
 
 #include <QStackedWidget>
 
-#include "utilities/Scheduler.h"
+class ShownClock;
 
 // Shows its two children in turn, each for one interval (the searching Bluetooth icon
-// blinks this way). Starts with the first; the clock stops when the widget goes away.
+// blinks this way). Starts with the first; the clock runs only while the widget is shown.
 class BlinkWidget : public QStackedWidget {
     Q_OBJECT
 public:
@@ -13,7 +13,8 @@ public:
     ~BlinkWidget() override;
 
     int shownIndex() const { return currentIndex(); }
+    bool blinking() const;
 
 private:
-    TimerHandle _clock;
+    ShownClock* _clock;
 };

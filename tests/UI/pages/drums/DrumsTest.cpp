@@ -12,6 +12,7 @@
 #include "UI/pages/drums/LooperControl.h"
 #include "UI/pages/drums/TapButtons.h"
 #include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/theme/AppColors.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
@@ -313,6 +314,37 @@ TEST(DrumsTab, TheTrainerStartsWithDrumsOffThenOnAtTheRangeStart) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
 }
 
+// The ring is redrawn 60 times a second, so its clock runs only while the trainer
+// counts down and the ring is on screen; the trainer itself runs on regardless.
+TEST(DrumsTab, TheTrainerRingIsAnimatedOnlyWhileTheTrainerRunsAndIsShown) {
+    DrumsRig rig(kPlugAir);
+    const size_t idle = rig.world.clock.pending();
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->ringAnimating());
+    EXPECT_EQ(rig.world.clock.pending(), idle) << "a stopped trainer's panel wakes nothing";
+
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    EXPECT_TRUE(sheet->ringAnimating());
+
+    rig.window.hide();  // another tab, or the window closed
+    EXPECT_FALSE(sheet->ringAnimating());
+    rig.world.clock.advance(4000);
+    EXPECT_TRUE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.device().drumsTempo(), 85.0) << "the trainer steps on unseen";
+    rig.window.show();
+    EXPECT_TRUE(sheet->ringAnimating());
+
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_FALSE(sheet->ringAnimating());
+}
+
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {
     DrumsRig air(kPlugAir, {1200, 800});
     EXPECT_EQ(air.editor->shownMode(), DrumEditor::Mode::trainer);
@@ -385,6 +417,49 @@ TEST_P(LooperTest, ButtonsFollowTheReportedState) {
     rig.settle();
     EXPECT_FALSE(rig.editor->playButton()->isEnabled());
     data = LooperData{};
+    model.notifyLooperListeners();
+}
+
+// The record button blinks only while recording, playing or overdubbing, and only while
+// the panel is on screen; in every other state the panel wakes nothing.
+TEST_P(LooperTest, TheBlinkClockRunsOnlyWhileABlinkingStateIsShown) {
+    DrumsRig rig(GetParam());
+    const size_t idle = rig.world.clock.pending();
+    rig.editor->modeControl()->button(2)->click();  // Looper
+    rig.settle();
+    LooperControl* looper = rig.editor->looperControl();
+    ASSERT_NE(looper, nullptr);
+    auto& model = dynamic_cast<Looper&>(rig.device());
+    LooperData* data = nullptr;
+    {
+        QObject probe;
+        QObject::connect(&model.getLooperDataStream(), &LooperDataStream::looperData, &probe,
+                         [&](LooperData* d) { data = d; });
+        model.notifyLooperListeners();
+    }
+    ASSERT_NE(data, nullptr);
+    const struct {
+        int state;
+        bool blinks;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {9, false}, {12, false}};
+    for (const auto& c : cases) {
+        data->loopState = c.state;
+        model.notifyLooperListeners();
+        EXPECT_EQ(looper->blinking(), c.blinks) << "state " << c.state;
+        if (!c.blinks) {
+            EXPECT_EQ(rig.world.clock.pending(), idle) << "state " << c.state;
+            // A steady button is never left in the blink's grey phase.
+            EXPECT_NE(looper->recordColor(), AppColors::grey700) << "state " << c.state;
+        }
+    }
+    data->loopState = 1;
+    model.notifyLooperListeners();
+    rig.window.hide();
+    EXPECT_FALSE(looper->blinking());
+    EXPECT_EQ(rig.world.clock.pending(), idle);
+    rig.window.show();
+    EXPECT_TRUE(looper->blinking());
+    *data = LooperData{};
     model.notifyLooperListeners();
 }
 

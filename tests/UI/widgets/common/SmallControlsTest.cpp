@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,23 +19,88 @@
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/ShownClock.h"
 #include "support/VirtualScheduler.h"
 
 namespace {
 
 namespace ev = widget_events;
 
-TEST(BlinkWidget, AlternatesEveryIntervalAndStopsWhenGone) {
+TEST(BlinkWidget, AlternatesEveryIntervalWhileShownAndStopsWhenHiddenOrGone) {
     VirtualScheduler clock;
     auto blink = std::make_unique<BlinkWidget>(new QLabel("grey"), new QLabel("white"), 500);
+    // Not yet on screen: nothing to blink for.
+    EXPECT_FALSE(blink->blinking());
+    EXPECT_EQ(clock.pending(), 0u);
+    blink->show();
     const std::pair<qint64, int> expected[] = {{0, 0},   {499, 0},  {500, 1},
                                                {999, 1}, {1000, 0}, {1500, 1}};
     for (const auto& [at, index] : expected) {
         clock.advance(at - clock.nowMs());
         EXPECT_EQ(blink->shownIndex(), index) << at << " ms";
     }
+    blink->hide();
+    EXPECT_EQ(clock.pending(), 0u);
+    clock.advance(2000);
+    EXPECT_EQ(blink->shownIndex(), 1);
+    blink->show();
+    EXPECT_TRUE(blink->blinking());
+    clock.advance(500);
+    EXPECT_EQ(blink->shownIndex(), 0);
     blink.reset();
     clock.advance(2000);  // a timer left behind would touch the deleted widget
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+// An animation's clock wakes the program only while it is wanted and on screen: a page
+// behind another tab or in a minimised window must cost nothing.
+TEST(ShownClock, RunsOnlyWhileWantedAndShown) {
+    VirtualScheduler clock;
+    QWidget window;
+    auto* page = new QWidget(&window);
+    int ticks = 0;
+    auto* animation = new ShownClock(page, 16, [&] { ++ticks; });
+    animation->setWanted(true);
+    EXPECT_FALSE(animation->isRunning()) << "not shown yet";
+    window.show();
+    EXPECT_TRUE(animation->isRunning());
+    clock.advance(160);
+    EXPECT_EQ(ticks, 10);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool running;
+    };
+    const Step steps[] = {
+        {"no longer wanted", [&] { animation->setWanted(false); }, false},
+        {"wanted again", [&] { animation->setWanted(true); }, true},
+        {"page hidden", [&] { page->hide(); }, false},
+        {"page shown", [&] { page->show(); }, true},
+        {"window hidden", [&] { window.hide(); }, false},
+        {"window shown", [&] { window.show(); }, true},
+        // Minimising sends a hide event to widgets that stay visible in Qt's eyes.
+        {"window minimised",
+         [&] {
+             QHideEvent hidden;
+             QCoreApplication::sendEvent(page, &hidden);
+         },
+         false},
+        {"window restored",
+         [&] {
+             QShowEvent shown;
+             QCoreApplication::sendEvent(page, &shown);
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(animation->isRunning(), step.running) << step.name;
+        const int before = ticks;
+        clock.advance(32);
+        EXPECT_EQ(ticks - before, step.running ? 2 : 0) << step.name;
+    }
+    delete page;
     EXPECT_EQ(clock.pending(), 0u);
 }
 
