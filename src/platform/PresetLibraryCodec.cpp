@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/PresetTextReader.h"
+#include "utilities/JsonLayout.h"
 #include "utilities/Uuid.h"
 
 #if defined(__SSE2__)
@@ -587,18 +588,32 @@ private:
 // A preset already in the written form keeps its own bytes, read without a tree: held
 // where they stand when the file's bytes have a holder (packed later, off the way to the
 // first frame), packed now otherwise.
-bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots) {
+//
+// A preset spaced as editors and other programs space JSON is the written form once
+// its spacing is gone: it keeps that form instead, held in a text of its own, and is
+// read as fast as the written one (through the tree it took four times as long).
+bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots,
+                   std::string& unspaced) {
     constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
     if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
+    std::string_view text(slot.span.begin, size_t(slot.span.end - slot.span.begin));
+    std::shared_ptr<const void> holder = slots.holder();
     std::optional<PresetTextReader::Result> read =
-        reader.read(slot.span.begin, slot.span.end, kDeepest);
-    if (!read) return false;
+        reader.read(text.data(), text.data() + text.size(), kDeepest);
+    if (!read) {
+        if (!json_util::withoutLayout(slot.span.begin, slot.span.end, unspaced) ||
+            unspaced.size() == text.size())
+            return false;
+        read = reader.read(unspaced.data(), unspaced.data() + unspaced.size(), kDeepest);
+        if (!read) return false;
+        auto own = std::make_shared<const std::string>(unspaced);
+        text = *own;
+        holder = std::move(own);
+    }
     ParsedPreset& p = slot.parsed;
     p.uuid = std::move(read->uuid);
     p.uuidIsText = read->uuidIsText;
-    p.preset = StoredPreset::fromWrittenText(
-        std::string_view(slot.span.begin, size_t(slot.span.end - slot.span.begin)),
-        std::move(read->fields), slots.holder());
+    p.preset = StoredPreset::fromWrittenText(text, std::move(read->fields), std::move(holder));
     p.keptAsWritten = true;
     return true;
 }
@@ -609,6 +624,7 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
         PresetTextReader reader;
+        std::string unspaced;
         while (!slots.cancelled()) {
             const size_t first =
                 nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
@@ -616,7 +632,7 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
             if (n == 0) return;
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
-                if (keepAsWritten(reader, slot, slots)) continue;
+                if (keepAsWritten(reader, slot, slots, unspaced)) continue;
                 QString why;
                 std::optional<Json> map = json_util::parseNestedCounted(
                     slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);

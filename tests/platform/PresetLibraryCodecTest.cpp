@@ -55,6 +55,19 @@ const Case kCases[] = {
      "    { \"name\" : \"P\" ,\r\n \"uuid\" : \"u1\" , \"amp\" : { \"gain\" : 1.50 } } ,\n"
      "    {\"name\":\"Q\"}\n  ] }\n ]\n}\n",
      true, 0},
+    // Ordinary spacing (an editor's, another program's) costs no tree: without it each
+    // preset is in the written form, and that form is kept.
+    {"ordinary spacing",
+     "{\"Version\": 2, \"Categories\": [\n  {\"name\": \"A\", \"presets\": [\n"
+     "    {\"name\": \"P  q\", \"uuid\": \"u1\", \"amp\": {\"gain\": 1.5, \"on\": true}, "
+     "\"list\": [1, 2.0, null, \"a, b\"]},\n"
+     "    {\r\n\t\"name\" : \"Q\" ,\r\n\t\"uuid\" : \"u2\"\r\n}\n  ]}\n]}\n",
+     true, 2},
+    {"spacing that joins tokens when taken away", library(R"({"name":"a","x":1 2},{"name":"b"})"),
+     false},
+    {"spacing inside a number", library(R"({"name": "a", "x": - 1})"), false},
+    {"spacing inside a literal", library(R"({"name": "a", "x": tr ue})"), false},
+    {"spacing between two texts", library(R"({"name": "a" "b"})"), false},
     {"uuids missing, repeated, not texts",
      library(
          R"({"name":"a","uuid":"x"},{"name":"b","uuid":"x"},{"name":"c"},{"name":"d","uuid":7},)"
