@@ -12,12 +12,19 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "BenchStats.h"
+#include "UI/WidgetEvents.h"
 #include "UI/pages/presets/PresetList.h"
 #include "UI/pages/presets/PresetTreeModel.h"
 #include "UI/pages/presets/PresetTreeView.h"
+#include "bluetooth/devices/presets/Preset.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "support/DataFiles.h"
@@ -46,11 +53,17 @@ QString presetName(int n) {
         .arg(n);
 }
 
-// The world of one benchmark: a simulated device control and the library loaded.
+// The world of one benchmark: a simulated device control and the library loaded;
+// connected to a simulated amplifier of the current model when asked.
 struct World {
     SimulatedAmpWorld amp;
-    World() {
+    SimulatedAmp* connected = nullptr;
+    explicit World(bool connect = false) {
         DebugConsole::setEchoToStderr(false);
+        if (connect) {
+            connected = &amp.addAmpFor(amp.control().deviceIndex());
+            amp.connectAndSettle(5000);
+        }
         Json base = amp.control().device().presetToJson();
         Json lib = {{"Version", 2}, {"Categories", Json::array()}};
         int n = 0;
@@ -204,5 +217,78 @@ void AnchorFilterNames(benchmark::State& state) {
     }
 }
 BENCHMARK(AnchorFilterNames)->Unit(benchmark::kMillisecond);
+
+// A click on a preset row, from the press to the first packet handed to the link, with
+// a simulated amplifier connected (target: under 20 ms). "same_channel": the preset is
+// for the channel already selected, so no channel change goes first. Its anchor,
+// AnchorLoadToFirstPacket, is the same load called directly, with no list on screen.
+void clickToFirstPacket(benchmark::State& state, bool anchor) {
+    World world(true);
+    const bool sameChannel = state.range(0) != 0;
+    std::unique_ptr<PresetList> tab;
+    if (!anchor) {
+        tab = makeTab();
+        tab->setCategoryExpanded(0, true);
+        paint(*tab);
+    }
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> first;
+    SimulatedAmp* amp = world.connected;
+    world.amp.ble->setWriteObserver([&](const QString&, const BlePacket& p) {
+        if (!first) first = Clock::now();
+        amp->onWrite(p);
+    });
+    // Rows 0 and 7 are for the same channel, rows 0 and 1 for two others.
+    const int rows[2] = {0, sameChannel ? 7 : 1};
+    int k = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const int row = rows[k++ % 2];
+        first.reset();
+        const Clock::time_point t0 = Clock::now();
+        if (anchor) {
+            const auto& presets = PresetsStorage::instance().categories()[0]->presets();
+            world.amp.control().device().presetFromJson(presets[size_t(row)]->map());
+        } else {
+            const QRect r = tab->view()->visualRect(tab->model()->presetIndex(0, row));
+            QWidget* viewport = tab->view()->viewport();
+            widget_events::press(viewport, r.center());
+            widget_events::release(viewport, r.center());
+        }
+        const double toFirst = first ? bench_stats::msSince(t0) - bench_stats::msSince(*first) : -1;
+        state.PauseTiming();
+        if (toFirst < 0) {
+            state.SkipWithError("no packet was sent");
+            return;
+        }
+        ms.push_back(toFirst);
+        // The rest of the load, at the link's pacing, and the list painted.
+        world.amp.clock.advance(2000);
+        if (tab) paint(*tab);
+        state.ResumeTiming();
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["first_packet_ms"] = bench_stats::median(ms);
+    state.counters["first_packet_ms_min"] = ms.front();
+    state.counters["first_packet_ms_max"] = ms.back();
+}
+void PresetClickToFirstPacket(benchmark::State& state) {
+    clickToFirstPacket(state, false);
+}
+void AnchorLoadToFirstPacket(benchmark::State& state) {
+    clickToFirstPacket(state, true);
+}
+BENCHMARK(PresetClickToFirstPacket)
+    ->ArgName("same_channel")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(AnchorLoadToFirstPacket)
+    ->ArgName("same_channel")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,11 +53,37 @@ const QByteArray& libraryFile() {
     return bytes;
 }
 
+// The same library with the spacing most JSON writers use: ", " and ": " between tokens.
+const QByteArray& spacedLibraryFile() {
+    static const QByteArray bytes = [] {
+        const QByteArray& compact = libraryFile();
+        QByteArray out;
+        out.reserve(compact.size() * 6 / 5);
+        bool inText = false;
+        for (qsizetype i = 0; i < compact.size(); ++i) {
+            const char c = compact[i];
+            out += c;
+            if (inText) {
+                if (c == '\\')
+                    out += compact[++i];
+                else if (c == '"')
+                    inText = false;
+            } else if (c == '"') {
+                inText = true;
+            } else if (c == ',' || c == ':') {
+                out += ' ';
+            }
+        }
+        return out;
+    }();
+    return bytes;
+}
+
 // A home folder of its own for the launched programs, so they never see the user's
 // data; with the library in the program's data folder when asked.
 class LaunchHome {
 public:
-    explicit LaunchHome(bool withLibrary) {
+    explicit LaunchHome(bool withLibrary, bool spaced = false) {
         const QString root = _dir.path();
         for (const char* sub : {"data/Tonewell", "config", "cache", "runtime"})
             QDir().mkpath(root + "/" + sub);
@@ -65,7 +91,7 @@ public:
                                                      QFileDevice::ExeOwner);
         if (withLibrary) {
             QFile f(root + "/data/Tonewell/presets.json");
-            if (f.open(QIODevice::WriteOnly)) f.write(libraryFile());
+            if (f.open(QIODevice::WriteOnly)) f.write(spaced ? spacedLibraryFile() : libraryFile());
         }
         _env = QProcessEnvironment::systemEnvironment();
         _env.insert("HOME", root);
@@ -207,6 +233,8 @@ struct Runner {
     QStringList arguments;
     QByteArray marker;
     std::vector<double> ms, rssMb, cpuS, settledCpuS;
+    // Launched in a home of its own instead of the round's.
+    const LaunchHome* home = nullptr;
 };
 
 enum RunnerIndex : size_t { programRunner, bareRunner, tabsRunner, simdjsonRunner };
@@ -216,15 +244,16 @@ enum RunnerIndex : size_t { programRunner, bareRunner, tabsRunner, simdjsonRunne
 bool launchRounds(benchmark::State& state, std::vector<Runner>& runners, const LaunchHome& home,
                   qint64 settleFromStartMs) {
     // One untimed start of each, so all find their files in the file cache.
-    for (const Runner& r : runners) launchUntilShown(r.program, r.arguments, r.marker, home);
+    for (const Runner& r : runners)
+        launchUntilShown(r.program, r.arguments, r.marker, r.home ? *r.home : home);
 
     size_t first = 0;
     for (auto _ : state) {
         // Rotating the order keeps a warm-up effect from favouring one of them.
         for (size_t k = 0; k < runners.size(); ++k) {
             Runner& r = runners[(first + k) % runners.size()];
-            const std::optional<Launch> l =
-                launchUntilShown(r.program, r.arguments, r.marker, home, settleFromStartMs);
+            const std::optional<Launch> l = launchUntilShown(
+                r.program, r.arguments, r.marker, r.home ? *r.home : home, settleFromStartMs);
             if (!l) {
                 state.SkipWithError("a program did not show its window");
                 return false;
@@ -336,6 +365,27 @@ void BM_StartupToWindowShown_Library10k(benchmark::State& state) {
     runStartup(state, true);
 }
 
+// The same 10,000 presets spaced as most JSON writers space them, beside the program
+// reading them compact, as it writes them (target: the spaced first frame at most 1.2
+// times the compact one).
+void BM_StartupToWindowShown_Library10kSpaced(benchmark::State& state) {
+    const LaunchHome compact(true);
+    const LaunchHome spaced(true, true);
+    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}, {}, {}, &spaced},
+                                   {kProgram, {}, kProgramShown, {}, {}, {}, {}, &compact}};
+    if (!launchRounds(state, runners, compact, 0)) return;
+    const Runner& s = runners[0];
+    const Runner& c = runners[1];
+    state.counters["spaced_ms"] = median(s.ms);
+    state.counters["spaced_ms_min"] = *std::min_element(s.ms.begin(), s.ms.end());
+    state.counters["spaced_ms_max"] = *std::max_element(s.ms.begin(), s.ms.end());
+    state.counters["compact_ms"] = median(c.ms);
+    state.counters["spaced_file_MB"] = double(spacedLibraryFile().size()) / 1e6;
+    reportRatio(state, "time/compact", s.ms, c.ms);
+    reportRatio(state, "cpu/compact", s.cpuS, c.cpuS);
+    reportRatio(state, "rss/compact", s.rssMb, c.rssMb);
+}
+
 // The resident memory 5 s after the start, with empty data, beside the five-tab window
 // (target: at most 1.2 times).
 void BM_ResidentMemoryAfter5s_EmptyData(benchmark::State& state) {
@@ -356,6 +406,10 @@ BENCHMARK(BM_StartupToWindowShown_EmptyData)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToWindowShown_Library10k)
     ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown_Library10kSpaced)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemoryAfter5s_EmptyData)
