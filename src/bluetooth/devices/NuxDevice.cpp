@@ -202,8 +202,10 @@ void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI
     }
     if (channel != _selectedChannel) {
         _selectedChannel = channel;
-        _host->clearPresetData();
+        // The amplifier first: clearing the preset's name is news to every screen, and
+        // a preset list of thousands took milliseconds to hear it before the change left.
         if (notifyDevice) _host->changeDeviceChannel(channel);
+        _host->clearPresetData();
     }
     if (sendFullPreset) _host->sendFullPresetSettings();
     if (isConnected()) sendAmpLevel();

@@ -219,14 +219,10 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
     NuxDeviceHost* control = device.host();
     if (!qrOnly) {
         BLEMidiHandler::instance().clearDataQueue();
+        // The screens hear of the load once, at its end: told of the channel here too,
+        // they rebuilt before the first effect left (with a large library, tens of ms).
         if (!dontChangeChannel || device.presetBoundToChannel())
-            device.setSelectedChannel(channel, true, true, false);
-        if (control) {
-            control->setPresetName(json_util::getString(map, "name", QString()));
-            const PresetCategory* category = PresetsStorage::instance().findCategoryOfPreset(map);
-            control->setPresetCategory(category ? category->name() : QString());
-            control->setPresetUuid(json_util::getString(map, "uuid", QString()));
-        }
+            device.setSelectedChannel(channel, true, false, false);
     }
 
     std::unique_ptr<Preset> detached;
@@ -291,7 +287,14 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
             }
         }
         if (device.effectsReorderable()) device.communication().sendSlotOrder();
-        if (control) control->forceNotifyListeners();
+        if (control) {
+            // The name is news to every screen too: told once the packets are queued.
+            control->setPresetName(json_util::getString(map, "name", QString()));
+            const PresetCategory* category = PresetsStorage::instance().findCategoryOfPreset(map);
+            control->setPresetCategory(category ? category->name() : QString());
+            control->setPresetUuid(json_util::getString(map, "uuid", QString()));
+            control->forceNotifyListeners();
+        }
     }
 
     result.accepted = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/PresetMap.h"
@@ -144,6 +146,37 @@ TEST_F(PresetMapTest, LoadingIntoTheAmplifierSendsChannelVolumeSlotsAndChain) {
     EXPECT_EQ(current().volume(), 6.0);
     EXPECT_EQ(current().selectedEffect(3)->name(), "Tweedy");
     EXPECT_EQ(pro->chain(3), (std::vector<int>{5, 1, 2, 3, 4, 9, 6, 7, 8}));
+}
+
+// The screens rebuild on what they hear, which with a large library takes milliseconds:
+// a load sends its first packet before any screen hears of it, and tells them once.
+TEST_F(PresetMapTest, ALoadSendsItsFirstPacketBeforeTheScreensHearOfItAndTellsThemOnce) {
+    connect();
+    for (const int channel : {3, 3}) {  // a change of channel, then the same channel
+        Json map = model().presetToJson();
+        map["channel"] = channel;
+        map["name"] = "Tweed";
+        world.clearWritten();
+        int changes = 0;
+        std::optional<size_t> writtenWhenHeard;
+        QObject probe;
+        auto heard = [&] {
+            if (!writtenWhenHeard) writtenWhenHeard = world.written().size();
+        };
+        QObject::connect(&world.control(), &NuxDeviceControl::changed, &probe, [&] {
+            ++changes;
+            heard();
+        });
+        QObject::connect(&world.control(), &NuxDeviceControl::presetNameChanged, &probe,
+                         [&](const QString&) { heard(); });
+        model().presetFromJson(map);
+        ASSERT_TRUE(writtenWhenHeard.has_value());
+        EXPECT_GE(*writtenWhenHeard, 1u) << "channel " << channel;
+        EXPECT_EQ(changes, 1) << "channel " << channel;
+        world.clock.advance(100);
+        EXPECT_EQ(model().selectedChannel(), channel);
+        EXPECT_EQ(world.control().presetName(), "Tweed");
+    }
 }
 
 TEST_F(PresetMapTest, ABadVersionOrChannelIsRefusedBeforeAnythingHappens) {
