@@ -39,9 +39,9 @@ constexpr int kPresets = 10000;
 constexpr int kLargeCategory = 1000;
 const QString kSearch = QStringLiteral("lead 12");
 
-int presetsIn(int category) {
+int presetsIn(int category, int total = kPresets) {
     if (category == 0) return kLargeCategory;
-    const int rest = kPresets - kLargeCategory, others = kCategories - 1;
+    const int rest = total - kLargeCategory, others = kCategories - 1;
     return rest / others + (category - 1 < rest % others ? 1 : 0);
 }
 
@@ -58,7 +58,7 @@ QString presetName(int n) {
 struct World {
     SimulatedAmpWorld amp;
     SimulatedAmp* connected = nullptr;
-    explicit World(bool connect = false) {
+    explicit World(bool connect = false, int total = kPresets) {
         DebugConsole::setEchoToStderr(false);
         if (connect) {
             connected = &amp.addAmpFor(amp.control().deviceIndex());
@@ -71,7 +71,7 @@ struct World {
             Json cat = {{"name", "Category " + std::to_string(c)},
                         {"uuid", "cat-" + std::to_string(c)},
                         {"presets", Json::array()}};
-            for (int i = 0; i < presetsIn(c); ++i, ++n) {
+            for (int i = 0; i < presetsIn(c, total); ++i, ++n) {
                 Json p = base;
                 p["channel"] = n % 7;
                 p["name"] = presetName(n).toStdString();
@@ -217,6 +217,35 @@ void AnchorFilterNames(benchmark::State& state) {
     }
 }
 BENCHMARK(AnchorFilterNames)->Unit(benchmark::kMillisecond);
+
+// A library of 50,000 presets: each keystroke of a search, from the text changed to the
+// list painted, typing "lead 12" and erasing it again key by key (target: at most 50 ms
+// a key); the first keys match a third of the library and more.
+void PresetTabSearchPerKey50k(benchmark::State& state) {
+    World world(false, 50000);
+    auto tab = makeTab();
+    tab->setSearching(true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 1; n <= int(kSearch.size()); ++n) {
+            const auto t0 = std::chrono::steady_clock::now();
+            tab->searchText()->setText(kSearch.left(n));
+            paint(*tab);
+            ms.push_back(bench_stats::msSince(t0));
+        }
+        for (int n = int(kSearch.size()) - 1; n >= 0; --n) {
+            const auto t0 = std::chrono::steady_clock::now();
+            tab->searchText()->setText(kSearch.left(n));
+            paint(*tab);
+            ms.push_back(bench_stats::msSince(t0));
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["key_ms"] = bench_stats::median(ms);
+    state.counters["key_ms_min"] = ms.front();
+    state.counters["key_ms_max"] = ms.back();
+}
+BENCHMARK(PresetTabSearchPerKey50k)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A click on a preset row, from the press to the first packet handed to the link, with
 // a simulated amplifier connected (target: under 20 ms). "same_channel": the preset is

@@ -227,6 +227,10 @@ void PresetList::refreshPresets() {
             if (_expanded.contains(_model->categoryKey(c)))
                 _view->setExpanded(_model->categoryIndex(c), true);
     }
+    // Search results are rows of one height unless presets of other models are hidden
+    // among them: the view then asks one row its height, not every row. Laying out the
+    // results of each key asked all of them, most of a key's time in a large library.
+    _view->setUniformRowHeights(_model->searching() && !_hideFlag);
     // Lay the rows out now, so the scroll range is there to put the position back in.
     _view->doItemsLayout();
     _view->verticalScrollBar()->setValue(scroll);
