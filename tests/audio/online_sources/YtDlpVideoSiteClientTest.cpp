@@ -208,6 +208,28 @@ TEST_F(YtDlpVideoSiteClientTest, AHangingRunIsKilledAtTheTimeoutAndSaysSo) {
     EXPECT_EQ(out->error, QStringLiteral("yt-dlp did not answer within 60 s"));
 }
 
+// The user gives up a hanging search: its run ends at once, and a manifest being read
+// for a preview meanwhile goes on.
+TEST_F(YtDlpVideoSiteClientTest, CancellingTheSearchesKillsTheirRunsOnly) {
+    VirtualScheduler clock;
+    install();
+    fake.hang(Kind::search);
+    fake.hang(Kind::manifest);
+    std::optional<Result<std::vector<VideoSearchResult>>> found;
+    std::optional<Result<VideoStreamManifest>> manifest;
+    client->search(QStringLiteral("blues"), [&](const auto& r) { found = r; });
+    client->getManifest(QStringLiteral("aB3_xY9-kLm"), [&](const auto& r) { manifest = r; });
+    ASSERT_TRUE(spinUntil([&] { return fake.runs().size() == 2; }));
+    client->cancelSearches();
+    ASSERT_TRUE(spinUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(found->error, QStringLiteral("The search was cancelled"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(manifest.has_value());
+    clock.advance(YtDlpVideoSiteClient::kTimeoutMs);
+    ASSERT_TRUE(spinUntil([&] { return manifest.has_value(); }));
+    EXPECT_EQ(manifest->error, QStringLiteral("yt-dlp did not answer within 60 s"));
+}
+
 TEST_F(YtDlpVideoSiteClientTest, AnAnswerLargerThanAnyManifestIsRefused) {
     install();
     QFile big(fake.folder() + QStringLiteral("/manifest.json"));
