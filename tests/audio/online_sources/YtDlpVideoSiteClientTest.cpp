@@ -40,10 +40,10 @@ protected:
         if (!spinUntil([&] { return out.has_value(); })) return {std::nullopt, "no answer"};
         return *out;
     }
-    Result<VideoStreamManifest> manifest(const QString& id) {
+    Result<VideoStreamManifest> manifest(const QString& id, int waitMs = 10000) {
         std::optional<Result<VideoStreamManifest>> out;
         client->getManifest(id, [&](const auto& r) { out = r; });
-        if (!spinUntil([&] { return out.has_value(); })) return {std::nullopt, "no answer"};
+        if (!spinUntil([&] { return out.has_value(); }, waitMs)) return {std::nullopt, "no answer"};
         return *out;
     }
 
@@ -238,7 +238,8 @@ TEST_F(YtDlpVideoSiteClientTest, AnAnswerLargerThanAnyManifestIsRefused) {
     for (qint64 i = 0; i <= YtDlpVideoSiteClient::kLargestOutput / block.size(); ++i)
         big.write(block);
     big.close();
-    const auto r = manifest(QStringLiteral("aB3_xY9-kLm"));
+    // Some 32 MB through a pipe: on a loaded machine that alone can take ten seconds.
+    const auto r = manifest(QStringLiteral("aB3_xY9-kLm"), 60000);
     EXPECT_EQ(r.error, QStringLiteral("yt-dlp's answer is too large"));
 }
 
