@@ -7,10 +7,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
+#include <utility>
 
 #include "UI/mainTabs/HidKeySink.h"
 #include "UI/pages/drums/DrumsPage.h"
@@ -23,6 +26,7 @@
 #include "UI/popups/AppDialog.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomBar.h"
@@ -37,6 +41,9 @@
 MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainTabs"));
     setFocusPolicy(Qt::StrongFocus);
+    FocusMark::install();
+    // The screen takes the focus only to hear keys: it is no control to mark.
+    FocusMark::setPaintsOwnMark(this);
     // The key hook sees every key of the screen before the focused control does.
     QApplication::instance()->installEventFilter(this);
 
@@ -184,10 +191,14 @@ void MainTabs::rebuild() {
     keepFocusOnShownPage();
     if (_bottomBar) _bottomBar->setCurrentIndex(_pageIndex);
     if (_drawer) _drawer->setCurrentIndex(_pageIndex);
+    const bool handleShown = _volumeDrawer && _pageIndex != jamTracksTab;
     if (_volumeDrawer) {
-        _volumeDrawer->setVisible(_pageIndex != jamTracksTab);
+        _volumeDrawer->setVisible(handleShown);
         _volumeDrawer->setOpen(_volumeDrawerOpen);
     }
+    // The closed drawer's handle stands in a strip of its own under the page, so that it
+    // covers none of the page's controls (a button or slider at the bottom centre).
+    _body->layout()->setContentsMargins(0, 0, 0, handleShown ? BottomDrawer::handleHeight : 0);
 }
 
 // The focus never stays in a page that is not shown: a hidden control would keep the
@@ -204,8 +215,71 @@ void MainTabs::onSwitchPageIndex(int index) {
     page(_pageIndex);
     page(index);
     _visibilityController.onTabChanged(_pageIndex, index);
+    const int direction = index > _pageIndex ? 1 : index < _pageIndex ? -1 : 0;
+    const bool slides = direction != 0 && _layout == LayoutMode::navBar && _pageStack->isVisible();
+    const QPixmap from = slides ? _pageStack->grab() : QPixmap();
     _pageIndex = index;
     rebuild();
+    if (slides) slidePages(from, direction);
+}
+
+namespace {
+
+// Draws the two pages side by side, shifted by the slide's progress.
+class PageSlide : public QWidget {
+public:
+    PageSlide(QWidget* parent, QPixmap from, QPixmap to, int direction)
+        : QWidget(parent), _from(std::move(from)), _to(std::move(to)), _direction(direction) {
+        setObjectName(QStringLiteral("PageSlide"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        // A picture only: clicks reach the page shown under it.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setProgress(double t) {
+        _t = t;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const int shift = int(std::lround(_t * width())) * _direction;
+        p.drawPixmap(-shift, 0, _from);
+        p.drawPixmap(_direction * width() - shift, 0, _to);
+    }
+
+private:
+    QPixmap _from;
+    QPixmap _to;
+    int _direction;
+    double _t = 0;
+};
+
+}  // namespace
+
+void MainTabs::slidePages(const QPixmap& from, int direction) {
+    delete _slide;
+    const QPixmap to = _pageStack->grab();
+    auto* slide = new PageSlide(_pageStack->parentWidget(), from, to, direction);
+    slide->setGeometry(_pageStack->geometry());
+    slide->show();
+    slide->raise();
+    // The volume drawer stays over the pages.
+    if (_volumeDrawer) _volumeDrawer->raise();
+    _slide = slide;
+    QPointer<PageSlide> guard(slide);
+    _slideAnimation = std::make_unique<ValueAnimation>(
+        0.0, pageSlideMs,
+        [guard](double t) {
+            if (guard) guard->setProgress(t);
+        },
+        [this] {
+            // Once there, nothing is left running or covering the page.
+            if (_slide) _slide->deleteLater();
+            _slide = nullptr;
+        });
+    _slideAnimation->animateTo(1.0);
 }
 
 void MainTabs::onBottomBarSwipe(qreal dy) {

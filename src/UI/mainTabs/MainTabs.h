@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "UI/mainTabs/TabVisibilityController.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/LayoutMode.h"
+#include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "utilities/Scheduler.h"
@@ -70,6 +72,10 @@ public:
     bool connectionTimeoutPending() const { return _timeout.isActive(); }
 
     // ---- what the frame calls
+    // In the bottom-bar layout the pages slide over this time, easing in and out.
+    static constexpr qint64 pageSlideMs = 300;
+    // The layer that shows the slide while it runs, or nullptr.
+    QWidget* pageSlide() const { return _slide; }
     void onSwitchPageIndex(int index);
     // A vertical drag over the bottom bar: upwards opens the volume drawer.
     void onBottomBarSwipe(qreal dy);
@@ -128,6 +134,11 @@ private:
     bool _bluetoothStarting = false;
 
     QPointer<AppDialog> _exitDialog;
+
+    // The bottom-bar layout's page switch: the old page slides out and the new one in.
+    void slidePages(const QPixmap& from, int direction);
+    QPointer<QWidget> _slide;
+    std::unique_ptr<ValueAnimation> _slideAnimation;
 
     // The key the hook last saw and the widget it has reached on its way up.
     const QEvent* _keyInFlight = nullptr;

@@ -1,14 +1,22 @@
 #include "UI/popups/AppDialog.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UI/theme/AppTheme.h"
+#include "UI/theme/FocusMark.h"
+#include "UI/utils/FocusOrder.h"
 
 AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    FocusMark::install();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tonewell") : title);
     setObjectName(QStringLiteral("AppDialog"));
@@ -61,11 +69,79 @@ QPushButton* AppDialog::button(const QString& text) const {
     return nullptr;
 }
 
+namespace {
+std::optional<QSize>& roomOverride() {
+    static std::optional<QSize> room;
+    return room;
+}
+}  // namespace
+
+void AppDialog::overrideRoom(std::optional<QSize> room) {
+    roomOverride() = room;
+}
+
+QSize AppDialog::roomOnScreen() const {
+    if (roomOverride()) return *roomOverride();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (parentWidget() && parentWidget()->window()->screen())
+        s = parentWidget()->window()->screen();
+    const QSize room = s ? s->availableGeometry().size() : QSize(800, 480);
+    return room.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void AppDialog::fitToScreen() {
+    if (layout()) layout()->activate();
+    const QSize room = roomOnScreen();
+    QSize size = sizeHint().expandedTo(minimumSizeHint()).expandedTo(_preferred);
+    size = size.boundedTo(room).boundedTo(maximumSize()).expandedTo(minimumSize());
+    resize(size);
+    // On the screen, over the window it belongs to where it fits.
+    const QScreen* s = parentWidget() ? parentWidget()->window()->screen() : screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    QPoint at = isVisible() ? pos() : area.center() - QPoint(width() / 2, height() / 2);
+    if (!isVisible() && parentWidget()) {
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        at = owner.center() - QPoint(width() / 2, height() / 2);
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    move(at);
+}
+
 void AppDialog::present() {
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    focus_order::arrange(this);
+    fitToScreen();
     show();
     raise();
     activateWindow();
+    // The first field, unless the dialog has put the focus in a field itself. Showing
+    // gives the focus to the first control (a list, say).
+    if (!qobject_cast<QLineEdit*>(focusWidget())) {
+        for (QWidget* w : focus_order::readingOrder(this))
+            if (qobject_cast<QLineEdit*>(w) && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
+}
+
+void AppDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        _dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void AppDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (_dragOffset && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - *_dragOffset);
+    QDialog::mouseMoveEvent(event);
+}
+
+void AppDialog::mouseReleaseEvent(QMouseEvent* event) {
+    _dragOffset.reset();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void AppDialog::closeThen(std::function<void()> then) {

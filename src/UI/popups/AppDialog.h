@@ -37,8 +37,19 @@ public:
     void setDismissible(bool on) { _dismissible = on; }
     bool isDismissible() const { return _dismissible; }
 
-    // Shows the dialog window-modal and returns at once.
+    // Shows the dialog window-modal and returns at once, sized to fit the screen, with
+    // the focus on its first field (when it has one and has not set it elsewhere).
     void present();
+    // Takes the size the content asks for, as far as the screen allows (a window left to
+    // itself takes at most two thirds of it), and keeps the dialog on the screen.
+    virtual void fitToScreen();
+    // The room a dialog may take on its screen.
+    QSize roomOnScreen() const;
+    // Stands in for the screen's room (tests of small screens); none: the screen's own.
+    static void overrideRoom(std::optional<QSize> room);
+    // The size the dialog takes where the screen has room for it (its content's own
+    // size when larger); on a smaller screen it gives way down to its minimum.
+    void setPreferredSize(const QSize& size) { _preferred = size; }
     // Closes this dialog, then runs then (which may open another dialog).
     void closeThen(std::function<void()> then);
 
@@ -48,6 +59,10 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    // The frameless dialog moves with a drag on its background or title.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QLabel* _title;
@@ -55,4 +70,6 @@ private:
     QHBoxLayout* _buttonRow;
     QList<QPushButton*> _buttons;
     bool _dismissible = true;
+    std::optional<QPoint> _dragOffset;
+    QSize _preferred;
 };

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "UI/popups/AppDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/ScrollParent.h"
 #include "platform/PresetsStorage.h"
 
@@ -51,6 +53,8 @@ CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
     c.scroll->setFrameShape(QFrame::NoFrame);
     c.scroll->setWidgetResizable(true);
     c.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: Tab goes to what it holds.
+    c.scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget();
     c.column = new QVBoxLayout(content);
     c.column->setContentsMargins(0, 0, 0, 0);
@@ -70,6 +74,7 @@ CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
     c.list->addItems(PresetsStorage::instance().categoryNames());
     // Owned by the list.
     new ScrollParent(c.scroll->verticalScrollBar(), c.list);
+    DragScroll::install(c.list);
     c.column->addWidget(c.list);
     c.column->addSpacing(8);
 
@@ -97,5 +102,8 @@ void CategoryChooser::fitDialog(QWidget* dialog) const {
     scroll->widget()->updateGeometry();
     scroll->updateGeometry();
     if (dialog->layout()) dialog->layout()->activate();
-    dialog->adjustSize();
+    if (auto* d = qobject_cast<AppDialog*>(dialog))
+        d->fitToScreen();
+    else
+        dialog->adjustSize();
 }

@@ -35,9 +35,8 @@ AppDialog* ChangeCategoryDialog::buildDialog(QWidget* context) {
         _touched = true;
         validate();
     });
-    // The done key only lets go of the field.
-    connect(_chooser.field, &QLineEdit::returnPressed, this,
-            [this] { _chooser.field->clearFocus(); });
+    // Enter changes the category, as the Change button does.
+    connect(_chooser.field, &QLineEdit::returnPressed, this, &ChangeCategoryDialog::tryChange);
 
     QPushButton* cancel = _dialog->addButton(QStringLiteral("Cancel"));
     _change = _dialog->addButton(QStringLiteral("Change"), _hintColor);

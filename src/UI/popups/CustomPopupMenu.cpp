@@ -1,5 +1,6 @@
 #include "UI/popups/CustomPopupMenu.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -12,7 +13,9 @@
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/ValueAnimation.h"
+#include "UI/widgets/common/DragScroll.h"
 
 namespace customPopupMenu {
 
@@ -122,14 +125,21 @@ QSize PopupMenuItem::sizeHint() const {
             PopupMenuEntry::itemHeight};
 }
 
+void PopupMenuItem::setMarked(bool on) {
+    if (_marked == on) return;
+    _marked = on;
+    update();
+}
+
 void PopupMenuItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // The selected entry is in its colour exactly (the selector's highlight).
     p.fillRect(rect(), fillColor());
-    if (_highlighted) p.fillRect(rect(), QColor(255, 255, 255, 40));
     p.setPen(AppColors::white);
     const QFontMetrics fm(font());
     const QString text = fm.elidedText(_entry.text, Qt::ElideRight, width() - 2 * kItemInset);
     p.drawText(QPointF(kItemInset, kItemBaseline), text);
+    if (_marked) FocusMark::paint(p, rect());
 }
 
 void PopupMenuItem::mouseReleaseEvent(QMouseEvent* event) {
@@ -181,6 +191,8 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     setObjectName(QStringLiteral("PopupMenuRoute"));
     setAccessibleName(QStringLiteral("Dismiss"));
     setFocusPolicy(Qt::StrongFocus);
+    // Its mark is on the item the keyboard stands on.
+    FocusMark::setPaintsOwnMark(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     _frame = new QWidget(this);
@@ -192,6 +204,8 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
+    // A long list scrolls with a drag, a press that does not move still chooses.
+    DragScroll::install(_scroll);
     frameLayout->addWidget(_scroll);
 
     auto* list = new QWidget();
@@ -203,6 +217,8 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
         if (e.kind == PopupMenuEntry::Kind::item) {
             auto* item = new PopupMenuItem(e, _initial && e.represents(*_initial), list);
             connect(item, &PopupMenuItem::tapped, this, [this](int v) { close(v); });
+            if (item->isHighlighted() || _current < 0) _current = int(_items.size());
+            _items.append(item);
             row = item;
         } else {
             row = new PopupMenuDivider(e, list);
@@ -224,13 +240,28 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     _opening->animateTo(1.0);
     show();
     raise();
+    // Closing gives the focus back to where it was (the menu's button).
+    _returnFocus = QApplication::focusWidget();
     setFocus(Qt::PopupFocusReason);
+    setCurrent(_current, FocusMark::shown(this));
 }
 
-PopupMenuRoute::~PopupMenuRoute() = default;
+PopupMenuRoute::~PopupMenuRoute() {
+    for (const QPointer<QWidget>& w : _watched)
+        if (w) w->removeEventFilter(this);
+}
+
+void PopupMenuRoute::followButton(QWidget* button) {
+    _button = button;
+    for (QWidget* w = button; w && w != _overlay; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        _watched.append(w);
+    }
+}
 
 void PopupMenuRoute::relayout() {
     if (!_overlay) return;
+    if (_button) _buttonRect = QRect(_button->mapTo(_overlay, QPoint(0, 0)), _button->size());
     setGeometry(_overlay->rect());
     _geometry = layoutPopupMenu(_overlay->size(), _buttonRect, _entries, _initial, _widest);
     _frame->setGeometry(_geometry.menu);
@@ -281,10 +312,32 @@ PopupMenuItem* PopupMenuRoute::item(int value) const {
     return nullptr;
 }
 
+PopupMenuItem* PopupMenuRoute::currentItem() const {
+    return _current >= 0 && _current < _items.size() ? _items[_current] : nullptr;
+}
+
+void PopupMenuRoute::setCurrent(int index, bool marked) {
+    if (_items.isEmpty()) return;
+    _current = std::clamp(index, 0, int(_items.size()) - 1);
+    for (int i = 0; i < _items.size(); ++i) _items[i]->setMarked(marked && i == _current);
+    if (marked) _scroll->ensureWidgetVisible(_items[_current], 0, 0);
+}
+
+void PopupMenuRoute::moveCurrent(int step) {
+    setCurrent(_current + step, true);
+}
+
+bool PopupMenuRoute::focusNextPrevChild(bool next) {
+    // Tab walks the items; the focus stays in the open menu.
+    moveCurrent(next ? 1 : -1);
+    return true;
+}
+
 void PopupMenuRoute::close(std::optional<int> value) {
     if (_closed) return;
     _closed = true;
     if (_overlay) _overlay->removeEventFilter(this);
+    if (_returnFocus && hasFocus()) _returnFocus->setFocus(Qt::PopupFocusReason);
     hide();
     deleteLater();
     if (auto done = std::move(_onClosed)) done(value);
@@ -295,10 +348,37 @@ void PopupMenuRoute::mousePressEvent(QMouseEvent* event) {
 }
 
 void PopupMenuRoute::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        close(std::nullopt);
-    else
-        QWidget::keyPressEvent(event);
+    const int page = std::max(1, _scroll->viewport()->height() / PopupMenuEntry::itemHeight);
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            close(std::nullopt);
+            return;
+        case Qt::Key_Up:
+            moveCurrent(-1);
+            return;
+        case Qt::Key_Down:
+            moveCurrent(1);
+            return;
+        case Qt::Key_PageUp:
+            moveCurrent(-page);
+            return;
+        case Qt::Key_PageDown:
+            moveCurrent(page);
+            return;
+        case Qt::Key_Home:
+            setCurrent(0, true);
+            return;
+        case Qt::Key_End:
+            setCurrent(int(_items.size()) - 1, true);
+            return;
+        default:
+            break;
+    }
+    if (FocusMark::isPressKey(*event)) {
+        if (PopupMenuItem* item = currentItem()) item->handleTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopupMenuRoute::paintEvent(QPaintEvent*) {
@@ -311,7 +391,15 @@ void PopupMenuRoute::paintEvent(QPaintEvent*) {
 }
 
 bool PopupMenuRoute::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _overlay && event->type() == QEvent::Resize) relayout();
+    const QEvent::Type type = event->type();
+    if (watched == _overlay && type == QEvent::Resize) {
+        relayout();
+    } else if (!_closed && watched != _overlay &&
+               (type == QEvent::Move || type == QEvent::Resize)) {
+        const QRect now =
+            _button ? QRect(_button->mapTo(_overlay, QPoint(0, 0)), _button->size()) : _buttonRect;
+        if (now != _buttonRect) relayout();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -325,10 +413,54 @@ PopupMenuRoute* showMenu(QWidget* context, const QRect& buttonRect, PopupMenuEnt
 
 // ---- button -------------------------------------------------------------------------------
 
+namespace {
+
+// The button as assistive technology sees it: a button named by its owner that opens
+// the menu, or nothing at all while it is hidden.
+class PopupMenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PopupMenuButtonAccessible(PopupMenuButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+    PopupMenuButton* button() const { return static_cast<PopupMenuButton*>(widget()); }
+    bool hidden() const { return button()->isHiddenFromAccessibility(); }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (hidden()) s.invisible = true;
+        s.hasPopup = !hidden();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        return hidden() ? QString() : QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return hidden() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        return hidden() ? nullptr : QAccessibleWidget::child(index);
+    }
+    QStringList actionNames() const override {
+        return hidden() ? QStringList() : QStringList{pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (!hidden() && action == pressAction() && button()->isEnabled())
+            button()->showButtonMenu();
+    }
+};
+
+QAccessibleInterface* popupMenuButtonAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("customPopupMenu::PopupMenuButton")) return nullptr;
+    return new PopupMenuButtonAccessible(static_cast<PopupMenuButton*>(object));
+}
+
+}  // namespace
+
 PopupMenuButton::PopupMenuButton(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = (QAccessible::installFactory(popupMenuButtonAccessible), true);
+    (void)accessible;
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab like every other control; a click leaves no mark.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PopupMenuButton::setContent(QWidget* content) {
@@ -347,7 +479,19 @@ PopupMenuRoute* PopupMenuButton::showButtonMenu() {
     _open = showMenu(this, r, std::move(entries), _initial, [self](std::optional<int> v) {
         if (self && v) Q_EMIT self->selected(*v);
     });
+    if (_open) _open->followButton(this);
     return _open;
+}
+
+void PopupMenuButton::keyPressEvent(QKeyEvent* event) {
+    const bool down = event->key() == Qt::Key_Down &&
+                      (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == 0;
+    if (FocusMark::isPressKey(*event) || down) {
+        if (!event->isAutoRepeat()) showButtonMenu();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopupMenuButton::mouseReleaseEvent(QMouseEvent* event) {

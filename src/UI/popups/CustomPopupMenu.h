@@ -67,6 +67,9 @@ public:
     // What a click does.
     void handleTap() { Q_EMIT tapped(_entry.value); }
     QSize sizeHint() const override;
+    // The item the keyboard stands on shows the focus mark.
+    void setMarked(bool on);
+    bool isMarked() const { return _marked; }
 
 Q_SIGNALS:
     void tapped(int value);
@@ -78,6 +81,7 @@ protected:
 private:
     PopupMenuEntry _entry;
     bool _highlighted;
+    bool _marked = false;
 };
 
 // A divider row: 16 high, a grey line, the label and another grey line.
@@ -123,15 +127,24 @@ public:
     PopupMenuItem* item(int value) const;
     // Closes with the value (none: without a choice).
     void close(std::optional<int> value);
+    // The item the arrow keys stand on, which Enter or Space chooses: at first the
+    // initial value's.
+    PopupMenuItem* currentItem() const;
+    // Lays the menu out again whenever the button's place in the overlay changes (the
+    // button or anything holding it moves or changes size).
+    void followButton(QWidget* button);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();
+    void moveCurrent(int step);
+    void setCurrent(int index, bool marked);
     void applyProgress(double t);
 
     QPointer<QWidget> _overlay;
@@ -144,7 +157,12 @@ private:
     PopupMenuGeometry _geometry;
     int _widest = 0;
     bool _closed = false;
-    std::vector<QWidget*> _rows;  // in entry order, owned by the list
+    std::vector<QWidget*> _rows;   // in entry order, owned by the list
+    QList<PopupMenuItem*> _items;  // the items alone, in order
+    int _current = -1;             // in _items
+    QPointer<QWidget> _returnFocus;
+    QPointer<QWidget> _button;
+    QList<QPointer<QWidget>> _watched;  // the button and its parents up to the overlay
     std::unique_ptr<ValueAnimation> _opening;
     double _progress = 1.0;
     QRect _shown;
@@ -175,12 +193,18 @@ public:
     // What a click does; returns the open menu (nullptr without entries).
     PopupMenuRoute* showButtonMenu();
     PopupMenuRoute* openMenu() const { return _open; }
+    // A button with nothing to choose from (one entry) is left out of what assistive
+    // technology is told, with everything it shows.
+    void setHiddenFromAccessibility(bool hidden) { _hiddenFromAccessibility = hidden; }
+    bool isHiddenFromAccessibility() const { return _hiddenFromAccessibility; }
 
 Q_SIGNALS:
     void selected(int value);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space, Enter, Down or Alt+Down open the menu.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* _content = nullptr;
@@ -188,6 +212,7 @@ private:
     std::function<PopupMenuEntries()> _builder;
     std::optional<int> _initial;
     QPointer<PopupMenuRoute> _open;
+    bool _hiddenFromAccessibility = false;
 };
 
 }  // namespace customPopupMenu

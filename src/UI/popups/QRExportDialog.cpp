@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "UI/pages/qr/ImageSharer.h"
 #include "UI/theme/AppColors.h"
@@ -30,24 +32,55 @@ QLabel* cardText(const QString& text, QWidget* parent) {
     return label;
 }
 
+QString cardButtonSheet(double scale) {
+    const int v = std::max(4, int(std::lround(8 * scale)));
+    const int h = std::max(6, int(std::lround(16 * scale)));
+    const int font = std::max(9, int(std::lround(16 * scale)));
+    return QStringLiteral(
+               "QPushButton { color: white; background: %1; border: none; border-radius: 4px; "
+               "padding: %3px %4px; font-size: %5px; } QPushButton:pressed { background: %2; }")
+        .arg(AppColors::blue.name(), AppColors::blue.darker(120).name())
+        .arg(v)
+        .arg(h)
+        .arg(font);
+}
+
 QPushButton* cardButton(const QString& text, char32_t glyph, QWidget* parent) {
     auto* b = new QPushButton(MaterialIcons::icon(glyph, AppColors::white), text, parent);
     b->setIconSize(QSize(22, 22));
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
-    b->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { color: white; background: %1; border: none; border-radius: 4px; "
-            "padding: 8px 16px; font-size: 16px; } QPushButton:pressed { background: %2; }")
-            .arg(AppColors::blue.name(), AppColors::blue.darker(120).name()));
+    b->setStyleSheet(cardButtonSheet(1.0));
     return b;
+}
+
+// The card's margins, texts and QR image at a scale.
+void scaleCard(QWidget* card, QLabel* product, QLabel* name, QLabel* image, const QImage& qr,
+               double scale) {
+    auto* cardLayout = card->layout();
+    const int margin = int(std::lround(10 * scale));
+    cardLayout->setContentsMargins(margin, margin, margin, margin);
+    cardLayout->setSpacing(int(std::lround(6 * scale)));
+    for (QLabel* l : {product, name}) {
+        QFont f = l->font();
+        f.setPixelSize(std::max(8, int(std::lround(18 * scale))));
+        l->setFont(f);
+    }
+    // Drawn smaller, never cut.
+    const QSize side = (QSizeF(qr.size()) * scale).toSize().expandedTo(QSize(1, 1));
+    image->setPixmap(scale >= 1.0 ? QPixmap::fromImage(qr)
+                                  : QPixmap::fromImage(qr.scaled(side, Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation)));
 }
 
 }  // namespace
 
 QRExportDialog::QRExportDialog(QWidget* parent, const QImage& qrImage, const QString& presetName,
                                const NuxDevice& device)
-    : AppDialog(parent), _presetName(presetName) {
+    : AppDialog(parent),
+      _presetName(presetName),
+      _productName(device.getProductNameForQR()),
+      _qrImage(qrImage) {
     setWindowTitle(QStringLiteral("Share QR Code"));
     titleLabel()->hide();
 
@@ -76,22 +109,11 @@ QRExportDialog::QRExportDialog(QWidget* parent, const QImage& qrImage, const QSt
     body->setContentsMargins(10, 20, 10, 20);
     body->setSpacing(10);
 
-    _card = new QWidget(this);
-    _card->setObjectName(QStringLiteral("QrCard"));
-    _card->setAttribute(Qt::WA_StyledBackground);
-    _card->setStyleSheet(QStringLiteral("#QrCard { background: white; }"));
-    auto* cardLayout = new QVBoxLayout(_card);
-    cardLayout->setContentsMargins(10, 10, 10, 10);
-    cardLayout->setSpacing(6);
-    _product = cardText(device.getProductNameForQR(), _card);
-    auto* image = new QLabel(_card);
-    image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(QPixmap::fromImage(qrImage));
-    image->setStyleSheet(QStringLiteral("background: white;"));
-    _name = cardText(presetName, _card);
-    cardLayout->addWidget(_product);
-    cardLayout->addWidget(image, 0, Qt::AlignHCenter);
-    cardLayout->addWidget(_name);
+    const Card card = buildCard(this, 1.0);
+    _card = card.card;
+    _product = card.product;
+    _name = card.name;
+    _image = _card->findChild<QLabel*>(QStringLiteral("QrImage"));
     body->addWidget(_card);
 
     auto* buttons = new QHBoxLayout();
@@ -106,6 +128,63 @@ QRExportDialog::QRExportDialog(QWidget* parent, const QImage& qrImage, const QSt
     buttons->addStretch(1);
     body->addLayout(buttons);
     contentLayout()->addLayout(body);
+    _body = body;
+}
+
+QRExportDialog::Card QRExportDialog::buildCard(QWidget* parent, double scale) const {
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("QrCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#QrCard { background: white; }"));
+    auto* cardLayout = new QVBoxLayout(card);
+    QLabel* product = cardText(_productName, card);
+    auto* image = new QLabel(card);
+    image->setObjectName(QStringLiteral("QrImage"));
+    image->setAlignment(Qt::AlignCenter);
+    image->setStyleSheet(QStringLiteral("background: white;"));
+    QLabel* name = cardText(_presetName, card);
+    cardLayout->addWidget(product);
+    cardLayout->addWidget(image, 0, Qt::AlignHCenter);
+    cardLayout->addWidget(name);
+    scaleCard(card, product, name, image, _qrImage, scale);
+    return {card, product, name};
+}
+
+void QRExportDialog::applyScale(double scale) {
+    _scale = scale;
+    scaleCard(_card, _product, _name, _image, _qrImage, scale);
+    const int inner = int(std::lround(20 * scale));
+    _body->setContentsMargins(10, inner, 10, inner);
+    _body->setSpacing(int(std::lround(10 * scale)));
+    for (QPushButton* b : {_save, _share}) {
+        const int icon = std::max(12, int(std::lround(22 * scale)));
+        b->setIconSize(QSize(icon, icon));
+        b->setStyleSheet(cardButtonSheet(scale));
+    }
+    // The sizes asked for are kept by every layout until told they changed.
+    _card->layout()->invalidate();
+    _card->updateGeometry();
+    _body->invalidate();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+}
+
+void QRExportDialog::fitToScreen() {
+    const QSize room = roomOnScreen();
+    // A few rounds: texts and buttons do not shrink quite in proportion to the factor.
+    double scale = 1.0;
+    applyScale(scale);
+    for (int round = 0; round < 4; ++round) {
+        const QSize want = sizeHint().expandedTo(minimumSizeHint());
+        if (want.height() <= room.height() && want.width() <= room.width()) break;
+        const double f =
+            std::min(double(room.height()) / want.height(), double(room.width()) / want.width());
+        scale = std::max(0.2, scale * f * 0.98);
+        applyScale(scale);
+    }
+    AppDialog::fitToScreen();
 }
 
 QRExportDialog* QRExportDialog::buildDialog(QWidget* context, const QImage& qrImage,
@@ -114,7 +193,13 @@ QRExportDialog* QRExportDialog::buildDialog(QWidget* context, const QImage& qrIm
 }
 
 QImage QRExportDialog::renderCard() const {
-    return _card->grab().toImage();
+    if (_scale >= 1.0) return _card->grab().toImage();
+    // A card scaled down to fit the screen is saved and shared at its full size.
+    const Card full = buildCard(nullptr, 1.0);
+    full.card->adjustSize();
+    const QImage image = full.card->grab().toImage();
+    delete full.card;
+    return image;
 }
 
 QString QRExportDialog::pngFileName(const QString& presetName) {

@@ -44,8 +44,26 @@ public:
     void save();
     void share();
 
+    // Scales the card and its buttons down as a whole when they do not fit the screen.
+    void fitToScreen() override;
+    // 1 while everything fits; less once scaled down.
+    double scale() const { return _scale; }
+
 private:
+    struct Card {
+        QWidget* card;
+        QLabel* product;
+        QLabel* name;
+    };
+    Card buildCard(QWidget* parent, double scale) const;
+    void applyScale(double scale);
+
     QString _presetName;
+    QString _productName;
+    QImage _qrImage;
+    double _scale = 1.0;
+    QLayout* _body = nullptr;
+    QLabel* _image = nullptr;
     QWidget* _card;
     QLabel* _product;
     QLabel* _name;

@@ -41,14 +41,14 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     contentLayout()->addWidget(_chooser.scroll);
     setMinimumWidth(320);
 
-    // The done action of the category field moves on to the name; the name's drops focus.
-    connect(_chooser.field, &QLineEdit::returnPressed, _name, [this] { _name->setFocus(); });
-    connect(_name, &QLineEdit::returnPressed, this, [this] { _name->clearFocus(); });
-    // The fields are checked as the user types once they have been checked once.
+    // Enter in the category field moves on to the name; in the name it saves, as the
+    // Save button does.
+    connect(_chooser.field, &QLineEdit::returnPressed, _name,
+            [this] { _name->setFocus(Qt::TabFocusReason); });
+    connect(_name, &QLineEdit::returnPressed, this, &SavePresetDialog::trySave);
+    // From the user's first edit on, the fields are checked as the user types.
     for (QLineEdit* field : {_chooser.field, _name})
-        connect(field, &QLineEdit::textEdited, this, [this] {
-            if (_interacted) validate();
-        });
+        connect(field, &QLineEdit::textEdited, this, [this] { validate(); });
 
     QPushButton* cancel = addButton(QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { closeThen(nullptr); });
@@ -57,7 +57,6 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
 }
 
 bool SavePresetDialog::validate() {
-    _interacted = true;
     // Blanks count as text.
     const QString categoryError = _chooser.field->text().isEmpty()
                                       ? QStringLiteral("Please enter preset category")

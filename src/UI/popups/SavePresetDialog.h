@@ -42,6 +42,5 @@ private:
     QLineEdit* _name;
     QLabel* _nameError;
     QPushButton* _save;
-    bool _interacted = false;
     bool _saving = false;
 };

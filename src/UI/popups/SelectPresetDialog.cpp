@@ -12,7 +12,9 @@ AppDialog* SelectPresetDialog::buildDialog(QWidget* context, bool showNone,
                                            std::function<void(const Choice&)> onChosen) {
     auto* dialog = new AppDialog(context);
     dialog->setObjectName(QStringLiteral("SelectPresetDialog"));
-    dialog->setMinimumSize(400, 480);
+    // A list of presets wants room, but a small screen gets a dialog that fits it.
+    dialog->setPreferredSize(QSize(400, 480));
+    dialog->setMinimumSize(300, 240);
     QVBoxLayout* content = dialog->contentLayout();
     content->setContentsMargins(0, 0, 0, 0);
 

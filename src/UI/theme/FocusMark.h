@@ -7,8 +7,11 @@ class QPainter;
 class QWidget;
 
 // The theme's mark around the control that has the keyboard focus: a light blue rounded
-// frame. Controls painted by the program draw it themselves; it shows only once the
-// focus has been moved by the keyboard, as a desktop does, so a click leaves no mark.
+// frame. It shows only once the focus has been moved by the keyboard, as a desktop does:
+// a click takes it away again, and a window opened from the keyboard shows it at once.
+//
+// Controls painted by the program draw it themselves (setPaintsOwnMark); every other
+// control that takes the focus gets it from a layer laid over it while it has the focus.
 class FocusMark {
 public:
     static constexpr double width = 2.0;
@@ -22,4 +25,13 @@ public:
 
     // Space, Enter or Return: the keys that press a focused control.
     static bool isPressKey(const QKeyEvent& event);
+
+    // The widget draws its own mark (a part of it, say), so it gets no layer.
+    static void setPaintsOwnMark(QWidget* widget);
+    static bool paintsOwnMark(const QWidget* widget);
+
+    // Starts following the focus for the whole application; safe to call more than once.
+    static void install();
+    // The layer over the focused control, or nullptr when none shows (tests).
+    static QWidget* layer();
 };

@@ -122,6 +122,7 @@ BottomBar::BottomBar(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Navigation"));
     // Reached with Tab; the arrow keys then move between the pages, as on a tab bar.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     // The bar is on the first frame; its drawings are read while the window is made.
     for (const TileModel& tile : TileModel::tiles()) tile.prepareIcon();
 }

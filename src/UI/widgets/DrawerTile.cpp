@@ -14,6 +14,7 @@ DrawerTile::DrawerTile(int tileIndex, QWidget* parent)
     setToolTip(tile.label);
     // Reached with Tab (Space or Enter then shows the page); a click leaves no mark.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight);
     setCursor(Qt::PointingHandCursor);

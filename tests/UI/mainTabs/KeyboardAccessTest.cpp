@@ -6,13 +6,18 @@
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
+#include "UI/pages/presetEditor/EffectSelector.h"
+#include "UI/popups/CustomPopupMenu.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/BottomBar.h"
+#include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/presets/EffectChainButton.h"
+#include "bluetooth/devices/NuxDevice.h"
+#include "bluetooth/devices/presets/Preset.h"
 #include "midi/controllers/MidiControllerManager.h"
 
 namespace {
@@ -175,6 +180,150 @@ TEST_F(KeyboardAccessTest, TheBottomNavigationTakesTheFocusAndItsArrowsSwitchPag
     type(Qt::Key_Left);
     EXPECT_EQ(tabs->pageIndex(), 0) << "the first page is the end";
     EXPECT_EQ(QApplication::focusWidget(), bar);
+}
+
+}  // namespace
+
+namespace {
+
+using customPopupMenu::PopupMenuButton;
+
+TEST_F(KeyboardAccessTest, EveryToolbarButtonShowsTheMarkAndAClickTakesItAway) {
+    for (const char* name : {"Save as preset", "QR Code"}) {
+        SCOPED_TRACE(name);
+        QWidget* button = tabTo([&](QWidget* w) { return w->accessibleName() == name; });
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(FocusMark::layer(), nullptr) << "a stock control gets the mark laid over it";
+        EXPECT_EQ(FocusMark::layer()->parentWidget(), button);
+        EXPECT_GT(markPixels(button), 20);
+    }
+    // A click anywhere: the mark goes, from the laid-over controls and the painted ones.
+    QWidget* slot = tabTo([](QWidget* w) { return qobject_cast<EffectChainButton*>(w); });
+    ASSERT_TRUE(FocusMark::shown(slot));
+    QTest::mouseClick(tabs.get(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_FALSE(FocusMark::shown(slot));
+    EXPECT_EQ(FocusMark::layer(), nullptr);
+}
+
+TEST_F(KeyboardAccessTest, DownOnASlotReachesItsEffectListWhereArrowsAndEnterChoose) {
+    NuxDevice& device = world.control().device();
+    const int ampSlot = device.amplifierSlotIndex();
+    QWidget* slot = tabTo([&](QWidget* w) {
+        auto* b = qobject_cast<EffectChainButton*>(w);
+        return b && b->index() == ampSlot;
+    });
+    ASSERT_NE(slot, nullptr);
+    type(Qt::Key_Down);
+    EXPECT_EQ(device.selectedSlot(), ampSlot);
+    auto* header = qobject_cast<PopupMenuButton*>(QApplication::focusWidget());
+    ASSERT_NE(header, nullptr) << "Down goes on to the slot's effect list";
+    EXPECT_EQ(FocusMark::layer() ? FocusMark::layer()->parentWidget() : nullptr, header);
+
+    Preset* preset = device.currentPreset();
+    const int before = preset->getSelectedEffectForSlot(ampSlot);
+    const int count = int(preset->getEffectsForSlot(ampSlot).size());
+    ASSERT_GT(count, 2);
+    type(Qt::Key_Return);
+    ASSERT_NE(header->openMenu(), nullptr) << "Enter opens the list";
+    auto* menu = header->openMenu();
+    ASSERT_NE(menu->currentItem(), nullptr);
+    EXPECT_EQ(menu->currentItem()->value(), before) << "on the effect chosen now";
+    EXPECT_TRUE(menu->currentItem()->isMarked());
+    const int step = before + 1 < count ? 1 : -1;
+    type(step > 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(menu->currentItem()->value(), before + step);
+    const size_t sent = amp->received().size();
+    type(Qt::Key_Return);
+    EXPECT_EQ(preset->getSelectedEffectForSlot(ampSlot), before + step);
+    EXPECT_GT(amp->received().size(), sent) << "the choice reaches the amplifier";
+    EXPECT_EQ(QApplication::focusWidget(), header) << "the focus comes back to the list's button";
+
+    // Escape closes it without a choice.
+    type(Qt::Key_Space);
+    ASSERT_NE(header->openMenu(), nullptr);
+    type(Qt::Key_Down);
+    type(Qt::Key_Escape);
+    EXPECT_EQ(preset->getSelectedEffectForSlot(ampSlot), before + step);
+    EXPECT_EQ(QApplication::focusWidget(), header);
+
+    // Enter on the slot being edited opens its list too.
+    const auto editing = tabs->findChildren<EffectChainButton*>();
+    for (EffectChainButton* b : editing)
+        if (b->index() == ampSlot) b->setFocus(Qt::TabFocusReason);
+    type(Qt::Key_Return);
+    EXPECT_NE(header->openMenu(), nullptr);
+    type(Qt::Key_Escape);
+}
+
+// The main screen made while a model of fewer slots is chosen: the slot buttons the
+// amplifier's model adds are made after the rest of the window.
+class KeyboardOrderTest : public ShellTest {
+protected:
+    KeyboardOrderTest() {
+        amp = &world.addAmpFor(plugPro);
+        world.connectAndSettle(6000);
+        world.control().setDeviceIndex(0);
+        tabs = std::make_unique<MainTabs>();
+        tabs->resize(500, 900);
+        tabs->show();
+        QApplication::setActiveWindow(tabs.get());
+        tabs->setFocus();
+        QApplication::processEvents();
+        const int fewer = world.control().device().effectsChainLength();
+        world.control().setDeviceIndex(plugPro);
+        QApplication::processEvents();
+        EXPECT_GT(world.control().device().effectsChainLength(), fewer);
+    }
+    SimulatedAmp* amp = nullptr;
+    std::unique_ptr<MainTabs> tabs;
+};
+
+TEST_F(KeyboardOrderTest, TabWalksTheSlotsInTheirOrderAndGoesOnToTheEffectList) {
+    NuxDevice& device = world.control().device();
+    ASSERT_EQ(world.control().deviceIndex(), plugPro);
+    const int slots = device.effectsChainLength();
+    QWidget* first = nullptr;
+    for (int i = 0; i < 200 && !first; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : tabs.get(),
+                        Qt::Key_Tab);
+        auto* b = qobject_cast<EffectChainButton*>(QApplication::focusWidget());
+        if (b && b->index() == 0) first = b;
+    }
+    ASSERT_NE(first, nullptr);
+    for (int i = 1; i < slots; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* b = qobject_cast<EffectChainButton*>(QApplication::focusWidget());
+        ASSERT_NE(b, nullptr) << "after slot " << i - 1 << " came "
+                              << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_EQ(b->index(), i);
+    }
+    // On to the controls of the slot, under the bar.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    auto* selector = tabs->findChild<EffectSelector*>();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(selector->isAncestorOf(next) && !qobject_cast<EffectChainButton*>(next))
+        << next->metaObject()->className();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardAccessTest, TheVolumeDrawerHandleCoversNoneOfThePage) {
+    for (int page : {0, 2, 4}) {
+        SCOPED_TRACE(page);
+        tabs->onSwitchPageIndex(page);
+        QApplication::processEvents();
+        BottomDrawer* drawer = tabs->volumeDrawer();
+        ASSERT_NE(drawer, nullptr);
+        ASSERT_TRUE(drawer->isVisible());
+        const QRect handle(drawer->mapTo(tabs.get(), drawer->handleRect().topLeft()),
+                           drawer->handleRect().size());
+        QWidget* shown = tabs->currentPage();
+        const QRect pageRect(shown->mapTo(tabs.get(), QPoint(0, 0)), shown->size());
+        EXPECT_FALSE(handle.intersects(pageRect));
+    }
 }
 
 }  // namespace

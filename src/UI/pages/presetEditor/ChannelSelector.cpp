@@ -55,6 +55,7 @@ public:
         setFixedWidth(kSideWidth);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        FocusMark::setPaintsOwnMark(this);
     }
     QSize sizeHint() const override { return {kSideWidth, 56}; }
 
@@ -92,6 +93,7 @@ ChannelButton::ChannelButton(int channel, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     // Reached with Tab; a click leaves no focus mark.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     setObjectName(QStringLiteral("Channel%1").arg(channel + 1));
 }
 
@@ -125,16 +127,17 @@ void ChannelButton::paintEvent(QPaintEvent*) {
         p.drawText(circle, Qt::AlignCenter, _name);
         return;
     }
-    const QRectF circle((width() - 24) / 2.0, 2, 24, 24);
+    // The circle of the same size as on the numbered channels, the name under it.
+    const QRectF circle((width() - 32) / 2.0, 1, 32, 32);
     paintCircle(p, circle, _color, _active);
-    f.setPixelSize(14);
+    f.setPixelSize(13);
     // The name is scaled to fit the width less 6 pixels on each side.
     const double room = std::max(1, width() - 12);
     const double natural = QFontMetricsF(f).horizontalAdvance(_name);
-    if (natural > room) f.setPixelSize(std::max(6, int(14 * room / natural)));
+    if (natural > room) f.setPixelSize(std::max(6, int(13 * room / natural)));
     p.setFont(f);
     p.setPen(AppColors::white);
-    p.drawText(QRectF(6, 27, width() - 12, height() - 27), Qt::AlignHCenter | Qt::AlignTop, _name);
+    p.drawText(QRectF(6, 33, width() - 12, height() - 33), Qt::AlignHCenter | Qt::AlignTop, _name);
 }
 
 void ChannelButton::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "UI/pages/presetEditor/EffectSelector.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,7 +10,9 @@
 
 #include "UI/pages/presetEditor/EffectEditor.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 #include "UI/widgets/common/RoundedFrame.h"
 #include "UI/widgets/presets/EditorColors.h"
 #include "UI/widgets/presets/EffectChainBar.h"
@@ -107,7 +110,25 @@ EffectSelector::EffectSelector(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
 
     _chain = new EffectChainBar(this);
-    _chain->onTap = [this](int s) { selectSlot(s); };
+    _chain->onTap = [this](int s) {
+        // From the keyboard, pressing the slot being edited opens its effect list.
+        if (_device && s == _device->selectedSlot() && _menu->isEnabled() &&
+            _chain->isAncestorOf(QApplication::focusWidget()) &&
+            FocusMark::shown(QApplication::focusWidget())) {
+            _menu->showButtonMenu();
+            return;
+        }
+        selectSlot(s);
+    };
+    _chain->onDown = [this](int s) {
+        selectSlot(s);
+        // On to the first control under the bar: the effect list when there is one.
+        for (QWidget* w : focus_order::readingOrder(this))
+            if (!_chain->isAncestorOf(w) && w->isEnabled() && w->isVisible()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    };
     _chain->onSwitch = [this](int s) { switchSlot(s); };
     _chain->onReorder = [this](int from, int to) { moveSlot(from, to); };
     column->addWidget(_chain);
@@ -230,6 +251,7 @@ void EffectSelector::refresh() {
     _menu->setEnabled(several);
     _menu->setCursor(several ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _menu->setAccessibleName(several ? slotInfo.longName : QString());
+    _menu->setHiddenFromAccessibility(!several);
 
     for (QToolButton* b : {_prev, _next}) {
         b->setVisible(several);
@@ -243,6 +265,7 @@ void EffectSelector::refresh() {
     static_cast<SlotSwitch*>(_switch)->setColor(bright);
 
     _editor->setup(_device, _preset, slot, _mode, _verticalDrag);
+    focus_order::arrange(this);
 }
 
 void EffectSelector::selectSlot(int slot) {

@@ -1,5 +1,6 @@
 #include "UI/pages/presetEditor/PresetEditor.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/RoundedIconButton.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
@@ -75,7 +77,7 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _compare->setIconSize(QSize(28, 28));
     _compare->setCursor(Qt::PointingHandCursor);
     _compare->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #2196F3; border-radius: 3px; background: transparent; }"
+        "QToolButton { border: 2px solid #2196F3; border-radius: 3px; background: transparent; }"
         "QToolButton:checked { background: #2196F3; }"));
     connect(_compare, &QToolButton::clicked, this, [this] { compare(); });
     toolbar->addWidget(_compare);
@@ -212,6 +214,16 @@ void PresetEditor::rebuild() {
         _block->deleteLater();
         _block = nullptr;
     }
+    // The controls under the notice take neither the focus nor keys: only its Bypass
+    // does. A focused slider would otherwise still change the parameters it drives.
+    if (_scroll->isEnabled() == blocked) {
+        const bool focusInside = _scroll->isAncestorOf(QApplication::focusWidget());
+        _scroll->setEnabled(!blocked);
+        if (blocked && focusInside && _block) _block->setFocus(Qt::OtherFocusReason);
+    }
+    // What the notice blurs is the editor as it is now.
+    if (_block) _block->hostChanged();
+    focus_order::arrange(this);
     _rebuilding = false;
 }
 

@@ -221,6 +221,11 @@ void PresetList::refreshPresets() {
     // The rows under a drag are about to change.
     _view->cancelDrag();
     const int scroll = _view->verticalScrollBar()->value();
+    // The keyboard's row stays where it was (by its place: the list is built anew).
+    const QModelIndex wasCurrent = _view->currentIndex();
+    const PresetTreeModel::Kind currentKind = _model->kind(wasCurrent);
+    const int currentCategory = _model->categoryOf(wasCurrent);
+    const int currentRow = _model->presetRowOf(wasCurrent);
     _model->refresh(PresetsStorage::instance(), search);
     if (!_model->searching()) {
         for (int c = 0; c < _model->categoryCount(); ++c)
@@ -233,6 +238,12 @@ void PresetList::refreshPresets() {
     _view->setUniformRowHeights(_model->searching() && !_hideFlag);
     // Lay the rows out now, so the scroll range is there to put the position back in.
     _view->doItemsLayout();
+    if (!_model->searching() && currentCategory >= 0 && currentCategory < _model->categoryCount()) {
+        const bool onPreset = currentKind == PresetTreeModel::Kind::Preset && currentRow >= 0 &&
+                              currentRow < _model->presetCount(currentCategory);
+        _view->setCurrentIndex(onPreset ? _model->presetIndex(currentCategory, currentRow)
+                                        : _model->categoryIndex(currentCategory));
+    }
     _view->verticalScrollBar()->setValue(scroll);
 
     bool anyResult = false;

@@ -1,9 +1,11 @@
 #include "UI/pages/presets/PresetTreeView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/presets/PresetItem.h"
 #include "platform/StoredPreset.h"
@@ -25,7 +27,10 @@ PresetTreeView::PresetTreeView(QWidget* parent) : QTreeView(parent), _hold([this
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab: the arrows move along the rows, Enter or Space does what a click
+    // on the row does, the menu key opens the row's menu. The mark is on the row.
+    setFocusPolicy(Qt::StrongFocus);
+    FocusMark::setPaintsOwnMark(this);
     setAnimated(false);
     viewport()->setAutoFillBackground(false);
     // A press that moves at once scrolls the list; one held still picks a row up.
@@ -106,6 +111,42 @@ void PresetTreeView::mouseReleaseEvent(QMouseEvent* event) {
 void PresetTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A second click is one more click, not an edit.
     mousePressEvent(event);
+}
+
+void PresetTreeView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+    viewport()->update();
+}
+
+void PresetTreeView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (current.isValid() && !_drag && (FocusMark::isPressKey(*event) || menuKey)) {
+        const QRect r = visualRect(current);
+        // The press lands where a click would: on the row, or on its menu button.
+        const QPoint pos = menuKey ? menuRect(r).center() : QPoint(r.left() + 1, r.center().y());
+        if (menuKey && _simplified) return;
+        click(current, pos, viewport()->mapToGlobal(pos));
+        event->accept();
+        return;
+    }
+    // A category opens with Right and closes with Left the way a click does, so that the
+    // list keeps what is open.
+    if (current.isValid() && !_drag && presetModel()->kind(current) == Kind::Category &&
+        event->modifiers() == Qt::NoModifier &&
+        ((event->key() == Qt::Key_Right && !isExpanded(current)) ||
+         (event->key() == Qt::Key_Left && isExpanded(current)))) {
+        const QRect r = visualRect(current);
+        const QPoint pos(r.left() + 1, r.center().y());
+        click(current, pos, viewport()->mapToGlobal(pos));
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+    viewport()->update();
 }
 
 void PresetTreeView::leaveEvent(QEvent* event) {
@@ -235,6 +276,10 @@ void PresetTreeView::endDrag(bool drop) {
 
 void PresetTreeView::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
+    if (FocusMark::shown(this) && currentIndex().isValid()) {
+        QPainter mark(viewport());
+        FocusMark::paint(mark, visualRect(currentIndex()));
+    }
     if (!_drag) return;
     // The image that follows the pointer: the name on translucent grey, as wide as the
     // row and shifted 30 to the right.

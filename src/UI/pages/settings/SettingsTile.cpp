@@ -55,6 +55,7 @@ SettingsTile::SettingsTile(const QString& title, Trailing trailing, QWidget* par
     setAccessibleName(title);
     // Reached with Tab; a click leaves no focus mark.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -24,6 +24,7 @@ ThickSlider::ThickSlider(QWidget* parent) : ThickSliderBase(parent) {
     SliderAccessible<ThickSlider>::installFor("ThickSlider");
     // Reached with Tab, moved with the arrow keys; a drag leaves no focus mark.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     _formatter = [](double v) { return QString::number(v, 'f', 1); };
 }
 

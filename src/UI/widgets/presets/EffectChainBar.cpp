@@ -62,6 +62,9 @@ void EffectChainBar::setup(NuxDevice* device, Preset* preset, bool reorderable) 
         connect(b, &EffectChainButton::tapped, this, [this](int i) {
             if (onTap) onTap(i);
         });
+        connect(b, &EffectChainButton::downPressed, this, [this](int i) {
+            if (onDown) onDown(i);
+        });
         connect(b, &EffectChainButton::switchRequested, this, [this](int i) {
             if (onSwitch) onSwitch(i);
         });
@@ -125,14 +128,26 @@ void EffectChainBar::onMoveStarted(int index, QPointF at) {
     _liftSurface = surface;
     b->setLifted(true);
     b->raise();
+    if (!_lift) {
+        _lift = std::make_unique<ValueAnimation>(0.0, liftMs, [this](double) {
+            if (_dragIndex >= 0) placeLiftSurface(button(_dragIndex));
+        });
+        _lift->setCurve(ValueAnimation::easeInOutQuad);
+    }
+    _lift->setValue(0.0);
+    _lift->animateTo(1.0);
     placeLiftSurface(b);
     surface->show();
     surface->raise();
 }
 
+double EffectChainBar::liftOffset() const {
+    return _liftSurface && _lift ? liftHeight * _lift->value() : 0.0;
+}
+
 void EffectChainBar::placeLiftSurface(const EffectChainButton* b) {
     if (!_liftSurface || !b) return;
-    _liftSurface->move(b->mapTo(window(), QPoint(0, -liftHeight)));
+    _liftSurface->move(b->mapTo(window(), QPoint(0, -int(std::lround(liftOffset())))));
 }
 
 void EffectChainBar::onMoveUpdated(int index, QPointF at) {
@@ -147,6 +162,7 @@ void EffectChainBar::onMoveEnded(int index, QPointF at) {
     EffectChainButton* b = button(index);
     const double middle = at.x() - _dragOffset + b->width() / 2.0;
     _dragIndex = -1;
+    if (_lift) _lift->setValue(0.0);
     delete _liftSurface;
     b->setLifted(false);
     const int to = dropPosition(middle);

@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "UI/widgets/ValueAnimation.h"
 
 class EffectChainButton;
 class NuxDevice;
@@ -21,6 +24,8 @@ public:
 
     std::function<void(int slot)> onTap;
     std::function<void(int slot)> onSwitch;
+    // Down on a focused slot.
+    std::function<void(int slot)> onDown;
     // from: the slot's position; to: its position after the move.
     std::function<void(int from, int to)> onReorder;
 
@@ -37,8 +42,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // How much higher than its place a moved button is drawn.
+    // How much higher than its place a moved button is drawn, reached easing in and out
+    // over liftMs.
     static constexpr int liftHeight = 15;
+    static constexpr qint64 liftMs = 150;
+    // How far the moved button is lifted now, 0..liftHeight.
+    double liftOffset() const;
     // The transparent surface over the window that shows the moved button; null while
     // nothing moves.
     QWidget* liftSurface() const { return _liftSurface; }
@@ -60,4 +69,5 @@ private:
     int _dragIndex = -1;
     double _dragOffset = 0;
     QPointer<QWidget> _liftSurface;
+    std::unique_ptr<ValueAnimation> _lift;
 };

@@ -23,6 +23,7 @@ EffectChainButton::EffectChainButton(int index, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Reached with Tab; a click selects the slot without leaving a focus mark.
     setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     ButtonAccessible::install(
         staticMetaObject.className(),
         {[](QWidget* w) {
@@ -94,6 +95,11 @@ void EffectChainButton::keyPressEvent(QKeyEvent* event) {
     // Space and Enter press the slot, as a click does.
     if (FocusMark::isPressKey(*event)) {
         if (!event->isAutoRepeat()) Q_EMIT tapped(_index);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT downPressed(_index);
         event->accept();
         return;
     }

@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void tapped(int index);
+    // Down on the focused slot: on to what edits it.
+    void downPressed(int index);
     void switchRequested(int index);
     // A horizontal drag: started, moved by the pointer (in the bar's coordinates), ended.
     void moveStarted(int index, QPointF barPosition);

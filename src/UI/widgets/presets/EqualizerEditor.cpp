@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "UI/widgets/presets/EditorColors.h"
 #include "bluetooth/devices/effects/Processor.h"
@@ -27,6 +28,8 @@ EqualizerEditor::EqualizerEditor(QWidget* parent) : QWidget(parent) {
     _rowLayout->setContentsMargins(0, 0, 0, 0);
     _rowLayout->setSpacing(0);
     _scroll->setWidget(_row);
+    // A row too wide for the editor scrolls with a drag across it, as well as by its bar.
+    DragScroll::install(_scroll);
 }
 
 QColor EqualizerEditor::bandColor(int band, int bands, bool enabled) {
@@ -101,10 +104,13 @@ void EqualizerEditor::arrange() {
     const int scrollBar = scrolling ? _scroll->horizontalScrollBar()->sizeHint().height() : 0;
     const int sliderHeight = std::max(120, h - scrollBar);
     for (VerticalThickSlider* s : _bands) s->setFixedSize(bandWidth, sliderHeight);
-    // Fitting bands are spread evenly over the width.
-    _rowLayout->setSpacing(
-        scrolling || n < 2 ? 0 : (width() - 2 * sideMargin - n * bandWidth) / (n - 1));
     const int rowWidth = scrolling ? n * bandWidth : width() - 2 * sideMargin;
+    // Fitting bands are spaced evenly: the same space before, between and after them.
+    const int free = scrolling || n < 1 ? 0 : std::max(0, rowWidth - n * bandWidth);
+    const int gap = free / (n + 1);
+    const int rest = free - gap * (n + 1);
+    _rowLayout->setSpacing(gap);
+    _rowLayout->setContentsMargins(gap + rest / 2, 0, gap + rest - rest / 2, 0);
     _row->resize(rowWidth, sliderHeight);
     _scroll->setGeometry(sideMargin, 0, width() - 2 * sideMargin, sliderHeight + scrollBar);
 }

@@ -9,10 +9,6 @@
 #include "UI/theme/AppTheme.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 
-namespace {
-constexpr int kRegrabDelayMs = 100;
-}  // namespace
-
 TrackEventsBlockInfo::TrackEventsBlockInfo(QWidget* host, std::function<void()> onBypass)
     : QWidget(host), _host(host), _onBypass(std::move(onBypass)) {
     setObjectName(QStringLiteral("TrackEventsBlockInfo"));
@@ -30,6 +26,8 @@ TrackEventsBlockInfo::TrackEventsBlockInfo(QWidget* host, std::function<void()> 
     AppTheme::setButtonStyle(_bypass, AppTheme::ButtonStyle::raised);
     connect(_bypass, &QPushButton::clicked, this, &TrackEventsBlockInfo::bypass);
     column->addWidget(_bypass, 0, Qt::AlignHCenter);
+    // The notice's one control: what the focus goes to while it covers the editor.
+    setFocusProxy(_bypass);
     column->addStretch(1);
     host->installEventFilter(this);
     setGeometry(host->rect());
@@ -77,15 +75,18 @@ void TrackEventsBlockInfo::paintEvent(QPaintEvent*) {
 bool TrackEventsBlockInfo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) {
         setGeometry(_host->rect());
+        // The old picture no longer fits.
         _backdrop = QPixmap();
-        // The old picture no longer fits; a new one is taken once the host has laid
-        // itself out, and only once for a burst of resizes.
-        if (!_regrab.isActive()) {
-            QPointer<TrackEventsBlockInfo> self(this);
-            _regrab = Scheduler::instance().singleShot(kRegrabDelayMs, [self] {
-                if (self && self->isVisible()) self->refreshBackdrop();
-            });
-        }
+        hostChanged();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TrackEventsBlockInfo::hostChanged() {
+    // Once the host has laid itself out.
+    if (_regrab.isActive()) return;
+    QPointer<TrackEventsBlockInfo> self(this);
+    _regrab = Scheduler::instance().singleShot(regrabDelayMs, [self] {
+        if (self && self->isVisible()) self->refreshBackdrop();
+    });
 }

@@ -26,6 +26,10 @@ public:
     const QPixmap& backdrop() const { return _backdrop; }
     // Takes a new picture of the host (after it changed under the layer).
     void refreshBackdrop();
+    // The host changed under the layer: a new picture is taken once it has settled,
+    // regrabDelayMs later, once for a burst of changes.
+    void hostChanged();
+    static constexpr qint64 regrabDelayMs = 100;
     void bypass();
 
 protected:

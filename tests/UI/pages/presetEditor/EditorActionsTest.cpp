@@ -6,11 +6,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/popups/InputDialog.h"
+#include "UI/popups/QRExportDialog.h"
 #include "UI/popups/SavePresetDialog.h"
+#include "UI/popups/SelectPresetDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/AppBarTitle.h"
 #include "UI/widgets/common/ModeControl.h"
@@ -469,3 +472,118 @@ TEST_F(EditorTest, AShortWindowScrollsTheEditorAsOneAndATallerOneFillsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs on a small screen: the room a dialog may take stands in for the screen's.
+class SmallScreen {
+public:
+    explicit SmallScreen(QSize room) { AppDialog::overrideRoom(room); }
+    ~SmallScreen() { AppDialog::overrideRoom(std::nullopt); }
+    SmallScreen(const SmallScreen&) = delete;
+    SmallScreen& operator=(const SmallScreen&) = delete;
+};
+
+// Shown whole: inside the dialog and not scrolled or cut out of sight.
+bool wholeInSight(QWidget* w, QWidget* dialog) {
+    const QRect inDialog(w->mapTo(dialog, QPoint(0, 0)), w->size());
+    return w->isVisible() && dialog->rect().contains(inDialog) &&
+           w->visibleRegion().boundingRect() == w->rect();
+}
+
+}  // namespace
+
+TEST_F(SaveAsPresetTest, OpensOnTheCategoryFieldAndEnterInTheNameSaves) {
+    chooseModel(RoduVod);
+    SavePresetDialog* d = open();
+    QApplication::setActiveWindow(d);
+    EXPECT_EQ(d->focusWidget(), d->categoryField())
+        << "the first field, not "
+        << (d->focusWidget() ? d->focusWidget()->metaObject()->className() : "none");
+    d->categoryField()->setText("Rock");
+    QTest::keyClick(d->categoryField(), Qt::Key_Return);
+    EXPECT_EQ(d->focusWidget(), d->nameField()) << "Enter in the category goes on to the name";
+    d->nameField()->clear();
+    QTest::keyClicks(d->nameField(), "Lead");
+    QTest::keyClick(d->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(closed(d)) << "Enter in the name saves";
+    EXPECT_TRUE(PresetsStorage::instance().findPreset("Lead", "Rock"));
+}
+
+TEST_F(SaveAsPresetTest, TheFormChecksItsFieldsFromTheFirstEdit) {
+    chooseModel(RoduVod);
+    SavePresetDialog* d = open();
+    d->nameField()->setText("x");
+    QTest::keyClick(d->nameField(), Qt::Key_Backspace);
+    EXPECT_EQ(d->nameError()->text(), "Please enter preset name") << "without a Save first";
+    QTest::keyClicks(d->nameField(), "y");
+    EXPECT_TRUE(d->nameError()->isHidden());
+}
+
+TEST_F(SaveAsPresetTest, EveryFieldAndButtonFitsAnEightHundredByFourHundredEightyScreen) {
+    chooseModel(RoduVod);
+    const SmallScreen screen(QSize(800, 480));
+    editor(QSize(800, 480));
+    SavePresetDialog* d = open();
+    QApplication::processEvents();
+    EXPECT_LE(d->height(), 480);
+    EXPECT_GT(d->height(), 320) << "more than a window left to itself takes";
+    for (QWidget* w :
+         {static_cast<QWidget*>(d->categoryList()), static_cast<QWidget*>(d->categoryField()),
+          static_cast<QWidget*>(d->nameField()), static_cast<QWidget*>(d->buttons()[0]),
+          static_cast<QWidget*>(d->buttons()[1])})
+        EXPECT_TRUE(wholeInSight(w, d)) << w->objectName().toStdString();
+    // With both error lines the fields still show, the content scrolling if it must.
+    d->trySave();
+    QApplication::processEvents();
+    EXPECT_LE(d->height(), 480);
+    EXPECT_TRUE(d->buttons()[1]->isVisible());
+}
+
+TEST_F(EditorTest, TheQrCardScalesDownAsAWholeToFitASmallScreen) {
+    connect(RoduVod);
+    QImage qr(330, 330, QImage::Format_RGB32);
+    qr.fill(Qt::black);
+    const SmallScreen screen(QSize(683, 384));
+    auto* d = new QRExportDialog(&editor(QSize(683, 384)), qr, QStringLiteral("Lead"),
+                                 world.control().device());
+    QPointer<QRExportDialog> guard(d);
+    d->present();
+    QApplication::processEvents();
+    EXPECT_LT(d->scale(), 1.0);
+    EXPECT_LE(d->height(), 384);
+    EXPECT_LE(d->width(), 683);
+    for (QWidget* w :
+         {static_cast<QWidget*>(d->productLabel()), static_cast<QWidget*>(d->nameLabel()),
+          static_cast<QWidget*>(d->saveButton()), static_cast<QWidget*>(d->shareButton())})
+        EXPECT_TRUE(wholeInSight(w, d)) << w->metaObject()->className();
+    // What is saved or shared is the card at its own size, not the one shown.
+    const QImage card = d->renderCard();
+    EXPECT_GT(card.height(), 330 + 2 * 18);
+    EXPECT_GT(card.height(), d->card()->height());
+
+    // The frameless card moves with a drag on its background.
+    const QPoint start = d->pos();
+    QTest::mousePress(d, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(24, 34), d->mapToGlobal(QPointF(24, 34)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d, &move);
+    QTest::mouseRelease(d, Qt::LeftButton, Qt::NoModifier, QPoint(24, 34));
+    EXPECT_EQ(d->pos(), start + QPoint(20, 30));
+    d->closeThen(nullptr);
+}
+
+TEST_F(EditorTest, ThePresetPickerFitsASmallScreenAndTakesItsRoomOnALargeOne) {
+    connect(RoduVod);
+    for (const QSize room : {QSize(800, 480), QSize(1280, 1024)}) {
+        const SmallScreen screen(room);
+        AppDialog* d = SelectPresetDialog::buildDialog(&editor(), true, nullptr);
+        QPointer<AppDialog> guard(d);
+        d->present();
+        QApplication::processEvents();
+        EXPECT_LE(d->height(), room.height());
+        if (room.height() >= 1000) EXPECT_GE(d->height(), 480);
+        d->closeThen(nullptr);
+        widget_events::flushDeletes();
+    }
+}

@@ -347,10 +347,21 @@ TEST_F(EditorTest, AChainReorderedByDragReachesTheAmplifierAndSurvivesAReload) {
     press(first, at(x0));
     move(first, at(x0 + 12));
     move(first, at(x0 + 2 * first->width()));
-    // While it moves the button is drawn 15 higher, over everything.
+    // While it moves the button is drawn over everything, lifted to 15 higher easing in
+    // and out (in frames of 16 ms).
     QWidget* lifted = chain().liftSurface();
     ASSERT_TRUE(lifted);
     EXPECT_TRUE(lifted->isVisible());
+    EXPECT_LT(chain().liftOffset(), 1.0);
+    world.clock.advance(EffectChainBar::liftMs / 4);
+    const double quarter = chain().liftOffset();
+    EXPECT_GT(quarter, 0.0);
+    EXPECT_LT(quarter, 15.0 / 4) << "eases in";
+    world.clock.advance(EffectChainBar::liftMs / 4);
+    EXPECT_GT(chain().liftOffset(), 15.0 / 4);
+    EXPECT_LT(chain().liftOffset(), 15.0 * 3 / 4);
+    world.clock.advance(EffectChainBar::liftMs);
+    EXPECT_EQ(chain().liftOffset(), 15.0);
     EXPECT_EQ(lifted->geometry().topLeft(), first->mapTo(first->window(), QPoint(0, -15)));
     release(first, at(x0 + 2 * first->width()));
     EXPECT_FALSE(chain().liftSurface());

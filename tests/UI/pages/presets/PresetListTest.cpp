@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "UI/mainTabs/TabVisibilityEventHandler.h"
@@ -11,6 +12,7 @@
 #include "UI/popups/InputDialog.h"
 #include "UI/popups/OptionDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/AppBarTitle.h"
 #include "UI/widgets/common/SearchField.h"
 #include "UI/widgets/presets/PresetItem.h"
@@ -982,4 +984,40 @@ TEST_F(PresetListTest, APlayingTrackWithPresetEventsCoversTheListUntilBypassed) 
     picker.simplified = true;
     PresetList simple(picker);
     EXPECT_EQ(simple.notice(), nullptr);
+}
+
+// Without a pointer: Tab reaches the list, the arrows walk its rows, Right opens a
+// category, Enter loads the preset the mark is on.
+TEST_F(PresetListTest, TheKeyboardAloneOpensACategoryAndLoadsAPreset) {
+    world.addAmpFor(currentIndex());
+    world.connectAndSettle();
+    library({{"Live", {current("Clean"), current("Lead", 1)}}});
+    PresetList& l = list();
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(view().focusPolicy() & Qt::TabFocus);
+    view().setFocus(Qt::TabFocusReason);
+    l.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    ASSERT_EQ(view().currentIndex(), model().categoryIndex(0)) << "the first row to start on";
+    EXPECT_TRUE(FocusMark::shown(&view()));
+
+    QTest::keyClick(&view(), Qt::Key_Right);
+    EXPECT_TRUE(view().isExpanded(model().categoryIndex(0)));
+    QTest::keyClick(&view(), Qt::Key_Down);
+    QTest::keyClick(&view(), Qt::Key_Down);
+    ASSERT_EQ(view().currentIndex(), model().presetIndex(0, 1));
+    world.clearWritten();
+    QTest::keyClick(&view(), Qt::Key_Return);
+    world.clock.advance(200);
+    EXPECT_EQ(world.control().presetName(), "Lead");
+    EXPECT_EQ(world.control().device().selectedChannel(), 1);
+    EXPECT_GT(world.written().size(), size_t(10)) << "the preset went out";
+    // The list is built anew for the loaded preset; the mark stays on its row.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().currentIndex(), model().presetIndex(0, 1));
+
+    // Left closes the category the way a click does; the list keeps it closed.
+    QTest::keyClick(&view(), Qt::Key_Up);
+    QTest::keyClick(&view(), Qt::Key_Up);
+    QTest::keyClick(&view(), Qt::Key_Left);
+    EXPECT_FALSE(view().isExpanded(model().categoryIndex(0)));
 }
