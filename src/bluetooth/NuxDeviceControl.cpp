@@ -413,6 +413,10 @@ void NuxDeviceControl::sendFullEffectSettings(int slot) {
 void NuxDeviceControl::sendFullPresetSettings() {
     if (!isConnected()) return;
     BLEMidiHandler::instance().clearDataQueue();
+    sendPresetAfterQueued();
+}
+
+void NuxDeviceControl::sendPresetAfterQueued() {
     Preset* preset = _device->currentPreset();
     if (!preset) return;
     if (!_device->masterVolumeEmulated()) preset->sendVolume();
@@ -426,9 +430,14 @@ void NuxDeviceControl::changeDeviceChannel(int channel) {
     sendBLEData(_device->communication().channelChangeMessage(channel));
 }
 
+// The queue is emptied before the channel change, not after: a packet still in its
+// write slot keeps the change waiting, and emptying the queue then would send the
+// preset to the channel the amplifier is still on.
 void NuxDeviceControl::resetToChannelDefaults() {
+    if (!isConnected()) return;
+    BLEMidiHandler::instance().clearDataQueue();
     changeDeviceChannel(_device->selectedChannel());
-    sendFullPresetSettings();
+    sendPresetAfterQueued();
 }
 
 void NuxDeviceControl::requestPreset(int channel) {

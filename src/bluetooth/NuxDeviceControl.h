@@ -126,6 +126,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The whole current preset, queued behind what waits already.
+    void sendPresetAfterQueued();
     NuxDeviceControl();
     ~NuxDeviceControl() override;
 
