@@ -329,6 +329,33 @@ TEST_F(EditorTest, ASwipeSwitchesASlotOffUndoablyButNeverTheAmplifierOfAPlugAir)
     }
 }
 
+// Where the whole editor scrolls by dragging, a swipe on a chain button still switches
+// its slot: the page does not scroll and the slot is not selected.
+TEST_F(EditorTest, ASwipeOnAChainButtonSwitchesItsSlotInTheScrollLayoutToo) {
+    connect(RoduVod);
+    editor(QSize(900, 560));
+    editSlot("amp");
+    editor(QSize(900, 560));
+    auto* scroll = editor().findChild<QScrollArea*>(QStringLiteral("PresetEditorScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+    const int selected = model().selectedSlot();
+    const int slot = slotOf("delay");
+    const bool wasOn = preset().slotEnabled(slot);
+    EffectChainButton* b = chain().button(slot);
+    QPointF at(b->width() / 2.0, 10);
+    press(b, at);
+    for (int i = 0; i < 10; ++i) {
+        at.ry() += 3;
+        move(b, at);
+    }
+    release(b, at);
+    EXPECT_EQ(preset().slotEnabled(slot), !wasOn);
+    EXPECT_EQ(model().selectedSlot(), selected);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(changes().historySize(), 1u);
+}
+
 TEST_F(EditorTest, AChainReorderedByDragReachesTheAmplifierAndSurvivesAReload) {
     connect(RoduVod);
     editor();
