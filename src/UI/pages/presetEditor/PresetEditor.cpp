@@ -193,7 +193,9 @@ void PresetEditor::rebuild() {
     _undo->setAction(canUndo ? std::function<void()>([this] { undo(); }) : nullptr);
     _redo->setAction(canRedo ? std::function<void()>([this] { redo(); }) : nullptr);
     _compare->setChecked(!canUndo);
-    _compare->setEnabled(canUndo || canRedo);
+    // With nothing in the history and no comparison the state shown is already the
+    // one before every edit: there is nothing to switch between.
+    _compare->setEnabled(canUndo || changes.comparing());
     _compare->setIcon(MaterialIcons::icon(
         kCompareGlyph, _compare->isEnabled() ? AppColors::white : AppColors::grey));
     _saveToDevice->setAction(
@@ -244,13 +246,13 @@ void PresetEditor::redo() {
 
 void PresetEditor::compare() {
     ChangeStack& changes = NuxDeviceControl::instance().changes();
-    if (!changes.canUndo()) {
-        while (changes.redo()) {
-        }
-    } else {
-        while (changes.undo()) {
-        }
-    }
+    // Back to exactly the state the user had, never to edits he undid himself.
+    if (changes.comparing())
+        changes.showAfter();
+    else if (changes.canUndo())
+        changes.showBefore();
+    else
+        return;
     NuxDeviceControl::instance().forceNotifyListeners();
 }
 

@@ -195,6 +195,61 @@ TEST_F(EditorTest, CompareRestoresEveryOriginalNewestFirstAndBack) {
     EXPECT_FALSE(editor().compareButton()->isChecked());
 }
 
+TEST_F(EditorTest, CompareTwiceAfterAnUndoLeavesTheUndoneEditUndone) {
+    connect(RoduVod);
+    editor();
+    const int ampSlot = slotOf("amp");
+    editSlot("amp");
+    Parameter* gain = parameter(ampSlot, "Gain");
+    Parameter* master = parameter(ampSlot, "Master");
+    ASSERT_TRUE(gain && master);
+    const double gainBefore = gain->value();
+    const double masterBefore = master->value();
+    drag(sliders().slider("Gain"), 3, gainBefore > 50 ? -10 : 10);
+    drag(sliders().slider("Master"), 3, masterBefore > 50 ? -10 : 10);
+    const double gainAfter = gain->value();
+    editor().undo();
+    ASSERT_DOUBLE_EQ(master->value(), masterBefore);
+
+    editor().compare();
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore);
+    world.clearWritten();
+    editor().compare();
+    EXPECT_DOUBLE_EQ(gain->value(), gainAfter);
+    EXPECT_DOUBLE_EQ(master->value(), masterBefore) << "where Undo put it";
+    EXPECT_DOUBLE_EQ(sliders().slider("Master")->value(), masterBefore);
+    EXPECT_TRUE(
+        sentControlChanges().filter(QStringLiteral("CC %1=").arg(master->midiCC())).isEmpty())
+        << "the undone value is not sent again";
+    EXPECT_EQ(amp->lastControlValue(master->midiCC()), master->midiValue());
+    EXPECT_TRUE(editor().redoButton()->isEnabled()) << "Master's edit can still be redone";
+}
+
+// An edit made while Compare shows the state before keeps every earlier edit: two
+// undos bring back the state the user had before comparing.
+TEST_F(EditorTest, AnEditWhileComparingLosesNoEarlierEdit) {
+    connect(RoduVod);
+    editor();
+    const int ampSlot = slotOf("amp");
+    editSlot("amp");
+    Parameter* gain = parameter(ampSlot, "Gain");
+    Parameter* master = parameter(ampSlot, "Master");
+    const double gainBefore = gain->value();
+    drag(sliders().slider("Gain"), 3, gainBefore > 50 ? -10 : 10);
+    const double gainAfter = gain->value();
+    editor().compare();
+    const double masterBefore = master->value();
+    drag(sliders().slider("Master"), 3, masterBefore > 50 ? -10 : 10);
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore) << "the edit lands on the state shown";
+    EXPECT_FALSE(editor().compareButton()->isChecked());
+    editor().undo();
+    EXPECT_DOUBLE_EQ(master->value(), masterBefore);
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore);
+    editor().undo();
+    EXPECT_DOUBLE_EQ(gain->value(), gainAfter);
+    EXPECT_EQ(amp->lastControlValue(gain->midiCC()), gain->midiValue());
+}
+
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
     connect(RoduVod);
     editor();
