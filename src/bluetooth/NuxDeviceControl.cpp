@@ -267,6 +267,8 @@ void NuxDeviceControl::onConnectionStepReady() {
     // have been read it would be the default's, and the player would hear a dip. Models
     // that complete before their presets arrive send it once they are read.
     if (_device->presetsReady()) _device->sendAmpLevel();
+    _linkComplete = true;
+    _linkDropped = false;
     Q_EMIT connectStatus(DeviceConnectionState::connectionComplete);
     debugPrint(QStringLiteral("Device connection complete"));
     Q_EMIT changed();
@@ -294,7 +296,11 @@ void NuxDeviceControl::onDisconnect() {
     clearPresetData();
     _device->onDisconnect();
     debugPrint(QStringLiteral("Device disconnected"));
+    _linkDropped = _linkDropped || _linkComplete;
+    _linkComplete = false;
     Q_EMIT connectStatus(DeviceConnectionState::disconnected);
+    // What needs the amplifier redraws without it.
+    Q_EMIT changed();
 }
 
 // ---- master volume and the loaded preset ----------------------------------------------------

@@ -13,8 +13,10 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -45,6 +47,13 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page shows the window's background: nothing here paints one of its own.
     _scroll->viewport()->setAutoFillBackground(false);
+    // Editing goes on without an amplifier, but after a drop the user must know that
+    // nothing reaches it and what a reconnection does to the edits.
+    _linkNotice = new AmpLinkNotice(
+        QStringLiteral("Amplifier disconnected: edits are not sent to it, and when it "
+                       "reconnects its own presets replace them."),
+        AmpLinkNotice::Shown::afterADrop, this);
+    outer->addWidget(_linkNotice);
     outer->addWidget(_scroll);
 
     // Where the scroll area puts it; the scroll area takes it at the first show.
@@ -262,7 +271,16 @@ void PresetEditor::savePresetToDevice() {
     AlertDialogs::showConfirmDialog(
         this, QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Are you sure?"),
         [self](bool save) {
-            if (save && self && self->_device) self->_device->saveNuxPreset();
+            if (!save || !self || !self->_device) return;
+            // The link may have gone while the question was open.
+            if (!amplifierConnected()) {
+                SnackBar::show(self,
+                               QStringLiteral("Not saved to the device: the amplifier is "
+                                              "not connected"),
+                               SnackBar::Kind::Error);
+                return;
+            }
+            self->_device->saveNuxPreset();
         },
         QStringLiteral("Save preset to device"), AppColors::red);
 }

@@ -9,7 +9,9 @@
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 
@@ -248,6 +250,30 @@ TEST_F(EditorTest, AnEditWhileComparingLosesNoEarlierEdit) {
     editor().undo();
     EXPECT_DOUBLE_EQ(gain->value(), gainAfter);
     EXPECT_EQ(amp->lastControlValue(gain->midiCC()), gain->midiValue());
+}
+
+// After a drop the editor says that edits no longer reach the amplifier, "Save to
+// device" is disabled, and a confirmation that was open says that nothing was saved.
+TEST_F(EditorTest, ADroppedLinkIsToldAndASaveLeftOpenSavesNothingSilently) {
+    connect(RoduVod);
+    editor();
+    EXPECT_FALSE(editor().linkNotice()->isVisibleTo(&editor()));
+    editor().saveToDeviceButton()->click();
+    ASSERT_EQ(openDialogs().size(), 1);
+    AppDialog* question = openDialogs().front();
+
+    world.ble->dropLink(amp->config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(editor().linkNotice()->isVisibleTo(&editor()));
+    EXPECT_FALSE(editor().saveToDeviceButton()->isEnabled());
+    world.clearWritten();
+    question->button(QStringLiteral("Save"))->click();
+    world.clock.advance(1000);
+    EXPECT_TRUE(world.written().empty());
+    SnackBar* told = SnackBar::current(&editor());
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text(), "Not saved to the device: the amplifier is not connected");
+    EXPECT_EQ(told->kind(), SnackBar::Kind::Error);
 }
 
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
