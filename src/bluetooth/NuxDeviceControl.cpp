@@ -267,6 +267,8 @@ void NuxDeviceControl::onConnectionStepReady() {
     // have been read it would be the default's, and the player would hear a dip. Models
     // that complete before their presets arrive send it once they are read.
     if (_device->presetsReady()) _device->sendAmpLevel();
+    _linkComplete = true;
+    _linkDropped = false;
     Q_EMIT connectStatus(DeviceConnectionState::connectionComplete);
     debugPrint(QStringLiteral("Device connection complete"));
     Q_EMIT changed();
@@ -294,7 +296,11 @@ void NuxDeviceControl::onDisconnect() {
     clearPresetData();
     _device->onDisconnect();
     debugPrint(QStringLiteral("Device disconnected"));
+    _linkDropped = _linkDropped || _linkComplete;
+    _linkComplete = false;
     Q_EMIT connectStatus(DeviceConnectionState::disconnected);
+    // What needs the amplifier redraws without it.
+    Q_EMIT changed();
 }
 
 // ---- master volume and the loaded preset ----------------------------------------------------
@@ -413,6 +419,10 @@ void NuxDeviceControl::sendFullEffectSettings(int slot) {
 void NuxDeviceControl::sendFullPresetSettings() {
     if (!isConnected()) return;
     BLEMidiHandler::instance().clearDataQueue();
+    sendPresetAfterQueued();
+}
+
+void NuxDeviceControl::sendPresetAfterQueued() {
     Preset* preset = _device->currentPreset();
     if (!preset) return;
     if (!_device->masterVolumeEmulated()) preset->sendVolume();
@@ -426,9 +436,14 @@ void NuxDeviceControl::changeDeviceChannel(int channel) {
     sendBLEData(_device->communication().channelChangeMessage(channel));
 }
 
+// The queue is emptied before the channel change, not after: a packet still in its
+// write slot keeps the change waiting, and emptying the queue then would send the
+// preset to the channel the amplifier is still on.
 void NuxDeviceControl::resetToChannelDefaults() {
+    if (!isConnected()) return;
+    BLEMidiHandler::instance().clearDataQueue();
     changeDeviceChannel(_device->selectedChannel());
-    sendFullPresetSettings();
+    sendPresetAfterQueued();
 }
 
 void NuxDeviceControl::requestPreset(int channel) {

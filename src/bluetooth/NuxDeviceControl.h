@@ -68,6 +68,8 @@ public:
     // True while the BLE controller has an amplifier (already during service discovery).
     bool isConnected() const override;
     bool isConnectionComplete() const;
+    // A link of this run went down after it was complete, and none is complete again yet.
+    bool linkDropped() const { return _linkDropped; }
     // The advertised name of the connected amplifier, or empty.
     QString connectedDeviceName() const override;
 
@@ -126,6 +128,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The whole current preset, queued behind what waits already.
+    void sendPresetAfterQueued();
     NuxDeviceControl();
     ~NuxDeviceControl() override;
 
@@ -156,6 +160,8 @@ private:
     // Everything below belongs to one amplifier link; a new link or a disconnection
     // cancels it first, and the delayed steps check that their link is still the one.
     quint64 _link = 0;
+    bool _linkComplete = false;
+    bool _linkDropped = false;
     bool _awaitingFirmware = false;
     QMetaObject::Connection _rxSubscription;
     TimerHandle _firmwareTimer;

@@ -174,7 +174,21 @@ int main(int argc, char** argv) {
         QStringLiteral("Press a key (an xdotool key name) after SECONDS (KEY@SECONDS; "
                        "repeatable)."),
         QStringLiteral("key@seconds"));
-    cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key});
+    const QCommandLineOption dropLink(
+        QStringLiteral("drop-link"),
+        QStringLiteral("The amplifier goes out of range after SECONDS (repeatable)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption restoreLink(
+        QStringLiteral("restore-link"),
+        QStringLiteral("The amplifier is back in range after SECONDS (repeatable)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption shot(
+        QStringLiteral("shot"),
+        QStringLiteral("Save the screen to this PNG after SECONDS and go on (PNG@SECONDS; "
+                       "repeatable, with --screenshot)."),
+        QStringLiteral("png@seconds"));
+    cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key,
+                    dropLink, restoreLink, shot});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -329,6 +343,43 @@ int main(int argc, char** argv) {
         }
         const QStringList xdo{QStringLiteral("key"), m.captured(1)};
         xdotoolAt(m.captured(2).toDouble(), xdo);
+    }
+
+    // The link drops and comes back on the mock's side, as a radio going out of range.
+    for (const auto& [option, method] : {std::pair{&dropLink, QStringLiteral("DropLink")},
+                                         std::pair{&restoreLink, QStringLiteral("RestoreLink")}}) {
+        for (const QString& at : cli.values(*option)) {
+            bool ok = false;
+            const double seconds = at.toDouble(&ok);
+            if (!ok || seconds < 0) {
+                say(QStringLiteral("--%1 wants SECONDS; not \"%2\"")
+                        .arg(option->names().front(), at));
+                return 2;
+            }
+            const QString call = method;
+            QTimer::singleShot(int(seconds * 1000), app.get(), [call] {
+                say(call);
+                const QString reply = MockBlueZ::call(call, {kAddress});
+                if (reply.startsWith(QStringLiteral("error:"))) say(reply);
+            });
+        }
+    }
+
+    static const QRegularExpression shotForm(QStringLiteral("^(.+)@(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(shot)) {
+        const auto m = shotForm.match(spec);
+        if (!m.hasMatch() || !cli.isSet(screenshot)) {
+            say(QStringLiteral("--shot wants PNG@SECONDS beside --screenshot; not \"%1\"")
+                    .arg(spec));
+            return 2;
+        }
+        const QString png = m.captured(1);
+        QTimer::singleShot(int(m.captured(2).toDouble() * 1000), app.get(), [png, width, height] {
+            const QPixmap picture =
+                QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, width, height);
+            if (picture.isNull() || !picture.save(png, "PNG"))
+                say(QStringLiteral("could not save %1").arg(png));
+        });
     }
 
     if (cli.isSet(screenshot)) {

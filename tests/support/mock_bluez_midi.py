@@ -16,6 +16,7 @@ without custom D-Bus types):
   Writes(address)                              -> ["<hex bytes>|<write type>", ...]
   NotifyingState(address)                      -> "true" / "false"
   DropLink(address)                            the peripheral goes away (link lost)
+  RestoreLink(address)                         it is back in range and can be connected
 
 Signal on org.bluez.Mock, from the root object:
   Written(address, hexBytes)                   every write on a data characteristic, as it
@@ -262,6 +263,11 @@ def DropLink(_self, address):
     periph['gone'] = True
     device = mockobject.objects[periph['path']]
     _disconnect(device)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='')
+def RestoreLink(_self, address):
+    _peripherals[address]['gone'] = False
 
 
 def load(mock, parameters):

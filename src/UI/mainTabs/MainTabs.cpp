@@ -35,6 +35,7 @@
 #include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "UI/widgets/common/PageNavigator.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "utilities/DebugPrint.h"
 
@@ -418,6 +419,9 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             debugPrint(QStringLiteral("presets loaded"));
             break;
         case DeviceConnectionState::connectionComplete:
+            if (std::exchange(_linkLostTold, false))
+                SnackBar::show(window(), QStringLiteral("The amplifier is connected again"),
+                               SnackBar::Kind::Success);
             _dialogRefresh = nullptr;
             if (_timeout.isActive()) {
                 _timeout.cancel();
@@ -425,6 +429,15 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             }
             break;
         case DeviceConnectionState::disconnected:
+            // Only the Bluetooth icon would change otherwise, while the sliders go on
+            // moving and nothing reaches the amplifier.
+            if (NuxDeviceControl::instance().linkDropped() && !_linkLostTold) {
+                _linkLostTold = true;
+                SnackBar::show(window(),
+                               QStringLiteral("The amplifier is disconnected: changes no longer "
+                                              "reach it"),
+                               SnackBar::Kind::Warning, linkLostNoticeMs);
+            }
             break;
     }
 }

@@ -42,6 +42,8 @@ public:
     static constexpr int settingsTab = 4;
     static constexpr qint64 connectionTimeoutMs = 10000;
     static constexpr qint64 failureDisplayMs = 3000;
+    // The drop of the link stays told longer than a passing notice.
+    static constexpr int linkLostNoticeMs = 8000;
     // The widest the volume drawer gets over a page.
     static constexpr int volumeDrawerMaxWidth = 560;
 
@@ -125,6 +127,8 @@ private:
 
     // Connection dialog.
     bool _connectionFailed = false;
+    // The drop of a complete link was told; its return will be too.
+    bool _linkLostTold = false;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;
     QPointer<ConnectionDialog> _connectionDialog;

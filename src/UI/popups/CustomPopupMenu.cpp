@@ -106,10 +106,31 @@ PopupMenuGeometry layoutPopupMenu(const QSize& overlay, const QRect& buttonRect,
     return g;
 }
 
+// ---- rows -----------------------------------------------------------------------------
+
+void PopupMenuRow::setReveal(double opacity, std::optional<QRect> shown) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == _opacity && shown == _shown) return;
+    _opacity = opacity;
+    _shown = shown;
+    update();
+}
+
+bool PopupMenuRow::beginReveal(QPainter& p) const {
+    if (_opacity <= 0.0) return false;
+    if (_shown) {
+        const QRect part = _shown->intersected(rect());
+        if (part.isEmpty()) return false;
+        p.setClipRect(part);
+    }
+    p.setOpacity(_opacity);
+    return true;
+}
+
 // ---- item -----------------------------------------------------------------------------
 
 PopupMenuItem::PopupMenuItem(const PopupMenuEntry& entry, bool highlighted, QWidget* parent)
-    : QWidget(parent), _entry(entry), _highlighted(highlighted) {
+    : PopupMenuRow(parent), _entry(entry), _highlighted(highlighted) {
     setFixedHeight(PopupMenuEntry::itemHeight);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(entry.text);
@@ -134,6 +155,7 @@ void PopupMenuItem::setMarked(bool on) {
 void PopupMenuItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The selected entry is in its colour exactly (the selector's highlight).
+    if (!beginReveal(p)) return;
     p.fillRect(rect(), fillColor());
     p.setPen(AppColors::white);
     const QFontMetrics fm(font());
@@ -150,7 +172,7 @@ void PopupMenuItem::mouseReleaseEvent(QMouseEvent* event) {
 // ---- divider ----------------------------------------------------------------------------
 
 PopupMenuDivider::PopupMenuDivider(const PopupMenuEntry& entry, QWidget* parent)
-    : QWidget(parent), _entry(entry) {
+    : PopupMenuRow(parent), _entry(entry) {
     setFixedHeight(PopupMenuEntry::dividerHeight);
     setFont(dividerFont());
 }
@@ -162,6 +184,7 @@ QSize PopupMenuDivider::sizeHint() const {
 
 void PopupMenuDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!beginReveal(p)) return;
     p.fillRect(rect(), AppColors::popupMenuBackground);
     const QFontMetrics fm(font());
     const int textWidth = fm.horizontalAdvance(_entry.text);
@@ -213,7 +236,7 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const PopupMenuEntry& e : _entries) {
-        QWidget* row = nullptr;
+        PopupMenuRow* row = nullptr;
         if (e.kind == PopupMenuEntry::Kind::item) {
             auto* item = new PopupMenuItem(e, _initial && e.represents(*_initial), list);
             connect(item, &PopupMenuItem::tapped, this, [this](int v) { close(v); });
@@ -229,6 +252,10 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     }
     column->addStretch(1);
     _scroll->setWidget(list);
+    // Every row paints its own colour; what the list and the viewport would fill in
+    // would show the whole menu at once while it opens.
+    list->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
 
     overlay->installEventFilter(this);
     _opening =
@@ -285,12 +312,14 @@ void PopupMenuRoute::applyProgress(double t) {
     const int w = std::max(1, int(std::ceil(full.width() * widthPart)));
     const int h = std::max(1, int(std::ceil(full.height() * heightPart)));
     _shown = QRect(full.right() - w + 1, full.top(), w, h);
-    if (_progress >= 1.0)
-        _frame->clearMask();
-    else
-        _frame->setMask(QRegion(_shown.translated(-full.topLeft())));
-    // Once done (an opacity of 1), the rows draw plainly again.
-    for (size_t i = 0; i < _rows.size(); ++i) setWidgetOpacity(_rows[i], entryOpacity(int(i)));
+    // Once done, the rows draw whole again.
+    const bool done = _progress >= 1.0;
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        PopupMenuRow* row = _rows[i];
+        std::optional<QRect> shown;
+        if (!done) shown = QRect(row->mapFrom(this, _shown.topLeft()), _shown.size());
+        row->setReveal(entryOpacity(int(i)), shown);
+    }
     update();
 }
 

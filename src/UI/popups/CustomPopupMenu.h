@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,9 +56,29 @@ PopupMenuGeometry layoutPopupMenu(const QSize& overlay, const QRect& buttonRect,
                                   const PopupMenuEntries& entries, std::optional<int> initialValue,
                                   int widestEntry);
 
+// A row of the open menu. While the menu opens, a row draws at an opacity of its own and
+// only inside the part of the menu shown so far; it does so itself, with no widget
+// effect or mask, which a scrolling list does not repaint reliably.
+class PopupMenuRow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // shown: the part of the menu shown, in the row's coordinates; none: all of it.
+    void setReveal(double opacity, std::optional<QRect> shown);
+    double revealOpacity() const { return _opacity; }
+
+protected:
+    // A painter set up for the reveal, or false when nothing is to be drawn.
+    bool beginReveal(QPainter& p) const;
+
+private:
+    double _opacity = 1.0;
+    std::optional<QRect> _shown;
+};
+
 // An item row: exactly 48 high, its own colour (or the menu colour), the text's baseline
 // 28 from the top; a click closes the menu with the item's value.
-class PopupMenuItem : public QWidget {
+class PopupMenuItem : public PopupMenuRow {
     Q_OBJECT
 public:
     PopupMenuItem(const PopupMenuEntry& entry, bool highlighted, QWidget* parent = nullptr);
@@ -85,7 +107,7 @@ private:
 };
 
 // A divider row: 16 high, a grey line, the label and another grey line.
-class PopupMenuDivider : public QWidget {
+class PopupMenuDivider : public PopupMenuRow {
     Q_OBJECT
 public:
     explicit PopupMenuDivider(const PopupMenuEntry& entry, QWidget* parent = nullptr);
@@ -157,7 +179,7 @@ private:
     PopupMenuGeometry _geometry;
     int _widest = 0;
     bool _closed = false;
-    std::vector<QWidget*> _rows;   // in entry order, owned by the list
+    std::vector<PopupMenuRow*> _rows;  // in entry order, owned by the list
     QList<PopupMenuItem*> _items;  // the items alone, in order
     int _current = -1;             // in _items
     QPointer<QWidget> _returnFocus;

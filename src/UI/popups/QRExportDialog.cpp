@@ -221,7 +221,11 @@ void QRExportDialog::share() {
     Scheduler::instance().singleShot(renderDelayMs, [self] {
         if (!self) return;
         const QImage card = self->renderCard();
-        if (card.isNull()) return;
-        ImageSharer::instance().share(card);
+        const ImageSharer::Result result = ImageSharer::instance().share(card);
+        if (result.outcome == ImageSharer::Result::Outcome::shared) return;
+        SnackBar::show(self, result.message,
+                       result.outcome == ImageSharer::Result::Outcome::partly
+                           ? SnackBar::Kind::Warning
+                           : SnackBar::Kind::Error);
     });
 }

@@ -12,6 +12,7 @@
 #include "UI/widgets/BatteryIndicator.h"
 #include "UI/widgets/BluetoothStatusIcon.h"
 #include "UI/widgets/TunerButton.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "midi/controllers/MidiControllerManager.h"
@@ -91,9 +92,13 @@ NuxAppBar::NuxAppBar(Options options, QWidget* parent)
 }
 
 bool NuxAppBar::isTopmost() const {
-    if (!isVisible() || QApplication::activeModalWidget()) return false;
-    // A page opened over the main screen covers the bar.
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    // A page open in the tab shown (Advanced Settings, a device page) is over the main
+    // screen as much as one over the whole window, though the bar still shows beside it.
     QWidget* top = window();
+    if (!PageNavigator::shownIn(top).isEmpty()) return false;
+    // Anything else laid over the window (the effect list) covers the bar.
     QWidget* hit = top->childAt(mapTo(top, rect().center()));
     return hit == this || isAncestorOf(hit);
 }

@@ -6,10 +6,12 @@
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/midiControllers/MidiControllers.h"
+#include "UI/pages/settings/Settings.h"
 #include "UI/pages/tuner/TunerPage.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TunerButton.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "midi/controllers/MidiControllerManager.h"
 
 namespace {
@@ -91,6 +93,37 @@ TEST_F(RemoteControlKeysTest, TheTunerHotkeyOpensAndClosesTheTunerPage) {
     world.control().setDeviceIndex(0);
     Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
     EXPECT_EQ(TunerPage::current(), nullptr);
+}
+
+// A page open in the tab shown (Advanced Settings, a device page) covers the main screen
+// though the app bar shows beside it, in both layouts; on another tab it covers nothing.
+TEST_F(RemoteControlKeysTest, TheTunerHotkeyIsIgnoredUnderAPageOpenInTheTabShown) {
+    world.addAmpFor(plugPro);
+    world.connectAndSettle(6000);
+    auto& stream = MidiControllerManager::controllerStream();
+    for (const QSize size : {QSize(400, 800), QSize(900, 560)}) {
+        SCOPED_TRACE(size.width());
+        _tabs.reset();
+        MainTabs& tabs = screen();
+        tabs.resize(size);
+        QApplication::processEvents();
+        tabs.onSwitchPageIndex(4);
+        QApplication::processEvents();
+        auto* settings = qobject_cast<Settings*>(tabs.page(4));
+        ASSERT_NE(settings, nullptr);
+        settings->navigator()->push(new QWidget(), QStringLiteral("Advanced Settings"));
+        QApplication::processEvents();
+        Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
+        EXPECT_EQ(TunerPage::current(), nullptr);
+
+        tabs.onSwitchPageIndex(0);
+        QApplication::processEvents();
+        Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
+        EXPECT_NE(TunerPage::current(), nullptr) << "the page is not shown on the Editor tab";
+        Q_EMIT stream.hotkey(HotkeyControl::ToggleTuner);
+        widget_events::flushDeletes();
+        ASSERT_EQ(TunerPage::current(), nullptr);
+    }
 }
 
 // The tuner page lies over the main screen in the window; a key bound to the tuner

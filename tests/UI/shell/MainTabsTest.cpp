@@ -20,6 +20,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/NuxAppBar.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "support/EventLoopWait.h"
 
 namespace {
@@ -49,6 +50,34 @@ protected:
 
     std::unique_ptr<MainTabs> _tabs;
 };
+
+// The drop of a complete link is told in the window at once, whatever tab shows, and so
+// is its return; a connection that never completed is the connection dialog's to tell.
+TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
+    SimulatedAmp& amp = world.addAmpFor(1);
+    world.connectAndSettle(6000);
+    MainTabs& tabs = screen();
+    tabs.onSwitchPageIndex(2);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(SnackBar::current(&tabs));
+
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    SnackBar* told = SnackBar::current(&tabs);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text(), "The amplifier is disconnected: changes no longer reach it");
+    EXPECT_EQ(told->kind(), SnackBar::Kind::Warning);
+    EXPECT_TRUE(world.control().linkDropped());
+
+    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name},
+                                               [](const auto&) {});
+    for (int i = 0; i < 60 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    ASSERT_TRUE(SnackBar::current(&tabs));
+    EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
+    EXPECT_FALSE(world.control().linkDropped());
+}
 
 TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
     struct Case {

@@ -562,6 +562,29 @@ TEST(SendPath, ResetToChannelDefaultsSendsTheChannelAndTheWholePreset) {
     EXPECT_TRUE(sent.last().startsWith("P13/1"));
 }
 
+// Leaving the calibration right after a channel switch: a packet is still in its write
+// slot, so the channel change waits in the queue. Emptying the queue for the preset
+// must not take it along, or the preset lands on the channel the amplifier still has.
+TEST(SendPath, ResetToChannelDefaultsKeepsItsChannelChangeBehindABusyLink) {
+    Connected c(PlugPro);
+    c.device().setSelectedChannel(2, false, false, false);
+    c.world.ble->holdWrites(true);
+    c.world.control().sendBLEData(NuxDeviceControl::createCCMessage(20, 1));
+    c.world.clock.runDue();
+    c.world.control().resetToChannelDefaults();
+    c.world.clock.runDue();
+    for (int guard = 0; c.world.ble->heldWriteCount() > 0 && guard < 1000; ++guard) {
+        c.world.ble->releaseHeldWrite();
+        c.world.clock.runDue();
+    }
+    const QStringList sent = c.written();
+    const qsizetype channel = sent.indexOf("PC 2");
+    ASSERT_GE(channel, 0) << sent.join(", ").toStdString();
+    EXPECT_EQ(sent.indexOf(cc(73, int((c.preset().volume() + 12) / 24 * 100))), channel + 1)
+        << "the preset follows the channel change";
+    EXPECT_TRUE(sent.last().startsWith("P13/1"));
+}
+
 // A master-volume drag on the Vorove Dadu/Air sends its level on CC 81, the number the
 // Rodu Vod family uses for looper commands. Here it is a value: while the link is busy
 // only the newest level may wait, or a drag would queue every step.

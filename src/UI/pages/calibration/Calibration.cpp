@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "audio/AudioOutputProbe.h"
 #include "audio/AudioPlayer.h"
@@ -92,6 +93,12 @@ Calibration::Calibration(QWidget* parent)
     _error->hide();
     column->addWidget(_error);
     column->addStretch(1);
+    // The clicks go on without it, but the amplifier's light is what they are matched to.
+    auto* notice = new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: its light cannot follow the clicks."),
+        AmpLinkNotice::Shown::whileDisconnected, this);
+    notice->guard(_slider);
+    column->insertWidget(0, notice);
 
     // The switching point follows every movement; the preference only a finished one
     // (a drag let go, or a key or wheel step, which is finished at once).

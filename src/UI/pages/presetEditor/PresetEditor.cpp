@@ -15,8 +15,10 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/utils/FocusOrder.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -47,6 +49,13 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page shows the window's background: nothing here paints one of its own.
     _scroll->viewport()->setAutoFillBackground(false);
+    // Editing goes on without an amplifier, but after a drop the user must know that
+    // nothing reaches it and what a reconnection does to the edits.
+    _linkNotice = new AmpLinkNotice(
+        QStringLiteral("Amplifier disconnected: edits are not sent to it, and when it "
+                       "reconnects its own presets replace them."),
+        AmpLinkNotice::Shown::afterADrop, this);
+    outer->addWidget(_linkNotice);
     outer->addWidget(_scroll);
 
     // Where the scroll area puts it; the scroll area takes it at the first show.
@@ -195,7 +204,9 @@ void PresetEditor::rebuild() {
     _undo->setAction(canUndo ? std::function<void()>([this] { undo(); }) : nullptr);
     _redo->setAction(canRedo ? std::function<void()>([this] { redo(); }) : nullptr);
     _compare->setChecked(!canUndo);
-    _compare->setEnabled(canUndo || canRedo);
+    // With nothing in the history and no comparison the state shown is already the
+    // one before every edit: there is nothing to switch between.
+    _compare->setEnabled(canUndo || changes.comparing());
     _compare->setIcon(MaterialIcons::icon(
         kCompareGlyph, _compare->isEnabled() ? AppColors::white : AppColors::grey));
     _saveToDevice->setAction(
@@ -256,13 +267,13 @@ void PresetEditor::redo() {
 
 void PresetEditor::compare() {
     ChangeStack& changes = NuxDeviceControl::instance().changes();
-    if (!changes.canUndo()) {
-        while (changes.redo()) {
-        }
-    } else {
-        while (changes.undo()) {
-        }
-    }
+    // Back to exactly the state the user had, never to edits he undid himself.
+    if (changes.comparing())
+        changes.showAfter();
+    else if (changes.canUndo())
+        changes.showBefore();
+    else
+        return;
     NuxDeviceControl::instance().forceNotifyListeners();
 }
 
@@ -272,7 +283,16 @@ void PresetEditor::savePresetToDevice() {
     AlertDialogs::showConfirmDialog(
         this, QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Are you sure?"),
         [self](bool save) {
-            if (save && self && self->_device) self->_device->saveNuxPreset();
+            if (!save || !self || !self->_device) return;
+            // The link may have gone while the question was open.
+            if (!amplifierConnected()) {
+                SnackBar::show(self,
+                               QStringLiteral("Not saved to the device: the amplifier is "
+                                              "not connected"),
+                               SnackBar::Kind::Error);
+                return;
+            }
+            self->_device->saveNuxPreset();
         },
         QStringLiteral("Save preset to device"), AppColors::red);
 }

@@ -7,6 +7,7 @@
 
 #include "UI/theme/LayoutMode.h"
 
+class AmpLinkNotice;
 class ChannelSelector;
 class NuxDevice;
 class QAbstractButton;
@@ -43,6 +44,7 @@ public:
     RoundedIconButton* undoButton() const { return _undo; }
     RoundedIconButton* redoButton() const { return _redo; }
     QToolButton* compareButton() const { return _compare; }
+    AmpLinkNotice* linkNotice() const { return _linkNotice; }
     RoundedIconButton* saveToDeviceButton() const { return _saveToDevice; }
     RoundedIconButton* saveAsPresetButton() const { return _saveAs; }
     ChannelSelector* channelSelector() const { return _channels; }
@@ -81,6 +83,7 @@ private:
     RoundedIconButton* _saveToDevice;
     RoundedIconButton* _saveAs;
     ChannelSelector* _channels;
+    AmpLinkNotice* _linkNotice;
     TrackEventsBlockInfo* _block = nullptr;
     void* _automation = nullptr;
     int _automationListener = 0;

@@ -6,8 +6,14 @@
 // Hands an image to the desktop, in place of a phone's share sheet.
 class ImageSharer {
 public:
+    // What came of a share, and what to tell the user when it did not all work.
+    struct Result {
+        enum class Outcome { shared, partly, failed };
+        Outcome outcome = Outcome::shared;
+        QString message;  // empty when shared
+    };
     virtual ~ImageSharer() = default;
-    virtual void share(const QImage& image) = 0;
+    virtual Result share(const QImage& image) = 0;
 
     // The desktop's, unless a test installed another.
     static ImageSharer& instance();
@@ -20,7 +26,7 @@ public:
 // private temporary folder (readable by the user alone, removed when the program ends).
 class DesktopImageSharer final : public ImageSharer {
 public:
-    void share(const QImage& image) override;
+    Result share(const QImage& image) override;
     // The file the last share wrote; empty before the first.
     static QString lastFile();
 };

@@ -15,6 +15,9 @@ AdvancedSettings::AdvancedSettings(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Advanced Settings"));
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
+    // The calibration needs the amplifier: its row follows the link.
+    connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,
+            &AdvancedSettings::rebuild);
     rebuild();
 }
 
@@ -29,12 +32,12 @@ void AdvancedSettings::rebuild() {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
-    // As of this build: the page does not follow the connection.
     const bool connected = BLEMidiHandler::instance().connectedDevice().has_value();
     auto* calibrate = new SettingsTile(QStringLiteral("Calibrate BT Audio Latency"),
                                        SettingsTile::Trailing::arrow, _content);
     calibrate->setIcon(MaterialIcons::icon(0xE429 /* tune */));
     calibrate->setEnabled(connected);
+    if (!connected) calibrate->setSubtitle(QStringLiteral("Needs a connected amplifier"));
     connect(calibrate, &SettingsTile::clicked, this, [this] {
         // The page starts the click track: it is built only where it can be shown.
         if (PageNavigator* nav = PageNavigator::of(this)) nav->push(new Calibration());

@@ -11,6 +11,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "bluetooth/NuxDeviceControl.h"
@@ -157,6 +158,15 @@ TunerPage::TunerPage(NuxDevice& device, QWidget* parent)
     _bottom = new QVBoxLayout();
     column->addLayout(_bottom);
     column->addStretch();
+    // The tuner is the amplifier's: without it nothing shows and nothing can be set.
+    auto* notice = new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: the tuner shows nothing until it is "
+                       "connected again."),
+        AmpLinkNotice::Shown::whileDisconnected, this);
+    for (QWidget* w : {static_cast<QWidget*>(_mode), static_cast<QWidget*>(_reference),
+                       static_cast<QWidget*>(_mute)})
+        notice->guard(w);
+    column->insertWidget(0, notice);
     placeForOrientation();
 
     connect(_mode, qOverload<int>(&QComboBox::activated), this, [this](int index) {

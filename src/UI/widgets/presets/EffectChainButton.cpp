@@ -9,6 +9,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/widgets/common/ButtonAccessible.h"
+#include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/presets/SlotIcon.h"
 
 namespace {
@@ -24,6 +25,9 @@ EffectChainButton::EffectChainButton(int index, QWidget* parent) : QWidget(paren
     // Reached with Tab; a click selects the slot without leaving a focus mark.
     setFocusPolicy(Qt::TabFocus);
     FocusMark::setPaintsOwnMark(this);
+    // A swipe up or down switches the slot and a sideways drag is the bar's, also where
+    // the whole editor scrolls by dragging.
+    DragScroll::setKeepsDrags(this, Qt::Horizontal | Qt::Vertical);
     ButtonAccessible::install(
         staticMetaObject.className(),
         {[](QWidget* w) {
@@ -135,7 +139,9 @@ void EffectChainButton::mouseReleaseEvent(QMouseEvent* event) {
     const Gesture g = _gesture;
     _gesture = Gesture::none;
     if (event->button() != Qt::LeftButton) return;
-    if (g == Gesture::pending) Q_EMIT tapped(_index);
+    // A press let go elsewhere (or taken from the button) is no tap.
+    if (g == Gesture::pending && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped(_index);
     if (g == Gesture::horizontal)
         Q_EMIT moveEnded(_index, parentWidget()->mapFromGlobal(event->globalPosition()));
 }

@@ -35,6 +35,16 @@ public:
     void commit() { _openKey = nullptr; }
     bool hasOpenStep() const { return _openKey != nullptr; }
 
+    // Before and after: showBefore() undoes every step of the history and remembers
+    // how many it took back; showAfter() redoes exactly those, so steps the user had
+    // undone himself stay undone. A change added while the state before is shown keeps
+    // every step taken back: they return to the history with one more step that goes
+    // from their state to the one shown, and the new change follows it. Undo, redo and
+    // clear end the comparison.
+    void showBefore();
+    void showAfter();
+    bool comparing() const { return _compared > 0; }
+
     bool canUndo() const { return !_history.empty(); }
     bool canRedo() const { return !_redo.empty(); }
     size_t historySize() const { return _history.size(); }
@@ -44,8 +54,10 @@ private:
     using Step = std::vector<PresetChange>;
     static void runExecute(const Step& step);
     static void runUndo(const Step& step);
+    void keepCompared();
 
     std::vector<Step> _history;
     std::deque<Step> _redo;
     const void* _openKey = nullptr;
+    size_t _compared = 0;  // the steps at the front of the redo list showBefore() took
 };

@@ -9,7 +9,9 @@
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/RoundedIconButton.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
 
@@ -195,6 +197,85 @@ TEST_F(EditorTest, CompareRestoresEveryOriginalNewestFirstAndBack) {
     EXPECT_FALSE(editor().compareButton()->isChecked());
 }
 
+TEST_F(EditorTest, CompareTwiceAfterAnUndoLeavesTheUndoneEditUndone) {
+    connect(RoduVod);
+    editor();
+    const int ampSlot = slotOf("amp");
+    editSlot("amp");
+    Parameter* gain = parameter(ampSlot, "Gain");
+    Parameter* master = parameter(ampSlot, "Master");
+    ASSERT_TRUE(gain && master);
+    const double gainBefore = gain->value();
+    const double masterBefore = master->value();
+    drag(sliders().slider("Gain"), 3, gainBefore > 50 ? -10 : 10);
+    drag(sliders().slider("Master"), 3, masterBefore > 50 ? -10 : 10);
+    const double gainAfter = gain->value();
+    editor().undo();
+    ASSERT_DOUBLE_EQ(master->value(), masterBefore);
+
+    editor().compare();
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore);
+    world.clearWritten();
+    editor().compare();
+    EXPECT_DOUBLE_EQ(gain->value(), gainAfter);
+    EXPECT_DOUBLE_EQ(master->value(), masterBefore) << "where Undo put it";
+    EXPECT_DOUBLE_EQ(sliders().slider("Master")->value(), masterBefore);
+    EXPECT_TRUE(
+        sentControlChanges().filter(QStringLiteral("CC %1=").arg(master->midiCC())).isEmpty())
+        << "the undone value is not sent again";
+    EXPECT_EQ(amp->lastControlValue(master->midiCC()), master->midiValue());
+    EXPECT_TRUE(editor().redoButton()->isEnabled()) << "Master's edit can still be redone";
+}
+
+// An edit made while Compare shows the state before keeps every earlier edit: two
+// undos bring back the state the user had before comparing.
+TEST_F(EditorTest, AnEditWhileComparingLosesNoEarlierEdit) {
+    connect(RoduVod);
+    editor();
+    const int ampSlot = slotOf("amp");
+    editSlot("amp");
+    Parameter* gain = parameter(ampSlot, "Gain");
+    Parameter* master = parameter(ampSlot, "Master");
+    const double gainBefore = gain->value();
+    drag(sliders().slider("Gain"), 3, gainBefore > 50 ? -10 : 10);
+    const double gainAfter = gain->value();
+    editor().compare();
+    const double masterBefore = master->value();
+    drag(sliders().slider("Master"), 3, masterBefore > 50 ? -10 : 10);
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore) << "the edit lands on the state shown";
+    EXPECT_FALSE(editor().compareButton()->isChecked());
+    editor().undo();
+    EXPECT_DOUBLE_EQ(master->value(), masterBefore);
+    EXPECT_DOUBLE_EQ(gain->value(), gainBefore);
+    editor().undo();
+    EXPECT_DOUBLE_EQ(gain->value(), gainAfter);
+    EXPECT_EQ(amp->lastControlValue(gain->midiCC()), gain->midiValue());
+}
+
+// After a drop the editor says that edits no longer reach the amplifier, "Save to
+// device" is disabled, and a confirmation that was open says that nothing was saved.
+TEST_F(EditorTest, ADroppedLinkIsToldAndASaveLeftOpenSavesNothingSilently) {
+    connect(RoduVod);
+    editor();
+    EXPECT_FALSE(editor().linkNotice()->isVisibleTo(&editor()));
+    editor().saveToDeviceButton()->click();
+    ASSERT_EQ(openDialogs().size(), 1);
+    AppDialog* question = openDialogs().front();
+
+    world.ble->dropLink(amp->config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(editor().linkNotice()->isVisibleTo(&editor()));
+    EXPECT_FALSE(editor().saveToDeviceButton()->isEnabled());
+    world.clearWritten();
+    question->button(QStringLiteral("Save"))->click();
+    world.clock.advance(1000);
+    EXPECT_TRUE(world.written().empty());
+    SnackBar* told = SnackBar::current(&editor());
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text(), "Not saved to the device: the amplifier is not connected");
+    EXPECT_EQ(told->kind(), SnackBar::Kind::Error);
+}
+
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
     connect(RoduVod);
     editor();
@@ -327,6 +408,33 @@ TEST_F(EditorTest, ASwipeSwitchesASlotOffUndoablyButNeverTheAmplifierOfAPlugAir)
         editor().undo();
         EXPECT_EQ(preset().slotEnabled(slot), wasOn);
     }
+}
+
+// Where the whole editor scrolls by dragging, a swipe on a chain button still switches
+// its slot: the page does not scroll and the slot is not selected.
+TEST_F(EditorTest, ASwipeOnAChainButtonSwitchesItsSlotInTheScrollLayoutToo) {
+    connect(RoduVod);
+    editor(QSize(900, 560));
+    editSlot("amp");
+    editor(QSize(900, 560));
+    auto* scroll = editor().findChild<QScrollArea*>(QStringLiteral("PresetEditorScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+    const int selected = model().selectedSlot();
+    const int slot = slotOf("delay");
+    const bool wasOn = preset().slotEnabled(slot);
+    EffectChainButton* b = chain().button(slot);
+    QPointF at(b->width() / 2.0, 10);
+    press(b, at);
+    for (int i = 0; i < 10; ++i) {
+        at.ry() += 3;
+        move(b, at);
+    }
+    release(b, at);
+    EXPECT_EQ(preset().slotEnabled(slot), !wasOn);
+    EXPECT_EQ(model().selectedSlot(), selected);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(changes().historySize(), 1u);
 }
 
 TEST_F(EditorTest, AChainReorderedByDragReachesTheAmplifierAndSurvivesAReload) {

@@ -357,6 +357,40 @@ TEST_F(QRExchangeTest, ShareWritesOnlyIntoAPrivateFolderAndOffersTheImage) {
         << "ready to paste";
 }
 
+// A share that cannot write its image, or that no viewer opens, says so on the card.
+TEST_F(QRExchangeTest, AShareThatFailsSaysWhy) {
+    world.control().setPresetName(QStringLiteral("Clean"));
+    QRExchange::shareChannelQR(&window);
+    ASSERT_TRUE(card());
+    {
+        UrlCatcher urls;
+        card()->shareButton()->click();
+        world.clock.advance(QRExportDialog::renderDelayMs);
+        ASSERT_EQ(urls.opened.size(), 1u);
+        EXPECT_FALSE(SnackBar::current(card())) << "a share that worked says nothing";
+        // Something in the image's place that no file can replace.
+        const QString path = DesktopImageSharer::lastFile();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        card()->shareButton()->click();
+        world.clock.advance(QRExportDialog::renderDelayMs);
+        EXPECT_EQ(urls.opened.size(), 1u) << "nothing to open";
+        ASSERT_TRUE(SnackBar::current(card()));
+        EXPECT_TRUE(
+            SnackBar::current(card())->text().startsWith("Could not write the QR code image: "))
+            << SnackBar::current(card())->text().toStdString();
+        EXPECT_TRUE(SnackBar::current(card())->text().endsWith("ready to paste"));
+        EXPECT_EQ(SnackBar::current(card())->kind(), SnackBar::Kind::Warning);
+        ASSERT_TRUE(QDir().rmdir(path));
+    }
+    // Without a viewer for the file: the test platform has none.
+    card()->shareButton()->click();
+    world.clock.advance(QRExportDialog::renderDelayMs);
+    ASSERT_TRUE(SnackBar::current(card()));
+    EXPECT_EQ(SnackBar::current(card())->text(),
+              "No image viewer could open the QR code; it is on the clipboard, ready to paste");
+}
+
 TEST_F(QRExchangeTest, AStoredPresetOfTheOtherGenerationIsDrawnWithItsOwnLists) {
     NuxDevice& plug = world.model(0);
     const int generation = plug.productVersion();

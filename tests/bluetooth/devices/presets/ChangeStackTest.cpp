@@ -130,3 +130,55 @@ TEST(ChangeStack, AGestureStepClosesOnCommitOtherKeysAndOtherSteps) {
 }
 
 }  // namespace
+
+// Compare switches between the state before every edit and exactly the state the user
+// had: a step he undid himself stays undone.
+TEST(ChangeStack, CompareReturnsToTheStateTheUserHadNotToWhatHeUndid) {
+    QString log;
+    ChangeStack stack;
+    stack.add(logged(&log, "gain"));
+    stack.add(logged(&log, "master"));
+    stack.undo();
+    log.clear();
+    stack.showBefore();
+    EXPECT_TRUE(stack.comparing());
+    EXPECT_FALSE(stack.canUndo());
+    stack.showAfter();
+    EXPECT_FALSE(stack.comparing());
+    EXPECT_EQ(log, "undo gain;do gain;");
+    EXPECT_EQ(stack.historySize(), 1u);
+    EXPECT_EQ(stack.redoSize(), 1u) << "the undone step can still be redone";
+    // Nothing to compare once the history is empty.
+    stack.undo();
+    log.clear();
+    stack.showBefore();
+    EXPECT_FALSE(stack.comparing());
+    EXPECT_EQ(log, "");
+}
+
+// An edit made while the state before is shown loses nothing: undoing it returns to
+// that state, one more undo to the state after the earlier edits, and on from there.
+TEST(ChangeStack, AnEditWhileComparingKeepsEveryEarlierStep) {
+    QString log;
+    ChangeStack stack;
+    stack.add(logged(&log, "1"));
+    stack.add(logged(&log, "2"));
+    stack.showBefore();
+    log.clear();
+    stack.add(logged(&log, "new"));
+    EXPECT_FALSE(stack.comparing());
+    EXPECT_EQ(log, "do new;") << "the state shown is where the edit lands";
+    EXPECT_EQ(stack.historySize(), 4u);
+    log.clear();
+    while (stack.undo()) {
+    }
+    EXPECT_EQ(log, "undo new;do 1;do 2;undo 2;undo 1;");
+    log.clear();
+    while (stack.redo()) {
+    }
+    EXPECT_EQ(log, "do 1;do 2;undo 2;undo 1;do new;");
+    // Undo and redo end a comparison; so does clear.
+    stack.showBefore();
+    stack.clear();
+    EXPECT_FALSE(stack.comparing());
+}

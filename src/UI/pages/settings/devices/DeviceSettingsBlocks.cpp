@@ -1,5 +1,6 @@
 #include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "UI/pages/settings/SettingsTile.h"
@@ -12,6 +13,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/PageNavigator.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
@@ -82,8 +84,16 @@ SettingsTile* SettingsBlock::addPresetResetRow(NuxDevice& model) {
         AlertDialogs::showConfirmDialog(
             this, QStringLiteral("Cancel"), QStringLiteral("Reset"),
             QStringLiteral("Are you sure?"),
-            [m](bool reset) {
-                if (reset) m->resetNuxPresets();
+            [self = QPointer<SettingsBlock>(this), m](bool reset) {
+                if (!reset) return;
+                // Or while the question was open.
+                if (!device_settings::connected()) {
+                    SnackBar::show(self,
+                                   QStringLiteral("Not reset: the amplifier is not connected"),
+                                   SnackBar::Kind::Error);
+                    return;
+                }
+                m->resetNuxPresets();
             },
             QStringLiteral("Reset device presets"), AppColors::red);
     });

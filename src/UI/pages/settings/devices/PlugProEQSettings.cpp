@@ -14,6 +14,7 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "UI/widgets/presets/EqualizerEditor.h"
@@ -227,6 +228,15 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
     bandScroll->setWidget(_bands);
     DragScroll::install(bandScroll);
     column->addWidget(bandScroll, 1);
+
+    // The curve, its group and its store are the amplifier's: without it they would
+    // change nothing.
+    auto* notice =
+        new AmpLinkNotice(AmpLinkNotice::pageText(), AmpLinkNotice::Shown::whileDisconnected, this);
+    for (QWidget* w :
+         {static_cast<QWidget*>(_group), _buttons, _options, static_cast<QWidget*>(bandScroll)})
+        notice->guard(w);
+    column->insertWidget(0, notice);
 
     // A request the amplifier can no longer answer must not keep the bands waiting.
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,

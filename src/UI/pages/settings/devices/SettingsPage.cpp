@@ -7,6 +7,7 @@
 
 #include "UI/pages/settings/devices/RoutePicture.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
@@ -26,6 +27,11 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     _column->setContentsMargins(16, 12, 16, 16);
     _column->setSpacing(8);
     scroll->setWidget(_content);
+    // Every row here is the amplifier's own: without it a change is kept in the program
+    // but reaches nothing, and the user must know.
+    outer->addWidget(new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: changes made here do not reach it."),
+        AmpLinkNotice::Shown::whileDisconnected, this));
     outer->addWidget(scroll);
 }
 

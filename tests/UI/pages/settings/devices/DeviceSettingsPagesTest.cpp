@@ -14,6 +14,7 @@
 #include "UI/pages/settings/devices/PlugProMicSettings.h"
 #include "UI/pages/settings/devices/PlugProUsbSettings.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
@@ -413,7 +414,8 @@ TEST_F(DevicePagesTest, EQPagesWaitForNothingWithoutAnAmplifier) {
          std::initializer_list<QWidget*>{new PlugProEQSettings(), new SpaceSpeakerEQSettings()}) {
         auto* eq = static_cast<TenBandEQPage*>(page);
         EXPECT_FALSE(eq->awaitingReply()) << "no request was sent";
-        EXPECT_TRUE(eq->bands()->isEnabled());
+        EXPECT_FALSE(eq->bands()->isEnabled()) << "nothing there to reach";
+        EXPECT_FALSE(eq->saveButton()->isEnabled());
         eq->saveButton()->click();
         delete page;
     }
@@ -434,6 +436,38 @@ TEST_F(DevicePagesTest, AReplyThatNeverComesStopsWaitingWhenTheAmplifierGoes) {
     world.clock.advance(100);
     EXPECT_FALSE(page->awaitingReply());
     EXPECT_EQ(proConfig().bluetoothEQ.parameters()[4]->value(), before);
+}
+
+// A device page open when the link drops says so and takes no more changes; once the
+// amplifier is back it works again.
+TEST_F(DevicePagesTest, AnOpenDevicePageIsLockedAndSaysWhyWhileTheLinkIsDown) {
+    SimulatedAmp& amp = connect(RoduVod);
+    tab();
+    auto* eq = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(eq);
+    world.clock.advance(1000);
+    auto* notice = eq->findChild<AmpLinkNotice*>();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisibleTo(eq));
+    EXPECT_TRUE(eq->saveButton()->isEnabled());
+    EXPECT_TRUE(eq->bands()->isEnabled());
+
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(notice->isVisibleTo(eq));
+    EXPECT_EQ(notice->text(), AmpLinkNotice::pageText());
+    EXPECT_FALSE(eq->saveButton()->isEnabled());
+    EXPECT_FALSE(eq->bands()->isEnabled());
+    world.clearWritten();
+    eq->saveButton()->click();
+    EXPECT_TRUE(world.written().empty());
+
+    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name},
+                                               [](const auto&) {});
+    world.clock.advance(5000);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(notice->isVisibleTo(eq));
+    EXPECT_TRUE(eq->saveButton()->isEnabled());
 }
 
 TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthers) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+
+// A line that says the amplifier is not connected, shown while it is not, above
+// controls that cannot work without it; those are disabled meanwhile, so nothing looks
+// as if it reached an amplifier that is not there.
+class AmpLinkNotice : public QLabel {
+    Q_OBJECT
+public:
+    enum class Shown {
+        // Whenever no amplifier is connected.
+        whileDisconnected,
+        // Only after a link of this run went down, until one is complete again: pages
+        // that also serve to edit without an amplifier.
+        afterADrop,
+    };
+
+    AmpLinkNotice(const QString& text, Shown shown, QWidget* parent);
+    // The widget is enabled only while the amplifier is connected.
+    void guard(QWidget* widget);
+    bool linked() const;
+
+    static const QString& pageText();
+
+private:
+    void refresh();
+
+    Shown _shown;
+    QList<QPointer<QWidget>> _guarded;
+};
