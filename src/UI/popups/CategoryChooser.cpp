@@ -14,6 +14,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/ScrollParent.h"
 #include "platform/PresetsStorage.h"
+#include "utilities/NameLength.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
 
     c.column->addWidget(new QLabel(QStringLiteral("Category"), content));
     c.field = new QLineEdit(category, content);
+    c.field->setMaxLength(maxNameLength);
     c.field->setObjectName(QStringLiteral("CategoryField"));
     c.field->setAccessibleName(QStringLiteral("Category"));
     c.column->addWidget(c.field);
