@@ -96,7 +96,7 @@ void TrackData::load() {
         }
         // Read without a track file too: the next change of a setlist writes the file
         // whole, and one never read would be written over with nothing.
-        if (DataFileReader::exists(_setlistsFile)) {
+        if (dir && DataFileReader::exists(_setlistsFile)) {
             failing = _setlistsFile;
             const Json sl = readArray(_setlistsFile);
             auto resolve = [this](const QString& u) { return findByUuid(u); };
