@@ -62,10 +62,13 @@ QString renameWithoutReplacing(const QString& from, const QString& to) {
 
 QString limitReason(qint64 size, qint64 maxBytes) {
     if (maxBytes <= 0 || size <= maxBytes) return {};
-    constexpr double mib = 1024.0 * 1024.0;
-    return QStringLiteral("it would be %1 MiB, over the %2 MiB it can hold")
-        .arg(size / mib, 0, 'f', 1)
-        .arg(maxBytes / mib, 0, 'f', 0);
+    // Every limit of a data file is a whole number of MiB or KiB.
+    const bool inMiB = maxBytes >= 1024 * 1024;
+    const double unit = inMiB ? 1024.0 * 1024.0 : 1024.0;
+    return QStringLiteral("it would be %1 %3, over the %2 %3 it can hold")
+        .arg(size / unit, 0, 'f', 1)
+        .arg(maxBytes / unit, 0, 'f', 0)
+        .arg(inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB"));
 }
 
 // A descriptor that closes itself.

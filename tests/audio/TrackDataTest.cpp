@@ -6,7 +6,6 @@
 
 #include "audio/trackdata/TrackData.h"
 #include "audio_picker/AudioPicker.h"
-#include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/UserNotices.h"
@@ -370,13 +369,16 @@ TEST_F(TrackDataTest, WithoutADataFolderNothingOutsideItIsReadMovedOrWrittenAndT
     EXPECT_EQ(notices[0].kind, UserNotices::Kind::Error);
 }
 
-// The reader stops at 16 MiB and the next start would set tracks and setlists aside: a
-// batch that would take the file past that is refused whole, with the reason.
+// The reader stops at its limit (16 MiB) and the next start would set tracks and
+// setlists aside: a batch that would take the file past that is refused whole, with the
+// reason. The limit is made 64 KiB here so the test need not write megabytes.
 TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdded) {
+    constexpr qint64 limit = 64 * 1024;
+    TrackData::setFileLimitForTests(limit);
     const QByteArray head = R"([{"path":")";
     const QByteArray tail = R"(","name":"Big","uuid":"11111111-1111-4111-8111-111111111111"}])";
     QByteArray nearlyFull = head;
-    nearlyFull += QByteArray(DataFileReader::kLibraryLimit - 100 - head.size() - tail.size(), 'p');
+    nearlyFull += QByteArray(limit - 100 - head.size() - tail.size(), 'p');
     nearlyFull += tail;
     TrackData& data = loadFiles(nearlyFull, std::nullopt);
     ASSERT_EQ(data.tracks.size(), 1u);
@@ -385,8 +387,8 @@ TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdde
     for (int i = 0; i < 3; ++i)
         batch.push_back(std::make_shared<JamTrack>("T", "/t.mp3", data._generateUuid()));
     EXPECT_EQ(data.addTracks(batch),
-              "The track library cannot take these 3 tracks: it would be 16.0 MiB, over the 16 "
-              "MiB it can hold.");
+              "The track library cannot take these 3 tracks: it would be 64.6 KiB, over the 64 "
+              "KiB it can hold.");
     EXPECT_EQ(data.tracks.size(), 1u);
     EXPECT_EQ(data.addTracks({batch[0]}).left(40), "The track library cannot take this track");
 
@@ -400,4 +402,5 @@ TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdde
     ASSERT_TRUE(saveTracks(data).ok());
     EXPECT_EQ(data.addTracks(batch), "") << "room again";
     EXPECT_EQ(data.tracks.size(), 4u);
+    TrackData::setFileLimitForTests(0);
 }

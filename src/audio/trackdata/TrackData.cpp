@@ -18,6 +18,7 @@
 namespace {
 
 TrackData* g_instance = nullptr;
+qint64 g_fileLimitForTests = 0;
 
 FileRewriter::Done toDone(StatusCallback done) {
     return [done = std::move(done)](bool ok) {
@@ -48,6 +49,10 @@ TrackData& TrackData::instance() {
         g_instance->load();
     }
     return *g_instance;
+}
+
+void TrackData::setFileLimitForTests(qint64 bytes) {
+    g_fileLimitForTests = bytes;
 }
 
 void TrackData::resetForTests() {
@@ -81,8 +86,10 @@ void TrackData::load() {
             return json_util::dumpBytes(list);
         });
         // What the next start would refuse to read is never written.
-        _tracksWriter->setMaxBytes(DataFileReader::kLibraryLimit);
-        _setlistsWriter->setMaxBytes(DataFileReader::kLibraryLimit);
+        const qint64 limit =
+            g_fileLimitForTests > 0 ? g_fileLimitForTests : DataFileReader::kLibraryLimit;
+        _tracksWriter->setMaxBytes(limit);
+        _setlistsWriter->setMaxBytes(limit);
     }
 
     QString failing;

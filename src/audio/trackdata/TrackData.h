@@ -56,6 +56,10 @@ public:
     // Every track stored under oldPath takes newPath (a renewed file bookmark).
     void _onBookmarkUpdated(const QString& oldPath, const QString& newPath);
 
+    // Tests: the size limit of both files from the next load on (0: what the reader
+    // takes), so a test need not write megabytes to reach it.
+    static void setFileLimitForTests(qint64 bytes);
+
     const QString& tracksFile() const { return _tracksFile; }
     const QString& setlistsFile() const { return _setlistsFile; }
 
