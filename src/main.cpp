@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/QuitSignals.h"
+#include "platform/SingleInstance.h"
 #include "platform/StartUp.h"
 #include "utilities/DebugPrint.h"
 
@@ -33,6 +36,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
     AppIdentity::apply();
+    // Once per user: a second start brings the running window forward and touches no file.
+    SingleInstance instance(
+        SingleInstance::defaultFolder(),
+        SingleInstance::keyFor(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    switch (instance.start()) {
+        case SingleInstance::Outcome::First:
+            break;
+        case SingleInstance::Outcome::Raised:
+            std::fprintf(stderr, "Tonewell is already running; its window was brought forward.\n");
+            return 0;
+        case SingleInstance::Outcome::AlreadyRunning:
+            QMessageBox::information(nullptr, QStringLiteral("Tonewell"),
+                                     QStringLiteral("Tonewell is already running."));
+            return 0;
+    }
     // The stores' files are read on workers while the theme and fonts are set up.
     StartUp::beginLoading();
     // The program speaks US English only, whatever the system's language.
@@ -63,6 +81,12 @@ int main(int argc, char** argv) {
                          [] { (void)QtConcurrent::run([] { malloc_trim(0); }); });
 #endif
         window->show();
+    });
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&window] {
+        if (!window) return;
+        if (window->isMinimized()) window->showNormal();
+        window->raise();
+        window->activateWindow();
     });
     // The end of the session leaves as the user's "Yes" does.
     QuitSignals::install([&window] {

@@ -99,9 +99,10 @@ void RootWindow::showNotices() {
         if (!lines.contains(n.text)) lines.append(n.text);
         error = error || n.kind == UserNotices::Kind::Error;
     }
-    // Long enough to read; a tap dismisses it sooner.
-    SnackBar::show(this, lines.join(QLatin1Char('\n')),
-                   error ? SnackBar::Kind::Error : SnackBar::Kind::Warning, 10000);
+    // About the user's data: it stays until read (tapped), and what comes later waits
+    // behind it.
+    SnackBar::showUntilRead(this, lines.join(QLatin1Char('\n')),
+                            error ? SnackBar::Kind::Error : SnackBar::Kind::Warning);
 }
 
 void RootWindow::leaveWithoutAsking() {

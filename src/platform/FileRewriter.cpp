@@ -60,6 +60,17 @@ QString renameWithoutReplacing(const QString& from, const QString& to) {
     return systemReason(errno);
 }
 
+QString limitReason(qint64 size, qint64 maxBytes) {
+    if (maxBytes <= 0 || size <= maxBytes) return {};
+    // Every limit of a data file is a whole number of MiB or KiB.
+    const bool inMiB = maxBytes >= 1024 * 1024;
+    const double unit = inMiB ? 1024.0 * 1024.0 : 1024.0;
+    return QStringLiteral("it would be %1 %3, over the %2 %3 it can hold")
+        .arg(size / unit, 0, 'f', 1)
+        .arg(maxBytes / unit, 0, 'f', 0)
+        .arg(inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB"));
+}
+
 // A descriptor that closes itself.
 struct Fd {
     int fd = -1;
@@ -97,10 +108,19 @@ void FileRewriter::scheduleWrite(Done done) {
     QMetaObject::invokeMethod(this, &FileRewriter::startIfReady, Qt::QueuedConnection);
 }
 
+QString FileRewriter::overLimitReason(qint64 size) const {
+    return limitReason(size, _maxBytes);
+}
+
+void FileRewriter::retry() {
+    if (_unsaved && !busy()) scheduleWrite();
+}
+
 void FileRewriter::startIfReady() {
     if (!_scheduled || _inFlight) return;
     _scheduled = false;
     _inFlight = true;
+    _retryTimer.cancel();
     if (isHeld(_path)) {
         // The file on disk is all that is left of what the user had: the change stays in
         // memory, as it does for a store without a file.
@@ -126,37 +146,70 @@ void FileRewriter::startIfReady() {
     std::vector<Done> callbacks;
     callbacks.swap(_pendingCallbacks);
     const QString path = _path;
+    const qint64 maxBytes = _maxBytes;
     std::weak_ptr<bool> alive = _alive;
     auto shared = std::make_shared<std::vector<Done>>(std::move(callbacks));
     QThreadPool::globalInstance()->start(
-        [this, alive, path, produce = std::move(produce), shared]() {
-            const QString error = writeAtomically(path, produce ? produce() : QByteArray());
-            if (!error.isEmpty())
-                debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
+        [this, alive, path, maxBytes, produce = std::move(produce), shared]() {
+            const QByteArray bytes = produce ? produce() : QByteArray();
+            const qint64 size = bytes.size();
+            // Over the limit, its own next start would refuse the file and set it aside.
+            QString error = limitReason(size, maxBytes);
+            const bool refused = !error.isEmpty();
+            if (refused) {
+                debugPrint(QStringLiteral("Not writing %1: %2").arg(path, error));
+            } else {
+                error = writeAtomically(path, bytes);
+                if (!error.isEmpty())
+                    debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
+            }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [this, alive, error, shared]() {
+                [this, alive, error, shared, size, refused]() {
                     if (alive.expired() || !*alive.lock()) return;
-                    onFinished(error, std::move(*shared));
+                    _lastSize = size;
+                    onFinished(error, std::move(*shared), refused);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks) {
+void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks, bool refused) {
     _inFlight = false;
     const bool ok = error.isEmpty();
     // Once per run of failures: a full disk fails every later write too, and the user
     // needs telling once that changes are not being kept, not at every change.
-    if (!ok && _lastError.isEmpty())
-        UserNotices::instance().post(
-            QStringLiteral("%1 could not be saved: %2.").arg(describe(_path), error),
-            UserNotices::Kind::Error);
+    if (!ok && _lastError.isEmpty()) {
+        const QString text =
+            refused ? QStringLiteral("%1 cannot take this change: %2. It keeps what it had.")
+                          .arg(describe(_path), error)
+                    : QStringLiteral(
+                          "%1 could not be saved: %2. The changes are kept and "
+                          "saving is tried again, and at quit.")
+                          .arg(describe(_path), error);
+        UserNotices::instance().post(text, UserNotices::Kind::Error);
+    }
     _lastError = error;
+    // Content over the limit stays over it however often it is tried; the next change
+    // writes again.
+    _unsaved = !ok && !refused;
+    if (_unsaved && !_scheduled) {
+        std::weak_ptr<bool> alive = _alive;
+        _retryTimer = Scheduler::instance().singleShot(kRetryMs, [this, alive] {
+            if (!alive.expired()) retry();
+        });
+    }
     for (auto& cb : callbacks)
         if (cb) cb(ok);
     Q_EMIT written(ok);
-    if (_scheduled) startIfReady();
+    if (_scheduled) {
+        startIfReady();
+    } else if (ok && !isHeld(_path)) {
+        // A file written again means the folder takes writes again: what other files
+        // could not save goes now rather than at their next try.
+        for (FileRewriter* r : allRewriters())
+            if (r != this) r->retry();
+    }
 }
 
 QString FileRewriter::describe(const QString& path) {
@@ -212,7 +265,18 @@ bool FileRewriter::waitAllIdle(int timeoutMs) {
 }
 
 bool FileRewriter::finishAllWrites(int timeoutMs) {
-    if (waitAllIdle(timeoutMs)) return true;
+    // What a failed write left unsaved gets its last chance, from the state held now.
+    for (FileRewriter* r : allRewriters()) r->retry();
+    QStringList unsaved;
+    if (waitAllIdle(timeoutMs)) {
+        for (FileRewriter* r : allRewriters())
+            if (r->unsaved()) unsaved.append(r->path());
+        if (unsaved.isEmpty()) return true;
+        unsaved.sort();
+        debugPrint(QStringLiteral("Quitting without saving %1: the write failed")
+                       .arg(unsaved.join(QStringLiteral(", "))));
+        return true;
+    }
     QStringList busy;
     for (FileRewriter* r : allRewriters())
         if (r->busy()) busy.append(r->path());

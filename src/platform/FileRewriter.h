@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "utilities/Scheduler.h"
+
 // Keeps one data file in step with an in-memory state. Every change calls
 // scheduleWrite(); the content is encoded on the event loop from the state at that
 // moment (through the encoder given at construction), written to a temporary file in
@@ -17,6 +19,13 @@
 //
 // The disk write itself runs on a worker thread; completions come back on the event
 // loop.
+//
+// A failed write leaves the content unsaved, not lost: it is written again a while later,
+// as soon as any data file has been written again (the folder is back), and at quit
+// (finishAllWrites), each time from the state the program holds then.
+//
+// A file with a size limit (what its reader accepts) is never written past it: such
+// content is refused, the file keeps what it had, and the user is told why.
 class FileRewriter : public QObject {
     Q_OBJECT
 public:
@@ -35,12 +44,26 @@ public:
 
     const QString& path() const { return _path; }
 
+    // The largest content the file's reader accepts; 0 for no limit.
+    void setMaxBytes(qint64 maxBytes) { _maxBytes = maxBytes; }
+    qint64 maxBytes() const { return _maxBytes; }
+    // The size of the content of the last write, written or not (0 before the first).
+    qint64 lastSize() const { return _lastSize; }
+    // The reason content of size bytes is over the limit ("it would be 17.0 MiB, over the
+    // 16 MiB it can hold"); empty when it fits.
+    QString overLimitReason(qint64 size) const;
+
+    // How long after a failed write it is tried again.
+    static constexpr qint64 kRetryMs = 30000;
+
     // Asks for a rewrite with the state as it will be when the encoding runs. done (if
     // any) is called once the write that carries this change has finished.
     void scheduleWrite(Done done = nullptr);
 
     // True while a write is pending or in flight.
     bool busy() const { return _scheduled || _inFlight; }
+    // True while the file lacks what the program holds because a write failed.
+    bool unsaved() const { return _unsaved; }
     // The system's reason the last write failed ("No space left on device"); empty once
     // a write has succeeded.
     const QString& lastError() const { return _lastError; }
@@ -56,8 +79,10 @@ public:
     // Spins the event loop until every rewriter is idle (tests, and the exit path).
     // Returns false if that took longer than timeoutMs of real time.
     static bool waitAllIdle(int timeoutMs = 10000);
-    // The exit path: waitAllIdle, and when the time runs out a printed line naming the
-    // files still being written.
+    // The exit path: every file whose last write failed is written again, then
+    // waitAllIdle, and when the time runs out a printed line naming the files still being
+    // written. A file that is still unsaved at the end is named in a printed line too;
+    // the result is false only when time ran out.
     static bool finishAllWrites(int timeoutMs = 10000);
 
     // Writes bytes to path atomically (temporary file in the same folder, then a rename
@@ -93,7 +118,9 @@ Q_SIGNALS:
 
 private:
     void startIfReady();
-    void onFinished(const QString& error, std::vector<Done> callbacks);
+    void onFinished(const QString& error, std::vector<Done> callbacks, bool refused = false);
+    // Writes again, from the state held now, what a failed write left unsaved.
+    void retry();
 
     QString _path;
     Encoder _encoder;
@@ -102,5 +129,9 @@ private:
     bool _inFlight = false;
     std::vector<Done> _pendingCallbacks;
     QString _lastError;
+    bool _unsaved = false;
+    qint64 _maxBytes = 0;
+    qint64 _lastSize = 0;
+    TimerHandle _retryTimer;
     std::shared_ptr<bool> _alive;
 };

@@ -1,11 +1,49 @@
 #include "platform/PlatformUtils.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/UserNotices.h"
+#include "utilities/DebugPrint.h"
 
 namespace {
 bool g_overridden = false;
 std::optional<QString> g_override;
+std::atomic<bool> g_toldNoFolder{false};
+
+// Why dir cannot be made: a part of its path that is a file, or the system's reason.
+QString whyNoFolder(const QString& dir) {
+    if (dir.isEmpty()) return QStringLiteral("the system names no folder for it");
+    QFileInfo at(dir);
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
+        at = QFileInfo(at.absolutePath());
+    if (at.exists() && !at.isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(at.absoluteFilePath());
+    errno = 0;
+    const int error = ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 ? 0 : errno;
+    return QStringLiteral("%1 cannot be made: %2")
+        .arg(dir, QString::fromStdString(std::generic_category().message(error)));
+}
+
+// Once per run, whichever store asks first: the stores then keep what they hold in
+// memory and nothing is written anywhere else.
+void tellNoFolder(const QString& dir) {
+    if (g_toldNoFolder.exchange(true)) return;
+    const QString why = whyNoFolder(dir);
+    debugPrint(QStringLiteral("No application data folder (%1); nothing is saved").arg(why));
+    UserNotices::instance().post(
+        QStringLiteral("Nothing will be saved during this run: the data folder is missing (%1). "
+                       "Settings, presets and tracks last until quit.")
+            .arg(why),
+        UserNotices::Kind::Error);
+}
 }  // namespace
 
 const QStringList& PlatformUtils::dataFileNames() {
@@ -20,13 +58,16 @@ const QStringList& PlatformUtils::dataFileNames() {
 std::optional<QString> PlatformUtils::getAppDataDirectory() {
     QString dir;
     if (g_overridden) {
+        // Tests without a folder say so on purpose.
         if (!g_override || g_override->isEmpty()) return std::nullopt;
         dir = *g_override;
     } else {
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (dir.isEmpty()) return std::nullopt;
     }
-    if (!QDir().mkpath(dir)) return std::nullopt;
+    if (dir.isEmpty() || !QDir().mkpath(dir)) {
+        tellNoFolder(dir);
+        return std::nullopt;
+    }
     return dir;
 }
 
@@ -38,6 +79,7 @@ void PlatformUtils::setAppDataDirectoryForTests(const std::optional<QString>& di
 void PlatformUtils::clearAppDataDirectoryOverride() {
     g_overridden = false;
     g_override.reset();
+    g_toldNoFolder = false;
 }
 
 QString PlatformUtils::appVersion() {

@@ -17,6 +17,7 @@
 #include "platform/PlatformUtils.h"
 #include "platform/PresetLibraryCodec.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
 
@@ -494,8 +495,10 @@ bool PresetsStorage::fitsInLibrary(const Json& preset) {
     return nesting(preset) <= kMaxPresetNesting;
 }
 
-QString PresetsStorage::savePreset(Json preset, const QString& name, const QString& category,
-                                   StatusCallback done) {
+QString PresetsStorage::savePreset(Json preset, const QString& givenName,
+                                   const QString& givenCategory, StatusCallback done) {
+    const QString name = cutName(givenName);
+    const QString category = cutName(givenCategory);
     if (!preset.is_object()) {
         debugPrint(QStringLiteral("savePreset: the preset is not a JSON object; nothing stored"));
         later([done]() {
@@ -540,8 +543,9 @@ QString PresetsStorage::savePreset(Json preset, const QString& name, const QStri
     return result;
 }
 
-void PresetsStorage::renameCategory(const QString& oldName, const QString& newName,
+void PresetsStorage::renameCategory(const QString& oldName, const QString& givenName,
                                     StatusCallback done) {
+    const QString newName = cutName(givenName);
     PresetCategory* cat = categoryByName(oldName);
     if (!cat) {
         later([done]() {
@@ -650,7 +654,7 @@ void PresetsStorage::renamePreset(const StoredPreset& preset, const QString& new
         return;
     }
     _categories[static_cast<size_t>(loc.category)]->_presets[static_cast<size_t>(loc.index)]->edit(
-        [n = newName.toStdString()](Json& m) { m["name"] = n; });
+        [n = cutName(newName).toStdString()](Json& m) { m["name"] = n; });
     commit([done](bool ok) {
         if (done) done(statusOf(ok));
     });
@@ -844,8 +848,10 @@ void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<int>
 
     int stored = 0;
     for (Json& e : entries) {
-        const QString category = QString::fromStdString(e["category"].get<std::string>());
-        QString name = QString::fromStdString(e["name"].get<std::string>());
+        // A backup's names are cut as typed ones are (savePreset would cut them anyway; the
+        // lookups below must see the same name).
+        const QString category = cutName(QString::fromStdString(e["category"].get<std::string>()));
+        QString name = cutName(QString::fromStdString(e["name"].get<std::string>()));
         const PresetPtr existing = findPreset(name, category);
         fixPresetCompatibility(e);
         e.erase("category");

@@ -65,7 +65,8 @@ public:
     // missing). A preset of that name there is overwritten in place and keeps its uuid;
     // otherwise preset gets a fresh uuid and is appended. Returns the stored uuid at
     // once; the write follows, and done (when given) hears how it went: "Error saving
-    // file" when the write failed.
+    // file" when the write failed. Names longer than maxNameLength are cut to it, here
+    // and in every rename.
     QString savePreset(Json preset, const QString& name, const QString& category,
                        StatusCallback done = {});
 

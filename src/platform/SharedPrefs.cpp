@@ -12,6 +12,7 @@
 #include "platform/PlatformUtils.h"
 #include "platform/PrefKeys.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
 
 namespace {
@@ -98,6 +99,7 @@ void SharedPrefs::startLoading() {
     _filePath = QDir(*dir).filePath(QStringLiteral("prefs.json"));
     _rewriter =
         std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
+    _rewriter->setMaxBytes(DataFileReader::kSettingsLimit);
     std::weak_ptr<int> alive = _alive;
     const QString path = _filePath;
     std::shared_ptr<Loading> loading = _loading;
@@ -181,7 +183,7 @@ std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productI
 void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetIndex,
                                        const QString& name) {
     change([pid = key8(productId), index = std::to_string(cabinetIndex),
-            n = name.toStdString()](Json& values) {
+            n = cutName(name).toStdString()](Json& values) {
         // A hand-edited file may hold something other than objects here; replace it
         // rather than fail.
         Json& cabinets = values[PrefKeys::customCabinets];

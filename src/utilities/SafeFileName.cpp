@@ -1,5 +1,7 @@
 #include "utilities/SafeFileName.h"
 
+#include "utilities/NameLength.h"
+
 namespace {
 
 bool unsafe(char16_t u) {
@@ -26,11 +28,7 @@ QString safeFileName(const QString& name, const QString& fallback, const QString
     for (QChar& c : kept)
         if (unsafe(c.unicode())) c = QLatin1Char('_');
     while (kept.startsWith(QLatin1Char('.'))) kept = kept.mid(1).trimmed();
-    if (kept.size() > maxSafeNameLength) {
-        int cut = maxSafeNameLength;
-        if (kept.at(cut - 1).isHighSurrogate()) --cut;
-        kept = kept.left(cut).trimmed();
-    }
+    if (kept.size() > maxSafeNameLength) kept = cutName(kept, maxSafeNameLength).trimmed();
     if (kept.isEmpty()) kept = fallback;
     return kept + extension;
 }

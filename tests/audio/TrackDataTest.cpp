@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "audio/trackdata/TrackData.h"
 #include "audio_picker/AudioPicker.h"
 #include "platform/FileRewriter.h"
+#include "platform/PlatformUtils.h"
 #include "platform/UserNotices.h"
 #include "support/PresetLibraryFixture.h"
 #include "utilities/DebugPrint.h"
@@ -326,4 +328,79 @@ TEST_F(TrackDataTest, RenewedBookmarksReachEveryTrackThatHasThem) {
     EXPECT_EQ(d.tracks[2]->path, "/other.wav");
     EXPECT_TRUE(FileRewriter::waitAllIdle());
     EXPECT_TRUE(readFileBytes(tracksPath()).contains("iosbm:new"));
+}
+
+// Without its data folder the program has no place of its own for files; the folder it
+// was started in belongs to the user and to other programs.
+TEST_F(TrackDataTest, WithoutADataFolderNothingOutsideItIsReadMovedOrWrittenAndTheUserIsToldOnce) {
+    QTemporaryDir startFolder;
+    writeFileBytes(startFolder.filePath("tracks.json"), "another program's");
+    writeFileBytes(startFolder.filePath("setlists.json"), "[1,2]");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startFolder.path()));
+    const QString blocked = dir.file("Tonewell");
+    writeFileBytes(blocked, "a file where the folder should be");
+    PlatformUtils::setAppDataDirectoryForTests(blocked);
+    UserNotices::instance().take();
+
+    TrackData::resetForTests();
+    TrackData& data = TrackData::instance();
+    EXPECT_TRUE(data.tracks.empty());
+    EXPECT_EQ(data.addTracks({std::make_shared<JamTrack>("New", "/n.mp3", data._generateUuid())}),
+              "");
+    EXPECT_TRUE(saveTracks(data).ok()) << "kept in memory, as the user was told";
+    data.addSetlist("Gig");
+    EXPECT_TRUE(FileRewriter::waitAllIdle());
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(QDir(startFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"setlists.json", "tracks.json"}));
+    EXPECT_EQ(readFileBytes(startFolder.filePath("tracks.json")), "another program's");
+    EXPECT_EQ(readFileBytes(startFolder.filePath("setlists.json")), "[1,2]");
+    EXPECT_EQ(data.tracks.size(), 1u);
+
+    EXPECT_FALSE(PlatformUtils::getAppDataDirectory()) << "the next store to ask";
+    QCoreApplication::processEvents();
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text,
+              "Nothing will be saved during this run: the data folder is missing (" + blocked +
+                  " is a file, not a folder). Settings, presets and tracks last until quit.");
+    EXPECT_EQ(notices[0].kind, UserNotices::Kind::Error);
+}
+
+// The reader stops at its limit (16 MiB) and the next start would set tracks and
+// setlists aside: a batch that would take the file past that is refused whole, with the
+// reason. The limit is made 64 KiB here so the test need not write megabytes.
+TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdded) {
+    constexpr qint64 limit = 64 * 1024;
+    TrackData::setFileLimitForTests(limit);
+    const QByteArray head = R"([{"path":")";
+    const QByteArray tail = R"(","name":"Big","uuid":"11111111-1111-4111-8111-111111111111"}])";
+    QByteArray nearlyFull = head;
+    nearlyFull += QByteArray(limit - 100 - head.size() - tail.size(), 'p');
+    nearlyFull += tail;
+    TrackData& data = loadFiles(nearlyFull, std::nullopt);
+    ASSERT_EQ(data.tracks.size(), 1u);
+
+    std::vector<JamTrackPtr> batch;
+    for (int i = 0; i < 3; ++i)
+        batch.push_back(std::make_shared<JamTrack>("T", "/t.mp3", data._generateUuid()));
+    EXPECT_EQ(data.addTracks(batch),
+              "The track library cannot take these 3 tracks: it would be 64.6 KiB, over the 64 "
+              "KiB it can hold.");
+    EXPECT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.addTracks({batch[0]}).left(40), "The track library cannot take this track");
+
+    // Whatever grows it otherwise, the file itself never goes past the limit either.
+    data.tracks[0]->name = QString(200, QChar(u'x'));
+    EXPECT_FALSE(saveTracks(data).ok());
+    EXPECT_EQ(readFileBytes(tracksPath()), nearlyFull);
+
+    data.tracks[0]->name = "Big";
+    data.tracks[0]->path = "/small.mp3";
+    ASSERT_TRUE(saveTracks(data).ok());
+    EXPECT_EQ(data.addTracks(batch), "") << "room again";
+    EXPECT_EQ(data.tracks.size(), 4u);
+    TrackData::setFileLimitForTests(0);
 }

@@ -11,6 +11,7 @@
 #include "platform/UserNotices.h"
 #include "support/DataFiles.h"
 #include "support/TempDataDir.h"
+#include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -66,7 +67,9 @@ TEST(FileRewriter, AFailedWriteTellsTheUserWhyOncePerRunOfFailures) {
     };
     const auto first = writeOnce();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].text, "The settings file could not be saved: Is a directory.");
+    EXPECT_EQ(first[0].text,
+              "The settings file could not be saved: Is a directory. The changes are kept and "
+              "saving is tried again, and at quit.");
     EXPECT_EQ(first[0].kind, UserNotices::Kind::Error);
     EXPECT_EQ(rw.lastError(), "Is a directory");
     EXPECT_TRUE(writeOnce().empty()) << "the same failure again says nothing new";
@@ -77,6 +80,98 @@ TEST(FileRewriter, AFailedWriteTellsTheUserWhyOncePerRunOfFailures) {
     QFile::remove(path);
     QDir().mkpath(path);
     EXPECT_EQ(writeOnce().size(), 1u) << "a new run of failures is told again";
+}
+
+// A change whose write failed lives on in memory; it must reach the file once the file
+// can be written, not vanish at quit.
+TEST(FileRewriter, WhatAFailedWriteLeftUnsavedIsWrittenLaterFromTheStateHeldThen) {
+    enum class Then { Quit, RetryTime, AnotherFileWritten };
+    for (Then then : {Then::Quit, Then::RetryTime, Then::AnotherFileWritten}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        TempDataDir dir;
+        VirtualScheduler scheduler;
+        const QString path = dir.file("presets.json");
+        QDir().mkpath(path);  // the write fails, as in a read-only or full folder
+        QByteArray state = "saved while failing";
+        FileRewriter rw(path, [&state] { return state; });
+        rw.scheduleWrite();
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_TRUE(rw.unsaved());
+
+        ASSERT_TRUE(QDir().rmdir(path));  // the folder takes writes again
+        state = "held at the end";
+        switch (then) {
+            case Then::Quit:
+                EXPECT_TRUE(FileRewriter::finishAllWrites(10000));
+                break;
+            case Then::RetryTime:
+                scheduler.advance(FileRewriter::kRetryMs - 1);
+                ASSERT_TRUE(FileRewriter::waitAllIdle());
+                EXPECT_FALSE(QFileInfo::exists(path)) << "not before its time";
+                scheduler.advance(1);
+                break;
+            case Then::AnotherFileWritten: {
+                FileRewriter other(dir.file("prefs.json"), [] { return QByteArray("{}"); });
+                other.scheduleWrite();
+                ASSERT_TRUE(FileRewriter::waitAllIdle());
+                break;
+            }
+        }
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_EQ(readAll(path), "held at the end");
+        EXPECT_FALSE(rw.unsaved());
+        EXPECT_EQ(rw.lastError(), "");
+    }
+}
+
+TEST(FileRewriter, QuittingWhileAWriteStillFailsSaysWhichFileWasNotSaved) {
+    TempDataDir dir;
+    DebugConsole::instance().clear();
+    const QString path = dir.file("tracks.json");
+    QDir().mkpath(path);
+    FileRewriter rw(path, [] { return QByteArray("[]"); });
+    rw.scheduleWrite();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_TRUE(FileRewriter::finishAllWrites(10000)) << "nothing hung";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(DebugConsole::instance().text().contains("Quitting without saving " + path))
+        << DebugConsole::instance().text().toStdString();
+}
+
+// The reader stops at its limit and sets a larger file aside: writing one would lose
+// the whole file at the next start.
+TEST(FileRewriter, ContentOverTheReadersLimitIsNeverWrittenAndTheFileKeepsWhatItHad) {
+    TempDataDir dir;
+    UserNotices::instance().take();
+    const QString path = dir.file("tracks.json");
+    QByteArray state = "[1]";
+    FileRewriter rw(path, [&state] { return state; });
+    rw.setMaxBytes(1024 * 1024);
+    rw.scheduleWrite();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    ASSERT_EQ(readAll(path), "[1]");
+
+    state = QByteArray(1024 * 1024 + 1, ' ');
+    bool result = true;
+    rw.scheduleWrite([&](bool ok) { result = ok; });
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readAll(path), "[1]");
+    EXPECT_EQ(rw.lastError(), "it would be 1.0 MiB, over the 1 MiB it can hold");
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text,
+              "The track library cannot take this change: it would be 1.0 MiB, over the 1 MiB "
+              "it can hold. It keeps what it had.");
+    EXPECT_FALSE(rw.unsaved()) << "trying again cannot help; the next change writes";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    state = QByteArray(1024 * 1024, ' ');  // exactly the limit is read back
+    rw.scheduleWrite();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readAll(path).size(), 1024 * 1024);
+    EXPECT_EQ(rw.overLimitReason(1024 * 1024), "");
 }
 
 TEST(FileRewriter, SetAsideRenamesTheFileInItsFolderAndTellsTheUser) {

@@ -8,6 +8,7 @@
 #include "support/PresetLibraryFixture.h"
 #include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/NameLength.h"
 
 namespace {
 
@@ -545,4 +546,43 @@ TEST_F(PresetsStorageTest, ReloadGivesBackWhatWasWritten) {
     EXPECT_EQ(PresetLibraryCodec::encode(again.categories()), written);
     ASSERT_TRUE(again.findPreset("Ünïcode ✓", "Ω"));
     EXPECT_EQ(again.findPreset("Ünïcode ✓", "Ω")->map()["amp"]["gain"], 12.25);
+}
+
+// A name of megabytes, typed or from a backup file, would be carried into every list row,
+// menu and write of the library.
+TEST_F(PresetsStorageTest, NamesAreCutToTheirCapAtEveryWayIn) {
+    PresetsStorage& s = loadSample();
+    const QString huge(1 << 20, QChar(u'n'));
+    const QString capped(maxNameLength, QChar(u'n'));
+
+    const QString uuid = s.savePreset(presetMap(), huge, huge);
+    EXPECT_EQ(s.findPresetByUuid(uuid)->name(), capped);
+    EXPECT_EQ(s.categoryNames().last(), capped);
+    EXPECT_EQ(s.savePreset(presetMap(1), huge, huge), uuid) << "the same name: an overwrite";
+
+    EXPECT_EQ(await([&](StatusCallback cb) { s.renameCategory("A", huge + "x", cb); }).error,
+              "Name already taken!")
+        << "cut, it is the name of the category made above";
+    ASSERT_TRUE(await([&](StatusCallback cb) { s.renameCategory("B", "B" + huge, cb); }).ok());
+    EXPECT_EQ(s.categoryNames()[1], "B" + capped.left(maxNameLength - 1));
+    const auto lead = s.findPreset("Lead", "C");
+    ASSERT_TRUE(await([&](StatusCallback cb) { s.renamePreset(*lead, huge, cb); }).ok());
+    EXPECT_EQ(s.findPresetByUuid("u-Lead")->name(), capped);
+
+    // A character of two UTF-16 units is never split.
+    const QString emoji =
+        QString(maxNameLength - 1, QChar(u'e')) + QString::fromUtf8("\xF0\x9F\x8E\xB8");
+    const QString emojiUuid = s.savePreset(presetMap(), emoji, "C");
+    EXPECT_EQ(s.findPresetByUuid(emojiUuid)->name(), QString(maxNameLength - 1, QChar(u'e')));
+
+    Json entry = presetMap();
+    entry["name"] = huge.toStdString() + "b";
+    entry["category"] = "From backup";
+    const QByteArray backup =
+        json_util::dumpBytes(Json{{"type", "preset-single"}, {"data", entry}});
+    std::optional<Result<int>> imported;
+    s.presetsFromJson(backup, [&](const Result<int>& r) { imported = r; });
+    ASSERT_TRUE(spinUntil([&] { return imported.has_value(); }));
+    ASSERT_TRUE(imported->ok());
+    EXPECT_TRUE(s.presetExists(capped, "From backup"));
 }

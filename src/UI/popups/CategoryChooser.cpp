@@ -16,6 +16,7 @@
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/ScrollParent.h"
 #include "platform/PresetsStorage.h"
+#include "utilities/NameLength.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
 
     c.column->addWidget(new QLabel(QStringLiteral("Category"), content));
     c.field = new QLineEdit(category, content);
+    c.field->setMaxLength(maxNameLength);
     c.field->setObjectName(QStringLiteral("CategoryField"));
     c.field->setAccessibleName(QStringLiteral("Category"));
     c.column->addWidget(c.field);

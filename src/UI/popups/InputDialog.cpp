@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
+#include "utilities/NameLength.h"
 
 InputDialog::InputDialog(QWidget* parent, const QString& title, const QString& fieldLabel,
                          const QString& initialText)
@@ -17,6 +18,7 @@ InputDialog::InputDialog(QWidget* parent, const QString& title, const QString& f
     _label->setWordWrap(true);
 
     _field = new QLineEdit(initialText, this);
+    _field->setMaxLength(maxNameLength);
     QFont ff = _field->font();
     ff.setPixelSize(16);
     _field->setFont(ff);

@@ -18,6 +18,7 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "platform/PresetsStorage.h"
+#include "utilities/NameLength.h"
 
 SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, QWidget* parent)
     : AppDialog(parent, QStringLiteral("Save preset")), _device(device) {
@@ -32,6 +33,7 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     auto* nameLabel = new QLabel(QStringLiteral("Name"), content);
     column->addWidget(nameLabel);
     _name = new QLineEdit(control.presetName(), content);
+    _name->setMaxLength(maxNameLength);
     _name->setObjectName(QStringLiteral("NameField"));
     _name->setAccessibleName(QStringLiteral("Name"));
     column->addWidget(_name);
@@ -78,12 +80,21 @@ void SavePresetDialog::trySave() {
     QPointer<SavePresetDialog> self(this);
     const auto saveAndClose = [self] {
         if (!self) return;
-        self->savePreset([self](const QString& error) {
+        self->savePreset([self](const QString& error, bool stored) {
             if (!self) return;
-            if (error.isEmpty())
+            if (error.isEmpty()) {
                 self->closeThen(nullptr);
-            else
+            } else if (stored) {
+                // The preset is in the library and its file is written again later: the
+                // dialog has done its part, and staying would offer to save it again.
+                QPointer<QWidget> window =
+                    self->parentWidget() ? self->parentWidget()->window() : nullptr;
+                self->closeThen([window, error] {
+                    if (window) SnackBar::show(window, error, SnackBar::Kind::Error);
+                });
+            } else {
                 SnackBar::show(self, error, SnackBar::Kind::Error);
+            }
         });
     };
     if (PresetsStorage::instance().presetExists(_name->text(), _chooser.field->text())) {
@@ -99,7 +110,7 @@ void SavePresetDialog::trySave() {
     saveAndClose();
 }
 
-void SavePresetDialog::savePreset(std::function<void(const QString& error)> done) {
+void SavePresetDialog::savePreset(std::function<void(const QString& error, bool stored)> done) {
     NuxDeviceControl& control = NuxDeviceControl::instance();
     const QString name = _name->text();
     const QString category = _chooser.field->text();
@@ -108,10 +119,12 @@ void SavePresetDialog::savePreset(std::function<void(const QString& error)> done
     control.setPresetCategory(category);
     _saving = true;
     QPointer<SavePresetDialog> self(this);
-    const QString uuid = PresetsStorage::instance().savePreset(std::move(preset), name, category,
-                                                               [self, done](const Status& status) {
-                                                                   if (self) self->_saving = false;
-                                                                   if (done) done(status.error);
-                                                               });
+    auto stored = std::make_shared<bool>(false);
+    const QString uuid = PresetsStorage::instance().savePreset(
+        std::move(preset), name, category, [self, done, stored](const Status& status) {
+            if (self) self->_saving = false;
+            if (done) done(status.error, *stored);
+        });
+    *stored = !uuid.isEmpty();
     control.setPresetUuid(uuid);
 }

@@ -31,8 +31,9 @@ public:
 
     // What "Save" does.
     void trySave();
-    // Stores the preset and makes it the loaded one; done hears the library's answer.
-    void savePreset(std::function<void(const QString& error)> done = {});
+    // Stores the preset and makes it the loaded one; done hears the library's answer and
+    // whether the library holds the preset now (it does when only the write failed).
+    void savePreset(std::function<void(const QString& error, bool stored)> done = {});
 
 private:
     bool validate();

@@ -1,9 +1,11 @@
 #include "audio/models/JamTrack.h"
 
 #include "audio/models/JsonFields.h"
+#include "utilities/NameLength.h"
 
+// A new track's name comes from tags or a web page: cut as a typed one would be.
 JamTrack::JamTrack(QString name, QString path, QString uuid)
-    : path(std::move(path)), name(std::move(name)), uuid(std::move(uuid)) {}
+    : path(std::move(path)), name(cutName(name)), uuid(std::move(uuid)) {}
 
 JamTrack::JamTrack(QString n, QString p, QString u, const Options& o)
     : path(std::move(p)),

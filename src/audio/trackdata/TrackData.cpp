@@ -11,12 +11,14 @@
 #include "platform/PlatformUtils.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Json.h"
+#include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
 
 namespace {
 
 TrackData* g_instance = nullptr;
+qint64 g_fileLimitForTests = 0;
 
 FileRewriter::Done toDone(StatusCallback done) {
     return [done = std::move(done)](bool ok) {
@@ -26,8 +28,9 @@ FileRewriter::Done toDone(StatusCallback done) {
 }
 
 // Reads a whole file and decodes it as a JSON array; throws with the reason.
-Json readArray(const QString& path) {
+Json readArray(const QString& path, qint64* size = nullptr) {
     const DataFileReader::Result f = DataFileReader::read(path, DataFileReader::kLibraryLimit);
+    if (size) *size = f.bytes.size();
     if (f.state == DataFileReader::State::Missing) return Json::array();  // gone meanwhile
     if (f.state == DataFileReader::State::Unreadable)
         throw std::runtime_error(f.reason.toStdString());
@@ -48,6 +51,10 @@ TrackData& TrackData::instance() {
     return *g_instance;
 }
 
+void TrackData::setFileLimitForTests(qint64 bytes) {
+    g_fileLimitForTests = bytes;
+}
+
 void TrackData::resetForTests() {
     FileRewriter::waitAllIdle();
     delete g_instance;
@@ -60,33 +67,43 @@ TrackData::~TrackData() = default;
 void TrackData::load() {
     tracks.clear();
     const auto dir = PlatformUtils::getAppDataDirectory();
-    _tracksFile =
-        dir ? QDir(*dir).filePath(QStringLiteral("tracks.json")) : QStringLiteral("tracks.json");
-    _setlistsFile = dir ? QDir(*dir).filePath(QStringLiteral("setlists.json"))
-                        : QStringLiteral("setlists.json");
-    _tracksWriter = std::make_unique<FileRewriter>(_tracksFile, [this] {
-        Json list = Json::array();
-        for (const auto& t : tracks) list.push_back(t->toJson());
-        return json_util::dumpBytes(list);
-    });
-    _setlistsWriter = std::make_unique<FileRewriter>(_setlistsFile, [this] {
-        Json list = Json::array();
-        for (const auto& s : setlists) list.push_back(s->toJson());
-        return json_util::dumpBytes(list);
-    });
+    // Without the data folder nothing is read or written at all: the bare names would
+    // reach into whatever folder the program was started in, other programs' files.
+    _tracksFile = dir ? QDir(*dir).filePath(QStringLiteral("tracks.json")) : QString();
+    _setlistsFile = dir ? QDir(*dir).filePath(QStringLiteral("setlists.json")) : QString();
+    if (!dir) {
+        debugPrint(
+            QStringLiteral("No application data folder; the track library is kept in memory only"));
+    } else {
+        _tracksWriter = std::make_unique<FileRewriter>(_tracksFile, [this] {
+            Json list = Json::array();
+            for (const auto& t : tracks) list.push_back(t->toJson());
+            return json_util::dumpBytes(list);
+        });
+        _setlistsWriter = std::make_unique<FileRewriter>(_setlistsFile, [this] {
+            Json list = Json::array();
+            for (const auto& s : setlists) list.push_back(s->toJson());
+            return json_util::dumpBytes(list);
+        });
+        // What the next start would refuse to read is never written.
+        const qint64 limit =
+            g_fileLimitForTests > 0 ? g_fileLimitForTests : DataFileReader::kLibraryLimit;
+        _tracksWriter->setMaxBytes(limit);
+        _setlistsWriter->setMaxBytes(limit);
+    }
 
     QString failing;
     try {
-        if (DataFileReader::exists(_tracksFile)) {
+        if (dir && DataFileReader::exists(_tracksFile)) {
             failing = _tracksFile;
-            const Json list = readArray(_tracksFile);
+            const Json list = readArray(_tracksFile, &_readTracksBytes);
             std::vector<JamTrackPtr> read;
             for (const Json& item : list) read.push_back(JamTrack::fromJson(item));
             tracks = std::move(read);
         }
         // Read without a track file too: the next change of a setlist writes the file
         // whole, and one never read would be written over with nothing.
-        if (DataFileReader::exists(_setlistsFile)) {
+        if (dir && DataFileReader::exists(_setlistsFile)) {
             failing = _setlistsFile;
             const Json sl = readArray(_setlistsFile);
             auto resolve = [this](const QString& u) { return findByUuid(u); };
@@ -135,11 +152,21 @@ void TrackData::rebuildAllTracks() {
 
 void TrackData::saveTracks(StatusCallback done) {
     rebuildAllTracks();
-    _tracksWriter->scheduleWrite(toDone(std::move(done)));
+    write(_tracksWriter.get(), std::move(done));
 }
 
 void TrackData::saveSetlists(StatusCallback done) {
-    _setlistsWriter->scheduleWrite(toDone(std::move(done)));
+    write(_setlistsWriter.get(), std::move(done));
+}
+
+void TrackData::write(FileRewriter* writer, StatusCallback done) {
+    if (writer) {
+        writer->scheduleWrite(toDone(std::move(done)));
+        return;
+    }
+    // No data folder: the change lives in memory for the run, as the user was told.
+    if (done)
+        Scheduler::instance().singleShot(0, [done = std::move(done)] { done(Status::success()); });
 }
 
 JamTrackPtr TrackData::findByUuid(const QString& uuid) const {
@@ -233,8 +260,29 @@ void TrackData::removeTracks(const std::vector<JamTrackPtr>& list, StatusCallbac
         saveTracksThen(Status::success());
 }
 
+QString TrackData::addTracks(std::vector<JamTrackPtr> added) {
+    if (_tracksWriter) {
+        // The file as last written (or read), and what the new ones add to it: the
+        // other changes made since are small beside a batch big enough to matter, and
+        // the writer itself never writes past the limit either way.
+        const qint64 written = _tracksWriter->lastSize();
+        qint64 size = std::max<qint64>(written > 0 ? written : _readTracksBytes, 2);
+        for (const auto& t : added) size += json_util::dumpBytes(t->toJson()).size() + 1;
+        const QString why = _tracksWriter->overLimitReason(size);
+        if (!why.isEmpty()) {
+            debugPrint(QStringLiteral("Not adding %1 tracks: %2").arg(added.size()).arg(why));
+            return QStringLiteral("The track library cannot take %1: %2.")
+                .arg(added.size() == 1 ? QStringLiteral("this track")
+                                       : QStringLiteral("these %1 tracks").arg(added.size()),
+                     why);
+        }
+    }
+    for (auto& t : added) tracks.push_back(std::move(t));
+    return {};
+}
+
 void TrackData::addSetlist(const QString& name) {
-    setlists.push_back(std::make_shared<Setlist>(name));
+    setlists.push_back(std::make_shared<Setlist>(cutName(name)));
     saveSetlists();
 }
 

@@ -48,10 +48,17 @@ public:
     void removeTrack(const JamTrackPtr& track, StatusCallback done = nullptr);
     void removeTracks(const std::vector<JamTrackPtr>& list, StatusCallback done = nullptr);
     void addSetlist(const QString& name);
+    // Appends new tracks (one batch; the caller saves) unless tracks.json would then grow
+    // past what its reader takes: then nothing is added and the result says why.
+    QString addTracks(std::vector<JamTrackPtr> added);
     void removeSetlist(const SetlistPtr& setlist, StatusCallback done = nullptr);
 
     // Every track stored under oldPath takes newPath (a renewed file bookmark).
     void _onBookmarkUpdated(const QString& oldPath, const QString& newPath);
+
+    // Tests: the size limit of both files from the next load on (0: what the reader
+    // takes), so a test need not write megabytes to reach it.
+    static void setFileLimitForTests(qint64 bytes);
 
     const QString& tracksFile() const { return _tracksFile; }
     const QString& setlistsFile() const { return _setlistsFile; }
@@ -64,9 +71,12 @@ private:
     bool removeItemsOf(const JamTrack& track);
     void clearPresets(const std::function<bool(const QString&)>& matches);
     void waitStep(int left, std::function<void()> done);
+    void write(FileRewriter* writer, StatusCallback done);
 
     QString _tracksFile;
     QString _setlistsFile;
+    // The size tracks.json had when it was read.
+    qint64 _readTracksBytes = 0;
     std::unique_ptr<FileRewriter> _tracksWriter;
     std::unique_ptr<FileRewriter> _setlistsWriter;
 };

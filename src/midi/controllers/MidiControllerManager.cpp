@@ -200,6 +200,7 @@ void MidiControllerManager::loadConfig() {
     if (!_path.isEmpty() && !_controllersFile) {
         _controllersFile = std::make_unique<FileRewriter>(
             _path, [this] { return json_util::dumpBytes(_rawConfig); });
+        _controllersFile->setMaxBytes(DataFileReader::kSettingsLimit);
     }
     const DataFileReader::Result file =
         _path.isEmpty() ? DataFileReader::Result{}

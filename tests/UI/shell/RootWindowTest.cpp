@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "UI/RootWindow.h"
@@ -145,7 +146,9 @@ TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
     EXPECT_EQ(bar->text(),
               "The preset library could not be read.\nThe settings file could not be read.");
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Error) << "the worse of the two";
-    world.clock.advance(10000);
+    world.clock.advance(60000);
+    ASSERT_EQ(SnackBar::current(&window), bar) << "it stays until read";
+    QTest::mouseClick(bar, Qt::LeftButton);
     EXPECT_EQ(SnackBar::current(&window), nullptr);
 
     window.hide();
@@ -158,6 +161,42 @@ TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), "tracks.json could not be read.");
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Warning);
+}
+
+// A notice about the user's data must not vanish under the next one before it is read.
+TEST_F(RootWindowNoticeTest, NoticesAboutTheUsersDataStayUntilReadAndQueue) {
+    RootWindow window;
+    window.show();
+    UserNotices::instance().post("The settings file could not be read. It was kept as x.",
+                                 UserNotices::Kind::Warning);
+    QCoreApplication::processEvents();
+    SnackBar* setAside = SnackBar::unread(&window);
+    ASSERT_NE(setAside, nullptr);
+
+    UserNotices::instance().post("The settings file could not be saved: No space left on device.",
+                                 UserNotices::Kind::Error);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SnackBar::current(&window), setAside) << "the later one waits its turn";
+    EXPECT_EQ(SnackBar::queuedUnread(&window), 1);
+
+    // A short result of an action shows above it and goes; the unread one stays.
+    SnackBar* saved = SnackBar::show(&window, "Preset saved", SnackBar::Kind::Success);
+    EXPECT_EQ(SnackBar::current(&window), saved);
+    EXPECT_TRUE(setAside->isVisible());
+    EXPECT_LE(saved->geometry().bottom(), setAside->geometry().top());
+    world.clock.advance(60000);
+    EXPECT_EQ(SnackBar::current(&window), setAside);
+    EXPECT_TRUE(setAside->isVisible());
+
+    QTest::mouseClick(setAside, Qt::LeftButton);
+    SnackBar* next = SnackBar::current(&window);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), "The settings file could not be saved: No space left on device.");
+    EXPECT_EQ(next->kind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(SnackBar::queuedUnread(&window), 0);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
 }
 
 // A setting that cannot be written must not look saved: the window says why.
@@ -182,7 +221,9 @@ TEST_F(RootWindowNoticeTest, ASettingThatCannotBeSavedSaysWhyInTheWindow) {
     QCoreApplication::processEvents();
     SnackBar* bar = SnackBar::current(&window);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->text(), "The settings file could not be saved: Permission denied.");
+    EXPECT_EQ(bar->text(),
+              "The settings file could not be saved: Permission denied. The changes are kept and "
+              "saving is tried again, and at quit.");
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Error);
 }
 

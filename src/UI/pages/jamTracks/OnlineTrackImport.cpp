@@ -7,6 +7,7 @@
 #include "UI/pages/jamTracks/OnlineSourceSearch.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/models/JamTrack.h"
 #include "audio/online_sources/YoutubeSource.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -22,18 +23,24 @@ constexpr char32_t kOndemandVideo = 0xE63A;
 std::function<void(const OnlineTracks&)> appender(QWidget* page, Added added) {
     QPointer<QWidget> alive(page);
     return [alive, added = std::move(added)](const OnlineTracks& tracks) {
-        appendTracks(tracks);
+        const QString refused = appendTracks(tracks);
+        if (!refused.isEmpty()) {
+            if (alive) SnackBar::show(alive, refused, SnackBar::Kind::Error);
+            return;
+        }
         if (alive && added) added();
     };
 }
 
 }  // namespace
 
-void appendTracks(const OnlineTracks& tracks) {
+QString appendTracks(const OnlineTracks& tracks) {
     TrackData& data = TrackData::instance();
+    std::vector<JamTrackPtr> added;
     for (const OnlineTrack& t : tracks)
-        data.tracks.push_back(std::make_shared<JamTrack>(t.artist + QStringLiteral(" - ") + t.title,
-                                                         t.dataUrl, data._generateUuid()));
+        added.push_back(std::make_shared<JamTrack>(t.artist + QStringLiteral(" - ") + t.title,
+                                                   t.dataUrl, data._generateUuid()));
+    return data.addTracks(std::move(added));
 }
 
 void openYoutube(QWidget* page, Added added) {

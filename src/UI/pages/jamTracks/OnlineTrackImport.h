@@ -21,7 +21,8 @@ void openYoutube(QWidget* page, Added added);
 void openOnlineSources(QWidget* page, Added added);
 
 // Appends each track: named artist + " - " + title, its dataUrl as the path, a fresh uuid.
-void appendTracks(const OnlineTracks& tracks);
+// Adds none and says why when the track library cannot take them all.
+QString appendTracks(const OnlineTracks& tracks);
 
 // The two bubbles, top first; every press first runs closeMenu. The page lists them only
 // while the preference "hiddenSources" is set.

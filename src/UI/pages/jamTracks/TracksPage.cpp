@@ -447,13 +447,19 @@ void TracksPage::addFiles(const QStringList& paths) {
 void TracksPage::addSongs(const MediaRecords& songs) {
     if (songs.isEmpty()) return;
     TrackData& data = TrackData::instance();
+    std::vector<JamTrackPtr> added;
     for (const MediaRecord& song : songs) {
         const QString title = song.value(QStringLiteral("title"));
         const QString artist = song.value(QStringLiteral("artist"));
         const QString name =
             artist == MediaLibrary::unknown() ? title : artist + QStringLiteral(" - ") + title;
-        data.tracks.push_back(std::make_shared<JamTrack>(name, song.value(QStringLiteral("_uri")),
-                                                         data._generateUuid()));
+        added.push_back(std::make_shared<JamTrack>(name, song.value(QStringLiteral("_uri")),
+                                                   data._generateUuid()));
+    }
+    const QString refused = data.addTracks(std::move(added));
+    if (!refused.isEmpty()) {
+        SnackBar::show(this, refused, SnackBar::Kind::Error);
+        return;
     }
     afterAdding();
 }

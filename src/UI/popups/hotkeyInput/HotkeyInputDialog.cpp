@@ -15,6 +15,7 @@
 #include "UI/utils/HidKeyMap.h"
 #include "midi/controllers/MidiController.h"
 #include "midi/controllers/MidiControllerManager.h"
+#include "utilities/NameLength.h"
 
 HotkeyInputDialog* HotkeyInputDialog::buildDialog(QWidget* context, HotkeyControl control,
                                                   int index, const QString& title,
@@ -71,6 +72,7 @@ HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int
     }
 
     _field = new QLineEdit(current ? current->name : QStringLiteral("None"), this);
+    _field->setMaxLength(maxNameLength);
     _field->setReadOnly(true);
     _field->setFocusPolicy(Qt::NoFocus);
     _field->setAttribute(Qt::WA_TransparentForMouseEvents);

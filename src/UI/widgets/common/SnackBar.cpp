@@ -30,8 +30,8 @@ QColor SnackBar::colorOf(Kind kind) {
     return AppColors::red;
 }
 
-SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind)
-    : QLabel(text, host), _kind(kind), _host(host) {
+SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead)
+    : QLabel(text, host), _kind(kind), _untilRead(untilRead), _host(host) {
     setObjectName(QString::fromLatin1(kObjectName));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
@@ -52,14 +52,36 @@ SnackBar::~SnackBar() {
     _timeout.cancel();
 }
 
-SnackBar* SnackBar::current(QWidget* context) {
-    QWidget* host = hostOf(context);
-    if (!host) return nullptr;
+std::vector<SnackBar*> SnackBar::barsOf(QWidget* host) {
+    std::vector<SnackBar*> bars;
+    if (!host) return bars;
+    // In the order they were made.
     for (auto* bar : host->findChildren<SnackBar*>(QString::fromLatin1(kObjectName),
-                                                   Qt::FindDirectChildrenOnly)) {
-        if (!bar->property("dismissed").toBool()) return bar;
+                                                   Qt::FindDirectChildrenOnly))
+        if (!bar->_dismissed) bars.push_back(bar);
+    return bars;
+}
+
+SnackBar* SnackBar::current(QWidget* context) {
+    SnackBar* showing = nullptr;
+    for (SnackBar* bar : barsOf(hostOf(context))) {
+        if (bar->_queued) continue;
+        if (!bar->_untilRead) return bar;
+        showing = bar;
     }
+    return showing;
+}
+
+SnackBar* SnackBar::unread(QWidget* context) {
+    for (SnackBar* bar : barsOf(hostOf(context)))
+        if (bar->_untilRead && !bar->_queued) return bar;
     return nullptr;
+}
+
+int SnackBar::queuedUnread(QWidget* context) {
+    int n = 0;
+    for (SnackBar* bar : barsOf(hostOf(context))) n += bar->_queued ? 1 : 0;
+    return n;
 }
 
 ResultCallback<QString> SnackBar::failureReporter(QWidget* context) {
@@ -72,9 +94,10 @@ ResultCallback<QString> SnackBar::failureReporter(QWidget* context) {
 SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
     QWidget* host = hostOf(context);
     if (!host) return nullptr;
-    if (SnackBar* old = current(host)) old->dismiss();
+    for (SnackBar* old : barsOf(host))
+        if (!old->_untilRead) old->dismiss();
 
-    auto* bar = new SnackBar(host, text, kind);
+    auto* bar = new SnackBar(host, text, kind, false);
     bar->place();
     bar->QLabel::show();
     bar->raise();
@@ -85,11 +108,46 @@ SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int d
     return bar;
 }
 
+SnackBar* SnackBar::showUntilRead(QWidget* context, const QString& text, Kind kind) {
+    QWidget* host = hostOf(context);
+    if (!host) return nullptr;
+    const bool waiting = unread(host) != nullptr;
+    auto* bar = new SnackBar(host, text, kind, true);
+    bar->setToolTip(QStringLiteral("Tap to put it away"));
+    bar->_queued = waiting;
+    if (waiting) {
+        bar->hide();
+        return bar;
+    }
+    bar->place();
+    bar->QLabel::show();
+    // Below a short notice showing now, which is placed above it.
+    for (SnackBar* other : barsOf(host))
+        if (!other->_untilRead) {
+            other->place();
+            other->raise();
+        }
+    return bar;
+}
+
 void SnackBar::dismiss() {
+    if (_dismissed) return;
     _timeout.cancel();
+    _dismissed = true;
     setProperty("dismissed", true);
     hide();
     deleteLater();
+    if (!_untilRead || _queued || !_host) return;
+    // The next notice waiting to be read takes its place.
+    for (SnackBar* next : barsOf(_host)) {
+        if (!next->_queued) continue;
+        next->_queued = false;
+        next->place();
+        next->QLabel::show();
+        break;
+    }
+    for (SnackBar* other : barsOf(_host))
+        if (!other->_untilRead) other->place();
 }
 
 void SnackBar::place() {
@@ -97,7 +155,11 @@ void SnackBar::place() {
     const int width = _host->width() - 2 * kMargin;
     if (width <= 0) return;
     const int height = heightForWidth(width);
-    setGeometry(kMargin, _host->height() - kMargin - height, width, height);
+    int bottom = _host->height() - kMargin;
+    // A short notice keeps the one waiting to be read in sight, above it.
+    if (!_untilRead)
+        if (SnackBar* waiting = unread(_host)) bottom = waiting->geometry().top() - kMargin / 2;
+    setGeometry(kMargin, bottom - height, width, height);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <vector>
 
 #include "utilities/Async.h"
 #include "utilities/Scheduler.h"
@@ -10,6 +11,10 @@
 // for success, red for errors, deep orange for refusals. One shows at a time per window: a
 // new one replaces the one showing. It hides itself after its time, counted on the
 // Scheduler so tests can step through it.
+//
+// A notice about the user's data (a file set aside, a save that failed) stays until it is
+// read, that is tapped: no later notice replaces it. Such notices queue, each shown when
+// the one before is put away; the short notices show above the one waiting to be read.
 class SnackBar : public QLabel {
     Q_OBJECT
 public:
@@ -18,10 +23,17 @@ public:
     // Shows text in the window of context (or over context itself when it has no window).
     // Returns the bar, owned by that window; null when context is null.
     static SnackBar* show(QWidget* context, const QString& text, Kind kind, int durationMs = 4000);
+    // A notice that stays until it is tapped, queued behind those not read yet.
+    static SnackBar* showUntilRead(QWidget* context, const QString& text, Kind kind);
+    // The notice waiting to be read in the window of context (the one showing), or null.
+    static SnackBar* unread(QWidget* context);
+    // How many more wait behind it.
+    static int queuedUnread(QWidget* context);
     // A completion for file saves: a failure shows its text in red over context (while
     // it lives); a success or a cancelled dialog shows nothing.
     static ResultCallback<QString> failureReporter(QWidget* context);
-    // The bar showing in the window of context, or null.
+    // The bar showing in the window of context, or null: the short one when one shows
+    // above a notice waiting to be read.
     static SnackBar* current(QWidget* context);
 
     Kind kind() const { return _kind; }
@@ -34,11 +46,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    SnackBar(QWidget* host, const QString& text, Kind kind);
+    SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);
     void place();
     void dismiss();
+    static std::vector<SnackBar*> barsOf(QWidget* host);
 
     Kind _kind;
+    bool _untilRead;
+    bool _dismissed = false;
+    bool _queued = false;
     QPointer<QWidget> _host;
     TimerHandle _timeout;
 };

@@ -166,18 +166,30 @@ TEST_F(SaveAsPresetTest, TappingACategoryFillsTheField) {
     EXPECT_EQ(d->nameField()->text(), "Keep");
 }
 
-TEST_F(SaveAsPresetTest, AFailedWriteShowsTheLibrarysMessageAndKeepsTheDialog) {
+// The library holds the preset once it is saved, whether or not its file could be
+// written: the dialog must agree (staying open, its Save would ask to overwrite it), and
+// the preset reaches the file once the folder takes writes again.
+TEST_F(SaveAsPresetTest, AFailedWriteClosesTheDialogSaysWhyAndThePresetReachesTheFileLater) {
     chooseModel(RoduVod);
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
     SavePresetDialog* d = open();
+    QWidget* window = d->parentWidget()->window();
     d->categoryField()->setText("Rock");
     d->nameField()->setText("Lead");
     d->trySave();
-    ASSERT_TRUE(spinUntil([&] { return SnackBar::current(d) != nullptr; }, 5000));
-    EXPECT_EQ(SnackBar::current(d)->text(), "Error saving file: Is a directory");
-    EXPECT_EQ(SnackBar::current(d)->kind(), SnackBar::Kind::Error);
-    EXPECT_TRUE(d->isVisible());
+    ASSERT_TRUE(closed(d));
+    ASSERT_TRUE(spinUntil([&] { return SnackBar::current(window) != nullptr; }, 5000));
+    EXPECT_EQ(SnackBar::current(window)->text(), "Error saving file: Is a directory");
+    EXPECT_EQ(SnackBar::current(window)->kind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(PresetsStorage::instance().presetExists("Lead", "Rock"));
+    EXPECT_EQ(PresetsStorage::instance().findPreset("Lead", "Rock")->uuid(),
+              world.control().presetUuid());
+
+    ASSERT_TRUE(QDir(world.data.file("presets.json")).removeRecursively());
+    ASSERT_TRUE(FileRewriter::finishAllWrites(10000));  // the quit
+    const QByteArray file = readFileBytes(world.data.file("presets.json"));
+    EXPECT_TRUE(file.contains("\"Lead\"")) << file.toStdString();
 }
 
 TEST_F(EditorTest, CabinetNamesOfTheVoroveDaduAirAreTheUsers) {
