@@ -44,6 +44,8 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _scroll = new QScrollArea(this);
     DragScroll::install(_scroll);
     _scroll->setObjectName(QStringLiteral("PresetEditorScroll"));
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
