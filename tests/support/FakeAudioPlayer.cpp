@@ -46,8 +46,10 @@ void FakeAudioPlayer::finishLoading(bool ok) {
                                                              : _loading.failText));
         return;
     }
-    _duration = _loading.durationUs;
-    Q_EMIT durationChanged(*_duration);
+    if (_loading.durationUs >= 0) {
+        _duration = _loading.durationUs;
+        Q_EMIT durationChanged(*_duration);
+    }
     _baseMs = Scheduler::instance().nowMs();
     setState(ProcessingState::ready);
     report(_basePos);
@@ -151,9 +153,8 @@ void FakeAudioPlayer::restartClock() {
 }
 
 void FakeAudioPlayer::onTick() {
-    if (!_duration) return;
     qint64 pos = computed();
-    if (pos >= *_duration) {
+    if (_duration && pos >= *_duration) {
         if (loopOne) {
             _basePos = *_duration > 0 ? pos % *_duration : 0;
             _baseMs = Scheduler::instance().nowMs();
@@ -176,7 +177,7 @@ void FakeAudioPlayer::onTick() {
         --_staleLeft;
         const qint64 elapsedMs = Scheduler::instance().nowMs() - _staleBaseMs;
         qint64 stale = _staleBase + qint64(double(elapsedMs) * 1000.0 * speed);
-        report(std::min(stale, *_duration));
+        report(_duration ? std::min(stale, *_duration) : stale);
         return;
     }
     report(pos);

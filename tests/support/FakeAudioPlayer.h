@@ -19,6 +19,7 @@ class FakeAudioPlayer final : public AudioPlayer {
 public:
     // How one source behaves when opened.
     struct Source {
+        // Negative: a stream whose length is not known.
         qint64 durationUs = 180'000'000;
         // Loading takes this long; -1 hangs until finishLoading().
         qint64 loadDelayMs = 0;
