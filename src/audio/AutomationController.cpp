@@ -299,7 +299,9 @@ void AutomationController::executeEvent(int index, const AutomationEvent& e) {
     }
     if (!jumpsBack(index)) return;
     const qint64 fromMs = automation.events[size_t(loopStartFor(index))]->time;
+    _jumping = true;
     seek(fromMs * 1000);
+    _jumping = false;
     // The section is taken up as any place is: what is due after the loop's start
     // (less the latency) comes in its turn, so a preset at the start of the section, or
     // just before it, sounds on every repeat as on the first pass.
@@ -355,7 +357,14 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
             break;
         }
     }
-    if (active) applyPreset(*active);
+    if (!active) return;
+    // A loop's jump back is heard from the loop's start: a preset due within the latency
+    // at that place is the one heard there, and it follows in its turn; the one in force
+    // before it would only sound for the moment between.
+    if (_jumping)
+        for (size_t i = index; i < list.size() && list[i]->time <= atUs / 1000; ++i)
+            if (list[i]->type == AutomationEventType::preset) return;
+    applyPreset(*active);
 }
 
 // ---- transport -----------------------------------------------------------------------

@@ -145,6 +145,8 @@ private:
     bool _disposed = false;
     bool _following = false;
     bool _seeking = false;
+    // A loop end is jumping back to its start.
+    bool _jumping = false;
     // Set when the track end of this pass was handled; a seek starts a new pass.
     bool _endHandled = false;
     // The 5 ms ticks one position report of the player stands for.

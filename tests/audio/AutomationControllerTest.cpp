@@ -288,11 +288,15 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
     struct Case {
         const char* name;
         qint64 presetMs;
+        // Sends of the preset in force before it, at the jumps.
+        int earlierSentAtJumps;
     };
     const Case cases[] = {
-        {"at the loop's start", 20000},
-        {"100 ms before it", 19900},
-        {"just after it", 20010},
+        // The one in force before the section would sound only for a moment.
+        {"at the loop's start", 20000, 0},
+        {"100 ms before it", 19900, 0},
+        // It is what the section starts with.
+        {"just after it", 20010, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,16 +310,20 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
         addEvent(track, c.presetMs, AutomationEventType::preset, storePreset(44));
         // Waits out the latency until 26.04 s, past the loop's end.
         addEvent(track, 25890, AutomationEventType::preset, storePreset(1));
+        track->automation.initialEvent->setPresetUuid(storePreset(7));
         auto ctl = open(track);
         ctl->seek(18'000'000);
         ctl->play();
         std::vector<qint64> sentAtMs, jumpsFromMs;
+        int earlierSent = 0;
+        const qint64 startMs = world.clock.nowMs();
         auto feedAmp = [this](const QString& id, const BlePacket& p) {
             if (id == _amp->config().deviceId) _amp->onWrite(p);
         };
         world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
             feedAmp(id, p);
             if (packetText(p) == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
+            if (packetText(p) == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
         });
         qint64 last = ctl->player().position() / 1000;
         for (int ms = 0; ms < 30'000; ++ms) {
@@ -337,6 +345,7 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
             EXPECT_GE(at, c.presetMs + kLatency);
             EXPECT_LE(at, c.presetMs + kLatency + AutomationController::kTickMs);
         }
+        EXPECT_EQ(earlierSent, c.earlierSentAtJumps);
         EXPECT_EQ(ctl->loopCounter, 3);
         ctl->dispose();
     }
