@@ -166,9 +166,6 @@ void AutomationController::planNextWake(qint64 p) {
     }
     if (const auto ab = abRepeatRangeMs(); ab && _abArmed)
         ticks = std::min(ticks, ticksUntil(ab->second - pMs));
-    // The end is due whether or not it repeats: the player reports it on a tick too.
-    const auto duration = _player->duration();
-    if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - 1 - pMs));
     wakeEvery(ticks);
 }
 
@@ -201,12 +198,8 @@ void AutomationController::followPosition(qint64 p) {
     if (tickCounter % tickDivider == 0) Q_EMIT positionChanged(p);
     ++tickCounter;
 
-    const auto duration = _player->duration();
-    if (!_endHandled && duration && p / 1000 >= *duration / 1000 - 1) {
-        if (handleTrackEnd()) return;
-        if (_disposed) return;
-    }
-
+    // The track ends where the stream does (the player completes), never on a length
+    // alone: a stream's stated length can be an estimate it plays past.
     const qint64 pMs = p / 1000;
     if (followABRepeat(pMs)) return;
     if (currentEventIndex < 0 || currentEventIndex >= int(automation.events.size())) return;
@@ -269,7 +262,6 @@ bool AutomationController::followABRepeat(qint64 pMs) {
 void AutomationController::onPlayerState(ProcessingState s) {
     Q_EMIT playerStateChanged(s);
     if (s != ProcessingState::completed || _disposed || _endHandled) return;
-    // The end can be reported without a position at the very end; handle it once.
     handleTrackEnd();
 }
 

@@ -351,6 +351,32 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
     }
 }
 
+// An Ogg over HTTP once gave 1.5 s for its length and played for 20 s: the track ends
+// where the stream does, so it plays on, and its preset at 9.9 s is sent.
+TEST_F(AutomationControllerTest, AStreamPlayingPastItsStatedLengthEndsWhereItEnds) {
+    connect(0);
+    factory.defaultSource.durationUs = 1'500'000;
+    factory.defaultSource.playsUs = 20'000'000;
+    auto track = makeTrack();
+    track->loopEnable = false;
+    addEvent(track, 9900, AutomationEventType::preset, storePreset(99));
+    auto ctl = open(track);
+    int completions = 0;
+    qint64 completedAtMs = -1;
+    ctl->onComplete = [&] {
+        ++completions;
+        completedAtMs = ctl->player().position() / 1000;
+    };
+    ctl->play();
+    world.clock.advance(12'000);
+    EXPECT_EQ(completions, 0) << "ended at " << completedAtMs << " ms";
+    EXPECT_EQ(lastGain(), "CC 23=99");
+    world.clock.advance(10'000);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completedAtMs, 20'000);
+    ctl->dispose();
+}
+
 TEST_F(AutomationControllerTest, TheDividerThinsThePositionStream) {
     struct Case {
         int divider;
