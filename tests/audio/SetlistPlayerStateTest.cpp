@@ -1,4 +1,7 @@
+#include <QTemporaryDir>
+
 #include "audio/AutomationFixture.h"
+#include "audio/GstAudioPlayer.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "platform/UserNotices.h"
 
@@ -174,6 +177,34 @@ TEST_F(SetlistPlayerStateTest, PreviousAndNextWorkFromATrackThatCouldNotBeOpened
     world.clock.runDue();
     EXPECT_EQ(sp().currentIndex, 2);
     EXPECT_EQ(openUri(), "/music/2.wav");
+}
+
+// The real player fails a missing file from inside its own call: the controller it
+// belongs to is let go only once that call has returned.
+TEST_F(SetlistPlayerStateTest, AMissingFileFailsInTheRealPlayerWithoutPullingItFromUnderIt) {
+    AudioPlayer::setFactory([]() -> std::unique_ptr<AudioPlayer> {
+        GstAudioPlayer::Output out;
+        out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+        out.sync = false;
+        return std::make_unique<GstAudioPlayer>(out);
+    });
+    QTemporaryDir dir;
+    setlist->items[1].track->path = dir.filePath("moved away.wav");
+    sp().setlist = setlist;
+    std::optional<Status> result;
+    sp().openTrack(1, [&](const Status& s) { result = s; });
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            world.clock.runDue();
+            return result.has_value();
+        },
+        30000));
+    world.clock.runDue();
+    AudioPlayer::setFactory(nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(sp().automation, nullptr);
+    EXPECT_EQ(sp().state, PlayerState::idle);
 }
 
 TEST_F(SetlistPlayerStateTest, ABRepeatOnlyWhilePlaying) {

@@ -177,6 +177,9 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
             // Nothing half-open stays behind: the next play opens the track afresh.
             c->dispose();
             if (self->automation == c) self->automation.reset();
+            // This runs inside the controller's own player, which is let go on a later
+            // turn, once it has returned.
+            Scheduler::instance().singleShot(0, [c] {});
             self->state = PlayerState::idle;
             // The panel shows this track's values, not those of the track before.
             self->_pitch = c->pitch();
