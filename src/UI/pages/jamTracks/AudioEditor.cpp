@@ -175,7 +175,10 @@ void AudioEditor::buildLayout() {
     std::vector<QColor> colors;
     if (const Preset* first = _device->getPreset(0)) colors = first->channelColorsList();
 
+    // The two areas share the height three to two whatever they hold, so the transport
+    // row between them keeps its place when the panels give way to "Cancel".
     auto* area = new QWidget(this);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     PaintedWaveform::Callbacks callbacks;
@@ -219,6 +222,7 @@ void AudioEditor::buildLayout() {
     body()->addWidget(transport);
 
     auto* panelArea = new QWidget(this);
+    panelArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* panelColumn = new QVBoxLayout(panelArea);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     auto* pager = new PanelPager(panelArea);

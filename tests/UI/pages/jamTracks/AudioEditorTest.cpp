@@ -295,6 +295,23 @@ TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
     }
 }
 
+// The transport row keeps its place whatever the panel area shows: the panels, or the
+// "Cancel" of an insertion.
+TEST_F(AudioEditorTest, TheTransportRowKeepsItsPlaceInEveryState) {
+    AudioEditor* e = openEditor();
+    auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
+    const int inPlay = rowTop();
+    e->useLoopPoints(true);
+    settle();
+    ASSERT_EQ(e->state(), EditorState::insertLoop1);
+    EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
+    e->cancelButton()->click();
+    settle();
+    EXPECT_EQ(rowTop(), inPlay) << "back to play";
+    e->closePage();
+    widget_events::flushDeletes();
+}
+
 TEST_F(AudioEditorTest, SteppingMovesByOnePixelAndClampsToZeroAndTheDuration) {
     AudioEditor* e = openEditor();
     ASSERT_GT(e->pointsPerMs(), 0.0);
