@@ -86,6 +86,16 @@ const Folder& listingFolder() {
     return *f;
 }
 
+// What the scan reads of one file, with TagLib alone.
+size_t readTagsOf(const char* path) {
+    TagLib::FileRef ref(path, false);
+    if (ref.isNull() || !ref.tag()) return 0;
+    const TagLib::Tag* tag = ref.tag();
+    size_t chars = tag->title().size() + tag->artist().size() + tag->album().size() + tag->track();
+    const TagLib::PropertyMap props = ref.file()->properties();
+    return chars + (props.contains("ALBUMARTIST") ? 1 : 0);
+}
+
 // The folder walked as a plain program walks it, then every audio file's tags read.
 size_t walkAndReadTags(const QString& folder) {
     namespace fs = std::filesystem;
@@ -95,28 +105,14 @@ size_t walkAndReadTags(const QString& folder) {
             MediaCatalog::isAudioFileName(QString::fromStdString(e.path().filename().string())))
             files.push_back(e.path().string());
     size_t chars = 0;
-    for (const std::string& path : files) {
-        TagLib::FileRef ref(path.c_str(), false);
-        if (ref.isNull() || !ref.tag()) continue;
-        const TagLib::Tag* tag = ref.tag();
-        chars += tag->title().size() + tag->artist().size() + tag->album().size() + tag->track();
-        const TagLib::PropertyMap props = ref.file()->properties();
-        chars += props.contains("ALBUMARTIST") ? 1 : 0;
-    }
+    for (const std::string& path : files) chars += readTagsOf(path.c_str());
     return chars;
 }
 
 // What the scan reads of each file, with nothing around it.
 size_t readTagsAlone(const QStringList& files) {
     size_t chars = 0;
-    for (const QString& path : files) {
-        TagLib::FileRef ref(QFile::encodeName(path).constData(), false);
-        if (ref.isNull() || !ref.tag()) continue;
-        const TagLib::Tag* tag = ref.tag();
-        chars += tag->title().size() + tag->artist().size() + tag->album().size() + tag->track();
-        const TagLib::PropertyMap props = ref.file()->properties();
-        chars += props.contains("ALBUMARTIST") ? 1 : 0;
-    }
+    for (const QString& path : files) chars += readTagsOf(QFile::encodeName(path).constData());
     return chars;
 }
 

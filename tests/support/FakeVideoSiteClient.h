@@ -34,6 +34,8 @@ public:
             done(Result<std::vector<VideoSearchResult>>::success(results));
     }
 
+    void cancelSearches() override { ++cancelledSearches; }
+
     // Answers the held searches with the results.
     void releaseSearches() {
         std::vector<ResultCallback<std::vector<VideoSearchResult>>> held;
@@ -49,4 +51,5 @@ public:
     QString searchError;
     QStringList manifestRequests;
     QStringList searches;
+    int cancelledSearches = 0;
 };

@@ -52,6 +52,10 @@ public:
     // An address the player can open; empty when the result has no audio.
     virtual void getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) = 0;
 
+    // Stops the searches under way where that frees something (a program run for
+    // them); their answers are no longer wanted.
+    virtual void cancelSearches() {}
+
     // The search screen's title for this source.
     virtual QString screenTitle() const { return QStringLiteral("Youtube"); }
 

@@ -33,6 +33,8 @@ public:
     virtual void getManifest(const QString& videoId, ResultCallback<VideoStreamManifest> done) = 0;
     // The first page of results for query, in order. Fails unless a client says otherwise.
     virtual void search(const QString& query, ResultCallback<std::vector<VideoSearchResult>> done);
+    // Ends the searches under way; each fails with the reason "The search was cancelled".
+    virtual void cancelSearches() {}
 
     // The client in use: the null client unless one was installed.
     static VideoSiteClient& instance();

@@ -38,6 +38,10 @@ void YoutubeSource::getSearchResults(const QString& query, ResultCallback<Online
         });
 }
 
+void YoutubeSource::cancelSearches() {
+    VideoSiteClient::instance().cancelSearches();
+}
+
 void YoutubeSource::getSuggestions(const QString&, ResultCallback<QStringList> done) {
     if (done) done(Result<QStringList>::success({}));
 }

@@ -12,6 +12,7 @@ public:
     void getTrackUri(const OnlineTrack& track, ResultCallback<QString> done) override;
     // The stream address of the video, shared with the track resolver's cache.
     void getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) override;
+    void cancelSearches() override;
 
     static void getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done);
     // Eleven characters of letters, digits, "_" and "-": the only ids put into addresses.

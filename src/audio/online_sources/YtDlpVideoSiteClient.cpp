@@ -61,6 +61,8 @@ struct YtDlpVideoSiteClient::Run {
     QByteArray err;
     bool tooLarge = false;
     bool timedOut = false;
+    bool search = false;
+    bool cancelled = false;
     TimerHandle timer;
     std::function<void(const Result<QByteArray>&)> done;
 };
@@ -183,22 +185,34 @@ void YtDlpVideoSiteClient::getManifest(const QString& videoId,
 
 void YtDlpVideoSiteClient::search(const QString& query,
                                   ResultCallback<std::vector<VideoSearchResult>> done) {
-    run(searchArguments(query), [done = std::move(done)](const Result<QByteArray>& r) {
-        if (!done) return;
-        if (!r.ok() || !r.value)
-            return done(Result<std::vector<VideoSearchResult>>::failure(r.error));
-        done(readSearch(*r.value));
-    });
+    run(
+        searchArguments(query),
+        [done = std::move(done)](const Result<QByteArray>& r) {
+            if (!done) return;
+            if (!r.ok() || !r.value)
+                return done(Result<std::vector<VideoSearchResult>>::failure(r.error));
+            done(readSearch(*r.value));
+        },
+        true);
+}
+
+void YtDlpVideoSiteClient::cancelSearches() {
+    for (auto it = _running.cbegin(); it != _running.cend(); ++it) {
+        if (!it.value()->search || it.value()->cancelled) continue;
+        it.value()->cancelled = true;
+        it.key()->kill();
+    }
 }
 
 void YtDlpVideoSiteClient::run(const QStringList& arguments,
-                               std::function<void(const Result<QByteArray>&)> done) {
+                               std::function<void(const Result<QByteArray>&)> done, bool search) {
     auto* p = new QProcess(this);
     p->setProgram(_program);
     p->setArguments(arguments);
     p->setStandardInputFile(QProcess::nullDevice());
     auto run = std::make_shared<Run>();
     run->done = std::move(done);
+    run->search = search;
     _running.insert(p, run);
 
     connect(p, &QProcess::readyReadStandardOutput, this, [p, run] {
@@ -223,6 +237,9 @@ void YtDlpVideoSiteClient::run(const QStringList& arguments,
         run->out += p->readAllStandardOutput();
         run->err += p->readAllStandardError();
         const QString said = lastLine(run->err);
+        if (run->cancelled)
+            return finish(p,
+                          Result<QByteArray>::failure(QStringLiteral("The search was cancelled")));
         if (run->timedOut)
             return finish(
                 p, Result<QByteArray>::failure(

@@ -30,6 +30,9 @@ public:
 
     void getManifest(const QString& videoId, ResultCallback<VideoStreamManifest> done) override;
     void search(const QString& query, ResultCallback<std::vector<VideoSearchResult>> done) override;
+    // Kills the searches' runs of yt-dlp; a hanging one would otherwise run on until its
+    // time is up.
+    void cancelSearches() override;
 
     // "yt-dlp" on PATH, or the empty text when there is none.
     static QString findProgram();
@@ -52,7 +55,8 @@ public:
 
 private:
     struct Run;
-    void run(const QStringList& arguments, std::function<void(const Result<QByteArray>&)> done);
+    void run(const QStringList& arguments, std::function<void(const Result<QByteArray>&)> done,
+             bool search = false);
     void finish(QProcess* process, const Result<QByteArray>& result);
 
     QString _program;

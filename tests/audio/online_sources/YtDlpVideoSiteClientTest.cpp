@@ -40,10 +40,10 @@ protected:
         if (!spinUntil([&] { return out.has_value(); })) return {std::nullopt, "no answer"};
         return *out;
     }
-    Result<VideoStreamManifest> manifest(const QString& id) {
+    Result<VideoStreamManifest> manifest(const QString& id, int waitMs = 10000) {
         std::optional<Result<VideoStreamManifest>> out;
         client->getManifest(id, [&](const auto& r) { out = r; });
-        if (!spinUntil([&] { return out.has_value(); })) return {std::nullopt, "no answer"};
+        if (!spinUntil([&] { return out.has_value(); }, waitMs)) return {std::nullopt, "no answer"};
         return *out;
     }
 
@@ -208,6 +208,28 @@ TEST_F(YtDlpVideoSiteClientTest, AHangingRunIsKilledAtTheTimeoutAndSaysSo) {
     EXPECT_EQ(out->error, QStringLiteral("yt-dlp did not answer within 60 s"));
 }
 
+// The user gives up a hanging search: its run ends at once, and a manifest being read
+// for a preview meanwhile goes on.
+TEST_F(YtDlpVideoSiteClientTest, CancellingTheSearchesKillsTheirRunsOnly) {
+    VirtualScheduler clock;
+    install();
+    fake.hang(Kind::search);
+    fake.hang(Kind::manifest);
+    std::optional<Result<std::vector<VideoSearchResult>>> found;
+    std::optional<Result<VideoStreamManifest>> manifest;
+    client->search(QStringLiteral("blues"), [&](const auto& r) { found = r; });
+    client->getManifest(QStringLiteral("aB3_xY9-kLm"), [&](const auto& r) { manifest = r; });
+    ASSERT_TRUE(spinUntil([&] { return fake.runs().size() == 2; }));
+    client->cancelSearches();
+    ASSERT_TRUE(spinUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(found->error, QStringLiteral("The search was cancelled"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(manifest.has_value());
+    clock.advance(YtDlpVideoSiteClient::kTimeoutMs);
+    ASSERT_TRUE(spinUntil([&] { return manifest.has_value(); }));
+    EXPECT_EQ(manifest->error, QStringLiteral("yt-dlp did not answer within 60 s"));
+}
+
 TEST_F(YtDlpVideoSiteClientTest, AnAnswerLargerThanAnyManifestIsRefused) {
     install();
     QFile big(fake.folder() + QStringLiteral("/manifest.json"));
@@ -216,7 +238,8 @@ TEST_F(YtDlpVideoSiteClientTest, AnAnswerLargerThanAnyManifestIsRefused) {
     for (qint64 i = 0; i <= YtDlpVideoSiteClient::kLargestOutput / block.size(); ++i)
         big.write(block);
     big.close();
-    const auto r = manifest(QStringLiteral("aB3_xY9-kLm"));
+    // Some 32 MB through a pipe: on a loaded machine that alone can take ten seconds.
+    const auto r = manifest(QStringLiteral("aB3_xY9-kLm"), 60000);
     EXPECT_EQ(r.error, QStringLiteral("yt-dlp's answer is too large"));
 }
 

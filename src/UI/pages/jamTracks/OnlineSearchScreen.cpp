@@ -241,6 +241,7 @@ void OnlineSearchScreen::cancelSearch() {
     if (!_searching) return;
     ++_searchRun;  // its answer, when it comes, is dropped
     _searching = false;
+    _source->cancelSearches();
     refresh();
 }
 

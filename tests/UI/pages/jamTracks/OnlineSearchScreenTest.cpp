@@ -131,6 +131,7 @@ TEST_F(OnlineSearchScreenTest, AHangingSearchSaysItIsStillWorkingAndCanBeCancell
     ASSERT_TRUE(screen->cancelButton()->isVisible());
 
     screen->cancelButton()->click();
+    EXPECT_EQ(videos.cancelledSearches, 1) << "the source stops what it runs for it";
     EXPECT_FALSE(screen->isSearching());
     EXPECT_FALSE(screen->spinner()->isVisible());
     EXPECT_FALSE(screen->cancelButton()->isVisible());
