@@ -166,6 +166,9 @@ void AutomationController::planNextWake(qint64 p) {
     }
     if (const auto ab = abRepeatRangeMs(); ab && _abArmed)
         ticks = std::min(ticks, ticksUntil(ab->second - pMs));
+    // The stream's end is reported on a tick too: a wake there sees it at once.
+    const auto duration = _player->duration();
+    if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - pMs));
     wakeEvery(ticks);
 }
 
