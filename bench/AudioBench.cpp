@@ -124,6 +124,10 @@ std::function<void()> startBarePlayer() {
     return [player] { player->dispose(); };
 }
 
+// Position reports the automation engine's player made during its last play: each one
+// wakes the engine.
+int g_automationWakes = 0;
+
 std::function<void()> startAutomation() {
     AudioPlayer::setFactory([]() -> std::unique_ptr<AudioPlayer> {
         return std::make_unique<GstAudioPlayer>(realTimeSink());
@@ -134,6 +138,8 @@ std::function<void()> startAutomation() {
         track->automation.events.push_back(
             std::make_shared<AutomationEvent>(i * 100, AutomationEventType::loop));
     auto ctl = std::make_shared<AutomationController>(track);
+    g_automationWakes = 0;
+    QObject::connect(&ctl->player(), &AudioPlayer::positionChanged, [] { ++g_automationWakes; });
     bool loaded = false;
     ctl->setAudioFile(track->path, 70, [&](const Status&) { loaded = true; });
     spinUntil([&] { return loaded; });
@@ -150,7 +156,7 @@ std::function<void()> startAutomation() {
 // the figure measured, and a round's two plays see the same minute.
 void BM_PlayingWithAutomation(benchmark::State& state) {
     DebugConsole::setEchoToStderr(false);
-    std::vector<double> bare, automation, over;
+    std::vector<double> bare, automation, over, wakes;
     bool bareFirst = true;
     for (auto _ : state) {
         double b = 0, a = 0;
@@ -162,6 +168,7 @@ void BM_PlayingWithAutomation(benchmark::State& state) {
             b = corePercentWhilePlaying(startBarePlayer);
         }
         bareFirst = !bareFirst;
+        wakes.push_back(double(g_automationWakes) / kPlaySeconds);
         bare.push_back(b);
         automation.push_back(a);
         over.push_back(a - b);
@@ -172,6 +179,8 @@ void BM_PlayingWithAutomation(benchmark::State& state) {
     state.counters["points_over_bare"] = bench_stats::median(over);
     state.counters["points_over_bare_min"] = *std::min_element(over.begin(), over.end());
     state.counters["points_over_bare_max"] = *std::max_element(over.begin(), over.end());
+    // The engine's wakes per second while it plays (a 5 ms tick would be 200).
+    state.counters["wakes_per_s"] = bench_stats::median(wakes);
 }
 BENCHMARK(BM_PlayingWithAutomation)->Unit(benchmark::kSecond)->Iterations(4)->UseRealTime();
 

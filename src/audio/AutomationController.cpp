@@ -110,6 +110,7 @@ void AutomationController::takeUpFrom(qint64 atUs) {
     // Every tick counts again until the next wake is planned from here.
     wakeEvery(1);
     updateActiveEvent(atUs);
+    if (const auto ab = abRepeatRangeMs()) _abArmed = atUs / 1000 < ab->second;
     if (!useLoopPoints() || track->loopTimes <= 0) return;
     for (const auto& e : automation.events) {
         if (e->type != AutomationEventType::loop) continue;
@@ -150,14 +151,24 @@ void AutomationController::planNextWake(qint64 p) {
     // The counter is the next tick's already: the stream's next report is this many
     // ticks from this one.
     qint64 ticks = (tickDivider - tickCounter % tickDivider) % tickDivider + 1;
-    if (currentEventIndex >= 0 && currentEventIndex < int(automation.events.size())) {
-        const AutomationEvent& e = *automation.events[size_t(currentEventIndex)];
+    const auto& list = automation.events;
+    if (currentEventIndex >= 0 && currentEventIndex < int(list.size())) {
+        const AutomationEvent& e = *list[size_t(currentEventIndex)];
         const qint64 dueMs = e.type == AutomationEventType::loop ? e.time : e.time + latency;
         ticks = std::min(ticks, ticksUntil(dueMs - pMs));
+        // A loop point behind a preset that waits out the latency is due at its own time.
+        for (size_t k = size_t(currentEventIndex) + 1; k < list.size() && list[k]->time < dueMs;
+             ++k) {
+            if (list[k]->type != AutomationEventType::loop) continue;
+            ticks = std::min(ticks, ticksUntil(list[k]->time - pMs));
+            break;
+        }
     }
-    // The end is due whether or not it repeats: the player reports it on a tick too.
+    if (const auto ab = abRepeatRangeMs(); ab && _abArmed)
+        ticks = std::min(ticks, ticksUntil(ab->second - pMs));
+    // The stream's end is reported on a tick too: a wake there sees it at once.
     const auto duration = _player->duration();
-    if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - 1 - pMs));
+    if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - pMs));
     wakeEvery(ticks);
 }
 
@@ -190,45 +201,70 @@ void AutomationController::followPosition(qint64 p) {
     if (tickCounter % tickDivider == 0) Q_EMIT positionChanged(p);
     ++tickCounter;
 
-    const auto duration = _player->duration();
-    if (!_endHandled && duration && p / 1000 >= *duration / 1000 - 1) {
-        if (handleTrackEnd()) return;
-        if (_disposed) return;
-    }
-
+    // The track ends where the stream does (the player completes), never on a length
+    // alone: a stream's stated length can be an estimate it plays past.
+    const qint64 pMs = p / 1000;
+    if (followABRepeat(pMs)) return;
     if (currentEventIndex < 0 || currentEventIndex >= int(automation.events.size())) return;
     const int index = currentEventIndex;
     const AutomationEventPtr e = automation.events[size_t(index)];
-    const qint64 pMs = p / 1000;
     if (e->type == AutomationEventType::loop) {
         if (pMs < e->time) return;
-        if (loopsActive()) executeEvent(index, *e);
         ++currentEventIndex;
-    } else {
-        if (pMs - latency < e->time) return;
-        // A late tick (a busy machine held the event loop or the player) can find
-        // several preset events due at once. Sent one per tick, each would cut the one
-        // before on its way to the amplifier; like a seek, only the preset in force now
-        // is sent, whole. A loop event among them still has its own tick.
-        const auto& list = automation.events;
-        int last = index;
-        while (last + 1 < int(list.size()) &&
-               list[size_t(last) + 1]->type == AutomationEventType::preset &&
-               pMs - latency >= list[size_t(last) + 1]->time)
-            ++last;
-        if (last != index)
-            debugPrint(QStringLiteral("Automation %1 ms late: %2 preset events passed at once")
-                           .arg(pMs - latency - e->time)
-                           .arg(last - index + 1));
-        executeEvent(last, *list[size_t(last)]);
-        currentEventIndex = last + 1;
+        // A jump back sets the index for the pass it starts.
+        if (loopsActive()) executeEvent(index, *e);
+        return;
     }
+    if (pMs - latency < e->time) {
+        jumpOverWaitingPreset(pMs);
+        return;
+    }
+    // A late tick (a busy machine held the event loop or the player) can find several
+    // preset events due at once. Sent one per tick, each would cut the one before on its
+    // way to the amplifier; like a seek, only the preset in force now is sent, whole. A
+    // loop event among them still has its own tick.
+    const auto& list = automation.events;
+    int last = index;
+    while (last + 1 < int(list.size()) &&
+           list[size_t(last) + 1]->type == AutomationEventType::preset &&
+           pMs - latency >= list[size_t(last) + 1]->time)
+        ++last;
+    if (last != index)
+        debugPrint(QStringLiteral("Automation %1 ms late: %2 preset events passed at once")
+                       .arg(pMs - latency - e->time)
+                       .arg(last - index + 1));
+    currentEventIndex = last + 1;
+    executeEvent(last, *list[size_t(last)]);
+}
+
+// A preset event waits out the latency after its time, a loop point does not: a loop end
+// whose time has come jumps back even while a preset just before it still waits (that
+// preset belongs to a part of the track the jump leaves unplayed). True when it jumped.
+bool AutomationController::jumpOverWaitingPreset(qint64 pMs) {
+    if (!loopsActive()) return false;
+    const auto& list = automation.events;
+    for (size_t k = size_t(currentEventIndex) + 1; k < list.size() && list[k]->time <= pMs; ++k) {
+        if (list[k]->type != AutomationEventType::loop || !jumpsBack(int(k))) continue;
+        executeEvent(int(k), *list[k]);
+        return true;
+    }
+    return false;
+}
+
+// The A-B repeat jumps back from B to A as long as it runs; a seek past B plays on. True
+// when it jumped.
+bool AutomationController::followABRepeat(qint64 pMs) {
+    const auto ab = abRepeatRangeMs();
+    if (!ab || !_abArmed || pMs < ab->second) return false;
+    _abArmed = false;
+    if (ab->second - ab->first < kMinLoopMs) return false;
+    seek(ab->first * 1000);
+    return true;
 }
 
 void AutomationController::onPlayerState(ProcessingState s) {
     Q_EMIT playerStateChanged(s);
     if (s != ProcessingState::completed || _disposed || _endHandled) return;
-    // The end can be reported without a position at the very end; handle it once.
     handleTrackEnd();
 }
 
@@ -236,7 +272,7 @@ void AutomationController::onPlayerState(ProcessingState s) {
 bool AutomationController::handleTrackEnd() {
     _endHandled = true;
     const bool complete = loopDisabled || !track->loopEnable || track->useLoopPoints ||
-                          abRepeatState == ABRepeatState::addedB ||
+                          abRepeatState != ABRepeatState::off ||
                           (track->loopTimes != 0 && loopCounter >= track->loopTimes);
     if (complete) {
         auto cb = std::move(onComplete);
@@ -256,23 +292,42 @@ void AutomationController::executeEvent(int index, const AutomationEvent& e) {
         applyPreset(e);
         return;
     }
-    int start = -1;
-    for (int i = index - 1; i >= 0; --i) {
-        if (i < int(automation.events.size()) &&
-            automation.events[size_t(i)]->type == AutomationEventType::loop) {
-            start = i;
-            break;
-        }
-    }
-    if (start < 0) return;
-    const AutomationEvent& from = *automation.events[size_t(start)];
-    if (e.time - from.time < kMinLoopMs) return;
+    if (!jumpsBack(index)) return;
+    const qint64 fromMs = automation.events[size_t(loopStartFor(index))]->time;
+    _jumping = true;
+    seek(fromMs * 1000);
+    _jumping = false;
+    // The section is taken up as any place is: what is due after the loop's start
+    // (less the latency) comes in its turn, so a preset at the start of the section, or
+    // just before it, sounds on every repeat as on the first pass.
+    currentEventIndex = firstEventAfter(fromMs - latency);
+    ++loopCounter;
+}
+
+// The loop point before this one (the loop's start), or -1 for the first.
+int AutomationController::loopStartFor(int index) const {
+    for (int i = std::min(index, int(automation.events.size())) - 1; i >= 0; --i)
+        if (automation.events[size_t(i)]->type == AutomationEventType::loop) return i;
+    return -1;
+}
+
+// Whether reaching the loop point at index jumps back to its loop's start now.
+bool AutomationController::jumpsBack(int index) const {
+    const int start = loopStartFor(index);
+    if (start < 0) return false;
+    if (automation.events[size_t(index)]->time - automation.events[size_t(start)]->time <
+        kMinLoopMs)
+        return false;
     const qint64 times = track->loopTimes;
-    if (times == 0 || (times > 0 && loopCounter < times)) {
-        seek(from.time * 1000);
-        currentEventIndex = start;
-        ++loopCounter;
-    }
+    return times == 0 || (times > 0 && loopCounter < times);
+}
+
+// The index of the first event later than ms; the list's length when there is none.
+int AutomationController::firstEventAfter(qint64 ms) const {
+    const auto& list = automation.events;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->time > ms) return int(i);
+    return int(list.size());
 }
 
 void AutomationController::applyPreset(const AutomationEvent& e) {
@@ -287,15 +342,8 @@ void AutomationController::applyPreset(const AutomationEvent& e) {
 
 void AutomationController::updateActiveEvent(qint64 atUs) {
     if (!_player->playing()) return;
-    const qint64 pMs = atUs / 1000 - latency;
     const auto& list = automation.events;
-    size_t index = list.size();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->time > pMs) {
-            index = i;
-            break;
-        }
-    }
+    const size_t index = size_t(firstEventAfter(atUs / 1000 - latency));
     currentEventIndex = int(index);
     AutomationEventPtr active = automation.initialEvent;
     for (size_t i = index; i-- > 0;) {
@@ -304,7 +352,14 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
             break;
         }
     }
-    if (active) applyPreset(*active);
+    if (!active) return;
+    // A loop's jump back is heard from the loop's start: a preset due within the latency
+    // at that place is the one heard there, and it follows in its turn; the one in force
+    // before it would only sound for the moment between.
+    if (_jumping)
+        for (size_t i = index; i < list.size() && list[i]->time <= atUs / 1000; ++i)
+            if (list[i]->type == AutomationEventType::preset) return;
+    applyPreset(*active);
 }
 
 // ---- transport -----------------------------------------------------------------------
@@ -386,11 +441,18 @@ void AutomationController::setGain(double gain) {
 // ---- loop settings -------------------------------------------------------------------
 
 bool AutomationController::useLoopPoints() const {
-    return track->useLoopPoints || abRepeatState == ABRepeatState::addedB;
+    return track->useLoopPoints;
 }
 
+// While the A-B repeat runs, the track's own loops wait.
 bool AutomationController::loopsActive() const {
-    return !loopDisabled && track->loopEnable && useLoopPoints();
+    return !loopDisabled && track->loopEnable && useLoopPoints() &&
+           abRepeatState == ABRepeatState::off;
+}
+
+std::optional<std::pair<qint64, qint64>> AutomationController::abRepeatRangeMs() const {
+    if (abRepeatState != ABRepeatState::addedB) return std::nullopt;
+    return std::make_pair(std::min(_abPointA, _abPointB), std::max(_abPointA, _abPointB));
 }
 
 bool AutomationController::presetChangeEventsAvailable() const {
@@ -472,27 +534,23 @@ bool AutomationController::hasLoopPoints() {
     return n == 2;
 }
 
+// The A-B repeat marks A, then B and loops between them endlessly, then ends; the
+// track's own loop is back as it was, and nothing of the A-B repeat is stored.
 void AutomationController::toggleABRepeat() {
     const qint64 nowMs = _player->position() / 1000;
     switch (abRepeatState) {
         case ABRepeatState::off:
-            setLoopEnable(false);
-            removeAllLoopEvents();
-            addEvent(nowMs, AutomationEventType::loop);
+            _abPointA = nowMs;
             abRepeatState = ABRepeatState::addedA;
             break;
-        case ABRepeatState::addedA: {
-            track->loopTimes = 0;
-            addEvent(nowMs, AutomationEventType::loop);
+        case ABRepeatState::addedA:
+            _abPointB = nowMs;
             abRepeatState = ABRepeatState::addedB;
-            const auto points = getLoopPoints();
-            if (!points.empty()) seek(points.front()->time * 1000);
-            setLoopEnable(true);
+            seek(abRepeatRangeMs()->first * 1000);
             break;
-        }
         case ABRepeatState::addedB:
-            setLoopEnable(false);
             abRepeatState = ABRepeatState::off;
+            _abArmed = false;
             break;
     }
 }

@@ -78,8 +78,11 @@ public:
     qint64 loopTimes() const { return track->loopTimes; }
     double speed() const { return track->speed; }
     qint64 pitch() const { return track->pitch; }
+    // The track's own loop settings; the A-B repeat is apart from them.
     bool useLoopPoints() const;
     bool loopsActive() const;
+    // The A-B repeat's range (earlier point first) while both points are set.
+    std::optional<std::pair<qint64, qint64>> abRepeatRangeMs() const;
     bool playing() const { return _player->playing(); }
     ProcessingState playerState() const { return _player->processingState(); }
     bool presetChangeEventsAvailable() const;
@@ -124,6 +127,11 @@ private:
     void onPlayerState(ProcessingState state);
     bool handleTrackEnd();
     void executeEvent(int index, const AutomationEvent& e);
+    int loopStartFor(int index) const;
+    bool jumpsBack(int index) const;
+    bool jumpOverWaitingPreset(qint64 pMs);
+    int firstEventAfter(qint64 ms) const;
+    bool followABRepeat(qint64 pMs);
     void applyPreset(const AutomationEvent& e);
     void updateActiveEvent(qint64 atUs);
     void takeUpFrom(qint64 atUs);
@@ -137,10 +145,18 @@ private:
     bool _disposed = false;
     bool _following = false;
     bool _seeking = false;
+    // A loop end is jumping back to its start.
+    bool _jumping = false;
     // Set when the track end of this pass was handled; a seek starts a new pass.
     bool _endHandled = false;
     // The 5 ms ticks one position report of the player stands for.
     qint64 _ticksPerWake = 1;
+    // The A-B repeat is this play's practice loop: its points live here, never in the
+    // track, whose own loop events and settings it leaves as they are.
+    qint64 _abPointA = 0;
+    qint64 _abPointB = 0;
+    // The A-B range's end is still ahead in this pass.
+    bool _abArmed = false;
     std::optional<qint64> _seekTarget;
     qint64 _seekAtMs = 0;
     std::vector<QMetaObject::Connection> _connections;

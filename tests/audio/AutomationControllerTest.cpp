@@ -213,49 +213,168 @@ TEST_F(AutomationControllerTest, ASeekBeforeTheLoopStartsTheCountAgain) {
     EXPECT_EQ(ctl->loopCounter, 0);
 }
 
-TEST_F(AutomationControllerTest, ABRepeat) {
+// The A-B repeat is a practice loop of this play: the song's own loop (set up in the
+// song editor, stored in the library) is back as it was when it ends, and nothing of the
+// A-B repeat ever reaches the track, so no later save can write it over the song's loop.
+TEST_F(AutomationControllerTest, ABRepeatLeavesTheSongsOwnLoopAsItWas) {
     struct Case {
         const char* name;
         qint64 firstPressMs, secondPressMs;
-        qint64 loopFromMs;
+        qint64 loopFromMs, loopToMs;
     };
     const Case cases[] = {
-        {"A then a later B", 5000, 12000, 5000},
-        {"B before A: the earlier point starts the loop", 12000, 5000, 5000},
+        {"A then a later B", 5000, 12000, 5000, 12000},
+        {"B before A: the earlier point starts the loop", 12000, 5000, 5000, 12000},
     };
+    connect(0);
+    const QString chorus = storePreset(20);
+    const QString verse = storePreset(10);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto track = makeTrack();
-        track->loopTimes = 4;
-        addEvent(track, 1000, AutomationEventType::loop);  // the track's own points go
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        track->loopTimes = 0;
+        addEvent(track, 1000, AutomationEventType::preset, verse);
+        addEvent(track, 20000, AutomationEventType::loop);
+        addEvent(track, 20000, AutomationEventType::preset, chorus);
+        addEvent(track, 26000, AutomationEventType::loop);
+        const std::string stored = track->toJson().dump();
         auto ctl = open(track);
         ctl->play();
         ctl->seek(c.firstPressMs * 1000);
         ctl->toggleABRepeat();
         EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedA);
-        EXPECT_EQ(ctl->getLoopPoints().size(), 1u);
+        EXPECT_FALSE(ctl->abRepeatRangeMs());
         ctl->seek(c.secondPressMs * 1000);
         player(*ctl).seeks.clear();
         ctl->toggleABRepeat();
         EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedB);
-        EXPECT_EQ(track->loopTimes, 0);
+        EXPECT_EQ(ctl->abRepeatRangeMs(), std::make_pair(c.loopFromMs, c.loopToMs));
         ASSERT_FALSE(player(*ctl).seeks.empty());
         EXPECT_EQ(player(*ctl).seeks.front(), c.loopFromMs * 1000);
         player(*ctl).seeks.clear();
         world.clock.advance(40'000);
-        EXPECT_GE(
-            std::count(player(*ctl).seeks.begin(), player(*ctl).seeks.end(), c.loopFromMs * 1000),
-            5)
+        const auto& seeks = player(*ctl).seeks;
+        EXPECT_GE(std::count(seeks.begin(), seeks.end(), c.loopFromMs * 1000), 5)
             << "loops endlessly";
+        EXPECT_EQ(std::count(seeks.begin(), seeks.end(), 20'000'000), 0)
+            << "the song's loop waits meanwhile";
+        EXPECT_LT(ctl->player().position(), c.loopToMs * 1000 + 10'000);
+        EXPECT_EQ(track->toJson().dump(), stored) << "nothing of the A-B repeat is in the track";
+
         ctl->toggleABRepeat();
         EXPECT_EQ(ctl->abRepeatState, ABRepeatState::off);
-        EXPECT_FALSE(track->loopEnable);
-        EXPECT_EQ(ctl->getLoopPoints().size(), 2u) << "the two points stay in the track";
+        EXPECT_FALSE(ctl->abRepeatRangeMs());
+        EXPECT_EQ(track->toJson().dump(), stored);
+        // The song's own 20 s - 26 s loop jumps again, its preset sent at every repeat.
+        ctl->seek(19'000'000);
         player(*ctl).seeks.clear();
+        world.clearWritten();
         world.clock.advance(20'000);
-        EXPECT_TRUE(player(*ctl).seeks.empty());
+        EXPECT_EQ(std::count(seeks.begin(), seeks.end(), 20'000'000), 3);
+        const QStringList sent = written();
+        EXPECT_GE(sent.count("CC 23=20"), 3) << sent.join(", ").toStdString();
+        EXPECT_EQ(lastGain(), "CC 23=20");
         ctl->dispose();
     }
+}
+
+// A loop repeats the section as it sounded the first time: a preset at the loop's start,
+// or within the latency before it, is sent on every repeat at its time plus the latency,
+// and a preset waiting out the latency just before the loop's end never holds the jump.
+TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
+    constexpr qint64 kLatency = 150;
+    struct Case {
+        const char* name;
+        qint64 presetMs;
+        // Sends of the preset in force before it, at the jumps.
+        int earlierSentAtJumps;
+    };
+    const Case cases[] = {
+        // The one in force before the section would sound only for a moment.
+        {"at the loop's start", 20000, 0},
+        {"100 ms before it", 19900, 0},
+        // It is what the section starts with.
+        {"just after it", 20010, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!_amp) connect(kLatency);
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        track->loopTimes = 3;
+        addEvent(track, 20000, AutomationEventType::loop);
+        addEvent(track, 26000, AutomationEventType::loop);
+        addEvent(track, c.presetMs, AutomationEventType::preset, storePreset(44));
+        // Waits out the latency until 26.04 s, past the loop's end.
+        addEvent(track, 25890, AutomationEventType::preset, storePreset(1));
+        track->automation.initialEvent->setPresetUuid(storePreset(7));
+        auto ctl = open(track);
+        ctl->seek(18'000'000);
+        ctl->play();
+        std::vector<qint64> sentAtMs, jumpsFromMs;
+        int earlierSent = 0;
+        const qint64 startMs = world.clock.nowMs();
+        auto feedAmp = [this](const QString& id, const BlePacket& p) {
+            if (id == _amp->config().deviceId) _amp->onWrite(p);
+        };
+        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
+            feedAmp(id, p);
+            if (packetText(p) == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
+            if (packetText(p) == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
+        });
+        qint64 last = ctl->player().position() / 1000;
+        for (int ms = 0; ms < 30'000; ++ms) {
+            world.clock.advance(1);
+            const qint64 now = ctl->player().position() / 1000;
+            if (now < last) jumpsFromMs.push_back(last);
+            last = now;
+        }
+        world.ble->setWriteObserver(feedAmp);
+        ASSERT_EQ(jumpsFromMs.size(), 3u);
+        // The last position seen a millisecond before each jump.
+        for (qint64 from : jumpsFromMs) {
+            EXPECT_GE(from, 26000 - 1);
+            EXPECT_LE(from, 26000 + AutomationController::kTickMs) << "the jump waits for nothing";
+        }
+        // The first pass and each of the three repeats.
+        ASSERT_EQ(sentAtMs.size(), 4u);
+        for (qint64 at : sentAtMs) {
+            EXPECT_GE(at, c.presetMs + kLatency);
+            EXPECT_LE(at, c.presetMs + kLatency + AutomationController::kTickMs);
+        }
+        EXPECT_EQ(earlierSent, c.earlierSentAtJumps);
+        EXPECT_EQ(ctl->loopCounter, 3);
+        ctl->dispose();
+    }
+}
+
+// An Ogg over HTTP once gave 1.5 s for its length and played for 20 s: the track ends
+// where the stream does, so it plays on, and its preset at 9.9 s is sent.
+TEST_F(AutomationControllerTest, AStreamPlayingPastItsStatedLengthEndsWhereItEnds) {
+    connect(0);
+    factory.defaultSource.durationUs = 1'500'000;
+    factory.defaultSource.playsUs = 20'000'000;
+    auto track = makeTrack();
+    track->loopEnable = false;
+    addEvent(track, 9900, AutomationEventType::preset, storePreset(99));
+    auto ctl = open(track);
+    int completions = 0;
+    qint64 completedAtMs = -1;
+    ctl->onComplete = [&] {
+        ++completions;
+        completedAtMs = ctl->player().position() / 1000;
+    };
+    ctl->play();
+    world.clock.advance(12'000);
+    EXPECT_EQ(completions, 0) << "ended at " << completedAtMs << " ms";
+    EXPECT_EQ(lastGain(), "CC 23=99");
+    world.clock.advance(10'000);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completedAtMs, 20'000);
+    ctl->dispose();
 }
 
 TEST_F(AutomationControllerTest, TheDividerThinsThePositionStream) {

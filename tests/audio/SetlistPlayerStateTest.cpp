@@ -1,4 +1,7 @@
+#include <QTemporaryDir>
+
 #include "audio/AutomationFixture.h"
+#include "audio/GstAudioPlayer.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "platform/UserNotices.h"
 
@@ -129,6 +132,79 @@ TEST_F(SetlistPlayerStateTest, HotkeyStepsAndTheSliderClampToTheTrack) {
     EXPECT_EQ(current().seeks, std::vector<qint64>{8'000'000});
     EXPECT_EQ(SetlistPlayerState::getMMSS(65'000'000), "01:05");
     EXPECT_EQ(SetlistPlayerState::getMMSS(3725'000'000), "62:05");
+}
+
+TEST_F(SetlistPlayerStateTest, FastForwardOnAStreamOfUnknownLengthMovesOn) {
+    factory.defaultSource.durationUs = -1;
+    startAt(0);
+    world.clock.advance(3000);
+    const qint64 shown = sp().positionUs;
+    ASSERT_GT(shown, 2'000'000);
+    sp().fastForwardBy5s();
+    EXPECT_EQ(sp().positionUs, shown + 5'000'000) << "not clamped to a length of 0";
+    EXPECT_EQ(current().seeks.back(), shown + 5'000'000);
+    sp().rewindBy5s();
+    sp().rewindBy5s();
+    EXPECT_EQ(sp().positionUs, 0);
+}
+
+// A missing or moved file leaves no controller behind, yet the transport goes on from it,
+// and the panel shows that track's own speed and pitch rather than the last track's.
+TEST_F(SetlistPlayerStateTest, PreviousAndNextWorkFromATrackThatCouldNotBeOpened) {
+    setlist->items[0].track->speed = 1.25;
+    setlist->items[0].track->pitch = 3;
+    setlist->items[1].track->speed = 0.75;
+    setlist->items[1].track->pitch = -2;
+    factory.sources["/music/1.wav"].failText = "No such file";
+    startAt(0);
+    EXPECT_EQ(sp().speed(), 1.25);
+    sp().next();
+    world.clock.runDue();
+    ASSERT_EQ(sp().currentIndex, 1);
+    EXPECT_EQ(sp().automation, nullptr);
+    EXPECT_EQ(sp().speed(), 0.75);
+    EXPECT_EQ(sp().pitch(), -2);
+
+    sp().previous();
+    world.clock.runDue();
+    EXPECT_EQ(sp().currentIndex, 0);
+    EXPECT_EQ(openUri(), "/music/0.wav");
+    EXPECT_EQ(sp().speed(), 1.25);
+
+    sp().next();
+    world.clock.runDue();
+    sp().next();
+    world.clock.runDue();
+    EXPECT_EQ(sp().currentIndex, 2);
+    EXPECT_EQ(openUri(), "/music/2.wav");
+}
+
+// The real player fails a missing file from inside its own call: the controller it
+// belongs to is let go only once that call has returned.
+TEST_F(SetlistPlayerStateTest, AMissingFileFailsInTheRealPlayerWithoutPullingItFromUnderIt) {
+    AudioPlayer::setFactory([]() -> std::unique_ptr<AudioPlayer> {
+        GstAudioPlayer::Output out;
+        out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+        out.sync = false;
+        return std::make_unique<GstAudioPlayer>(out);
+    });
+    QTemporaryDir dir;
+    setlist->items[1].track->path = dir.filePath("moved away.wav");
+    sp().setlist = setlist;
+    std::optional<Status> result;
+    sp().openTrack(1, [&](const Status& s) { result = s; });
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            world.clock.runDue();
+            return result.has_value();
+        },
+        30000));
+    world.clock.runDue();
+    AudioPlayer::setFactory(nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(sp().automation, nullptr);
+    EXPECT_EQ(sp().state, PlayerState::idle);
 }
 
 TEST_F(SetlistPlayerStateTest, ABRepeatOnlyWhilePlaying) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <deque>
 
 #include "audio_waveform/AudioWaveformDecoder.h"
 #include "audio_waveform/GstWaveformDecoderChannel.h"
 #include "support/EventLoopWait.h"
+#include "support/SilentAudioFiles.h"
 #include "support/WavFile.h"
 #include "utilities/DebugPrint.h"
 
@@ -192,6 +194,30 @@ TEST(AudioWaveformDecoder, DecodesARealFileOnGStreamer) {
         EXPECT_NEAR(tail, 16384, 50);
         EXPECT_GT(r->progressCalls, 0);
     }
+}
+
+// A constant-bitrate MP3 without a Xing or Info header does not state its length when
+// the decoder has prerolled; the player learns it later, and so must the waveform.
+TEST(AudioWaveformDecoder, AnMp3ThatDoesNotStateItsLengthStillGetsItsWaveform) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ripped.mp3");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(silent_audio::taggedCbrMp3(20.0));
+    f.close();
+    DebugConsole::instance().clear();
+    AudioWaveformDecoder d;
+    bool opened = false;
+    d.open(file, [&] { opened = true; });
+    ASSERT_TRUE(spinUntil([&] { return opened; }, 30000));
+    auto r = decode(d);
+    ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }, 30000));
+    ASSERT_TRUE(r->finished) << r->failure.toStdString();
+    EXPECT_TRUE(r->started);
+    EXPECT_NEAR(d.durationSeconds(), 20.0, 0.1);
+    // 20 s at 44.1 kHz with a step of 2.
+    EXPECT_NEAR(double(d.points()->size()), 441'000.0, 441'000.0 * 0.005);
+    EXPECT_FALSE(DebugConsole::instance().text().contains("No waveform"));
 }
 
 TEST(AudioWaveformDecoder, ARealFileThatCannotBeOpenedGivesNoWaveform) {

@@ -26,6 +26,7 @@ void FakeAudioPlayer::setSource(const QString& u, const QString& t, StatusCallba
         _loading = it != _factory->sources.end() ? it->second : _factory->defaultSource;
     }
     _duration.reset();
+    _end.reset();
     _basePos = 0;
     _baseMs = Scheduler::instance().nowMs();
     _lastReported = -1;
@@ -46,8 +47,11 @@ void FakeAudioPlayer::finishLoading(bool ok) {
                                                              : _loading.failText));
         return;
     }
-    _duration = _loading.durationUs;
-    Q_EMIT durationChanged(*_duration);
+    if (_loading.durationUs >= 0) {
+        _duration = _loading.durationUs;
+        Q_EMIT durationChanged(*_duration);
+    }
+    _end = _loading.playsUs >= 0 ? std::optional<qint64>(_loading.playsUs) : _duration;
     _baseMs = Scheduler::instance().nowMs();
     setState(ProcessingState::ready);
     report(_basePos);
@@ -95,7 +99,7 @@ void FakeAudioPlayer::seek(qint64 positionUs) {
         _staleLeft = 0;
     }
     qint64 target = std::max<qint64>(0, positionUs);
-    if (_duration) target = std::min(target, *_duration);
+    if (_end) target = std::min(target, *_end);
     _basePos = target;
     _baseMs = nowMs;
     if (_state == ProcessingState::completed) setState(ProcessingState::ready);
@@ -124,7 +128,7 @@ qint64 FakeAudioPlayer::computed() const {
 
 qint64 FakeAudioPlayer::position() const {
     const qint64 pos = computed();
-    return _duration ? std::min(pos, *_duration) : pos;
+    return _end ? std::min(pos, *_end) : pos;
 }
 
 void FakeAudioPlayer::dispose() {
@@ -151,19 +155,18 @@ void FakeAudioPlayer::restartClock() {
 }
 
 void FakeAudioPlayer::onTick() {
-    if (!_duration) return;
     qint64 pos = computed();
-    if (pos >= *_duration) {
+    if (_end && pos >= *_end) {
         if (loopOne) {
-            _basePos = *_duration > 0 ? pos % *_duration : 0;
+            _basePos = *_end > 0 ? pos % *_end : 0;
             _baseMs = Scheduler::instance().nowMs();
             pos = _basePos;
         } else {
-            _basePos = *_duration;
+            _basePos = *_end;
             _baseMs = Scheduler::instance().nowMs();
             _staleLeft = 0;
             const size_t seeksBefore = seeks.size();
-            report(*_duration);
+            report(*_end);
             // A listener that seeks on the last position starts a new pass.
             if (seeks.size() != seeksBefore || disposed) return;
             _clock.cancel();
@@ -176,7 +179,7 @@ void FakeAudioPlayer::onTick() {
         --_staleLeft;
         const qint64 elapsedMs = Scheduler::instance().nowMs() - _staleBaseMs;
         qint64 stale = _staleBase + qint64(double(elapsedMs) * 1000.0 * speed);
-        report(std::min(stale, *_duration));
+        report(_end ? std::min(stale, *_end) : stale);
         return;
     }
     report(pos);

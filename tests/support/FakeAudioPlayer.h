@@ -19,11 +19,15 @@ class FakeAudioPlayer final : public AudioPlayer {
 public:
     // How one source behaves when opened.
     struct Source {
+        // Negative: a stream whose length is not known.
         qint64 durationUs = 180'000'000;
         // Loading takes this long; -1 hangs until finishLoading().
         qint64 loadDelayMs = 0;
         // Loading fails with this text when set.
         QString failText;
+        // Where it really ends, when that is not its stated length (a stream whose
+        // length is an estimate); negative: at its stated length.
+        qint64 playsUs = -1;
     };
 
     explicit FakeAudioPlayer(FakeAudioPlayerFactory* factory = nullptr);
@@ -84,6 +88,7 @@ private:
     ProcessingState _state = ProcessingState::idle;
     bool _playing = false;
     std::optional<qint64> _duration;
+    std::optional<qint64> _end;
     qint64 _basePos = 0;
     qint64 _baseMs = 0;
     qint64 _lastReported = -1;

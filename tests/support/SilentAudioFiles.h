@@ -25,6 +25,25 @@ inline QByteArray mp3() {
     return frame.repeated(4);
 }
 
+// A constant-bitrate MP3 of about this many seconds of silence (128 kbit/s, 44.1 kHz)
+// behind an ID3v2 tag, with no Xing or Info header: the shape of many ripped and older
+// files, which do not state their length.
+inline QByteArray taggedCbrMp3(double seconds) {
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xff);
+    frame[1] = char(0xfb);
+    frame[2] = char(0x90);
+    frame[3] = char(0x64);
+    const QByteArray title("\x03Ripped", 7);
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    const int size = 10 + int(title.size());
+    for (int shift : {21, 14, 7, 0}) tag.append(char((size >> shift) & 0x7f));
+    tag.append("TIT2");
+    for (int shift : {24, 16, 8, 0}) tag.append(char((int(title.size()) >> shift) & 0xff));
+    tag.append(QByteArray(2, '\0')).append(title);
+    return tag + frame.repeated(int(seconds * 44100.0 / 1152.0 + 0.5));
+}
+
 // A FLAC stream: the marker and a last STREAMINFO block (44.1 kHz, stereo, 16 bits).
 inline QByteArray flac() {
     QByteArray b("fLaC");

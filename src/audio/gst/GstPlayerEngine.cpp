@@ -342,6 +342,7 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
     teardown();
     _pendingDone = nullptr;
     _duration.reset();
+    _durationOutrun = false;
     _lastReported = -1;
     _tag = tag;
     setState(ProcessingState::idle);
@@ -420,6 +421,14 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
             }
             break;
         case GST_MESSAGE_EOS:
+            if (!_duration || _durationOutrun) {
+                // The stream has told its length by ending.
+                const qint64 end = std::max(_lastReported, _tickFloor);
+                if (end > 0 && _duration != end) {
+                    _duration = end;
+                    _host->reportDuration(end);
+                }
+            }
             if (_loopOne && _duration) {
                 doSeek(0, _speed);
             } else {
@@ -489,6 +498,8 @@ void GstPlayerEngine::onPrerolled() {
 void GstPlayerEngine::queryDuration() {
     if (!_pipeline) return;
     gint64 ns = 0;
+    // Once outrun, the pipeline's estimate is not taken again; its end tells the length.
+    if (_durationOutrun) return;
     if (gst_element_query_duration(_pipeline, GST_FORMAT_TIME, &ns) && ns > 0) {
         const qint64 us = ns / 1000;
         if (_duration != us) {
@@ -588,9 +599,8 @@ qint64 GstPlayerEngine::position() const {
     gint64 ns = 0;
     if (!gst_element_query_position(_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
         return std::max<qint64>(0, _lastReported);
-    qint64 us = ns / 1000;
-    if (_duration) us = std::min(us, *_duration);
-    return us;
+    // Not held to the length: a stream's stated length may be an estimate it outruns.
+    return ns / 1000;
 }
 
 void GstPlayerEngine::restartTicks() {
@@ -620,9 +630,7 @@ qint64 GstPlayerEngine::tickPosition() {
     }
     const qint64 now = g_get_monotonic_time();
     if (_anchorSteady && now - _anchorAtUs < kRequeryUs) {
-        qint64 p = _anchorPos + qint64(double(now - _anchorAtUs) * _speed);
-        if (_duration) p = std::min(p, *_duration);
-        return p;
+        return _anchorPos + qint64(double(now - _anchorAtUs) * _speed);
     }
     const qint64 queried = position();
     if (_anchorPos >= 0) {
@@ -639,8 +647,23 @@ void GstPlayerEngine::onTick() {
     if (!_pipeline || _state == ProcessingState::completed) return;
     // The clock and the pipeline may differ by a little at a query; a tick never goes
     // back within one segment.
-    const qint64 p = std::max(tickPosition(), _tickFloor);
+    qint64 p = std::max(tickPosition(), _tickFloor);
     _tickFloor = p;
+    if (_duration && p > *_duration) {
+        queryDuration();
+        if (p > *_duration + kOutrunUs) {
+            // The length was the stream's estimate (an Ogg over HTTP, say): it is not
+            // known until the stream ends, and nothing ends on it meanwhile.
+            gstLog(QStringLiteral("Audio player [%1]: played past its length of %2 ms; the "
+                                  "length is taken from its end")
+                       .arg(_tag)
+                       .arg(*_duration / 1000));
+            _duration.reset();
+            _durationOutrun = true;
+        } else {
+            p = std::min(p, *_duration);
+        }
+    }
     report(p);
 }
 

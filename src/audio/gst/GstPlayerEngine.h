@@ -90,6 +90,8 @@ private:
     bool _buffering = false;
     ProcessingState _state = ProcessingState::idle;
     std::optional<qint64> _duration;
+    // The stream played past the length the pipeline gave: that was an estimate.
+    bool _durationOutrun = false;
     std::optional<qint64> _pendingSeek;
     double _speed = 1.0;
     double _pitchFactor = 1.0;
@@ -102,6 +104,9 @@ private:
     // The last position asked of the pipeline and when (monotonic microseconds), and
     // whether the one before agreed with the clock; ticks move on from it in between.
     static constexpr qint64 kRequeryUs = 25'000;
+    // A position past the length by more than this shows the length was an estimate; less
+    // is the clock's drift at the end.
+    static constexpr qint64 kOutrunUs = 250'000;
     qint64 _anchorPos = -1;
     qint64 _anchorAtUs = 0;
     bool _anchorSteady = false;

@@ -72,6 +72,9 @@ struct GstWaveformChannel::Decoder {
     int channels = 0;
     bool wide = true;  // 32-bit floats, else 16-bit samples
     qint64 step = 1;
+    // While the length is not known yet, the frames are only counted, not folded.
+    std::atomic<bool> measuring{false};
+    std::atomic<qint64> measuredFrames{0};
 
     // Streaming thread only: the step being gathered across sample buffers.
     qint64 inStep = 0;
@@ -151,6 +154,10 @@ struct GstWaveformChannel::Decoder {
 
     static void onEos(GstAppSink*, gpointer data) {
         auto* d = static_cast<Decoder*>(data);
+        if (d->measuring) {
+            d->publish(true);
+            return;
+        }
         if (d->inStep > 0) d->made.push_back(toValue(d->peak));
         d->inStep = 0;
         d->peak = 0.0f;
@@ -159,6 +166,11 @@ struct GstWaveformChannel::Decoder {
 
     // Folds interleaved samples into values of one step of frames each.
     void fold(const guint8* data, size_t bytes) {
+        if (measuring) {
+            measuredFrames += qint64(bytes / (wide ? sizeof(float) : sizeof(qint16)) /
+                                     size_t(std::max(1, channels)));
+            return;
+        }
         if (wide)
             fold(reinterpret_cast<const float*>(data), bytes / sizeof(float));
         else
@@ -209,7 +221,67 @@ struct GstWaveformChannel::Decoder {
         return text;
     }
 
+    qint64 queryDuration() {
+        gint64 ns = 0;
+        return gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) && ns > 0 ? ns / 1000 : 0;
+    }
+
+    // A file that does not state its length (an MP3 without a Xing or Info header, a
+    // stream) has one once its parser has estimated it from the frames it has read, or,
+    // failing that, once it has played to its end: the frames are run through, only
+    // counted, until either, and decoding then starts over with the length known.
+    Status measure(const QString& address) {
+        measuring = true;
+        measuredFrames = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            values.clear();
+            ended = false;
+        }
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        qint64 found = 0;
+        QString error;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!ended && !cancelled) {
+                changed.wait_for(lock, std::chrono::milliseconds(20));
+                lock.unlock();
+                found = queryDuration();
+                error = errorOnBus();
+                lock.lock();
+                if (found > 0 || !error.isEmpty()) break;
+            }
+        }
+        const qint64 frames = measuredFrames;
+        measuring = false;
+        if (cancelled) return Status::failure(QStringLiteral("Cancelled"));
+        if (found <= 0 && error.isEmpty() && rate > 0)
+            found = qint64(double(frames) * 1e6 / double(rate));
+        if (found <= 0)
+            return Status::failure(error.isEmpty() ? QStringLiteral("The track has no duration")
+                                                   : error);
+        Status again = build(address);
+        if (!again.ok()) return again;
+        if (durationUs <= 0) durationUs = found;
+        return Status::success();
+    }
+
     Status open(const QString& address) {
+        Status built = build(address);
+        if (!built.ok() || channels <= 0) return built;
+        if (durationUs <= 0) {
+            Status measured = measure(address);
+            if (!measured.ok()) {
+                teardown();
+                return measured;
+            }
+        }
+        return start();
+    }
+
+    // Builds the pipeline and prerolls it: the sample format is known then, the length
+    // only where the file states it.
+    Status build(const QString& address) {
         teardown();
         if (!ensureGstreamer())
             return Status::failure(QStringLiteral("GStreamer is not available"));
@@ -252,9 +324,7 @@ struct GstWaveformChannel::Decoder {
             return Status::failure(error.isEmpty() ? QStringLiteral("Could not open ") + address
                                                    : error);
         }
-        gint64 ns = 0;
-        durationUs =
-            gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) && ns > 0 ? ns / 1000 : 0;
+        durationUs = queryDuration();
         channels = 0;
         rate = 0;
         GstSample* preroll = gst_app_sink_pull_preroll(GST_APP_SINK(sink));
@@ -267,6 +337,11 @@ struct GstWaveformChannel::Decoder {
             }
             gst_sample_unref(preroll);
         }
+        return Status::success();
+    }
+
+    // Samples flow (and are folded) only once the step and width are known.
+    Status start() {
         step = WaveformDecoderChannel::sampleStep(double(durationUs) / 1e6);
         inStep = 0;
         peak = 0.0f;
@@ -277,7 +352,6 @@ struct GstWaveformChannel::Decoder {
             values.clear();
             ended = false;
         }
-        // Samples flow (and are folded) only once the step and width are known.
         if (channels > 0) gst_element_set_state(pipeline, GST_STATE_PLAYING);
         return Status::success();
     }

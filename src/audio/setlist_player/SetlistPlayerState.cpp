@@ -177,7 +177,13 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
             // Nothing half-open stays behind: the next play opens the track afresh.
             c->dispose();
             if (self->automation == c) self->automation.reset();
+            // This runs inside the controller's own player, which is let go on a later
+            // turn, once it has returned.
+            Scheduler::instance().singleShot(0, [c] {});
             self->state = PlayerState::idle;
+            // The panel shows this track's values, not those of the track before.
+            self->_pitch = c->pitch();
+            self->_speed = c->track->speed;
             self->notify();
             if (done) done(s);
             return;
@@ -350,12 +356,18 @@ void SetlistPlayerState::openKeepingState(int index, StatusCallback finished) {
 void SetlistPlayerState::previous(StatusCallback done) {
     enqueue(
         [this](StatusCallback finished) {
-            if (!automation || automation->disposed()) {
+            if (!setlist) {
                 finished(Status::success());
                 return;
             }
-            const qint64 seconds = automation->player().position() / 1'000'000;
+            // A track that could not be opened has no controller: it stands at its start.
+            const bool open = automation && !automation->disposed();
+            const qint64 seconds = open ? automation->player().position() / 1'000'000 : 0;
             if (currentIndex == 0 || seconds > 3) {
+                if (!open) {
+                    finished(Status::success());
+                    return;
+                }
                 automation->rewind();
                 positionUs = 0;
                 notify();
@@ -393,7 +405,9 @@ void SetlistPlayerState::clear(StatusCallback done) {
 
 void SetlistPlayerState::setPosition(qint64 ms) {
     const qint64 durationMs = getDuration() / 1000;
-    ms = std::clamp<qint64>(ms, 0, std::max<qint64>(0, durationMs));
+    // A stream whose length is not known yet is clamped only at its start.
+    ms = std::max<qint64>(0, ms);
+    if (durationMs > 0) ms = std::min(ms, durationMs);
     positionUs = ms * 1000;
     if (sliderDragging) return;
     if (automation && !automation->disposed()) automation->seek(positionUs);

@@ -496,7 +496,7 @@ void SetlistPlayer::refreshPosition() {
     // The loop counter moves on as the position passes the loop's end.
     const AutomationController* c = p ? p->automation.get() : nullptr;
     const bool loopShown = c && !c->disposed() && !c->loopDisabled && c->track->loopEnable &&
-                           c->abRepeatState != ABRepeatState::addedB;
+                           c->abRepeatState == ABRepeatState::off;
     _loopRow->setVisible(loopShown);
     if (loopShown) {
         const qint64 times = c->loopTimes();

@@ -8,11 +8,21 @@
 SliderRepeatTrackShape::SliderRepeatTrackShape(const SetlistPlayerState& player)
     : _grey(AppColors::grey, 2), _green(AppColors::green, 2) {
     const AutomationController* c = player.automation.get();
-    if (!c || c->disposed() || c->loopDisabled || !c->track->loopEnable) return;
+    if (!c || c->disposed()) return;
     const qint64 durationUs = player.getDuration();
     // An unknown duration gives no fractions to draw.
     if (durationUs <= 0) return;
     const double durationMs = double(durationUs) / 1000.0;
+    const double position = double(player.positionUs) / double(durationUs);
+    // The A-B repeat loops endlessly over its own range; the track's loop waits meanwhile.
+    if (const auto ab = c->abRepeatRangeMs()) {
+        _loopStart = double(ab->first) / durationMs;
+        _loopEnd = double(ab->second) / durationMs;
+        _show = true;
+        _active = position >= _loopStart;
+        return;
+    }
+    if (c->abRepeatState != ABRepeatState::off || c->loopDisabled || !c->track->loopEnable) return;
     const auto points = c->getLoopPoints();
     if (c->useLoopPoints()) {
         if (points.size() == 2) {
@@ -24,7 +34,6 @@ SliderRepeatTrackShape::SliderRepeatTrackShape(const SetlistPlayerState& player)
         _loopEnd = 1.0;
     }
     _show = true;
-    const double position = double(player.positionUs) / double(durationUs);
     const qint64 times = c->loopTimes();
     _active = position >= _loopStart && (times == 0 || c->loopCounter < times);
 }

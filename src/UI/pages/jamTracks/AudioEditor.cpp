@@ -153,6 +153,8 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
 
     // Leaving releases the player first; a running decode ends with the page.
     PageNavigator::addLeaveGuard(this, [this](NestedWillPopScope::Answer answer) {
+        // A loop point waiting for its pair is not kept.
+        if (_state != EditorState::play) cancelInsert();
         _closing = true;
         _automation->dispose();
         answer(true);
@@ -173,7 +175,10 @@ void AudioEditor::buildLayout() {
     std::vector<QColor> colors;
     if (const Preset* first = _device->getPreset(0)) colors = first->channelColorsList();
 
+    // The two areas share the height three to two whatever they hold, so the transport
+    // row between them keeps its place when the panels give way to "Cancel".
     auto* area = new QWidget(this);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     PaintedWaveform::Callbacks callbacks;
@@ -217,6 +222,7 @@ void AudioEditor::buildLayout() {
     body()->addWidget(transport);
 
     auto* panelArea = new QWidget(this);
+    panelArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* panelColumn = new QVBoxLayout(panelArea);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     auto* pager = new PanelPager(panelArea);
@@ -396,6 +402,8 @@ void AudioEditor::deleteSelectedEvent() {
     rebuild();
 }
 
+// The loop settings are as they were before the taps began: their switch is set only by
+// the second tap, so a cancelled or left insertion never stores it on without a pair.
 void AudioEditor::cancelInsert() {
     if (_state == EditorState::insertLoop1 || _state == EditorState::insertLoop2)
         _automation->removeAllLoopEvents();
@@ -410,13 +418,13 @@ void AudioEditor::enableLoop(std::optional<bool> enable) {
 }
 
 void AudioEditor::useLoopPoints(bool use) {
-    _automation->setUseLoopPoints(use);
-    // Loop points that are not a pair are dropped either way; only switching on asks
-    // for two new ones (switching off must not end with loop points on again).
+    // Loop points that are not a pair are dropped either way; switching on without a
+    // pair asks for two new ones, and the second tap switches them on.
     if (!_automation->hasLoopPoints() && use) {
         setState(EditorState::insertLoop1);
         return;
     }
+    _automation->setUseLoopPoints(use);
     rebuild();
 }
 
@@ -501,6 +509,10 @@ void AudioEditor::rebuild() {
     if (_tornDown) return;
     const bool playState = _state == EditorState::play;
     _banner->setVisible(!playState);
+    _banner->setText(
+        _state == EditorState::insertLoop1   ? QStringLiteral("Tap here to insert loop start")
+        : _state == EditorState::insertLoop2 ? QStringLiteral("Tap here to insert loop end")
+                                             : QStringLiteral("Tap here to insert event"));
     _pages->setVisible(playState);
     _cancel->setVisible(!playState);
     _pages->setCurrentIndex(_panelPage);

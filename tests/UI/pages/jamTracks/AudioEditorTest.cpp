@@ -222,25 +222,31 @@ TEST_F(AudioEditorTest, DuplicateInsertCopiesTheEventToTheTappedTime) {
 }
 
 TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
+    enum class Then { secondTap, cancel, leave };
     struct Case {
         const char* name;
         int loopEventsBefore;
         bool switchOn;
-        bool cancelAfterFirstTap;
+        Then then;
         EditorState afterSwitch;
         size_t loopEventsAfter;
         bool useLoopPointsAfter;
     };
+    // Cancelling, or leaving the page, puts the loop settings back as they were: never
+    // "Use Loop Points" on without its two points.
     const Case cases[] = {
-        {"one stray loop event is dropped and two taps asked for", 1, true, false,
+        {"one stray loop event is dropped and two taps asked for", 1, true, Then::secondTap,
          EditorState::insertLoop1, 2, true},
-        {"Cancel after the first tap removes every loop event", 0, true, true,
-         EditorState::insertLoop1, 0, true},
-        {"two loop points are kept", 2, true, false, EditorState::play, 2, true},
-        {"switching off drops a stray one and asks nothing", 1, false, false, EditorState::play, 0,
-         false},
+        {"Cancel after the first tap removes every loop event", 0, true, Then::cancel,
+         EditorState::insertLoop1, 0, false},
+        {"leaving after the first tap keeps no loop event", 0, true, Then::leave,
+         EditorState::insertLoop1, 0, false},
+        {"two loop points are kept", 2, true, Then::secondTap, EditorState::play, 2, true},
+        {"switching off drops a stray one and asks nothing", 1, false, Then::secondTap,
+         EditorState::play, 0, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         track->automation.events.clear();
         track->useLoopPoints = !c.switchOn;
         track->loopEnable = true;
@@ -249,26 +255,61 @@ TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
         AudioEditor* e = openEditor();
         e->automation().loopCounter = 3;
         e->useLoopPoints(c.switchOn);
-        EXPECT_EQ(e->state(), c.afterSwitch) << c.name;
+        EXPECT_EQ(e->state(), c.afterSwitch);
+        bool closed = false;
         if (c.afterSwitch == EditorState::insertLoop1) {
-            EXPECT_TRUE(e->automation().getLoopPoints().empty()) << c.name;
-            EXPECT_TRUE(e->banner()->isVisibleTo(e)) << c.name;
+            EXPECT_TRUE(e->automation().getLoopPoints().empty());
+            EXPECT_TRUE(e->banner()->isVisibleTo(e));
+            EXPECT_EQ(e->banner()->text(), "Tap here to insert loop start");
+            EXPECT_FALSE(track->useLoopPoints) << "not on before its points are";
             tapZoom(e, 100);
-            EXPECT_EQ(e->state(), EditorState::insertLoop2) << c.name;
-            if (c.cancelAfterFirstTap) {
-                e->cancelButton()->click();
-                settle();
-            } else {
-                tapZoom(e, 500);
+            EXPECT_EQ(e->state(), EditorState::insertLoop2);
+            EXPECT_EQ(e->banner()->text(), "Tap here to insert loop end");
+            switch (c.then) {
+                case Then::secondTap:
+                    tapZoom(e, 500);
+                    break;
+                case Then::cancel:
+                    e->cancelButton()->click();
+                    settle();
+                    break;
+                case Then::leave:
+                    e->back();
+                    widget_events::flushDeletes();
+                    closed = true;
+                    break;
             }
-            EXPECT_EQ(e->state(), EditorState::play) << c.name;
+            if (!closed) EXPECT_EQ(e->state(), EditorState::play);
         }
-        EXPECT_EQ(e->automation().getLoopPoints().size(), c.loopEventsAfter) << c.name;
-        EXPECT_EQ(track->useLoopPoints, c.useLoopPointsAfter) << c.name;
-        EXPECT_EQ(e->automation().loopCounter, 0) << c.name;
+        const auto& events = track->automation.events;
+        EXPECT_EQ(size_t(std::count_if(
+                      events.begin(), events.end(),
+                      [](const auto& ev) { return ev->type == AutomationEventType::loop; })),
+                  c.loopEventsAfter);
+        EXPECT_EQ(track->useLoopPoints, c.useLoopPointsAfter);
+        if (closed) continue;
+        EXPECT_EQ(e->automation().loopCounter, c.then == Then::secondTap ? 0 : 3)
+            << "the count of the loop as it was";
         e->closePage();
         widget_events::flushDeletes();
     }
+}
+
+// The transport row keeps its place whatever the panel area shows: the panels, or the
+// "Cancel" of an insertion.
+TEST_F(AudioEditorTest, TheTransportRowKeepsItsPlaceInEveryState) {
+    AudioEditor* e = openEditor();
+    auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
+    const int inPlay = rowTop();
+    e->useLoopPoints(true);
+    settle();
+    ASSERT_EQ(e->state(), EditorState::insertLoop1);
+    EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
+    e->cancelButton()->click();
+    settle();
+    EXPECT_EQ(rowTop(), inPlay) << "back to play";
+    e->closePage();
+    widget_events::flushDeletes();
 }
 
 TEST_F(AudioEditorTest, SteppingMovesByOnePixelAndClampsToZeroAndTheDuration) {
