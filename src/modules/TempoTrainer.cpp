@@ -50,16 +50,32 @@ TempoTrainer::~TempoTrainer() {
     _timer.cancel();
 }
 
-// A hand-edited preference of the wrong type, or a mode index that names no mode, counts
-// as absent.
+namespace {
+
+// A value the panel's sliders cannot set counts as absent: 0 units would arm a 0 ms step
+// forever, and a step of 0 would never change the tempo.
+qint64 intWithin(const char* key, qint64 low, qint64 high, qint64 fallback) {
+    const qint64 v = SharedPrefs::instance().getInt(key, fallback);
+    return v >= low && v <= high ? v : fallback;
+}
+
+}  // namespace
+
+// A hand-edited preference of the wrong type, out of the panel's range, or a mode index
+// that names no mode, counts as absent.
 void TempoTrainer::loadConfig() {
     auto& prefs = SharedPrefs::instance();
     range.start = prefs.getDouble(kTempoMin, 80.0);
     range.end = prefs.getDouble(kTempoMax, 200.0);
-    step = int(prefs.getInt(kStep, 5));
-    const qint64 mode = prefs.getInt(kChangeMode, 0);
-    changeMode = mode == 1 ? TempoChangeMode::time : TempoChangeMode::beat;
-    changeUnits = int(prefs.getInt(kChangeUnits, 5));
+    // Above a model's maximum is fine (the model clamps it); below the drums' lowest
+    // tempo, or a range that runs backwards, is not.
+    if (!std::isfinite(range.start) || !std::isfinite(range.end) || range.start < minTempo ||
+        range.end > maxStoredTempo || range.start > range.end)
+        range = {80.0, 200.0};
+    step = int(intWithin(kStep, minStep, maxStep, 5));
+    changeMode =
+        intWithin(kChangeMode, 0, 1, 0) == 1 ? TempoChangeMode::time : TempoChangeMode::beat;
+    changeUnits = int(intWithin(kChangeUnits, minChangeUnits, maxChangeUnits, 5));
 }
 
 void TempoTrainer::saveConfig() const {
@@ -75,6 +91,9 @@ void TempoTrainer::halt() {
     if (!_enable) return;
     _enable = false;
     _timer.cancel();
+    // Drums left on in the model would read as drums started elsewhere, and a panel that
+    // follows them would start the trainer again with no amplifier to play them.
+    if (_model) _model->setDrumsEnabled(false, false);
     NuxDeviceControl::instance().forceNotifyListeners();
 }
 

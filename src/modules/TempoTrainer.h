@@ -30,6 +30,12 @@ public:
 
     void saveConfig() const;
 
+    // The bounds of the panel's controls; stored values outside them read as defaults.
+    static constexpr double minTempo = 40.0;
+    static constexpr double maxStoredTempo = 1000.0;
+    static constexpr int minStep = 1, maxStep = 20;
+    static constexpr int minChangeUnits = 2, maxChangeUnits = 100;
+
     SliderRangeValues range;
     int step = 5;
     TempoChangeMode changeMode = TempoChangeMode::beat;

@@ -16,14 +16,17 @@ public:
 
     void setEnabled(bool on) override;
     bool isEnabled() const override { return _wanted; }
+    QString refusal() const override { return _wanted ? _refusal : QString(); }
     // True while the service holds our inhibition.
     bool isInhibiting() const { return _cookie.has_value(); }
 
 private:
     void apply();
+    void setRefusal(const QString& why);
 
     QDBusConnection _bus;
     bool _wanted = false;
     bool _pending = false;
     std::optional<uint> _cookie;
+    QString _refusal;
 };

@@ -16,10 +16,14 @@ class DesktopKeepAwake final : public KeepAwake {
 public:
     void setEnabled(bool on) override {
         if (!_bus && !on) return;
-        if (!_bus) _bus = std::make_unique<DBusKeepAwake>(QDBusConnection::sessionBus());
+        if (!_bus) {
+            _bus = std::make_unique<DBusKeepAwake>(QDBusConnection::sessionBus());
+            _bus->setOnRefusalChanged([this] { notifyRefusalChanged(); });
+        }
         _bus->setEnabled(on);
     }
     bool isEnabled() const override { return _bus && _bus->isEnabled(); }
+    QString refusal() const override { return _bus ? _bus->refusal() : QString(); }
 
 private:
     std::unique_ptr<DBusKeepAwake> _bus;

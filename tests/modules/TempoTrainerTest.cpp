@@ -128,6 +128,8 @@ TEST_F(TempoTrainerTest, ADisconnectionStopsTheTrainer) {
     world.clock.advance(10000);
     EXPECT_FALSE(trainer().enable());
     EXPECT_EQ(trainer().getTimerCountdown(), 0.0);
+    // Drums left on would read as drums started elsewhere and start a following panel.
+    EXPECT_FALSE(device().drumsEnabled());
 }
 
 TEST(TempoTrainerConfig, TheFiveSettingsSurviveARestartAndBadOnesFallBack) {
@@ -164,6 +166,63 @@ TEST(TempoTrainerConfig, TheFiveSettingsSurviveARestartAndBadOnesFallBack) {
         EXPECT_EQ(t.range.start, 80.0);
         EXPECT_EQ(t.changeMode, TempoChangeMode::beat);
     }
+    TempoTrainer::resetForTests();
+}
+
+// Values the panel cannot set, written by hand: 0 units armed a 0 ms step that re-armed at
+// once forever, and a step of 0 never moved the tempo.
+TEST(TempoTrainerConfig, OutOfRangeSettingsReadAsTheirDefaults) {
+    struct Row {
+        const char* name;
+        const char* key;
+        Json value;
+    };
+    const Row rows[] = {
+        {"no units", "trainerChangeUnits", Json(0)},
+        {"negative units", "trainerChangeUnits", Json(-3)},
+        {"units past the slider", "trainerChangeUnits", Json(101)},
+        {"no step", "trainerStep", Json(0)},
+        {"negative step", "trainerStep", Json(-5)},
+        {"step past the slider", "trainerStep", Json(21)},
+        {"start below the drums' lowest", "trainerTempoMin", Json(0.0)},
+        {"range backwards", "trainerTempoMin", Json(250.0)},
+        {"negative mode", "trainerChangeMode", Json(-1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimulatedAmpWorld world;
+        TempoTrainer::resetForTests();
+        SharedPrefs::instance().setValue(row.key, row.value);
+        TempoTrainer& t = TempoTrainer::instance();
+        EXPECT_EQ(t.changeUnits, 5);
+        EXPECT_EQ(t.step, 5);
+        EXPECT_EQ(t.range, (SliderRangeValues{80, 200}));
+        EXPECT_EQ(t.changeMode, TempoChangeMode::beat);
+        TempoTrainer::resetForTests();
+    }
+}
+
+TEST(TempoTrainerConfig, ZeroUnitsLeaveTheLoopIdle) {
+    SimulatedAmpWorld world;
+    world.addAmpFor(kPlugAir);
+    world.connectAndSettle(5000);
+    TempoTrainer::resetForTests();
+    SharedPrefs::instance().setInt("trainerChangeMode", 1);
+    SharedPrefs::instance().setInt("trainerChangeUnits", 0);
+    TempoTrainer& t = TempoTrainer::instance();
+    t.setEnable(true);
+    // A 0 ms timer would fire at every turn of the loop; 5 s steps fire once in 5 s.
+    int fired = 0;
+    double last = world.control().device().drumsTempo();
+    for (int i = 0; i < 5000; ++i) {
+        world.clock.advance(1);
+        if (world.control().device().drumsTempo() != last) {
+            ++fired;
+            last = world.control().device().drumsTempo();
+        }
+    }
+    EXPECT_EQ(fired, 1);
+    t.setEnable(false);
     TempoTrainer::resetForTests();
 }
 

@@ -82,6 +82,7 @@ TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
     noBus.setEnabled(true);
     EXPECT_TRUE(noBus.isEnabled());
     EXPECT_FALSE(noBus.isInhibiting());
+    EXPECT_FALSE(noBus.refusal().isEmpty()) << "the switch says why the screen is not kept on";
     QDBusConnection::disconnectFromBus("keepawake-none");
 
     PrivateBus bus;
@@ -93,6 +94,9 @@ TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
         return DebugConsole::instance().text().contains("Keep screen awake is not available");
     }));
     EXPECT_FALSE(noService.isInhibiting());
+    EXPECT_FALSE(noService.refusal().isEmpty());
+    noService.setEnabled(false);
+    EXPECT_TRUE(noService.refusal().isEmpty()) << "nothing is refused while it is not wanted";
 }
 
 #include "DBusKeepAwakeTest.moc"

@@ -36,6 +36,9 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 const QString kAdapter = QStringLiteral("hci0");
 const QString kAddress = QStringLiteral("AA:BB:CC:00:13:01");
+// A BLE-MIDI foot controller beside the amplifier, on demand.
+const QString kPedalAddress = QStringLiteral("FC:00:00:00:00:01");
+const QString kMidiService = QStringLiteral("03b80e5a-ede8-4b33-a751-6ce34ec4c700");
 
 void say(const QString& line) {
     std::fprintf(stderr, "[simulate-amp] %s\n", line.toLocal8Bit().constData());
@@ -187,8 +190,21 @@ int main(int argc, char** argv) {
         QStringLiteral("Save the screen to this PNG after SECONDS and go on (PNG@SECONDS; "
                        "repeatable, with --screenshot)."),
         QStringLiteral("png@seconds"));
+    const QCommandLineOption pedal(
+        QStringLiteral("pedal"),
+        QStringLiteral("A BLE-MIDI foot controller of this name is in range as well."),
+        QStringLiteral("name"));
+    const QCommandLineOption pedalSend(
+        QStringLiteral("pedal-send"),
+        QStringLiteral("The foot controller sends the notification HEX after SECONDS "
+                       "(HEX@SECONDS; repeatable), e.g. 80b0147f@12."),
+        QStringLiteral("hex@seconds"));
+    const QCommandLineOption pedalDrop(
+        QStringLiteral("pedal-drop"),
+        QStringLiteral("The foot controller's link drops after SECONDS."),
+        QStringLiteral("seconds"));
     cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key,
-                    dropLink, restoreLink, shot});
+                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -259,6 +275,14 @@ int main(int argc, char** argv) {
     amp.advertise();
     say(QStringLiteral("%1 advertised as \"%2\" (%3)")
             .arg(model->productNameShort(), config.name, kAddress));
+    if (cli.isSet(pedal)) {
+        const QString reply = MockBlueZ::call(
+            QStringLiteral("AddPeripheral"),
+            {kAdapter, kPedalAddress, cli.value(pedal), kMidiService, QStringLiteral("midi")});
+        if (reply.startsWith(QStringLiteral("error:"))) say(reply);
+        say(QStringLiteral("foot controller advertised as \"%1\" (%2)")
+                .arg(cli.value(pedal), kPedalAddress));
+    }
 
     QTemporaryDir programData;
     QProcessEnvironment env = mock.childEnvironment();
@@ -380,6 +404,28 @@ int main(int argc, char** argv) {
             if (picture.isNull() || !picture.save(png, "PNG"))
                 say(QStringLiteral("could not save %1").arg(png));
         });
+    }
+
+    auto mockAt = [&app](double seconds, const QString& method, const QStringList& args) {
+        QTimer::singleShot(int(seconds * 1000), app.get(), [method, args] {
+            QVariantList callArgs;
+            for (const QString& a : args) callArgs << a;
+            const QString reply = MockBlueZ::call(method, callArgs);
+            say(method + QLatin1Char(' ') + args.join(QLatin1Char(' ')) +
+                (reply.isEmpty() ? QString() : QStringLiteral(": ") + reply));
+        });
+    };
+    if (cli.isSet(pedalDrop))
+        mockAt(cli.value(pedalDrop).toDouble(), QStringLiteral("DropLink"), {kPedalAddress});
+    static const QRegularExpression sendForm(QStringLiteral("^([0-9a-fA-F]+)@(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(pedalSend)) {
+        const auto m = sendForm.match(spec);
+        if (!m.hasMatch() || !cli.isSet(pedal)) {
+            say(QStringLiteral("--pedal-send wants HEX@SECONDS and a --pedal; not \"%1\"")
+                    .arg(spec));
+            return 2;
+        }
+        mockAt(m.captured(2).toDouble(), QStringLiteral("Notify"), {kPedalAddress, m.captured(1)});
     }
 
     if (cli.isSet(screenshot)) {

@@ -14,9 +14,16 @@ public:
         calls.push_back(on);
     }
     bool isEnabled() const override { return _on; }
+    QString refusal() const override { return _on ? _refusal : QString(); }
+    // What the platform answers the next (and every later) request with; empty: agreed.
+    void refuse(const QString& why) {
+        _refusal = why;
+        notifyRefusalChanged();
+    }
 
     std::vector<bool> calls;
 
 private:
     bool _on = false;
+    QString _refusal;
 };

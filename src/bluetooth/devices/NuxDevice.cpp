@@ -331,9 +331,9 @@ void NuxDevice::onPresetsReady() {
 
 // ---- drum machine -----------------------------------------------------------------------
 
-void NuxDevice::setDrumsEnabled(bool on) {
+void NuxDevice::setDrumsEnabled(bool on, bool send) {
     _config->drumsEnabled = on;
-    if (!isConnected()) return;
+    if (!send || !isConnected()) return;
     _host->sendBLEData(communication().drumsEnabledMessage(on));
 }
 
@@ -355,8 +355,9 @@ void NuxDevice::setDrumsLevel(double level, bool send) {
 }
 
 void NuxDevice::setDrumsTempo(double tempo, bool send) {
-    if (tempo == _config->drumsTempo && !(send && _drumsTempoUnsent)) return;
-    const double clamped = std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo());
+    const double clamped = communication().drumsTempoAsSent(
+        std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo()));
+    if (clamped == _config->drumsTempo && !(send && _drumsTempoUnsent)) return;
     _config->drumsTempo = clamped;
     _drumsTempoUnsent = !send;
     if (send) communication().sendDrumsTempo(clamped);

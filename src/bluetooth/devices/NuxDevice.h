@@ -184,7 +184,8 @@ public:
     int selectedDrumStyle() const { return _config->selectedDrumStyle; }
     double drumsVolume() const { return _config->drumsVolume; }
     double drumsTempo() const { return _config->drumsTempo; }
-    void setDrumsEnabled(bool on);
+    // send false only stores the flag: the amplifier it would tell is gone.
+    void setDrumsEnabled(bool on, bool send = true);
     void setDrumsStyle(int style);
     void setDrumsLevel(double level, bool send);
     void setDrumsTempo(double tempo, bool send);

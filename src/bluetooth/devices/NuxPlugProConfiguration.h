@@ -17,6 +17,9 @@ public:
     int usbRecordingVolume = 50;
     int usbPlaybackVolume = 50;
     int usbDryWet = 50;
+    // The four USB values above came from the amplifier's system settings reply; models
+    // that never send one show defaults the amplifier may not hold.
+    bool usbSettingsRead = false;
     // The ten-band Bluetooth audio EQ being edited on its page.
     plug_pro::EQTenBandBT bluetoothEQ;
     int bluetoothEQGroup = 0;

@@ -2,6 +2,7 @@
 
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/ble_controllers/BLEConnection.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 
 BleMidiController::BleMidiController(BLEScanResult scanResult, HotkeyCallback callback)
@@ -46,6 +47,14 @@ void BleMidiController::onConnected(std::shared_ptr<BLEConnection> connection) {
 void BleMidiController::deviceStateListener(int state) {
     if (BleDeviceState(state) != BleDeviceState::disconnected) return;
     debugPrint(QStringLiteral("Midi controller disconnected"));
+    // A grey tile on a page the user may not have open is no news: a pedal that stops
+    // working on stage must be told.
+    if (_connected)
+        UserNotices::instance().post(
+            QStringLiteral("The foot controller \"%1\" lost its connection: its hotkeys do nothing "
+                           "until it is connected again from the Remote Control page.")
+                .arg(name()),
+            UserNotices::Kind::Warning);
     _connected = false;
     // Keeps this controller alive through the callbacks even if a listener drops it.
     auto keep = shared_from_this();

@@ -427,10 +427,20 @@ std::optional<ControllerHotkey> ControllerHotkey::fromJson(const Json& entry,
     const Json* code = json_util::find(entry, "code");
     const std::optional<qint64> codeValue = code ? json_util::toInt(*code) : std::nullopt;
     if (!codeValue) return fail(QStringLiteral("Error: hotkey ") + controlText + " has no code");
-    const qint64 index = json_util::getInt(entry, "index", 0);
-    const qint64 subIndex = json_util::getInt(entry, "subIndex", 0);
-    return ControllerHotkey(*control, int(std::clamp<qint64>(index, INT_MIN, INT_MAX)),
-                            int(std::clamp<qint64>(subIndex, INT_MIN, INT_MAX)), *codeValue,
+    // An index that is there but no integer ("43" typed by hand) is not read as 0: the
+    // entry is kept as it is, so the next save does not write 0 over the user's value.
+    auto number = [&entry](const char* key) -> std::optional<qint64> {
+        const Json* v = json_util::find(entry, key);
+        if (!v || v->is_null()) return 0;
+        return json_util::toInt(*v);
+    };
+    const std::optional<qint64> index = number("index");
+    const std::optional<qint64> subIndex = number("subIndex");
+    if (!index || !subIndex)
+        return fail(QStringLiteral("Error: hotkey ") + controlText +
+                    QStringLiteral(" has an index that is not a whole number"));
+    return ControllerHotkey(*control, int(std::clamp<qint64>(*index, INT_MIN, INT_MAX)),
+                            int(std::clamp<qint64>(*subIndex, INT_MIN, INT_MAX)), *codeValue,
                             json_util::getString(entry, "name", QString()),
                             json_util::getBool(entry, "invert", false), std::move(callback));
 }

@@ -64,6 +64,29 @@ std::optional<ControllerMessage> toInput(int status, int d1, int d2, bool learni
     }
 }
 
+// Some controllers leave out the timestamp byte (80 B0 07 7F), or the header too
+// (B0 07 7F). Read as a standard notification these are a header and a timestamp and
+// then stray data, so where that finds nothing, the first status followed by all of its
+// data bytes is taken. Only whole messages count: a data byte with the top bit set is no
+// value, so junk makes no message here either.
+std::optional<ControllerMessage> firstBareMessage(const QByteArray& bytes, bool learning) {
+    const int n = int(bytes.size());
+    auto at = [&bytes](int i) { return int(static_cast<unsigned char>(bytes[i])); };
+    for (int i = 0; i + 1 < n; ++i) {
+        const int status = at(i);
+        if (status < 0x80 || status >= 0xF0 || status >> 4 == 0x8) continue;
+        const int need = dataLength(status);
+        if (n - i <= need) continue;
+        const int d1 = at(i + 1);
+        const int d2 = need == 2 ? at(i + 2) : 0;
+        if (d1 > 0x7F || d2 > 0x7F) continue;
+        // A Note On at velocity 0 is a release: the notification means nothing.
+        if (status >> 4 == 0x9 && d2 == 0) return std::nullopt;
+        return toInput(status, d1, d2, learning);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // A BLE-MIDI notification is a header byte and then messages, each behind a timestamp
@@ -114,6 +137,9 @@ std::vector<ControllerMessage> ControllerMessage::decode(const QByteArray& bytes
         }
         if (cut) have = 0;
         i = j;
+    }
+    if (messages.empty()) {
+        if (auto bare = firstBareMessage(bytes, learning)) messages.push_back(std::move(*bare));
     }
     return messages;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "bluetooth/BLEMidiHandler.h"
 #include "midi/controllers/BleMidiManager.h"
 #include "midi/controllers/UsbMidiManager.h"
 #include "platform/DataFileReader.h"
@@ -61,6 +62,18 @@ MidiControllerManager::MidiControllerManager()
     _controllers.push_back(_hidController);
     connect(_bleMidiManager, &BleMidiManager::changed, this,
             &MidiControllerManager::onBleMidiManagerChanged);
+    // Connecting stops a scan, so the pedals wait for the start-up scan's end: it must
+    // still find the amplifier.
+    connect(&BLEMidiHandler::instance(), &BLEMidiHandler::scanningChanged, this,
+            [this](bool scanning) {
+                if (scanning || _startScanOver) return;
+                _startScanOver = true;
+                connectKnownBLEDevices();
+            });
+    // The amplifier found first stops the scan before the pedals beside it are listed.
+    connect(_bleMidiManager, &BleMidiManager::changed, this, [this] {
+        if (_startScanOver) connectKnownBLEDevices();
+    });
 }
 
 MidiControllerManager::~MidiControllerManager() {
@@ -149,7 +162,35 @@ void MidiControllerManager::connectAvailableBLEDevices() {
     }
 }
 
+void MidiControllerManager::connectKnownBLEDevices() {
+    if (!_autoReconnect) return;
+    const auto list = _controllers;
+    for (const auto& controller : list) {
+        if (controller->type() != ControllerType::MidiBle || controller->connected()) continue;
+        // Once each: a pedal that fails or drops later is the user's to connect again.
+        if (_autoReconnectTried.contains(controller->name())) continue;
+        if (!hasStoredHotkeys(controller->name())) continue;
+        _autoReconnectTried.insert(controller->name());
+        controller->connect([](bool) {
+            if (g_manager) Q_EMIT g_manager->changed();
+        });
+    }
+}
+
+bool MidiControllerManager::hasStoredHotkeys(const QString& name) const {
+    if (!_rawConfig.is_array()) return false;
+    for (const Json& entry : _rawConfig) {
+        if (!entry.is_object() || json_util::getString(entry, "name", QString()) != name) continue;
+        const Json* hotkeys = json_util::find(entry, "hotkeys");
+        return hotkeys && hotkeys->is_array() && !hotkeys->empty();
+    }
+    return false;
+}
+
 void MidiControllerManager::startScan() {
+    // From here on the user connects controllers from the list.
+    _startScanOver = true;
+    _autoReconnect = false;
     Q_EMIT changed();
     _controllers.clear();
     _controllers.push_back(_hidController);

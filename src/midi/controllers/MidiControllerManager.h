@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -71,6 +72,10 @@ public:
     bool isScanning() const;
     // Starts connecting every BLE controller of the list that is not connected.
     void connectAvailableBLEDevices();
+    // Starts connecting every listed BLE controller that is not connected and has hotkeys
+    // in the controller file: the pedals the user set up come back after a restart, also
+    // when the start-up scan connected an amplifier.
+    void connectKnownBLEDevices();
     void scanUsb();
     // The USB-MIDI source (tests hand in one that lists devices).
     void setUsbMidiManager(std::unique_ptr<UsbMidiManager> manager);
@@ -106,6 +111,8 @@ private:
     void connectAvailableUsbDevices(std::vector<std::shared_ptr<MidiController>> devices);
     void adopt(const std::shared_ptr<MidiController>& controller);
     bool listed(const MidiController& controller) const;
+    // The controller file holds assignments for a controller of this name.
+    bool hasStoredHotkeys(const QString& name) const;
     static MidiController::HotkeyCallback hotkeyCallback();
 
     std::vector<std::shared_ptr<MidiController>> _controllers;
@@ -117,4 +124,8 @@ private:
     Json _rawConfig = Json::array();
     std::unique_ptr<FileRewriter> _controllersFile;
     TimerHandle _usbScanTimer;
+    // The start-up scan has ended, or a scan was started by hand before it did.
+    bool _startScanOver = false;
+    bool _autoReconnect = true;
+    QSet<QString> _autoReconnectTried;
 };

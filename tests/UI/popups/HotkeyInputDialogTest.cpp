@@ -180,11 +180,25 @@ TEST_F(HotkeyInputDialogTest, KeysTypedInTheDialogAreLearntAndExecuteNothing) {
     key(d, Qt::Key_Return, QString());
     EXPECT_EQ(d->capturedCode(), 0x00070028);
     EXPECT_EQ(d->labelText(), QStringLiteral("Enter"));
-    key(d, Qt::Key_Escape, QString());
-    EXPECT_TRUE(d->isVisible()) << "Escape is a key to learn too";
     EXPECT_EQ(world->device().selectedChannel(), 0) << "Enter's hotkey did not run";
     press(d, QStringLiteral("OK"));
-    EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("Escape"));
+    EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("Enter"));
+}
+
+// Escape is no key to learn: it is the keyboard's way out, as Cancel.
+TEST_F(HotkeyInputDialogTest, EscapeLeavesTheDialogAndKeepsTheAssignment) {
+    make();
+    world->keyboard().assignHotkey(HC::NextChannel, 0, 0x00070004, "A", false);
+    HotkeyInputDialog* d = learn(HotkeyCategory::Channels, QStringLiteral("Next Channel"),
+                                 world->manager().hidController());
+    ASSERT_NE(d, nullptr);
+    key(d, Qt::Key_Return, QString());
+    EXPECT_EQ(d->capturedCode(), 0x00070028);
+    key(d, Qt::Key_Escape, QString());
+    widget_events::flushDeletes();
+    EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
+    EXPECT_FALSE(world->manager().hasOnDataOverride()) << "learn mode ends with the dialog";
+    EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("A"));
 }
 
 TEST_F(HotkeyInputDialogTest, KeysGoThroughTheMainScreensKeyHook) {

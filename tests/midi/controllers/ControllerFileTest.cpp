@@ -109,6 +109,31 @@ TEST(ControllerFile, UnknownActionsAreReportedAndStayInTheFile) {
             unknown + "]}]");
 }
 
+// A hand-typed "43" once loaded as index 0 and the next save wrote 0 over it.
+TEST(ControllerFile, AnIndexThatIsNoWholeNumberStaysInTheFileAsItIs) {
+    const QByteArray rows[] = {
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":458772,"index":"43","subIndex":0,"invert":false})",
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":458772,"index":43.5,"subIndex":0,"invert":false})",
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":458772,"index":43,"subIndex":"0","invert":false})",
+    };
+    for (const QByteArray& kept : rows) {
+        SCOPED_TRACE(kept.toStdString());
+        RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+        writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")),
+                  R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + kept + "]}]");
+        w.manager();
+        EXPECT_TRUE(w.keyboard().hotkeys().empty());
+        w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
+        w.manager().saveConfig();
+        EXPECT_EQ(
+            written(w),
+            QByteArray(
+                R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
+                R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false},)") +
+                kept + "]}]");
+    }
+}
+
 TEST(ControllerFile, ADamagedFileIsKeptAsideAndTheRunStartsWithoutHotkeys) {
     const struct {
         const char* name;

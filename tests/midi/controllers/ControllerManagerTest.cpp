@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include "midi/controllers/RemoteWorld.h"
 #include "midi/controllers/UsbMidiManager.h"
+#include "platform/UserNotices.h"
 
 namespace {
 
@@ -76,6 +78,25 @@ TEST(ControllerManager, AScanThatConnectsAnAmplifierConnectsNoFootController) {
     w.world.connectAndSettle(20000);
     ASSERT_NE(w.foot(), nullptr);
     EXPECT_FALSE(w.foot()->connected());
+}
+
+// A pedal set up in an earlier run was left unconnected whenever the start-up scan
+// connected the amplifier.
+TEST(ControllerManager, AFootControllerWithHotkeysIsReconnectedAtStartBesideTheAmplifier) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    QFile file(w.world.data.file(QStringLiteral("midicontrollers.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"name":"FootCtrl","id":"fc:00:00:00:00:01","hotkeys":[)"
+               R"({"name":"CC 14 7f","control":"HotkeyControl.ChannelByIndex","code":11539583,)"
+               R"("index":2,"subIndex":0,"invert":false}]}])");
+    file.close();
+    w.manager();
+    w.world.connectAndSettle(20000);
+    EXPECT_TRUE(w.world.control().isConnected()) << "the amplifier still connects";
+    ASSERT_NE(w.foot(), nullptr);
+    EXPECT_TRUE(w.foot()->connected());
+    w.cc(20, 127);
+    EXPECT_EQ(w.amp->currentChannel(), 2);
 }
 
 TEST(ControllerManager, AControllerAdvertisingAListedNameIsListedOnce) {
@@ -183,6 +204,10 @@ TEST(ControllerManager, ADisconnectedControllerStaysListedAndKeepsItsHotkeysOnRe
     ASSERT_NE(w.foot(), nullptr);
     EXPECT_FALSE(w.foot()->connected());
     EXPECT_GT(changed.count(), 0);
+    // Told in the window, not only by a grey tile on a page that may be closed.
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].text.contains(QStringLiteral("\"FootCtrl\" lost its connection")));
 
     w.connectFoot();
     w.cc(20, 127);

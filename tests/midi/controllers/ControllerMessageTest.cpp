@@ -58,6 +58,34 @@ TEST(ControllerMessageDecode, NotificationsBecomeCodesValuesAndLabels) {
     }
 }
 
+// Controllers that leave out the timestamp byte, or the header as well, are still read.
+TEST(ControllerMessageDecode, NotificationsWithoutATimestampAreRead) {
+    const DecodeRow rows[] = {
+        {"control change without timestamp", bytes({0x80, 0xB0, 0x07, 0x7F}), 0xB0077F, 127,
+         "CC 07 7f"},
+        {"pedal without timestamp", bytes({0x80, 0xB0, 0x14, 0x7F}), 0xB0147F, 127, "CC 14 7f"},
+        {"program change without timestamp", bytes({0x80, 0xC0, 0x05}), 0xC00500, std::nullopt,
+         "PC 05"},
+        {"control change without header", bytes({0xB0, 0x07, 0x7F}), 0xB0077F, 127, "CC 07 7f"},
+        {"note on without timestamp", bytes({0x80, 0x90, 0x3C, 0x40}), 0x903C00, 0x40, "NO 3c"},
+        {"pitch bend without timestamp", bytes({0x80, 0xE0, 0x00, 0x40}), 0xE000, 64, "PB"},
+        {"only the first of two", bytes({0x80, 0xC0, 0x05, 0xC0, 0x06}), 0xC00500, std::nullopt,
+         "PC 05"},
+    };
+    for (const DecodeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto messages = ControllerMessage::decode(row.packet, true);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, row.code);
+        EXPECT_EQ(messages[0].value, row.value);
+        EXPECT_EQ(messages[0].label, QString::fromLatin1(row.label));
+    }
+    EXPECT_TRUE(ControllerMessage::decode(bytes({0x80, 0x90, 0x3C, 0x00}), true).empty())
+        << "a release without timestamp is no input either";
+    EXPECT_TRUE(ControllerMessage::decode(bytes({0x80, 0xB0, 0x07}), true).empty());
+    EXPECT_TRUE(ControllerMessage::decode(bytes({0x80, 0xB0, 0x07, 0x80}), true).empty());
+}
+
 // Several messages in one notification count, each in its place: with and without
 // their timestamps and status bytes (running status).
 TEST(ControllerMessageDecode, EveryMessageOfANotificationCountsInOrder) {

@@ -112,6 +112,20 @@ Calibration::Calibration(QWidget* parent)
         answer(true);
     });
 
+    const qint64 stored = SharedPrefs::instance().getInt(QStringLiteral("audioLatency"), 0);
+    _latency = int(qBound(qint64(0), stored, qint64(maxLatencyMs)));
+    const QSignalBlocker block(_slider);
+    _slider->setValue(_latency);
+    _value->setText(QString::number(_latency));
+
+    QPointer<Calibration> self(this);
+    _start = Scheduler::instance().singleShot(startDelayMs, [self] {
+        if (self) self->startClicks();
+    });
+}
+
+void Calibration::startClicks() {
+    if (_left) return;
     // Without an output the loop still runs and the channels still switch, but there is
     // no click to match them against: the user is told why.
     if (!AudioOutputProbe::available()) {
@@ -133,12 +147,6 @@ Calibration::Calibration(QWidget* parent)
     _positions =
         connect(_player.get(), &AudioPlayer::positionChanged, this, &Calibration::onPosition);
     _player->setPositionPeriod(positionPeriodMs);
-
-    const qint64 stored = SharedPrefs::instance().getInt(QStringLiteral("audioLatency"), 0);
-    _latency = int(qBound(qint64(0), stored, qint64(maxLatencyMs)));
-    const QSignalBlocker block(_slider);
-    _slider->setValue(_latency);
-    _value->setText(QString::number(_latency));
 }
 
 Calibration::~Calibration() {
@@ -166,6 +174,7 @@ void Calibration::setLatency(int ms, bool store) {
 void Calibration::leave() {
     if (_left) return;
     _left = true;
+    _start.cancel();
     if (_player) {
         _player->stop();
         disconnect(_positions);

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "utilities/Scheduler.h"
+
 class AudioPlayer;
 class NuxDeviceControl;
 class QLabel;
@@ -23,6 +25,9 @@ public:
     static constexpr int maxLatencyMs = 400;
     // The switch comes this long after the start of each pass, plus the latency.
     static constexpr int switchOffsetMs = 500;
+    // The page shows first; the audio output is probed and the click track opened this
+    // long after, as the audio framework's first load takes seconds.
+    static constexpr qint64 startDelayMs = 30;
     // How the click track is opened, and the file it is played from.
     static const QString& assetUri();
     static QString clickTrackPath();
@@ -37,6 +42,7 @@ public:
     AudioPlayer* player() const { return _player.get(); }
 
 private:
+    void startClicks();
     void onPosition(qint64 positionUs);
     void setLatency(int ms, bool store);
     // Stops the click and puts the amplifier back on its channel; once.
@@ -45,6 +51,7 @@ private:
     NuxDeviceControl& _control;
     std::unique_ptr<AudioPlayer> _player;
     QMetaObject::Connection _positions;
+    TimerHandle _start;
     int _latency = 0;
     int _channelIndex = 0;
     bool _switchedThisLoop = false;

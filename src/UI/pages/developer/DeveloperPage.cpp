@@ -57,6 +57,8 @@ QByteArray DeveloperPage::sysExRequest(int number, int additional) {
 }
 
 DeveloperPage::DeveloperPage(QWidget* parent) : QWidget(parent) {
+    // Titled like the row that opens it: a bar with a bare arrow did not say where one was.
+    setWindowTitle(QStringLiteral("MIDI Commands Utility"));
     setObjectName(QStringLiteral("DeveloperPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);

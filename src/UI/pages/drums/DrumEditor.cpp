@@ -173,13 +173,15 @@ void DrumEditor::build(const Shape& shape) {
     layout()->addWidget(_content);
     if (shape.portrait) {
         auto* column = new QVBoxLayout(_content);
-        column->setContentsMargins(0, 0, 0, 0);
+        // The cards' outer margin: 8 at the sides here, the gaps between them below.
+        column->setContentsMargins(cardMarginPortrait, 0, cardMarginPortrait, 0);
         column->setSpacing(0);
         buildPortrait(column, shape);
     } else {
         auto* row = new QHBoxLayout(_content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        row->setContentsMargins(cardMarginLandscape, cardMarginLandscape, cardMarginLandscape,
+                                cardMarginLandscape);
+        row->setSpacing(cardMarginLandscape);
         buildLandscape(row, shape);
     }
     _content->show();
@@ -242,11 +244,11 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
     styleRow->addWidget(play);
     topColumn->addLayout(styleRow);
     addCommonControls(top, topColumn, shape);
-    column->addSpacing(8);
+    column->addSpacing(cardMarginPortrait);
     column->addWidget(top);
 
     auto* modeHolder = new QHBoxLayout();
-    modeHolder->setContentsMargins(8, 8, 8, 8);
+    modeHolder->setContentsMargins(0, 8, 0, 8);
     _modeControl = createModeControl(shape, _content);
     modeHolder->addWidget(_modeControl);
     column->addLayout(modeHolder);
@@ -279,6 +281,7 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
             break;
     }
     column->addWidget(bottom);
+    column->addSpacing(cardMarginPortrait);
     column->addStretch();
 }
 
@@ -312,7 +315,13 @@ void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
     _play = play;
     buttons->addWidget(play);
     buttons->addStretch();
-    leftColumn->addLayout(buttons, 1);
+    // The button row alone takes the height left, its buttons in its middle: with nothing
+    // to grow, the layout spread every row of the card over the whole height instead.
+    auto* rest = new QVBoxLayout();
+    rest->addStretch(1);
+    rest->addLayout(buttons);
+    rest->addStretch(1);
+    leftColumn->addLayout(rest, 1);
     row->addWidget(left, 1);
 
     QFrame* right = card(_content);

@@ -25,6 +25,9 @@ class DrumEditor : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { regular, trainer, looper };
+    // The space around each card.
+    static constexpr int cardMarginPortrait = 8;
+    static constexpr int cardMarginLandscape = 6;
 
     explicit DrumEditor(QWidget* parent = nullptr);
     ~DrumEditor() override;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UI/pages/drums/DrumColors.h"
 #include "UI/theme/AppColors.h"
@@ -30,7 +31,20 @@ constexpr char32_t kRedo = 0xE15A;
 bool connected() {
     return NuxDeviceControl::instance().isConnected();
 }
+constexpr int buttonIconSize = 28;
+constexpr int maxButtonInset = 20;
+constexpr int buttonRowMargin = 12;
 }  // namespace
+
+int LooperControl::buttonInset(int rowWidth) {
+    return std::clamp((rowWidth - 4 * buttonIconSize) / 8, 0, maxButtonInset);
+}
+
+void LooperControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int inset = buttonInset(width() - 2 * buttonRowMargin);
+    for (CircularButton* b : {_record, _stop, _clear, _undo}) b->setInset(inset);
+}
 
 LooperControl::LooperControl(std::function<void()> onStateChanged, bool compact, QWidget* parent)
     : QWidget(parent),
@@ -43,9 +57,10 @@ LooperControl::LooperControl(std::function<void()> onStateChanged, bool compact,
 
     column->addSpacing(8);
     auto* buttons = new QHBoxLayout();
-    buttons->setContentsMargins(12, 0, 12, 0);
+    buttons->setContentsMargins(buttonRowMargin, 0, buttonRowMargin, 0);
     auto make = [&](char32_t icon, const QColor& fill, const QString& name) {
-        auto* b = new CircularButton(MaterialIcons::icon(icon), fill, this, 28, 20);
+        auto* b = new CircularButton(MaterialIcons::icon(icon), fill, this, buttonIconSize,
+                                     maxButtonInset);
         b->setAccessibleName(name);
         b->setToolTip(name);
         buttons->addWidget(b, 0, Qt::AlignCenter);

@@ -22,6 +22,9 @@ public:
     ~LooperControl() override;
 
     static constexpr qint64 blinkMs = 400;
+    // The buttons' inset for the room the button row has: the four circles fill a narrow
+    // row edge to edge, and never grow past the usual inset.
+    static int buttonInset(int rowWidth);
 
     // What the panel shows, worked out from the last report.
     QColor recordColor() const;
@@ -41,6 +44,9 @@ public:
     CircularButton* undoButton() const { return _undo; }
     ModeControlRegular* recordMode() const { return _mode; }
     ThickSlider* levelSlider() const { return _level; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onData(LooperData* data);

@@ -91,13 +91,14 @@ TempoTrainerSheet::TempoTrainerSheet(bool compact, bool followDrums, bool enable
         column->addWidget(s);
         return s;
     };
-    _units = slider(QStringLiteral("Increase every"), 2, 100);
+    _units = slider(QStringLiteral("Increase every"), TempoTrainer::minChangeUnits,
+                    TempoTrainer::maxChangeUnits);
     _units->setLabelFormatter([](double v) {
         return QString::number(std::lround(v)) + (trainer().changeMode == TempoChangeMode::beat
                                                       ? QStringLiteral(" beats")
                                                       : QStringLiteral(" seconds"));
     });
-    _step = slider(QStringLiteral("Increase by"), 1, 20);
+    _step = slider(QStringLiteral("Increase by"), TempoTrainer::minStep, TempoTrainer::maxStep);
     _step->setLabelFormatter(
         [](double v) { return QString::number(std::lround(v)) + QStringLiteral(" bpm"); });
     if (compact) _range->setMaximumHeight(40 + 24);
@@ -186,7 +187,7 @@ QString TempoTrainerSheet::tempoText() const {
 
 void TempoTrainerSheet::rebuild() {
     TempoTrainer& t = trainer();
-    _range->setRange(40, model().drumsMaxTempo());
+    _range->setRange(TempoTrainer::minTempo, model().drumsMaxTempo());
     _range->setValues(t.range);
     _range->setSliderEnabled(_enabled);
     _mode->setSelected(int(t.changeMode));

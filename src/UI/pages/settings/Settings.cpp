@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -169,7 +170,18 @@ void Settings::buildPreferenceRows() {
     auto* screenOn = new SettingsTile(QStringLiteral("Keep Screen On"),
                                       SettingsTile::Trailing::toggle, _content);
     screenOn->setIcon(MaterialIcons::icon(0xE1B1 /* stay_current_portrait */));
-    screenOn->setChecked(prefs.getBool(QStringLiteral("screenAlwaysOn"), false));
+    // The switch shows what the desktop does, not only what was asked: a refused request
+    // shows off and says why. The stored wish stays, so the next start asks again.
+    KeepAwake& keepAwake = KeepAwake::instance();
+    const QString refusal = keepAwake.refusal();
+    screenOn->setChecked(prefs.getBool(QStringLiteral("screenAlwaysOn"), false) &&
+                         refusal.isEmpty());
+    if (!refusal.isEmpty())
+        screenOn->setSubtitle(QStringLiteral("The screen cannot be kept on: ") + refusal);
+    QPointer<Settings> self(this);
+    keepAwake.setOnRefusalChanged([self] {
+        if (self) self->rebuildWhenShown();
+    });
     connect(screenOn, &SettingsTile::toggled, this, [this](bool on) {
         KeepAwake::instance().setEnabled(on);
         SharedPrefs::instance().setBool(QStringLiteral("screenAlwaysOn"), on);
@@ -369,18 +381,20 @@ void Settings::buildTrailingRows() {
     addRow(version);
 
     if (!g_developerMode) return;
-    auto* fill = raisedButton(QStringLiteral("Fill test data"), _content);
-    connect(fill, &QPushButton::clicked, this, [] {
-        // Only the Lite protocol has test data; the others do nothing.
-        NuxDevice& model = NuxDeviceControl::instance().device();
-        model.communication().fillTestData();
-    });
-    auto* fillRow = new QWidget(_content);
-    auto* fillLayout = new QHBoxLayout(fillRow);
-    fillLayout->setContentsMargins(16, 8, 16, 8);
-    fillLayout->addWidget(fill);
-    fillLayout->addStretch(1);
-    addRow(fillRow);
+    // Only the Lite protocol has test data: on any other model the button would do
+    // nothing at all, so it is not offered there.
+    if (NuxDeviceControl::instance().device().communication().kind() ==
+        DeviceCommunication::Kind::Lite) {
+        auto* fill = raisedButton(QStringLiteral("Fill test data"), _content);
+        connect(fill, &QPushButton::clicked, this,
+                [] { NuxDeviceControl::instance().device().communication().fillTestData(); });
+        auto* fillRow = new QWidget(_content);
+        auto* fillLayout = new QHBoxLayout(fillRow);
+        fillLayout->setContentsMargins(16, 8, 16, 8);
+        fillLayout->addWidget(fill);
+        fillLayout->addStretch(1);
+        addRow(fillRow);
+    }
 
     auto* console =
         new SettingsTile(QStringLiteral("Debug Console"), SettingsTile::Trailing::arrow, _content);

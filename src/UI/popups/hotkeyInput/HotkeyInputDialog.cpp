@@ -172,8 +172,13 @@ bool HotkeyInputDialog::event(QEvent* event) {
             return true;
         case QEvent::KeyPress: {
             // The same keys as the main screen, through its hook: every key-down but Go
-            // Back, Escape and Tab included, is an input to learn.
+            // Back, Tab included, is an input to learn. Escape is not: it leaves the
+            // dialog as Cancel does, or a keyboard user could never get out.
             auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                closeThen(nullptr);
+                return true;
+            }
             if (HidKeyMap::shouldForward(*key))
                 HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*key));
             return true;

@@ -12,6 +12,13 @@ CircularButton::CircularButton(const QIcon& icon, const QColor& fill, QWidget* p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void CircularButton::setInset(int inset) {
+    if (inset == _inset) return;
+    _inset = inset;
+    updateGeometry();
+    update();
+}
+
 void CircularButton::setFillColor(const QColor& color) {
     _fill = color;
     update();

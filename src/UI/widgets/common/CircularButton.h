@@ -15,6 +15,9 @@ public:
                    int iconSize = 28, int inset = 20);
 
     void setFillColor(const QColor& color);
+    // The room between the icon and the circle's edge; the circle grows or shrinks.
+    void setInset(int inset);
+    int inset() const { return _inset; }
     QColor fillColor() const { return _fill; }
 
     // Turns the icon about the circle's middle (the bubble menu's "+" turns as it opens).

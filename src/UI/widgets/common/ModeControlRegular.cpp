@@ -9,7 +9,10 @@ namespace {
 const QColor unselectedText(158, 158, 158);
 const QColor unselectedBorder(117, 117, 117);
 const QColor disabledText(117, 117, 117);
-const QColor disabledFill(66, 66, 66);
+// Lighter than the dark cards the rows sit on: drawn in the card's own grey, the chosen
+// button of a locked row vanished and its outlined neighbour looked chosen instead.
+const QColor disabledSelectedText(189, 189, 189);
+const QColor disabledSelectedFill(97, 97, 97);
 }  // namespace
 
 ModeControlRegular::ModeControlRegular(QWidget* parent) : QWidget(parent), _font(font()) {
@@ -68,8 +71,8 @@ void ModeControlRegular::refresh() {
     const int marked = selectedButton();
     const bool enabled = bool(_onSelected);
     // A row that takes no choice says so: even its selected button is drawn grey.
-    const QColor selectedText = enabled ? AppColors::white : disabledText;
-    const QColor selectedFill = enabled ? AppColors::blue : disabledFill;
+    const QColor selectedText = enabled ? AppColors::white : disabledSelectedText;
+    const QColor selectedFill = enabled ? AppColors::blue : disabledSelectedFill;
     for (int i = 0; i < _buttons.size(); ++i) {
         QPushButton* b = _buttons.at(i);
         b->setEnabled(enabled);

@@ -82,6 +82,9 @@ public:
     virtual void sendActiveChannels(const std::vector<bool>& /*active*/) {}
     // The drum tempo as an NRPN write (only while connected).
     virtual void sendDrumsTempo(double tempo);
+    // The tempo as the amplifier receives it: the model keeps and shows that, not a
+    // tapped 95.5 that goes out as 96.
+    virtual double drumsTempoAsSent(double tempo) const { return tempo; }
     // Built-in sample dumps (the Lite kind only).
     virtual void fillTestData() {}
     // Only on models with a battery.

@@ -263,6 +263,7 @@ void PlugProCommunication::onSystemSettings(const QByteArray& b) {
         cfg->usbPlaybackVolume = at(r, 17);
         cfg->usbMode = at(r, 18);
         cfg->usbDryWet = at(r, 19);
+        cfg->usbSettingsRead = true;
         cfg->micVolume = at(r, 21);
     }
     applyActiveChannelMask(at(r, 20));

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <bitset>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
     void sendSlotOrder() override;
     void sendActiveChannels(const std::vector<bool>& active) override;
     void sendDrumsTempo(double tempo) override;
+    // Whole BPM: the drum settings message carries no fraction.
+    double drumsTempoAsSent(double tempo) const override { return std::round(tempo); }
     void sendChannelVolume(int value) override;
 
     // CC 81 drives the looper here: a command like the store and reset.

@@ -27,8 +27,10 @@ protected:
         row("Advanced Settings")->click();
         for (SettingsTile* t : tab().navigator()->topPage()->findChildren<SettingsTile*>())
             if (t->title() == "Calibrate BT Audio Latency") t->click();
+        auto* page = qobject_cast<Calibration*>(tab().navigator()->topPage());
+        world.clock.advance(Calibration::startDelayMs);
         world.clearWritten();
-        return qobject_cast<Calibration*>(tab().navigator()->topPage());
+        return page;
     }
     // The channels the amplifier was switched to since the last clearWritten().
     std::vector<int> switches() const {
@@ -63,6 +65,28 @@ TEST_F(CalibrationTest, LoopsTheClickTrackFromItsOwnFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << player->uri.toStdString();
     EXPECT_EQ(file.read(4), "RIFF") << "a WAV file";
     EXPECT_EQ(page->errorText(), QString()) << "an output to hear it on: nothing to say";
+}
+
+// Loading the audio framework took seconds before the page appeared at all.
+TEST_F(CalibrationTest, ThePageShowsBeforeTheClickTrackIsOpened) {
+    bool probed = false;
+    AudioOutputProbe::setForTests([&probed] {
+        probed = true;
+        return true;
+    });
+    tab();
+    row("Advanced Settings")->click();
+    for (SettingsTile* t : tab().navigator()->topPage()->findChildren<SettingsTile*>())
+        if (t->title() == "Calibrate BT Audio Latency") t->click();
+    auto* page = qobject_cast<Calibration*>(tab().navigator()->topPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(probed);
+    EXPECT_EQ(page->player(), nullptr);
+    world.clock.advance(Calibration::startDelayMs);
+    EXPECT_TRUE(probed);
+    ASSERT_NE(page->player(), nullptr);
+    EXPECT_EQ(players.last()->playCalls, 1);
 }
 
 TEST_F(CalibrationTest, SaysWhenThereIsNoAudioOutputToHearTheClicks) {

@@ -67,6 +67,15 @@ TEST_F(DeveloperPagesTest, SendsTheControlChangeAndSysExRequestItIsSet) {
     EXPECT_EQ(sx.sliderLabel->text(), "-1");
 }
 
+// The page's bar showed a bare back arrow.
+TEST_F(DeveloperPagesTest, ThePageIsTitledLikeItsRow) {
+    ASSERT_TRUE(openDeveloperPage());
+    bool titled = false;
+    for (QLabel* l : tab().navigator()->findChildren<QLabel*>())
+        titled |= l->isVisible() && l->text() == QStringLiteral("MIDI Commands Utility");
+    EXPECT_TRUE(titled);
+}
+
 TEST_F(DeveloperPagesTest, TheSwitchRowSetsTheValueTo127OrZeroAndShowsAnyOtherAsOn) {
     DeveloperPage page;
     const DeveloperPage::Controls& cc = page.ccControls();

@@ -207,6 +207,20 @@ TEST(DrumsTab, TapTempoSetsTheTappedTempo) {
     EXPECT_EQ(rig.device().drumsTempo(), 100.0);
 }
 
+// The drum settings message of the Rodu Vod kind carries whole BPM: a tapped 95.5 showed
+// as 95.5 while the amplifier played 96.
+TEST(DrumsTab, ATappedTempoShowsWhatTheAmplifierIsSent) {
+    DrumsRig rig(kPlugPro);
+    QPushButton* tap = rig.editor->tapButtons()->tapButton();
+    tap->click();
+    rig.world.clock.advance(628);  // 95.54 BPM
+    tap->click();
+    rig.settle();
+    EXPECT_EQ(rig.device().drumsTempo(), 96.0);
+    EXPECT_EQ(rig.editor->tempoSlider()->valueText(), QStringLiteral("96.0 BPM"));
+    EXPECT_EQ(rig.amp->settings().drumTempo, 96);
+}
+
 TEST(DrumsTab, AStyleChoiceResendsTheTempoAroundIt) {
     DrumsRig rig(kPlugAir);
     ASSERT_EQ(rig.device().drumsTempo(), 120.0);
@@ -345,12 +359,81 @@ TEST(DrumsTab, TheTrainerRingIsAnimatedOnlyWhileTheTrainerRunsAndIsShown) {
     EXPECT_FALSE(sheet->ringAnimating());
 }
 
+// The panel follows the drums; a stop by the link drop left the drums flag on, and the
+// panel started the trainer again with no amplifier.
+TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    rig.world.ble->dropLink(rig.amp->config().deviceId);
+    rig.settle();
+    const double tempo = rig.device().drumsTempo();
+    rig.world.clock.advance(10000);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.device().drumsTempo(), tempo);
+    EXPECT_EQ(rig.editor->trainerSheet()->tempoText(), QString());
+}
+
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {
     DrumsRig air(kPlugAir, {1200, 800});
     EXPECT_EQ(air.editor->shownMode(), DrumEditor::Mode::trainer);
     EXPECT_NE(air.editor->trainerSheet(), nullptr);
     EXPECT_EQ(air.editor->eqButton(), nullptr);
     EXPECT_TRUE(air.editor->toneSliders().isEmpty());
+}
+
+// The cards sit 8 in from the edges in portrait and 6 in landscape, where the left card
+// keeps its rows 6 apart instead of spreading them over its height.
+TEST(DrumsTab, TheCardsKeepTheirOuterMargins) {
+    auto cardRect = [](DrumEditor* editor, QWidget* inside) {
+        QWidget* w = inside;
+        while (w && w->objectName() != QStringLiteral("DrumCard")) w = w->parentWidget();
+        return w ? QRect(w->mapTo(editor, QPoint()), w->size()) : QRect();
+    };
+    {
+        DrumsRig rig(kPlugAir, {500, 900});
+        rig.settle();
+        const QRect top = cardRect(rig.editor, rig.editor->levelSlider());
+        EXPECT_EQ(top.left(), DrumEditor::cardMarginPortrait);
+        EXPECT_EQ(top.top(), DrumEditor::cardMarginPortrait);
+        EXPECT_EQ(rig.editor->width() - top.right() - 1, DrumEditor::cardMarginPortrait);
+    }
+    {
+        DrumsRig rig(kPlugAir, {1200, 800});
+        rig.settle();
+        const QRect left = cardRect(rig.editor, rig.editor->levelSlider());
+        const QRect right = cardRect(rig.editor, rig.editor->trainerSheet());
+        EXPECT_EQ(left.topLeft(), QPoint(6, 6));
+        EXPECT_EQ(right.left() - left.right() - 1, 6);
+        EXPECT_EQ(rig.editor->width() - right.right() - 1, 6);
+        const QRect style(rig.editor->stylePicker()->mapTo(rig.editor, QPoint()),
+                          rig.editor->stylePicker()->size());
+        const QRect level(rig.editor->levelSlider()->mapTo(rig.editor, QPoint()),
+                          rig.editor->levelSlider()->size());
+        EXPECT_EQ(level.top() - style.bottom() - 1, 6);
+    }
+}
+
+TEST(Looper, TheButtonInsetShrinksToFitTheRow) {
+    const struct {
+        int width, inset;
+    } rows[] = {{400, 20}, {272, 20}, {200, 11}, {112, 0}, {60, 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(LooperControl::buttonInset(row.width), row.inset) << row.width;
+    // A narrow window: the four buttons fit the row instead of spilling past it.
+    DrumsRig rig(kSpace, {230, 700});
+    rig.editor->modeControl()->button(2)->click();  // Looper
+    rig.settle();
+    LooperControl* looper = rig.editor->looperControl();
+    ASSERT_NE(looper, nullptr);
+    EXPECT_EQ(looper->recordButton()->inset(), LooperControl::buttonInset(looper->width() - 24));
+    EXPECT_LT(looper->recordButton()->inset(), 20);
+    EXPECT_LE(looper->undoButton()->mapTo(looper, QPoint()).x() + looper->undoButton()->width(),
+              looper->width());
 }
 
 TEST(DrumsTab, ToneModelsShowToneSlidersThatSend) {

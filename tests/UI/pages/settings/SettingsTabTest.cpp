@@ -31,6 +31,10 @@ TEST_F(SettingsTest, TheSeventhTapOnAppVersionRevealsTheDeveloperRowsForTheRun) 
 
     row("App Version")->click();
     EXPECT_TRUE(Settings::developerMode());
+    // Only the Lite protocol has test data; elsewhere the button would do nothing.
+    EXPECT_FALSE(button("Fill test data")) << "the Vorove Dadu/Air has no test data";
+    world.control().setDeviceIndex(5);  // Voveri Dedu ZU
+    tab().rebuild();
     ASSERT_TRUE(button("Fill test data"));
     const QStringList titles = rowTitles();
     EXPECT_EQ(titles.mid(titles.indexOf("App Version") + 1), developerRows);
@@ -73,6 +77,15 @@ TEST_F(SettingsTest, KeepScreenOnAndMatchingCabinetsAreStoredAtOnce) {
     row("Keep Screen On")->click();
     EXPECT_EQ(keepAwake.calls, std::vector<bool>{true});
     EXPECT_TRUE(row("Keep Screen On")->isChecked()) << "the rebuilt row shows the stored value";
+    // The desktop refuses: the switch shows off and says why, the wish stays stored.
+    keepAwake.refuse(QStringLiteral("no screen saver service"));
+    widget_events::flushDeletes();
+    EXPECT_FALSE(row("Keep Screen On")->isChecked());
+    EXPECT_TRUE(row("Keep Screen On")->subtitle().contains(QStringLiteral("no screen saver")));
+    EXPECT_EQ(prefsFile(world).value("screenAlwaysOn", Json()), Json(true));
+    keepAwake.refuse(QString());
+    widget_events::flushDeletes();
+    EXPECT_TRUE(row("Keep Screen On")->isChecked());
 
     EXPECT_TRUE(row("Set matching cabinets automatically")->isChecked()) << "default 1";
     row("Set matching cabinets automatically")->click();

@@ -282,6 +282,34 @@ TEST(ModeControlRegular, PressingReportsTheIndexAndTheOwnerMovesTheSelection) {
     EXPECT_EQ(control.selectedButton(), 1);
 }
 
+// A locked row on the drum cards' grey drew its chosen button in that same grey, so the
+// outlined other button looked chosen.
+TEST(ModeControlRegular, ALockedRowStillShowsWhichButtonIsChosen) {
+    QWidget card;
+    card.setStyleSheet(QStringLiteral("background: #424242;"));
+    auto* control = new ModeControlRegular(&card);
+    control->setOptions({"Beats", "Seconds"});
+    control->setSelected(0);
+    control->setOnSelected(nullptr);
+    card.resize(300, 60);
+    control->resize(control->sizeHint());
+    card.show();
+    auto brightness = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(QColor(0x42, 0x42, 0x42));
+        w->render(&image);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += qGray(image.pixel(x, y));
+        return sum / (image.width() * image.height());
+    };
+    EXPECT_FALSE(control->button(0)->isEnabled());
+    const double chosen = brightness(control->button(0));
+    const double other = brightness(control->button(1));
+    EXPECT_GT(chosen, other + 10) << chosen << " vs " << other;
+    EXPECT_GT(chosen, 0x42 + 10) << "the chosen button stands out from the card";
+}
+
 TEST(ModeControlRegular, AnIndexOutsideTheOptionsSelectsNothing) {
     ModeControlRegular control;
     control.setOptions({"Normal", "Reamp", "Dry Out"});

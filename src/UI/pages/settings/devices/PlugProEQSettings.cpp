@@ -203,6 +203,7 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
 
     _waiting = new QLabel(QStringLiteral("Reading the group from the amplifier…"), this);
     _waiting->setAlignment(Qt::AlignCenter);
+    _waiting->setWordWrap(true);
     QPalette wp = _waiting->palette();
     wp.setColor(QPalette::WindowText, AppColors::grey);
     _waiting->setPalette(wp);
@@ -243,6 +244,7 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
             [this](DeviceConnectionState state) {
                 if (state != DeviceConnectionState::disconnected || !_awaitingReply) return;
                 ++_requestToken;
+                _replyTimer.cancel();
                 _awaitingReply = false;
                 refresh();
             });
@@ -251,21 +253,51 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
     requestGroup();
 }
 
-void TenBandEQPage::requestGroup() {
+void TenBandEQPage::requestGroup(int attempt) {
     const quint64 token = ++_requestToken;
     _awaitingReply = true;
+    _replyLost = false;
+    _replyTimer.cancel();
     QPointer<TenBandEQPage> self(this);
     sendRequest(storedGroup(), [self, token](const std::vector<int>& bytes) {
         if (self) self->onReply(token, bytes);
     });
     // Not sent (no amplifier): there is nothing to wait for.
     if (token == _requestToken && !requestPending()) _awaitingReply = false;
+    // A reply lost on the way would keep the bands greyed for good.
+    if (_awaitingReply && token == _requestToken) {
+        _replyTimer = Scheduler::instance().singleShot(replyTimeoutMs, [self, token, attempt] {
+            if (self) self->onReplyTimeout(token, attempt);
+        });
+    }
     refresh();
+}
+
+void TenBandEQPage::onReplyTimeout(quint64 token, int attempt) {
+    if (token != _requestToken || !_awaitingReply) return;
+    if (attempt < replyAttempts) {
+        requestGroup(attempt + 1);
+        return;
+    }
+    ++_requestToken;
+    _awaitingReply = false;
+    _replyLost = true;
+    refresh();
+}
+
+QString TenBandEQPage::statusText() const {
+    if (_awaitingReply) return QStringLiteral("Reading the group from the amplifier…");
+    if (_replyLost)
+        return QStringLiteral(
+            "The amplifier did not send this group's values: the bands show the values last "
+            "known, which may not be the amplifier's.");
+    return QString();
 }
 
 void TenBandEQPage::onReply(quint64 token, const std::vector<int>& bytes) {
     // A reply to a request a newer one replaced changes nothing.
     if (token != _requestToken || !_awaitingReply) return;
+    _replyTimer.cancel();
     _awaitingReply = false;
     // An empty answer means the request was dropped: the bands stay as they are.
     if (!bytes.empty()) applyReply(bytes);
@@ -295,7 +327,8 @@ void TenBandEQPage::resetCurve() {
 void TenBandEQPage::refresh() {
     if (!_eq) return;
     _group->setGroup(storedGroup());
-    _waiting->setVisible(_awaitingReply);
+    _waiting->setText(statusText());
+    _waiting->setVisible(!_waiting->text().isEmpty());
     _bands->setEnabled(!_awaitingReply);
     _bands->refresh();
     refreshOptions();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "utilities/Scheduler.h"
+
 class NuxMightyPlugPro;
 class NuxMightySpace;
 class Parameter;
@@ -83,7 +85,15 @@ private:
 class TenBandEQPage : public QWidget {
     Q_OBJECT
 public:
+    // How long a group request waits for its reply, and how many are sent before the page
+    // gives up and says so.
+    static constexpr qint64 replyTimeoutMs = 2000;
+    static constexpr int replyAttempts = 2;
+
     bool awaitingReply() const { return _awaitingReply; }
+    // The amplifier answered none of the requests for the shown group.
+    bool replyLost() const { return _replyLost; }
+    QString statusText() const;
     EQGroup* groupPicker() const { return _group; }
     EQBands* bands() const { return _bands; }
     QPushButton* resetButton() const { return _reset; }
@@ -108,7 +118,7 @@ protected:
     virtual void refreshOptions() {}
 
     void refresh();
-    void requestGroup();
+    void requestGroup(int attempt = 1);
     plug_pro::DeviceEQ* eq() const { return _eq; }
     PlugProCommunication* communication() const { return _communication; }
     void resizeEvent(QResizeEvent* event) override;
@@ -116,6 +126,7 @@ protected:
 private:
     void relayout();
     void onReply(quint64 token, const std::vector<int>& bytes);
+    void onReplyTimeout(quint64 token, int attempt);
     void resetCurve();
 
     QString _headerText;
@@ -123,7 +134,9 @@ private:
     plug_pro::DeviceEQ* _eq = nullptr;
     PlugProCommunication* _communication = nullptr;
     bool _awaitingReply = false;
+    bool _replyLost = false;
     quint64 _requestToken = 0;
+    TimerHandle _replyTimer;
     bool _portrait = true;
     bool _laidOut = false;
 

@@ -1,5 +1,6 @@
 #include "UI/pages/settings/devices/PlugProUsbSettings.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,6 +43,12 @@ PlugProUsbSettings::PlugProUsbSettings(QWidget* parent)
         showUnavailable(QStringLiteral("This amplifier keeps no USB audio settings."));
         return;
     }
+    _unknownNote = new QLabel(unknownText(), content());
+    _unknownNote->setWordWrap(true);
+    QPalette notePalette = _unknownNote->palette();
+    notePalette.setColor(QPalette::WindowText, AppColors::grey);
+    _unknownNote->setPalette(notePalette);
+    column()->addWidget(_unknownNote);
     addHeading(QStringLiteral("Route Mode"));
     _routeControl = makeRouteControl(routes());
     connect(_routeControl, &ModeControl::changed, this,
@@ -119,9 +126,16 @@ void PlugProUsbSettings::setLoopback(bool on) {
     refresh();
 }
 
+QString PlugProUsbSettings::unknownText() {
+    return QStringLiteral(
+        "This amplifier does not report its USB settings: the values below are the ones last "
+        "set here, or the defaults, and may not be what the amplifier holds.");
+}
+
 void PlugProUsbSettings::refresh() {
     if (!_usb) return;
     const NuxPlugProConfiguration& r = *_usb.record;
+    _unknownNote->setVisible(!r.usbSettingsRead);
     const RouteModel* route = routeOf(r.usbMode);
     _routeControl->setValue(r.usbMode & routeMask);
     const bool loopbackAllowed = route && route->loopbackAllowed;

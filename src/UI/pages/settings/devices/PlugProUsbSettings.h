@@ -14,6 +14,8 @@ class ThickSlider;
 // "USB Audio Settings" of the models with the Rodu Vod USB interface: route, loopback,
 // dry/wet and the recording and playback levels. It binds to the model current when it
 // opens and shows what that model's record keeps.
+class QLabel;
+
 class PlugProUsbSettings : public SettingsPage {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
     ModeControl* routeControl() const { return _routeControl; }
     SettingsTile* loopbackRow() const { return _loopback; }
     RoutePicture* picture() const { return _picture; }
+    // Shown while the values were never read from the amplifier.
+    QLabel* unknownNote() const { return _unknownNote; }
+    static QString unknownText();
     ThickSlider* dryWetSlider() const { return _dryWet; }
     ThickSlider* recordingSlider() const { return _recording; }
     ThickSlider* playbackSlider() const { return _playback; }
@@ -44,6 +49,7 @@ private:
     ModeControl* _routeControl = nullptr;
     SettingsTile* _loopback = nullptr;
     RoutePicture* _picture = nullptr;
+    QLabel* _unknownNote = nullptr;
     ThickSlider* _dryWet = nullptr;
     ThickSlider* _recording = nullptr;
     ThickSlider* _playback = nullptr;

@@ -167,6 +167,26 @@ TEST_F(DevicePagesTest, LiteMk2UsbPageStoresInItsOwnRecordAndSends) {
     EXPECT_EQ(proConfig().usbPlaybackVolume, 75);
 }
 
+// The Lite MkII never sends its USB settings: the page once showed its defaults as if
+// the amplifier held them.
+TEST_F(DevicePagesTest, UsbPageSaysWhenTheValuesWereNeverReadFromTheAmplifier) {
+    connect(LiteMk2);
+    tab();
+    auto* page = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->unknownNote()->isVisibleTo(page));
+    EXPECT_FALSE(proConfig().usbSettingsRead);
+}
+
+TEST_F(DevicePagesTest, UsbPageReadFromTheAmplifierNeedsNoNote) {
+    connect(RoduVod);
+    tab();
+    auto* page = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(proConfig().usbSettingsRead);
+    EXPECT_FALSE(page->unknownNote()->isVisibleTo(page));
+}
+
 // ---- Rodu Vod microphone page -----------------------------------------------------------------
 
 TEST_F(DevicePagesTest, MicrophoneGateSlidersAreLockedWhileTheGateIsOff) {
@@ -430,12 +450,42 @@ TEST_F(DevicePagesTest, AReplyThatNeverComesStopsWaitingWhenTheAmplifierGoes) {
     tab();
     auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
     ASSERT_TRUE(page);
-    world.clock.advance(5000);
+    world.clock.advance(1000);
     EXPECT_TRUE(page->awaitingReply());
     BLEMidiHandler::instance().disconnectDevice();
     world.clock.advance(100);
     EXPECT_FALSE(page->awaitingReply());
     EXPECT_EQ(proConfig().bluetoothEQ.parameters()[4]->value(), before);
+    world.clock.advance(10000);
+    EXPECT_FALSE(page->replyLost()) << "a request the amplifier could not answer is no loss";
+}
+
+// The bands once stayed greyed for good when a group's reply was lost on the way.
+TEST_F(DevicePagesTest, AReplyThatNeverComesIsAskedForAgainThenThePageSaysSo) {
+    SimulatedAmp& amp = connect(RoduVod);
+    amp.misbehave({SimulatedAmp::Misbehaviour::What::Missing,
+                   [](const QByteArray& p) { return SimulatedAmp::isProCommand(p, 27); }, -1});
+    const double before = proConfig().bluetoothEQ.parameters()[4]->value();
+    tab();
+    auto* page = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(sentSysEx(27).size(), 1u);
+    world.clock.advance(TenBandEQPage::replyTimeoutMs);
+    EXPECT_EQ(sentSysEx(27).size(), 2u) << "asked once more";
+    EXPECT_TRUE(page->awaitingReply());
+    world.clock.advance(TenBandEQPage::replyTimeoutMs);
+    EXPECT_FALSE(page->awaitingReply());
+    EXPECT_TRUE(page->replyLost());
+    EXPECT_TRUE(page->bands()->isEnabled());
+    EXPECT_TRUE(page->statusText().contains(QStringLiteral("did not send")));
+    EXPECT_EQ(proConfig().bluetoothEQ.parameters()[4]->value(), before);
+    world.clock.advance(10 * TenBandEQPage::replyTimeoutMs);
+    EXPECT_EQ(sentSysEx(27).size(), 2u) << "then no more";
+    // Another group is asked for afresh, and its reply clears the message.
+    amp.clearMisbehaviour();
+    page->groupPicker()->comboBox()->setCurrentIndex(1);
+    Q_EMIT page->groupPicker()->comboBox()->activated(1);
+    EXPECT_FALSE(page->replyLost());
 }
 
 // A device page open when the link drops says so and takes no more changes; once the
