@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/MappedFile.h"
+#include "support/DataFiles.h"
+
+namespace {
+
+constexpr qsizetype kBytes = 1024 * 1024;
+
+}  // namespace
+
+TEST(MappedFile, AFileCutShortWhileHeldStaysWholeWhenTheSystemRefusesTheGuard) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("presets.json");
+    writeFileBytes(path, QByteArray(kBytes, 'x'));
+    // Another program holds the file open for writing: the system grants no read lease.
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    MappedFile file(path, MappedFile::Guard::againstWriters);
+    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    EXPECT_TRUE(file.stable());
+    ASSERT_TRUE(other.resize(0));
+    // Mapped, every page past the cut would fault (SIGBUS) here.
+    EXPECT_EQ(file.bytes().count('x'), kBytes);
+}
+
+TEST(MappedFile, WhatIsNoRegularFileIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> plant;
+    } rows[] = {
+        // A pipe would wait for a writer, a device would be read without end.
+        {"named pipe",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QStringLiteral("presets-%1.json").arg(n++));
+        ASSERT_TRUE(r.plant(path));
+        MappedFile file(path, MappedFile::Guard::againstWriters);
+        EXPECT_FALSE(file.ok());
+        EXPECT_FALSE(file.error().isEmpty());
+        EXPECT_TRUE(file.bytes().isEmpty());
+    }
+}
