@@ -372,6 +372,74 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
     return {};
 }
 
+namespace {
+
+// The bytes of path, as they are, under a free "<name>.unreadable-<stamp>[-n]".
+MoveAside keepUnder(const QString& path, const QString& stamp) {
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    MoveAside out;
+    for (int i = 0; i < 100; ++i) {
+        const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
+        if (present(target)) continue;
+        if (::link(nativePath(path).constData(), nativePath(target).constData()) == 0) {
+            out.target = target;
+            return out;
+        }
+        const int error = errno;
+        if (error == EEXIST) continue;
+        // No second links here (some file systems have none): a copy, which needs room.
+        if (QFile::copy(path, target)) {
+            out.target = target;
+            return out;
+        }
+        QFile::remove(target);
+        out.failure =
+            QFile(path).exists() ? QStringLiteral("a copy could not be made") : systemReason(error);
+        break;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString FileRewriter::keepOriginal(const QString& path, const QString& reason,
+                                   const QString& leftOut, const QString& companion) {
+    if (!present(path)) return {};
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const MoveAside kept = keepUnder(path, stamp);
+    const bool withCompanion = !companion.isEmpty() && present(companion);
+    if (kept.target.isEmpty()) {
+        hold(path);
+        if (withCompanion) hold(companion);
+        debugPrint(QStringLiteral("%1 was read in part (%2) and could not be kept as it was (%3); "
+                                  "it is not written during this run and changes stay in memory")
+                       .arg(path, reason, kept.failure));
+        UserNotices::instance().post(
+            QStringLiteral("%1 The file could not be kept as it was, so it will not be saved "
+                           "over. Changes made now are not saved.")
+                .arg(leftOut),
+            UserNotices::Kind::Error);
+        return {};
+    }
+    debugPrint(QStringLiteral("%1 was read in part (%2); the file as it was is kept as %3")
+                   .arg(path, reason, kept.target));
+    QString notice =
+        QStringLiteral("%1 The file as it was is kept as %2").arg(leftOut, shownName(kept.target));
+    if (withCompanion) {
+        const MoveAside also = keepUnder(companion, stamp);
+        if (!also.target.isEmpty()) {
+            notice += QStringLiteral(", together with %1").arg(shownName(also.target));
+        } else {
+            hold(companion);
+            notice += QStringLiteral(". %1 is not saved over during this run")
+                          .arg(QFileInfo(companion).fileName());
+        }
+    }
+    UserNotices::instance().post(notice + QLatin1Char('.'), UserNotices::Kind::Warning);
+    return kept.target;
+}
+
 bool FileRewriter::isHeld(const QString& path) {
     std::lock_guard<std::mutex> lock(heldFiles().mutex);
     return heldFiles().paths.contains(path);
