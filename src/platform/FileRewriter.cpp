@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -291,19 +292,17 @@ bool present(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// Renames path, in its own folder, to the first free "<name>.unreadable-<stamp>[-n]".
-MoveAside moveAside(const QString& path, const QString& stamp) {
+// Puts path's bytes, in its own folder, under the first free
+// "<name>.unreadable-<stamp>[-n]" through place (which returns the system's reason for a
+// failure, and never replaces a file).
+MoveAside underFreeName(const QString& path, const QString& stamp,
+                        const std::function<QString(const QString&, const QString&)>& place) {
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    FileRewriter::Renamer renamer;
-    {
-        std::lock_guard<std::mutex> lock(heldFiles().mutex);
-        renamer = heldFiles().renamer;
-    }
     MoveAside out;
     for (int i = 0; i < 100; ++i) {
         const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
         if (present(target)) continue;
-        out.failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
+        out.failure = place(path, target);
         if (out.failure.isEmpty()) {
             out.target = target;
             return out;
@@ -312,6 +311,16 @@ MoveAside moveAside(const QString& path, const QString& stamp) {
         if (out.failure != systemReason(EEXIST)) break;
     }
     return out;
+}
+
+// Renames path aside.
+MoveAside moveAside(const QString& path, const QString& stamp) {
+    FileRewriter::Renamer renamer;
+    {
+        std::lock_guard<std::mutex> lock(heldFiles().mutex);
+        renamer = heldFiles().renamer;
+    }
+    return underFreeName(path, stamp, renamer ? renamer : renameWithoutReplacing);
 }
 
 void hold(const QString& path) {
@@ -374,30 +383,18 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
 
 namespace {
 
-// The bytes of path, as they are, under a free "<name>.unreadable-<stamp>[-n]".
+// Keeps path's bytes as they are, beside it: a second link to them where the file
+// system allows it (no room needed), else a copy.
 MoveAside keepUnder(const QString& path, const QString& stamp) {
-    const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    MoveAside out;
-    for (int i = 0; i < 100; ++i) {
-        const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
-        if (present(target)) continue;
-        if (::link(nativePath(path).constData(), nativePath(target).constData()) == 0) {
-            out.target = target;
-            return out;
-        }
+    return underFreeName(path, stamp, [](const QString& from, const QString& to) {
+        if (::link(nativePath(from).constData(), nativePath(to).constData()) == 0) return QString();
         const int error = errno;
-        if (error == EEXIST) continue;
+        if (error == EEXIST) return systemReason(error);
         // No second links here (some file systems have none): a copy, which needs room.
-        if (QFile::copy(path, target)) {
-            out.target = target;
-            return out;
-        }
-        QFile::remove(target);
-        out.failure =
-            QFile(path).exists() ? QStringLiteral("a copy could not be made") : systemReason(error);
-        break;
-    }
-    return out;
+        if (QFile::copy(from, to)) return QString();
+        QFile::remove(to);
+        return QStringLiteral("no copy could be made (%1)").arg(systemReason(error));
+    });
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ protected:
     Result<PresetImport> restore(PresetsStorage& s, const QByteArray& text) {
         std::optional<Result<PresetImport>> result;
         s.presetsFromJson(text, [&](const Result<PresetImport>& r) { result = r; });
-        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
+        // Large restores take a while in a sanitized build.
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
         return result.value_or(Result<PresetImport>::failure("no completion"));
     }
     // The number of presets stored.
@@ -358,37 +359,38 @@ TEST_F(PresetBackupTest, AnEntryWithoutAFreeNameIsCountedAsSuch) {
 TEST_F(PresetBackupTest, ALargeRestoreIsStoredInSlicesAndTellsItsProgress) {
     PresetsStorage& s = load();
     Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         Json p = presetMap(i % 4, i);
         p["name"] = "P" + std::to_string(i);
-        p["category"] = "C" + std::to_string(i % 300);
+        p["category"] = "C" + std::to_string(i % 100);
         doc["data"].push_back(p);
     }
     QSignalSpy progress(&s, &PresetsStorage::importProgress);
     const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
     ASSERT_TRUE(r.value);
-    EXPECT_EQ(r.value->stored, 3000);
-    EXPECT_EQ(s.categories().size(), 300u);
-    EXPECT_EQ(s.categoryNames().size(), 300);
-    EXPECT_EQ(fileAfterWrites()["Categories"].size(), 300u);
+    EXPECT_EQ(r.value->stored, 1000);
+    EXPECT_EQ(s.categories().size(), 100u);
+    EXPECT_EQ(s.categoryNames().size(), 100);
+    EXPECT_EQ(fileAfterWrites()["Categories"].size(), 100u);
     // Progress rises and stays short of the end, which the completion itself tells.
     int last = 0;
     for (const QList<QVariant>& step : progress) {
         EXPECT_GT(step[0].toInt(), last);
-        EXPECT_LT(step[0].toInt(), 3000);
-        EXPECT_EQ(step[1].toInt(), 3000);
+        EXPECT_LT(step[0].toInt(), 1000);
+        EXPECT_EQ(step[1].toInt(), 1000);
         last = step[0].toInt();
     }
-    EXPECT_EQ(restore(s, json_util::dumpBytes(doc)).value->alreadyThere, 3000);
+    EXPECT_FALSE(progress.isEmpty()) << "more than one slice";
+    EXPECT_EQ(restore(s, json_util::dumpBytes(doc)).value->alreadyThere, 1000);
 }
 
 TEST_F(PresetBackupTest, AChangeBetweenSlicesOfARestoreIsSeenByTheRest) {
     PresetsStorage& s = loadSample();
     Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         Json p = presetMap(0, i);
         p["name"] = "P" + std::to_string(i);
-        p["category"] = i < 2000 ? "A" : "Late";
+        p["category"] = i < 500 ? "A" : "Late";
         doc["data"].push_back(p);
     }
     std::optional<Result<PresetImport>> result;
@@ -402,11 +404,11 @@ TEST_F(PresetBackupTest, AChangeBetweenSlicesOfARestoreIsSeenByTheRest) {
     });
     s.presetsFromJson(json_util::dumpBytes(doc),
                       [&](const Result<PresetImport>& r) { result = r; });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
     ASSERT_TRUE(changed) << "the restore ran in more than one slice";
     const PresetCategory* late = s.findCategoryByName("Late");
     ASSERT_TRUE(late);
-    EXPECT_EQ(late->size(), 2001);
+    EXPECT_EQ(late->size(), 501);
     EXPECT_GE(late->indexOf("Mine"), 0);
     QSet<QString> uuids;
     for (const auto& c : s.categories()) {

@@ -165,21 +165,13 @@ TEST_F(PresetsStorageTest, AThousandPresetsWithOneNamelessLoadTheOther999) {
 }
 
 TEST_F(PresetsStorageTest, APipeOrADeviceInTheFilesPlaceIsSetAsideWithoutBlocking) {
-    struct Row {
-        const char* name;
-        std::function<bool(const QString&)> plant;
-    } rows[] = {
-        {"named pipe",
-         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
-        {"link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
+    for (const NotAFile kind : {NotAFile::pipe, NotAFile::deviceLink}) {
+        SCOPED_TRACE(describe(kind));
         PresetsStorage::resetForTests();
         QFile::remove(libraryPath());
         for (const QString& f : setAsideEntries(dir.path(), "presets.json"))
             QFile::remove(dir.file(f));
-        ASSERT_TRUE(r.plant(libraryPath()));
+        ASSERT_TRUE(plant(libraryPath(), kind));
         UserNotices::instance().take();
         PresetsStorage& s = PresetsStorage::instance();
         bool done = false;
