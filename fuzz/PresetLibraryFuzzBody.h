@@ -26,6 +26,8 @@ inline bool sameDecodedLibrary(const DecodedLibrary& a, const DecodedLibrary& b,
     if (a.oldFormat != b.oldFormat) return differ("oldFormat");
     if (a.version != b.version) return differ("version");
     if (a.repairedUuids != b.repairedUuids) return differ("repairedUuids");
+    if (a.presetsLeftOut != b.presetsLeftOut) return differ("presetsLeftOut");
+    if (a.categoriesLeftOut != b.categoriesLeftOut) return differ("categoriesLeftOut");
     if (a.categories.size() != b.categories.size()) return differ("number of categories");
     for (size_t c = 0; c < a.categories.size(); ++c) {
         const PresetCategory& ca = *a.categories[c];

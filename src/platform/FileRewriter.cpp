@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -355,19 +356,17 @@ bool present(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// Renames path, in its own folder, to the first free "<name>.unreadable-<stamp>[-n]".
-MoveAside moveAside(const QString& path, const QString& stamp) {
+// Puts path's bytes, in its own folder, under the first free
+// "<name>.unreadable-<stamp>[-n]" through place (which returns the system's reason for a
+// failure, and never replaces a file).
+MoveAside underFreeName(const QString& path, const QString& stamp,
+                        const std::function<QString(const QString&, const QString&)>& place) {
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    FileRewriter::Renamer renamer;
-    {
-        std::lock_guard<std::mutex> lock(heldFiles().mutex);
-        renamer = heldFiles().renamer;
-    }
     MoveAside out;
     for (int i = 0; i < 100; ++i) {
         const QString target = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
         if (present(target)) continue;
-        out.failure = renamer ? renamer(path, target) : renameWithoutReplacing(path, target);
+        out.failure = place(path, target);
         if (out.failure.isEmpty()) {
             out.target = target;
             return out;
@@ -376,6 +375,16 @@ MoveAside moveAside(const QString& path, const QString& stamp) {
         if (out.failure != systemReason(EEXIST)) break;
     }
     return out;
+}
+
+// Renames path aside.
+MoveAside moveAside(const QString& path, const QString& stamp) {
+    FileRewriter::Renamer renamer;
+    {
+        std::lock_guard<std::mutex> lock(heldFiles().mutex);
+        renamer = heldFiles().renamer;
+    }
+    return underFreeName(path, stamp, renamer ? renamer : renameWithoutReplacing);
 }
 
 void hold(const QString& path) {
@@ -434,6 +443,62 @@ QString FileRewriter::setAside(const QString& path, const QString& reason,
             .arg(whatWasLost),
         UserNotices::Kind::Error);
     return {};
+}
+
+namespace {
+
+// Keeps path's bytes as they are, beside it: a second link to them where the file
+// system allows it (no room needed), else a copy.
+MoveAside keepUnder(const QString& path, const QString& stamp) {
+    return underFreeName(path, stamp, [](const QString& from, const QString& to) {
+        if (::link(nativePath(from).constData(), nativePath(to).constData()) == 0) return QString();
+        const int error = errno;
+        if (error == EEXIST) return systemReason(error);
+        // No second links here (some file systems have none): a copy, which needs room.
+        if (QFile::copy(from, to)) return QString();
+        QFile::remove(to);
+        return QStringLiteral("no copy could be made (%1)").arg(systemReason(error));
+    });
+}
+
+}  // namespace
+
+QString FileRewriter::keepOriginal(const QString& path, const QString& reason,
+                                   const QString& leftOut, const QString& companion) {
+    if (!present(path)) return {};
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const MoveAside kept = keepUnder(path, stamp);
+    const bool withCompanion = !companion.isEmpty() && present(companion);
+    if (kept.target.isEmpty()) {
+        hold(path);
+        if (withCompanion) hold(companion);
+        debugPrint(QStringLiteral("%1 was read in part (%2) and could not be kept as it was (%3); "
+                                  "it is not written during this run and changes stay in memory")
+                       .arg(path, reason, kept.failure));
+        UserNotices::instance().post(
+            QStringLiteral("%1 The file could not be kept as it was, so it will not be saved "
+                           "over. Changes made now are not saved.")
+                .arg(leftOut),
+            UserNotices::Kind::Error);
+        return {};
+    }
+    debugPrint(QStringLiteral("%1 was read in part (%2); the file as it was is kept as %3")
+                   .arg(path, reason, kept.target));
+    QString notice =
+        QStringLiteral("%1 The file as it was is kept as %2").arg(leftOut, shownName(kept.target));
+    if (withCompanion) {
+        const MoveAside also = keepUnder(companion, stamp);
+        if (!also.target.isEmpty()) {
+            notice += QStringLiteral(", together with %1").arg(shownName(also.target));
+        } else {
+            hold(companion);
+            notice += QStringLiteral(". %1 is not saved over during this run")
+                          .arg(QFileInfo(companion).fileName());
+        }
+    }
+    UserNotices::instance().post(notice + QLatin1Char('.'), UserNotices::Kind::Warning);
+    return kept.target;
 }
 
 bool FileRewriter::isHeld(const QString& path) {

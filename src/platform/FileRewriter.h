@@ -102,6 +102,16 @@ public:
     // notice, so the two can be put back together.
     static QString setAside(const QString& path, const QString& reason, const QString& whatWasLost,
                             const QString& companion = {});
+    // A file that was read only in part (some entries could not be read and were left
+    // out) stays as it was, under the name setAside would give it, before the first
+    // write drops those entries: a second link to the same bytes where the file system
+    // allows it (no room needed), else a copy. The notice (leftOut: "The preset library:
+    // 2 presets could not be read and were left out.") names the kept file. When it
+    // cannot be kept, the file is held as by setAside: never written during the run.
+    // companion (if any) is kept beside it under the same stamp. Safe on any thread.
+    // Returns the kept file's path, or an empty text.
+    static QString keepOriginal(const QString& path, const QString& reason, const QString& leftOut,
+                                const QString& companion = {});
     // True once setAside has failed to move the file at path.
     static bool isHeld(const QString& path);
 

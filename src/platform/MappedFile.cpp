@@ -6,10 +6,15 @@
 #include <sys/mman.h>
 #define TONEWELL_HAS_MMAP 1
 #endif
-#if defined(__linux__)
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#if defined(__linux__)
+#include <signal.h>
 
 #include <mutex>
 #define TONEWELL_HAS_LEASES 1
@@ -44,66 +49,89 @@ bool installLeaseBreakHandler() {
 }
 
 // A read lease on the open file: the system holds back writers until it is let go.
-int takeReadLease(const QString& path) {
-    if (!installLeaseBreakHandler()) return -1;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+bool takeReadLease(int fd) {
+    return installLeaseBreakHandler() && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
 }
 #endif
+
+QString systemReason(int error) {
+    return QString::fromStdString(std::generic_category().message(error));
+}
 
 }  // namespace
 
 MappedFile::MappedFile(const QString& path, Guard guard) {
-#ifdef TONEWELL_HAS_LEASES
-    // Taken before the file is opened for reading, so no write can slip in between.
-    if (guard == Guard::againstWriters) _leaseFd = takeReadLease(path);
-#else
-    (void)guard;
-#endif
-    QFile file(path);
-    // With a lease, the bytes are read through its own descriptor: the path may name
-    // another file by now.
-    const bool opened = _leaseFd >= 0
-                            ? file.open(_leaseFd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
-                            : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        _error = file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    // Not blocking: a named pipe in the file's place would wait for a writer forever.
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only another program's write lease on a regular file refuses a non-blocking open;
+    // the open then waits for that program, as any reader does.
+    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        _error = systemReason(errno);
         return;
     }
-    const qint64 size = file.size();
+    _fd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        _error = systemReason(errno);
+        return;
+    }
+    // A device (/dev/zero) would be read without end, a pipe or a socket until a writer
+    // lets go: none of them holds a library.
+    if (S_ISDIR(st.st_mode)) {
+        _error = systemReason(EISDIR);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        _error = QStringLiteral("not a regular file");
+        return;
+    }
+#ifdef TONEWELL_HAS_LEASES
+    // Taken before a byte is read, so no write can slip in between.
+    _guarded = guard == Guard::againstWriters && takeReadLease(fd);
+#endif
+    const qint64 size = st.st_size;
 #ifdef TONEWELL_HAS_MMAP
-    if (size > 0 && static_cast<quint64>(size) <= static_cast<quint64>(SIZE_MAX)) {
+    // Unguarded, a mapping is only as good as the file: a program that cuts it short
+    // while it is read makes the read fault (SIGBUS). Such files are read instead.
+    const bool map = guard == Guard::none || _guarded;
+    if (map && size > 0 && static_cast<quint64>(size) <= static_cast<quint64>(SIZE_MAX)) {
         int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
         // Every page is read anyway; mapping them all at once saves a fault per page.
         flags |= MAP_POPULATE;
 #endif
-        void* p = mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, file.handle(), 0);
+        void* p = mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd, 0);
         if (p != MAP_FAILED) {
             _map = p;
             _mapSize = static_cast<size_t>(size);
             _bytes =
                 QByteArray::fromRawData(static_cast<const char*>(p), static_cast<qsizetype>(size));
-            _guarded = _leaseFd >= 0;
             _ok = true;
             return;
         }
     }
 #endif
-    // Empty files, and files the system will not map (some network or virtual file
-    // systems), are read.
-    _bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        _error = file.errorString();
-        _bytes.clear();
-        return;
+    // Empty files, unguarded ones, and files the system will not map (some network or
+    // virtual file systems) are read. The size is only a first guess: the file may be
+    // growing or shrinking under another program.
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(std::max<qint64>(size, 0)) + 4096);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(have * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _error = systemReason(errno);
+            return;
+        }
+        if (n == 0) break;
+        have += n;
     }
+    bytes.resize(have);
+    _bytes = std::move(bytes);
     _ok = true;
 }
 
@@ -113,8 +141,6 @@ MappedFile::~MappedFile() {
     _bytes = QByteArray();
     if (_map) munmap(_map, _mapSize);
 #endif
-#ifdef TONEWELL_HAS_LEASES
     // Closing the last descriptor lets waiting writers go.
-    if (_leaseFd >= 0) ::close(_leaseFd);
-#endif
+    if (_fd >= 0) ::close(_fd);
 }

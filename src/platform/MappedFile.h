@@ -17,7 +17,8 @@ class MappedFile {
 public:
     // againstWriters: while this object lives, a program that opens the file to write it
     // in place (or cuts it short) waits until it is let go, or at most the system's lease
-    // break time (45 s by default), so the bytes stay as they were; see stable().
+    // break time (45 s by default), so the bytes stay as they were. Where the system
+    // refuses that guard, the file is read into memory rather than mapped.
     enum class Guard { none, againstWriters };
 
     explicit MappedFile(const QString& path, Guard guard = Guard::none);
@@ -25,7 +26,8 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // False when the file could not be opened or read; error() then says why.
+    // False when the file could not be opened or read, or is no regular file (a pipe, a
+    // device); error() then says why.
     bool ok() const { return _ok; }
     const QString& error() const { return _error; }
 
@@ -35,7 +37,7 @@ public:
     // True when the bytes stay as they are for as long as this object lives, whatever
     // happens to the file: they were read into memory, or the mapping is guarded (the
     // system may refuse the guard: files of another owner, files some program holds open
-    // for writing, file systems without leases).
+    // for writing, file systems without leases). Always so with Guard::againstWriters.
     bool stable() const { return _ok && (!_map || _guarded); }
 
 private:
@@ -43,7 +45,7 @@ private:
     QString _error;
     void* _map = nullptr;
     size_t _mapSize = 0;
-    int _leaseFd = -1;
+    int _fd = -1;
     bool _guarded = false;
     QByteArray _bytes;
 };

@@ -64,25 +64,38 @@ std::shared_ptr<StoredPreset> takePreset(Json& slot) {
     return StoredPreset::fromMap(std::move(p));
 }
 
+// Notes an entry left out of the library, with the first reason.
+void leaveOut(DecodedLibrary& d, size_t& count, const char* why) {
+    if (count++ == 0 && d.leftOutWhy.isEmpty()) d.leftOutWhy = QLatin1String(why);
+}
+
+bool hasText(const Json& object, const char* key) {
+    const Json* v = json_util::find(object, key);
+    return v && v->is_string();
+}
+
 DecodedLibrary decodeOldFormat(Json& list) {
     DecodedLibrary d;
     d.oldFormat = true;
     d.version = 0;
     UuidRegistry uuids;
-    // Check everything first: a half-converted library must never replace the file.
-    for (const Json& p : list) {
-        if (!p.is_object())
-            return unreadable(QStringLiteral("an old-format entry is not an object"));
-        const Json* cat = json_util::find(p, "category");
-        if (!cat || !cat->is_string())
-            return unreadable(QStringLiteral("an old-format entry has no text \"category\""));
-        const Json* name = json_util::find(p, "name");
-        if (!name || !name->is_string())
-            return unreadable(QStringLiteral("an old-format entry has no text \"name\""));
-    }
     std::vector<std::string> order;
     std::vector<std::vector<std::shared_ptr<StoredPreset>>> groups;
     for (Json& p : list) {
+        // One entry the conversion cannot place costs that entry only; the file as it
+        // was is kept (see DecodedLibrary::leftOut).
+        if (!p.is_object()) {
+            leaveOut(d, d.presetsLeftOut, "an old-format entry is not an object");
+            continue;
+        }
+        if (!hasText(p, "category")) {
+            leaveOut(d, d.presetsLeftOut, "an old-format entry has no text \"category\"");
+            continue;
+        }
+        if (!hasText(p, "name")) {
+            leaveOut(d, d.presetsLeftOut, "an old-format entry has no text \"name\"");
+            continue;
+        }
         if (!p.contains("product_id")) p["product_id"] = kDefaultProductId;
         uuids.claim(p);
         const std::string cat = p["category"].get<std::string>();
@@ -112,29 +125,34 @@ DecodedLibrary decodeObject(Json& doc) {
     auto catsIt = doc.find("Categories");
     if (catsIt == doc.end() || !catsIt->is_array())
         return unreadable(QStringLiteral("no \"Categories\" list"));
-    Json& cats = *catsIt;
-    for (const Json& c : cats) {
-        if (!c.is_object()) return unreadable(QStringLiteral("a category is not an object"));
-        const Json* name = json_util::find(c, "name");
-        if (!name || !name->is_string())
-            return unreadable(QStringLiteral("a category has no text \"name\""));
-        const Json* presets = json_util::find(c, "presets");
-        if (!presets || !presets->is_array())
-            return unreadable(QStringLiteral("a category has no \"presets\" list"));
-        for (const Json& p : *presets) {
-            if (!p.is_object()) return unreadable(QStringLiteral("a preset is not an object"));
-            const Json* pname = json_util::find(p, "name");
-            if (!pname || !pname->is_string())
-                return unreadable(QStringLiteral("a preset has no text \"name\""));
-        }
-    }
     UuidRegistry uuids;
-    for (Json& c : cats) {
-        Json presetsJson = std::move(c["presets"]);
-        c["presets"] = nullptr;
+    for (Json& c : *catsIt) {
+        if (!c.is_object()) {
+            leaveOut(d, d.categoriesLeftOut, "a category is not an object");
+            continue;
+        }
+        if (!hasText(c, "name")) {
+            leaveOut(d, d.categoriesLeftOut, "a category has no text \"name\"");
+            continue;
+        }
+        auto presetsIt = c.find("presets");
+        if (presetsIt == c.end() || !presetsIt->is_array()) {
+            leaveOut(d, d.categoriesLeftOut, "a category has no \"presets\" list");
+            continue;
+        }
+        Json presetsJson = std::move(*presetsIt);
+        *presetsIt = nullptr;
         std::vector<std::shared_ptr<StoredPreset>> presets;
         presets.reserve(presetsJson.size());
         for (Json& p : presetsJson) {
+            if (!p.is_object()) {
+                leaveOut(d, d.presetsLeftOut, "a preset is not an object");
+                continue;
+            }
+            if (!hasText(p, "name")) {
+                leaveOut(d, d.presetsLeftOut, "a preset has no text \"name\"");
+                continue;
+            }
             if (uuids.claim(p)) d.repairedUuids = true;
             presets.push_back(takePreset(p));
         }
@@ -160,6 +178,7 @@ struct ParsedPreset {
     std::string uuid;
     bool uuidIsText = false;
     bool keptAsWritten = false;  // its own bytes are its stored text
+    bool leftOut = false;        // it has no text "name"
 };
 
 struct PresetSlot {
@@ -196,8 +215,8 @@ public:
     void cancel() { _cancelled = true; }
     bool cancelled() const { return _cancelled.load(std::memory_order_relaxed); }
 
-    // A worker's findings that end the work. A preset that is no JSON makes the whole
-    // file none; a preset without a name makes it unusable once its shape is confirmed.
+    // A worker's finding that ends the work: a preset that is no JSON makes the whole
+    // file none.
     void notJson(const PresetSlot& slot, const QString& why) {
         {
             std::lock_guard<std::mutex> lock(_failureMutex);
@@ -212,11 +231,6 @@ public:
         std::lock_guard<std::mutex> lock(_failureMutex);
         return _notJson;
     }
-    void nameless() {
-        _nameless = true;
-        cancel();
-    }
-    bool foundNameless() const { return _nameless.load(); }
     size_t count() const { return _count; }  // on the splitter's thread
 
     PresetSlot& operator[](size_t i) { return _blocks[i / kBlock][i % kBlock]; }
@@ -248,7 +262,6 @@ private:
     size_t _count = 0;
     std::mutex _failureMutex;
     QString _notJson;
-    std::atomic<bool> _nameless{false};
     bool _finished = false;
     std::atomic<size_t> _published{0};
     std::atomic<bool> _cancelled{false};
@@ -642,8 +655,8 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
                 }
                 const Json* name = json_util::find(*map, "name");
                 if (!map->is_object() || !name || !name->is_string()) {
-                    slots.nameless();
-                    return;
+                    slot.parsed.leftOut = true;  // as the whole tree leaves it out
+                    continue;
                 }
                 if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
                     slot.parsed.uuid = u->get<std::string>();
@@ -740,7 +753,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     slots.finish(split);
     if (splitter.broken()) return unusable(splitter.brokenWhy());
     if (const QString why = slots.notJsonWhy(); !why.isEmpty()) return unusable(why);
-    if (!split || (slots.cancelled() && !slots.foundNameless())) return std::nullopt;
+    if (!split || slots.cancelled()) return std::nullopt;
     const size_t presetCount = slots.count();
 
     // The file with each preset replaced by its index: valid exactly when the file is,
@@ -785,8 +798,6 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
 
     workers.workAndJoin();
     if (const QString why = slots.notJsonWhy(); !why.isEmpty()) return unusable(why);
-    // The file has the usual shape, so the whole tree would refuse the same preset.
-    if (slots.foundNameless()) return unusable(QStringLiteral("a preset has no text \"name\""));
     if (slots.cancelled()) return std::nullopt;
 
     DecodedLibrary d;
@@ -801,6 +812,10 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
         presets.reserve(count);
         for (size_t i = 0; i < count; ++i, ++k) {
             ParsedPreset& p = slots[k].parsed;
+            if (p.leftOut) {
+                leaveOut(d, d.presetsLeftOut, "a preset has no text \"name\"");
+                continue;
+            }
             if (!uuids.keeps(p.uuidIsText ? &p.uuid : nullptr)) {
                 // Rare: read the preset again and repair it as the whole-tree decode does.
                 const Span span = slots[k].span;

@@ -19,6 +19,14 @@ struct DecodedLibrary {
     qint64 version = 2;
     // Presets that lacked a uuid, or shared one with an earlier preset, got a fresh one.
     bool repairedUuids = false;
+    // Entries that cannot be part of a library (a preset that is no object or has no text
+    // "name", a category that is no object or lacks a text "name" or a "presets" list)
+    // are left out, every other one is read; leftOutWhy gives the first reason. The file
+    // must then be kept as it was before the library is written.
+    size_t presetsLeftOut = 0;
+    size_t categoriesLeftOut = 0;
+    QString leftOutWhy;
+    bool leftOut() const { return presetsLeftOut + categoriesLeftOut > 0; }
     // Presets whose own bytes became their stored text, read without a tree (they were
     // already in the form the program writes).
     size_t presetsKeptAsWritten = 0;
@@ -28,8 +36,8 @@ struct DecodedLibrary {
 // Reading and writing the preset library file {"Version": 2, "Categories": [...]}.
 class PresetLibraryCodec {
 public:
-    // Decodes a whole file. All or nothing: an element of the wrong kind anywhere makes
-    // the file unreadable rather than half loaded.
+    // Decodes a whole file. A file that is no JSON, or has no "Categories" list, is
+    // unreadable; an entry of the wrong kind is left out and the rest is read.
     //
     // With a holder, which keeps bytes alive and unchanged for as long as it lives, the
     // presets already in the written form hold their texts where they stand in bytes
@@ -46,10 +54,11 @@ public:
     // decodeBySpans to.
     //
     // When what decodeBySpans has read already shows the file unreadable (it is no JSON:
-    // it ends early, a preset's text is invalid, ...; or it has the usual shape with a
-    // nameless preset), it says why in unreadableBecause, and decode() reports that
-    // without the long whole-tree parse, which could only fail as well. The reason
-    // may name another fault of the file than the whole tree would.
+    // it ends early, a preset's text is invalid, ...), it says why in unreadableBecause,
+    // and decode() reports that without the long whole-tree parse, which could only fail
+    // as well. The reason may name another fault of the file than the whole tree would.
+    // It leaves out a preset without a text "name" as the whole tree does; entries of
+    // other wrong kinds send the file to the whole tree.
     static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes,
                                                        QString* unreadableBecause = nullptr,
                                                        std::shared_ptr<const void> holder = {});

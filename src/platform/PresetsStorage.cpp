@@ -2,14 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
@@ -36,6 +40,21 @@ const QString kNameTaken = QStringLiteral("Name already taken!");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
 
+QString counted(size_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// "The preset library: 2 presets could not be read and were left out."
+QString leftOutNotice(const DecodedLibrary& d) {
+    QStringList parts;
+    if (d.presetsLeftOut) parts << counted(d.presetsLeftOut, "preset", "presets");
+    if (d.categoriesLeftOut) parts << counted(d.categoriesLeftOut, "category", "categories");
+    const bool one = d.presetsLeftOut + d.categoriesLeftOut == 1;
+    return QStringLiteral("The preset library: %1 could not be read and %2 left out.")
+        .arg(parts.join(QStringLiteral(" and ")),
+             one ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
 std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     auto d = std::make_shared<DecodedLibrary>();
     // A symlink loop is something to keep, not "no library".
@@ -52,7 +71,10 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
         d->error = file->error();
     else
         *d = PresetLibraryCodec::decode(file->bytes(), file->stable() ? file : nullptr);
-    if (!d->readable) FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
+    if (!d->readable)
+        FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
+    else if (d->leftOut())
+        FileRewriter::keepOriginal(path, d->leftOutWhy, leftOutNotice(*d));
     return d;
 }
 
@@ -170,6 +192,7 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     });
     connect(_rewriter.get(), &FileRewriter::written, this, [this](bool) { Q_EMIT changed(); });
 
+    _index.reset();
     _categories.clear();
     bool rewrite = false;
     if (decoded->readable) {
@@ -185,6 +208,8 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
             debugPrint(QStringLiteral("Presets without a unique uuid were given one"));
             rewrite = true;
         }
+        // The file as it was is kept beside it (or, when it could not be, never written).
+        if (decoded->leftOut()) rewrite = true;
     }
     rebuildCategoryNames();
     _loaded = true;
@@ -326,6 +351,8 @@ void PresetsStorage::rebuildCategoryNames() {
 }
 
 void PresetsStorage::commit(std::function<void(bool ok)> done) {
+    // A change a restore did not make itself may have moved or removed what it indexed.
+    _index.reset();
     rebuildCategoryNames();
     if (!_rewriter) {
         later([this, done = std::move(done)]() {
@@ -441,8 +468,13 @@ PresetsStorage::PresetPtr PresetsStorage::findAdjacentPreset(
 
 std::optional<QString> PresetsStorage::findFreeName(const QString& name,
                                                     const QString& category) const {
-    static const QRegularExpression trailingNumber(QStringLiteral("\\(([0-9]+)\\)$"));
     const PresetCategory* cat = categoryByName(category);
+    return freeNameAmong(name, [cat](const QString& n) { return cat && cat->indexOf(n) >= 0; });
+}
+
+std::optional<QString> PresetsStorage::freeNameAmong(
+    const QString& name, const std::function<bool(const QString&)>& taken) {
+    static const QRegularExpression trailingNumber(QStringLiteral("\\(([0-9]+)\\)$"));
     QString n = name;
     for (int i = 1; i <= kMaxFreeNameTries; ++i) {
         QString candidate;
@@ -457,7 +489,7 @@ std::optional<QString> PresetsStorage::findFreeName(const QString& name,
         } else {
             candidate = n + QStringLiteral(" (%1)").arg(i);
         }
-        if (!cat || cat->indexOf(candidate) < 0) return candidate;
+        if (!taken(candidate)) return candidate;
     }
     return std::nullopt;
 }
@@ -726,10 +758,12 @@ namespace {
 bool valuesEqual(const Json& a, const Json& b);
 
 // Every key of e, except "uuid" and "inactiveEffects", is in x with a matching value;
-// keys only x has and the key order do not matter.
-bool equivalent(const Json& e, const Json& x) {
+// keys only x has and the key order do not matter. With skipName the top level's "name"
+// is not compared either (x is a numbered copy of e's name).
+bool equivalent(const Json& e, const Json& x, bool skipName = false) {
     for (const auto& [key, value] : e.items()) {
         if (key == "uuid" || key == "inactiveEffects") continue;
+        if (skipName && key == "name") continue;
         auto it = x.find(key);
         if (it == x.end()) return false;
         if (value.is_object() && it->is_object()) {
@@ -802,83 +836,257 @@ std::optional<QString> PresetsStorage::presetsToJson(const QString& category) co
     return backupText("preset-multiple", std::move(data));
 }
 
-void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<int> done) {
-    auto fail = [this, done](const QString& error) {
-        later([done, error]() {
-            if (done) done(Result<int>::failure(error));
-        });
+// ---- restoring a backup ----
+
+// What a restore looks up for every entry, so that each costs about the same however
+// large the library: the categories by name, every uuid, and per category its names and
+// its families of numbered names ("Clean", "Clean (1)", "Clean (2)" ...). Built when a
+// restore needs it; any change the restore does not make itself drops it.
+struct PresetsStorage::LookupIndex {
+    struct Category {
+        QSet<QString> names;
+        QHash<QString, std::vector<const StoredPreset*>> families;
     };
-    if (text.size() > kMaxBackupBytes) return fail(kWrongFile);
+    QHash<QString, PresetCategory*> categories;  // the first of each name, as every lookup
+    QSet<QString> uuids;
+    std::unordered_map<const PresetCategory*, Category> perCategory;
+
+    explicit LookupIndex(const std::vector<std::unique_ptr<PresetCategory>>& all) {
+        categories.reserve(static_cast<qsizetype>(all.size()));
+        for (const auto& c : all) {
+            if (!categories.contains(c->name())) categories.insert(c->name(), c.get());
+            for (const auto& p : c->presets()) uuids.insert(p->uuid());
+        }
+    }
+    Category& of(const PresetCategory* c) {
+        auto it = perCategory.find(c);
+        if (it != perCategory.end()) return it->second;
+        Category& made = perCategory[c];
+        made.names.reserve(c->size());
+        for (const auto& p : c->presets()) add(made, *p);
+        return made;
+    }
+    static void add(Category& c, const StoredPreset& p) {
+        c.names.insert(p.name());
+        c.families[familyOf(p.name())].push_back(&p);
+    }
+    // The name without a trailing "(N)" (and the space before it): the numbered copies
+    // of a name share it.
+    static QString familyOf(const QString& name) {
+        qsizetype i = name.size();
+        if (i < 3 || name[i - 1] != QLatin1Char(')')) return name;
+        --i;
+        const qsizetype digitsEnd = i;
+        while (i > 0 && name[i - 1].isDigit()) --i;
+        if (i == digitsEnd || i == 0 || name[i - 1] != QLatin1Char('(')) return name;
+        --i;
+        if (i > 0 && name[i - 1] == QLatin1Char(' ')) --i;
+        return name.left(i);
+    }
+};
+
+// One restore under way: its entries, checked and decoded off the event loop, stored a
+// slice at a time so the window keeps answering.
+struct PresetsStorage::Import {
+    QByteArray text;
+    ResultCallback<PresetImport> done;
+    std::vector<Json> entries;
+    size_t next = 0;
+    PresetImport summary;
+};
+
+namespace {
+
+// Longest a slice of a restore holds the event loop.
+constexpr qint64 kImportSliceMs = 8;
+
+// The entries of a backup text, or why it is refused; an unknown "type" gives none.
+struct DecodedBackup {
+    QString error;
+    bool unknownType = false;
+    std::vector<Json> entries;
+};
+
+DecodedBackup decodeBackup(const QByteArray& text) {
+    DecodedBackup out;
     QString why;
     std::optional<Json> doc = json_util::parse(text, &why);
     if (!doc) {
         debugPrint(QStringLiteral("Preset import: %1").arg(why));
-        return fail(kWrongFile);
+        out.error = kWrongFile;
+        return out;
     }
-    if (!doc->is_object()) return fail(kInvalidData);
+    if (!doc->is_object()) {
+        out.error = kInvalidData;
+        return out;
+    }
     const Json* type = json_util::find(*doc, "type");
-    if (!type) return fail(kWrongFile);
-
+    if (!type) {
+        out.error = kWrongFile;
+        return out;
+    }
     // Check the whole file before storing anything, so a bad entry stores nothing. An
     // entry nested too deep for the library would cost the user the whole library at the
     // next start.
     auto acceptable = [](const Json& e) {
         if (!isEntry(e)) return false;
-        if (fitsInLibrary(e)) return true;
+        if (PresetsStorage::fitsInLibrary(e)) return true;
         debugPrint(QStringLiteral("Preset import: a preset nests deeper than %1 levels")
-                       .arg(kMaxPresetNesting));
+                       .arg(PresetsStorage::kMaxPresetNesting));
         return false;
     };
-    std::vector<Json> entries;
     const Json* data = json_util::find(*doc, "data");
     if (*type == "preset-single") {
-        if (!data || !acceptable(*data)) return fail(kInvalidData);
-        entries.push_back(std::move((*doc)["data"]));
-    } else if (*type == "preset-multiple") {
-        if (!data || !data->is_array()) return fail(kInvalidData);
-        for (const Json& e : *data)
-            if (!acceptable(e)) return fail(kInvalidData);
-        for (Json& e : (*doc)["data"]) entries.push_back(std::move(e));
-    } else {
-        later([done]() {
-            if (done) done(Result<int>::success(0));
-        });
-        return;
-    }
-
-    int stored = 0;
-    for (Json& e : entries) {
-        // A backup's names are cut as typed ones are (savePreset would cut them anyway; the
-        // lookups below must see the same name).
-        const QString category = cutName(QString::fromStdString(e["category"].get<std::string>()));
-        QString name = cutName(QString::fromStdString(e["name"].get<std::string>()));
-        const PresetPtr existing = findPreset(name, category);
-        fixPresetCompatibility(e);
-        e.erase("category");
-        if (existing) {
-            if (equivalent(e, existing->map())) continue;
-            const std::optional<QString> freeName = findFreeName(name, category);
-            if (!freeName) continue;
-            name = *freeName;
+        if (!data || !acceptable(*data)) {
+            out.error = kInvalidData;
+            return out;
         }
-        e["new"] = true;
-        savePreset(std::move(e), name, category);
-        ++stored;
+        out.entries.push_back(std::move((*doc)["data"]));
+    } else if (*type == "preset-multiple") {
+        if (!data || !data->is_array()) {
+            out.error = kInvalidData;
+            return out;
+        }
+        for (const Json& e : *data) {
+            if (!acceptable(e)) {
+                out.error = kInvalidData;
+                return out;
+            }
+        }
+        out.entries.reserve(data->size());
+        for (Json& e : (*doc)["data"]) out.entries.push_back(std::move(e));
+    } else {
+        out.unknownType = true;
     }
-    if (stored == 0) {
+    return out;
+}
+
+}  // namespace
+
+void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done) {
+    if (text.size() > kMaxBackupBytes) {
         later([done]() {
-            if (done) done(Result<int>::success(0));
+            if (done) done(Result<PresetImport>::failure(kWrongFile));
         });
         return;
     }
-    // savePreset has started the write; the import completes when it has finished.
-    if (!_rewriter) {
-        later([done, stored]() {
-            if (done) done(Result<int>::success(stored));
-        });
-        return;
-    }
-    _rewriter->scheduleWrite([done, stored](bool ok) {
-        if (done) done(ok ? Result<int>::success(stored) : Result<int>::failure(savingError()));
+    auto import = std::make_shared<Import>();
+    import->text = text;
+    import->done = std::move(done);
+    // One restore at a time, in the order they were asked for.
+    _imports.push_back(std::move(import));
+    if (_imports.size() == 1) startImport();
+}
+
+void PresetsStorage::startImport() {
+    std::shared_ptr<Import> import = _imports.front();
+    std::weak_ptr<int> alive = _alive;
+    // The parse of a large backup takes a good part of a second: off the event loop.
+    QThreadPool::globalInstance()->start([this, alive, import] {
+        auto decoded = std::make_shared<DecodedBackup>(decodeBackup(import->text));
+        import->text = QByteArray();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, import, decoded] {
+                if (alive.expired()) return;
+                if (!decoded->error.isEmpty()) return finishImport(decoded->error);
+                import->entries = std::move(decoded->entries);
+                import->summary.unknownType = decoded->unknownType;
+                importSlice();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void PresetsStorage::importSlice() {
+    std::shared_ptr<Import> import = _imports.front();
+    QElapsedTimer slice;
+    slice.start();
+    if (!_index) _index = std::make_unique<LookupIndex>(_categories);
+    const size_t storedBefore = static_cast<size_t>(import->summary.stored);
+    while (import->next < import->entries.size()) {
+        importEntry(std::move(import->entries[import->next]), import->summary);
+        import->entries[import->next] = Json();
+        ++import->next;
+        if (slice.elapsed() >= kImportSliceMs) break;
+    }
+    if (static_cast<size_t>(import->summary.stored) != storedBefore) rebuildCategoryNames();
+    const int total = static_cast<int>(import->entries.size());
+    if (import->next < import->entries.size()) {
+        Q_EMIT importProgress(static_cast<int>(import->next), total);
+        later([this] { importSlice(); });
+        return;
+    }
+    finishImport({});
+}
+
+void PresetsStorage::finishImport(const QString& error) {
+    std::shared_ptr<Import> import = _imports.front();
+    _imports.pop_front();
+    const ResultCallback<PresetImport> done = import->done;
+    const PresetImport summary = import->summary;
+    if (!error.isEmpty()) {
+        later([done, error]() {
+            if (done) done(Result<PresetImport>::failure(error));
+        });
+    } else if (summary.stored == 0) {
+        later([done, summary]() {
+            if (done) done(Result<PresetImport>::success(summary));
+        });
+    } else {
+        // The import completes when the write that carries it has finished.
+        commit([done, summary](bool ok) {
+            if (!done) return;
+            done(ok ? Result<PresetImport>::success(summary)
+                    : Result<PresetImport>::failure(savingError()));
+        });
+    }
+    if (!_imports.empty()) startImport();
+}
+
+void PresetsStorage::importEntry(Json e, PresetImport& summary) {
+    // A backup's names are cut as typed ones are, before they are looked up.
+    const QString category = cutName(QString::fromStdString(e["category"].get<std::string>()));
+    QString name = cutName(QString::fromStdString(e["name"].get<std::string>()));
+    e.erase("category");
+    if (!e.contains("product_id")) e["product_id"] = "mighty_plug_air";
+    PresetCategory* cat = _index->categories.value(category);
+    if (cat) {
+        LookupIndex::Category& in = _index->of(cat);
+        // Already there: under its own name, or as one of its numbered copies (a backup
+        // restored twice, or an edited preset restored again).
+        const auto family = in.families.constFind(LookupIndex::familyOf(name));
+        if (family != in.families.constEnd()) {
+            for (const StoredPreset* x : *family) {
+                if (x->withMap([&e](const Json& m) { return equivalent(e, m, true); })) {
+                    ++summary.alreadyThere;
+                    return;
+                }
+            }
+        }
+        if (in.names.contains(name)) {
+            const std::optional<QString> free =
+                freeNameAmong(name, [&in](const QString& n) { return in.names.contains(n); });
+            if (!free) {
+                ++summary.noFreeName;
+                return;
+            }
+            name = *free;
+        }
+    } else {
+        _categories.push_back(PresetCategory::create(category, uuidV4()));
+        cat = _categories.back().get();
+        _index->categories.insert(category, cat);
+    }
+    QString uuid;
+    do {
+        uuid = uuidV4();
+    } while (_index->uuids.contains(uuid));
+    e["new"] = true;
+    e["name"] = name.toStdString();
+    e["uuid"] = uuid.toStdString();
+    cat->_presets.push_back(StoredPreset::fromMap(std::move(e)));
+    _index->uuids.insert(uuid);
+    LookupIndex::add(_index->of(cat), *cat->_presets.back());
+    ++summary.stored;
 }

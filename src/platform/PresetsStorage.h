@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,18 @@
 
 class FileRewriter;
 struct DecodedLibrary;
+
+// What a restore did with its entries.
+struct PresetImport {
+    int stored = 0;
+    // Equivalent to a preset of the category under its name or one of its numbered
+    // copies ("Clean (2)"), so not stored again.
+    int alreadyThere = 0;
+    // Every one of the numbered names tried for it was taken.
+    int noFreeName = 0;
+    // The text's "type" is neither "preset-single" nor "preset-multiple".
+    bool unknownType = false;
+};
 
 // Direction of findAdjacentPreset.
 enum class PresetChangeDirection { previous, next };
@@ -122,11 +135,13 @@ public:
     // preset or the category is missing.
     std::optional<QString> presetToJson(const QString& category, const QString& presetName) const;
     std::optional<QString> presetsToJson(const QString& category) const;
-    // Imports a backup text (UTF-8) and completes with the number of presets stored.
-    // The whole text is checked before anything is stored: "Wrong File" for text that
-    // is not JSON (or not UTF-8, or over 16 MiB) or an object without "type",
-    // "Invalid preset data" for other malformed content; an unknown "type" gives 0.
-    void presetsFromJson(const QByteArray& text, ResultCallback<int> done);
+    // Imports a backup text (UTF-8) and completes with what became of its entries. The
+    // whole text is checked, off the event loop, before anything is stored: "Wrong File"
+    // for text that is not JSON (or not UTF-8, or over 16 MiB) or an object without
+    // "type", "Invalid preset data" for other malformed content; an unknown "type"
+    // stores nothing. The entries are then stored a slice at a time, importProgress
+    // telling how far a large restore has come. Restores run one after another.
+    void presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done);
     // Largest backup file an import accepts.
     static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
     // Deepest nesting of a preset map the library takes in (the preset object counts
@@ -137,10 +152,15 @@ public:
 
     // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
     std::optional<QString> findFreeName(const QString& name, const QString& category) const;
+    // The same rule over any set of names.
+    static std::optional<QString> freeNameAmong(const QString& name,
+                                                const std::function<bool(const QString&)>& taken);
 
 Q_SIGNALS:
     // After every write of the file (right away when there is no file).
     void changed();
+    // Between the slices of a restore: entries done of total.
+    void importProgress(int done, int total);
 
 private:
     PresetsStorage();
@@ -183,4 +203,13 @@ private:
     // packHeldTexts on this thread, at once, ending one under way (tests).
     void packHeldTextsNow();
     std::shared_ptr<Packing> _packing;  // under way
+
+    struct LookupIndex;
+    std::unique_ptr<LookupIndex> _index;  // while a restore needs it
+    struct Import;
+    std::deque<std::shared_ptr<Import>> _imports;  // the first is under way
+    void startImport();
+    void importSlice();
+    void finishImport(const QString& error);
+    void importEntry(Json entry, PresetImport& summary);
 };

@@ -44,6 +44,11 @@ Json StoredPreset::copyMap() const {
     return parseOwnText(*_text);
 }
 
+bool StoredPreset::withMap(const std::function<bool(const Json&)>& fn) const {
+    if (_map) return fn(*_map);
+    return fn(parseOwnText(*_text));
+}
+
 std::shared_ptr<const std::string> StoredPreset::text() const {
     if (_text) return std::make_shared<const std::string>(_text->unpack());
     auto dumped = std::make_shared<const std::string>(json_util::dump(*_map));

@@ -34,6 +34,9 @@ public:
     const Json& map() const;
     // A deep copy of the map that shares nothing with the library.
     Json copyMap() const;
+    // fn's answer about the map; a preset held as text is read for the call only, so
+    // looking through many presets does not keep their maps.
+    bool withMap(const std::function<bool(const Json&)>& fn) const;
     // The compact JSON text of the map.
     std::shared_ptr<const std::string> text() const;
     // The same text as it is held (cheap: shared, not unpacked).

@@ -1,6 +1,7 @@
 #include "utilities/Json.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace json_util {
 
@@ -25,6 +26,18 @@ void scrubNonFinite(Json& v) {
     }
 }
 
+// The parser takes a NUL byte for the end of the text, so a valid document followed by
+// a NUL and anything at all would pass, and the bytes after it would be dropped at the
+// next save. JSON has no place for a raw NUL, not even inside a text.
+bool refuseNul(const char* begin, const char* end, QString* error) {
+    const void* nul = std::memchr(begin, 0, static_cast<size_t>(end - begin));
+    if (!nul) return false;
+    if (error)
+        *error = QStringLiteral("invalid JSON: a NUL byte at byte %1")
+                     .arg(static_cast<const char*>(nul) - begin);
+    return true;
+}
+
 }  // namespace
 
 QString boundedError(std::string_view text) {
@@ -38,6 +51,7 @@ QString boundedError(std::string_view text) {
 
 std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
                                 QString* error) {
+    if (refuseNul(begin, end, error)) return std::nullopt;
     bool tooDeep = false;
     const int allowed = kMaxDepth - enclosingDepth;
     auto limiter = [&tooDeep, allowed](int depth, Json::parse_event_t, Json&) {
@@ -70,6 +84,7 @@ std::optional<Json> parseNestedCounted(const char* begin, const char* end, int e
                                        int nesting, QString* error) {
     // No element sits deeper than its enclosing containers plus the value's own nesting.
     if (enclosingDepth + nesting > kMaxDepth) return parseNested(begin, end, enclosingDepth, error);
+    if (refuseNul(begin, end, error)) return std::nullopt;
     Json result = Json::parse(begin, end, nullptr, /*allow_exceptions=*/false);
     // The reason, which the quick parse does not give, comes from the full one.
     if (result.is_discarded()) return parseNested(begin, end, enclosingDepth, error);

@@ -109,21 +109,15 @@ TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     EXPECT_EQ(automation.events[1]->preset, nullptr);
 }
 
-TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
+TEST_F(TrackDataTest, AFileThatIsNoListOfTracksLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
     struct Case {
         const char* name;
         QByteArray tracks;
     };
     const Case cases[] = {
-        {"a track without name", R"([{"path":"/a.wav","uuid":"u1"}])"},
-        {"an integer speed", R"([{"path":"/a.wav","name":"A","uuid":"u1","speed":1}])"},
-        {"a real pitch", R"([{"path":"/a.wav","name":"A","uuid":"u1","pitch":1.0}])"},
-        {"a text loop flag", R"([{"path":"/a.wav","name":"A","uuid":"u1","loop_enable":"yes"}])"},
-        {"an event type 2",
-         R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"type":0},{"type":2}]}])"},
-        {"an integer cab level",
-         R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"cab_level":0}]}])"},
         {"not JSON", "[{\"path\":"},
+        {"valid JSON, then a NUL and junk",
+         QByteArray(R"([{"path":"/a.wav","name":"A","uuid":"u1"}])") + QByteArray("\0junk", 5)},
         {"an object at the top", R"({"path":"/a.wav"})"},
         {"deep nesting", QByteArray(300, '[') + QByteArray(300, ']')},
     };
@@ -134,7 +128,7 @@ TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
         for (const QString& f : keptAside(dir.path(), "tracks.json")) QFile::remove(dir.file(f));
         for (const QString& f : keptAside(dir.path(), "setlists.json")) QFile::remove(dir.file(f));
         UserNotices::instance().take();
-        // One good track first: a failure later in the file still loads nothing.
+        // One good track first: the file as a whole is unusable all the same.
         QByteArray content = c.tracks;
         if (content.startsWith("[{"))
             content = R"([{"path":"/ok.wav","name":"OK","uuid":"u0"},)" + content.mid(1);
@@ -163,6 +157,122 @@ TEST_F(TrackDataTest, AFaultyFileLoadsNothingAndIsKeptAsideBeforeTheNextSave) {
         EXPECT_TRUE(notices[0].text.contains(kept[0])) << notices[0].text.toStdString();
         EXPECT_TRUE(notices[0].text.contains(keptLists[0])) << c.name;
     }
+}
+
+TEST_F(TrackDataTest, OneBadTrackCostsOnlyItselfAndBothFilesAreKeptAsTheyWere) {
+    struct Case {
+        const char* name;
+        QByteArray track;
+    };
+    const Case cases[] = {
+        {"a track without name", R"({"path":"/a.wav","uuid":"u1"})"},
+        {"an integer speed", R"({"path":"/a.wav","name":"X","uuid":"u1","speed":1})"},
+        {"a real pitch", R"({"path":"/a.wav","name":"X","uuid":"u1","pitch":1.0})"},
+        {"a text loop flag", R"({"path":"/a.wav","name":"X","uuid":"u1","loop_enable":"yes"})"},
+        {"an event type 2",
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0},{"type":2}]})"},
+        {"an integer cab level",
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"cab_level":0}]})"},
+        {"a number", "7"},
+        {"no uuid and no path", R"({"name":"X"})"},
+    };
+    load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            if (f != "presets.json") QFile::remove(dir.file(f));
+        UserNotices::instance().take();
+        const QByteArray content =
+            R"([{"path":"/ok.wav","name":"OK","uuid":"u0"},)" + c.track + "," + kTracks.mid(1);
+        TrackData& d = loadFiles(content, kSetlists);
+        ASSERT_EQ(d.tracks.size(), 3u);
+        EXPECT_EQ(d.tracks[0]->name, "OK");
+        EXPECT_EQ(d.tracks[1]->name, "A");
+        ASSERT_EQ(d.setlists.size(), 1u);
+        EXPECT_EQ(d.setlists[0]->items.size(), 3u);
+        EXPECT_EQ(d.allTracks.items.size(), 3u);
+
+        const QStringList kept = keptAside(dir.path(), "tracks.json");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), content) << "byte for byte";
+        const QStringList keptLists = keptAside(dir.path(), "setlists.json");
+        ASSERT_EQ(keptLists.size(), 1u) << "what referred to the track left out is kept too";
+        EXPECT_EQ(readFileBytes(dir.file(keptLists[0])), kSetlists);
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.contains("1 track could not be read and was left out"))
+            << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.contains(kept[0])) << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.contains(keptLists[0])) << notices[0].text.toStdString();
+
+        // Written at once: the next start reads the same and has nothing to tell.
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_EQ(readFileJson(tracksPath()).size(), 3u);
+        TrackData& again = loadFiles(std::nullopt, std::nullopt);
+        EXPECT_EQ(again.tracks.size(), 3u);
+        EXPECT_EQ(keptAside(dir.path(), "tracks.json").size(), 1u);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(UserNotices::instance().take().empty());
+    }
+}
+
+TEST_F(TrackDataTest, ATrackWithoutAUuidAmong200GetsAFreshOneAndTheRestLoad) {
+    load();
+    Json list = Json::array();
+    for (int i = 0; i < 200; ++i)
+        list.push_back({{"path", "/t" + std::to_string(i) + ".wav"},
+                        {"name", "T" + std::to_string(i)},
+                        {"uuid", QString("00000000-0000-4000-8000-%1")
+                                     .arg(i, 12, 10, QLatin1Char('0'))
+                                     .toStdString()}});
+    list[150].erase("uuid");
+    const QByteArray content = json_util::dumpBytes(list);
+    const QByteArray setlists =
+        R"([{"name":"Gig","tracks":["00000000-0000-4000-8000-000000000003"]}])";
+    TrackData& d = loadFiles(content, setlists);
+    ASSERT_EQ(d.tracks.size(), 200u);
+    const QString fresh = d.tracks[150]->uuid;
+    EXPECT_EQ(fresh.size(), 36);
+    EXPECT_EQ(d.setlists.size(), 1u);
+    const QStringList kept = keptAside(dir.path(), "tracks.json");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFileBytes(dir.file(kept[0])), content);
+    EXPECT_TRUE(keptAside(dir.path(), "setlists.json").empty()) << "nothing it refers to changed";
+    QCoreApplication::processEvents();
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].text.contains("1 track without a uuid was given a new one"))
+        << notices[0].text.toStdString();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(loadFiles(std::nullopt, std::nullopt).tracks[150]->uuid, fresh) << "kept";
+}
+
+TEST_F(TrackDataTest, AThousandSetlistsWithOneBadLoadTheOther999) {
+    load();
+    QByteArray setlists = "[";
+    for (int i = 0; i < 1000; ++i) {
+        if (i) setlists += ',';
+        setlists += i == 500 ? QByteArray(R"({"name":"No tracks"})")
+                             : QByteArray(R"({"name":"S)") + QByteArray::number(i) +
+                                   R"(","tracks":["11111111-1111-4111-8111-111111111111"]})";
+    }
+    setlists += ']';
+    TrackData& d = loadFiles(kTracks, setlists);
+    EXPECT_EQ(d.tracks.size(), 2u);
+    ASSERT_EQ(d.setlists.size(), 999u);
+    EXPECT_EQ(d.setlists[500]->name, "S501");
+    EXPECT_TRUE(keptAside(dir.path(), "tracks.json").empty());
+    const QStringList kept = keptAside(dir.path(), "setlists.json");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFileBytes(dir.file(kept[0])), setlists);
+    QCoreApplication::processEvents();
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].text.contains("1 setlist could not be read and was left out"))
+        << notices[0].text.toStdString();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(setlistsPath()).size(), 999u);
 }
 
 TEST_F(TrackDataTest, AFaultyTrackFileThatCannotMoveKeepsItsSetlistsUnwrittenToo) {

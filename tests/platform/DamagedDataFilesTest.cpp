@@ -109,6 +109,21 @@ TEST_P(DamagedDataFiles, ThreeStartsWithOneDamagedFileLeaveOneMovedFile) {
     EXPECT_EQ(notices().size(), 1u) << "told once, by the start that moved it";
 }
 
+TEST_P(DamagedDataFiles, ValidJsonFollowedByANulAndJunkIsSetAsideWhole) {
+    TempDataDir dir;
+    // What was after the NUL would be dropped by the next save if the file were taken.
+    const QByteArray valid = store().fileName == QLatin1String("prefs.json")
+                                 ? QByteArray(R"({"timeUnit":1})")
+                                 : QByteArray(R"({"Version":2,"Categories":[]})");
+    const QByteArray content = valid + QByteArray("\0", 1) + "junk";
+    writeFileBytes(path(dir.path()), content);
+    store().start();
+    const QStringList moved = keptAside(dir.path(), store().fileName);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(readFileBytes(dir.file(moved[0])), content);
+    EXPECT_EQ(notices().size(), 1u);
+}
+
 TEST_P(DamagedDataFiles, AFileThatMayBeWrittenButNotReadIsMovedAsideNotOverwritten) {
     TempDataDir dir;
     AsOtherUser other;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <QSignalSpy>
+
 #include "platform/PresetLibraryCodec.h"
 #include "support/PresetLibraryFixture.h"
 
@@ -12,11 +15,17 @@ protected:
         return loadNamed({{"A", {"Clean", "Crunch"}}, {"Empty", {}}, {"B", {"Lead"}}});
     }
 
+    Result<PresetImport> restore(PresetsStorage& s, const QByteArray& text) {
+        std::optional<Result<PresetImport>> result;
+        s.presetsFromJson(text, [&](const Result<PresetImport>& r) { result = r; });
+        // Large restores take a while in a sanitized build.
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
+        return result.value_or(Result<PresetImport>::failure("no completion"));
+    }
+    // The number of presets stored.
     Result<int> import(PresetsStorage& s, const QByteArray& text) {
-        std::optional<Result<int>> result;
-        s.presetsFromJson(text, [&](const Result<int>& r) { result = r; });
-        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }));
-        return result.value_or(Result<int>::failure("no completion"));
+        const Result<PresetImport> r = restore(s, text);
+        return r.value ? Result<int>::success(r.value->stored) : Result<int>::failure(r.error);
     }
     Result<int> import(PresetsStorage& s, const Json& doc) {
         return import(s, json_util::dumpBytes(doc));
@@ -308,4 +317,104 @@ TEST_F(PresetBackupTest, RoundTripIntoAnotherLibrary) {
     // Importing it again finds every preset there: the mark "new" only the stored
     // copies carry is not looked at.
     EXPECT_EQ(import(other, backup.toUtf8()).value, 0);
+}
+
+TEST_F(PresetBackupTest, ABackupRestoredAgainAddsNothing) {
+    PresetsStorage& s = loadSample();
+    const QByteArray backup = s.presetsToJson("")->toUtf8();
+    Json edited = s.findPreset("Clean", "A")->copyMap();
+    edited["amp"]["gain"] = 77.0;
+    s.savePreset(edited, "Clean", "A");
+
+    // The first restore adds the old Clean as a numbered copy; every later one finds it.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const Result<PresetImport> r = restore(s, backup);
+        ASSERT_TRUE(r.value);
+        EXPECT_EQ(r.value->stored, round == 0 ? 1 : 0);
+        EXPECT_EQ(r.value->alreadyThere, round == 0 ? 2 : 3);
+        EXPECT_EQ(r.value->noFreeName, 0);
+    }
+    EXPECT_EQ(layout(s),
+              (std::vector<std::vector<QString>>{{"Clean", "Crunch", "Clean (1)"}, {}, {"Lead"}}));
+    // A numbered copy of its own is found too, whatever name it came under.
+    const QByteArray copy = s.presetToJson("A", "Clean (1)")->toUtf8();
+    EXPECT_EQ(restore(s, copy).value->alreadyThere, 1);
+}
+
+TEST_F(PresetBackupTest, AnEntryWithoutAFreeNameIsCountedAsSuch) {
+    PresetsStorage& s = loadSample();
+    s.savePreset(presetMap(), "X", "A");
+    for (int i = 1; i <= 999; ++i)
+        s.savePreset(presetMap(i % 4), QStringLiteral("X (%1)").arg(i), "A");
+    Json doc = {{"type", "preset-single"}, {"data", presetMap(0, 12.0)}};
+    doc["data"]["name"] = "X";
+    doc["data"]["category"] = "A";
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(r.value->stored, 0);
+    EXPECT_EQ(r.value->noFreeName, 1);
+}
+
+TEST_F(PresetBackupTest, ALargeRestoreIsStoredInSlicesAndTellsItsProgress) {
+    PresetsStorage& s = load();
+    Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    for (int i = 0; i < 1000; ++i) {
+        Json p = presetMap(i % 4, i);
+        p["name"] = "P" + std::to_string(i);
+        p["category"] = "C" + std::to_string(i % 100);
+        doc["data"].push_back(p);
+    }
+    QSignalSpy progress(&s, &PresetsStorage::importProgress);
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(r.value->stored, 1000);
+    EXPECT_EQ(s.categories().size(), 100u);
+    EXPECT_EQ(s.categoryNames().size(), 100);
+    EXPECT_EQ(fileAfterWrites()["Categories"].size(), 100u);
+    // Progress rises and stays short of the end, which the completion itself tells.
+    int last = 0;
+    for (const QList<QVariant>& step : progress) {
+        EXPECT_GT(step[0].toInt(), last);
+        EXPECT_LT(step[0].toInt(), 1000);
+        EXPECT_EQ(step[1].toInt(), 1000);
+        last = step[0].toInt();
+    }
+    EXPECT_FALSE(progress.isEmpty()) << "more than one slice";
+    EXPECT_EQ(restore(s, json_util::dumpBytes(doc)).value->alreadyThere, 1000);
+}
+
+TEST_F(PresetBackupTest, AChangeBetweenSlicesOfARestoreIsSeenByTheRest) {
+    PresetsStorage& s = loadSample();
+    Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    for (int i = 0; i < 1000; ++i) {
+        Json p = presetMap(0, i);
+        p["name"] = "P" + std::to_string(i);
+        p["category"] = i < 500 ? "A" : "Late";
+        doc["data"].push_back(p);
+    }
+    std::optional<Result<PresetImport>> result;
+    bool changed = false;
+    QObject::connect(&s, &PresetsStorage::importProgress, &s, [&](int, int) {
+        if (changed) return;
+        changed = true;
+        // The user deletes a category and saves a preset while the restore goes on.
+        s.deleteCategory("A");
+        s.savePreset(presetMap(), "Mine", "Late");
+    });
+    s.presetsFromJson(json_util::dumpBytes(doc),
+                      [&](const Result<PresetImport>& r) { result = r; });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
+    ASSERT_TRUE(changed) << "the restore ran in more than one slice";
+    const PresetCategory* late = s.findCategoryByName("Late");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->size(), 501);
+    EXPECT_GE(late->indexOf("Mine"), 0);
+    QSet<QString> uuids;
+    for (const auto& c : s.categories()) {
+        for (const auto& p : c->presets()) {
+            EXPECT_FALSE(uuids.contains(p->uuid()));
+            uuids.insert(p->uuid());
+        }
+    }
 }

@@ -190,6 +190,21 @@ TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFilePa
         PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
 }
 
+// A preset without a name costs only itself, read by either decode.
+TEST(PresetLibraryDecodeLimits, APresetWithoutANameIsLeftOutAndTheRestRead) {
+    const QByteArray file = bytes(library(R"({"name":"a"},{"uuid":"u"},{"name":"b"})"));
+    const std::optional<DecodedLibrary> bySpans = PresetLibraryCodec::decodeBySpans(file);
+    ASSERT_TRUE(bySpans.has_value());
+    const DecodedLibrary whole = PresetLibraryCodec::decodeWholeTree(file);
+    for (const DecodedLibrary* d : {&*bySpans, &whole}) {
+        EXPECT_TRUE(d->readable);
+        EXPECT_EQ(d->presetsLeftOut, 1u);
+        ASSERT_EQ(d->categories.size(), 1u);
+        EXPECT_EQ(d->categories[0]->size(), 2);
+        EXPECT_EQ(d->categories[0]->presets()[1]->name(), "b");
+    }
+}
+
 // A file that is no JSON fails as soon as the parallel decode sees it: the whole tree
 // could only fail as well, after a parse many times as long (a large file broken near
 // its end kept the window away for minutes). Valid JSON of another shape is still left
@@ -211,7 +226,6 @@ TEST(PresetLibraryDecodeLimits, FilesThatAreNoJsonAreRefusedWithoutTheWholeTree)
         {"invalid UTF-8 in a preset", library("{\"name\":\"bad \xC3\x28\"}"), true},
         {"nesting over the limit", library(deepPreset(252, false)), true},
         {"trailing bytes", kPlain + "x", true},
-        {"a preset without a name", library(R"({"name":"a"},{"uuid":"u"})"), true},
         {"old-format list", R"([{"category":"B","name":"x"}])", false},
         {"repeated Categories",
          R"({"Categories":[{"name":"A","presets":[{"uuid":"u"}]}],"Categories":[]})", false},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <cmath>
 
 #include "platform/PresetLibraryCodec.h"
+#include "platform/UserNotices.h"
 #include "support/PresetLibraryFixture.h"
 #include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
@@ -56,14 +58,7 @@ TEST_F(PresetsStorageTest, DamagedFilesAreKeptAsideAndGiveAnEmptyLibrary) {
          "{\"Version\":2,\"Categories\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}"},
         {"a number at the top", "42"},
         {"no Categories list", R"({"Version":2})"},
-        {"a category that is not an object",
-         R"({"Version":2,"Categories":[{"name":"A","presets":[]},7]})"},
-        {"a category without presets", R"({"Version":2,"Categories":[{"name":"A"}]})"},
-        {"a preset that is not an object",
-         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x"},[]]}]})"},
-        {"a preset without a name",
-         R"({"Version":2,"Categories":[{"name":"A","presets":[{"uuid":"u"}]}]})"},
-        {"old format entry without category", R"([{"name":"x","category":"A"},{"name":"y"}])"},
+        {"Categories that is not a list", R"({"Version":2,"Categories":{}})"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -82,6 +77,113 @@ TEST_F(PresetsStorageTest, DamagedFilesAreKeptAsideAndGiveAnEmptyLibrary) {
         EXPECT_EQ(file["Categories"].size(), 1u);
         EXPECT_EQ(file["Categories"][0]["name"], "Mine");
         EXPECT_EQ(readFileBytes(dir.file(moved[0])), r.content);
+    }
+}
+
+TEST_F(PresetsStorageTest, OneBadEntryCostsOnlyItselfAndTheFileIsKeptAsItWas) {
+    struct Row {
+        const char* name;
+        QByteArray content;
+        Layout loaded;
+        const char* told;
+    } rows[] = {
+        {"a category that is not an object",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x","uuid":"u1"}]},7]})",
+         {{"x"}},
+         "1 category could not be read and was left out"},
+        {"a category without presets",
+         R"({"Version":2,"Categories":[{"name":"A"},{"name":"B","presets":[{"name":"y"}]}]})",
+         {{"y"}},
+         "1 category could not be read"},
+        {"a category without a name",
+         R"({"Version":2,"Categories":[{"presets":[]},{"name":"B","presets":[{"name":"y"}]}]})",
+         {{"y"}},
+         "1 category could not be read"},
+        {"presets that are not objects",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x"},[],7]}]})",
+         {{"x"}},
+         "2 presets could not be read and were left out"},
+        {"a preset without a name",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"uuid":"u"},{"name":"x"}]}]})",
+         {{"x"}},
+         "1 preset could not be read"},
+        {"a preset and a category",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":7},{"name":"x"}]},[]]})",
+         {{"x"}},
+         "1 preset and 1 category could not be read and were left out"},
+        {"an old-format entry without a category",
+         R"([{"name":"x","category":"A"},{"name":"y"},{"name":"z","category":"B"}])",
+         {{"x"}, {"z"}},
+         "1 preset could not be read"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.file(f));
+        UserNotices::instance().take();
+        PresetsStorage& s = loadBytes(r.content);
+        EXPECT_EQ(layout(s), r.loaded);
+        const QStringList kept = keptAside(dir.path(), "presets.json");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), r.content) << "byte for byte";
+        QCoreApplication::processEvents();
+        const std::vector<UserNotices::Notice> told = UserNotices::instance().take();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains(QLatin1String(r.told))) << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains(kept[0])) << told[0].text.toStdString();
+        // Rewritten at once, so the next start reads what this one did, and tells nothing.
+        const Json file = fileAfterWrites();
+        EXPECT_EQ(file["Version"], 2);
+        EXPECT_EQ(layout(reload()), r.loaded);
+        EXPECT_EQ(keptAside(dir.path(), "presets.json").size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(UserNotices::instance().take().empty());
+    }
+}
+
+TEST_F(PresetsStorageTest, AThousandPresetsWithOneNamelessLoadTheOther999) {
+    Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+    for (int c = 0; c < 10; ++c) {
+        Json cat = {{"name", "C" + std::to_string(c)}, {"presets", Json::array()}};
+        for (int i = 0; i < 100; ++i) {
+            Json p = presetMap(i % 4);
+            p["name"] = "P" + std::to_string(i);
+            p["uuid"] = "u-" + std::to_string(c) + "-" + std::to_string(i);
+            cat["presets"].push_back(p);
+        }
+        lib["Categories"].push_back(cat);
+    }
+    lib["Categories"][7]["presets"][42].erase("name");
+    const QByteArray content = json_util::dumpBytes(lib);
+    PresetsStorage& s = loadBytes(content);
+    size_t count = 0;
+    for (const auto& c : s.categories()) count += c->presets().size();
+    EXPECT_EQ(count, 999u);
+    EXPECT_EQ(s.categories()[7]->size(), 99);
+    EXPECT_TRUE(s.findPresetByUuid("u-7-43"));
+    const QStringList kept = keptAside(dir.path(), "presets.json");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFileBytes(dir.file(kept[0])), content);
+}
+
+TEST_F(PresetsStorageTest, APipeOrADeviceInTheFilesPlaceIsSetAsideWithoutBlocking) {
+    for (const NotAFile kind : {NotAFile::pipe, NotAFile::deviceLink}) {
+        SCOPED_TRACE(describe(kind));
+        PresetsStorage::resetForTests();
+        QFile::remove(libraryPath());
+        for (const QString& f : setAsideEntries(dir.path(), "presets.json"))
+            QFile::remove(dir.file(f));
+        ASSERT_TRUE(plant(libraryPath(), kind));
+        UserNotices::instance().take();
+        PresetsStorage& s = PresetsStorage::instance();
+        bool done = false;
+        s.init([&] { done = true; });
+        ASSERT_TRUE(spinUntil([&] { return done; }));
+        EXPECT_TRUE(s.categories().empty());
+        EXPECT_EQ(setAsideEntries(dir.path(), "presets.json").size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(UserNotices::instance().take().size(), 1u);
+        s.savePreset(presetMap(), "New", "Mine");
+        EXPECT_EQ(fileAfterWrites()["Categories"][0]["name"], "Mine");
     }
 }
 

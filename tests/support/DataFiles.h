@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -45,4 +47,15 @@ inline bool plant(const QString& path, Unreadable kind) {
 inline QStringList setAsideEntries(const QString& dir, const QString& name) {
     return QDir(dir).entryList({name + QStringLiteral(".unreadable-*")},
                                QDir::Files | QDir::System);
+}
+
+// What is no regular file and must be refused without blocking: a named pipe (a read
+// would wait for a writer) or a link to /dev/zero (a read would never end).
+enum class NotAFile { pipe, deviceLink };
+inline const char* describe(NotAFile kind) {
+    return kind == NotAFile::pipe ? "named pipe" : "link to /dev/zero";
+}
+inline bool plant(const QString& path, NotAFile kind) {
+    if (kind == NotAFile::deviceLink) return QFile::link(QStringLiteral("/dev/zero"), path);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }

@@ -22,6 +22,10 @@ TEST(Json, RefusesBadOutsideInput) {
         {"invalid utf-8 in a string", std::string("{\"a\":\"\xff\xfe\"}")},
         {"nesting past the limit", std::string(300, '[') + std::string(300, ']')},
         {"empty", ""},
+        // The parser alone reads up to a NUL and stops there.
+        {"a number then a NUL (n_multidigit_number_then_00)", std::string("123\0", 4)},
+        {"an object then a NUL and junk", std::string("{\"timeUnit\":1}\0garbage", 22)},
+        {"a NUL inside a text", std::string("[\"a\0b\"]", 7)},
         // The parser's own text echoes the whole unfinished token.
         {"a 1 MB text that never ends", "{\"a\":\"" + std::string(1024 * 1024, 'x')},
         {"a long text of two-byte letters that never ends", "[\"" +

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -39,6 +40,54 @@ Json readArray(const QString& path, qint64* size = nullptr) {
     if (!parsed) throw std::runtime_error(error.toStdString());
     if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
     return std::move(*parsed);
+}
+
+QString counted(size_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// What reading the entries of one file left out or mended.
+struct ListRead {
+    size_t leftOut = 0;
+    size_t repaired = 0;
+    QString why;  // the first reason
+    bool changed() const { return leftOut + repaired > 0; }
+    void note(const char* reason) {
+        if (why.isEmpty()) why = json_util::boundedError(reason);
+    }
+    void leaveOut(const char* reason) {
+        ++leftOut;
+        note(reason);
+        debugPrint(QStringLiteral("An entry left out: %1").arg(json_util::boundedError(reason)));
+    }
+};
+
+// One track of the file, or nothing when it cannot be read. A track that lacks only its
+// uuid gets a fresh one: nothing can refer to it yet.
+JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
+    try {
+        return JamTrack::fromJson(item);
+    } catch (const std::exception& e) {
+        const Json* uuid = item.is_object() ? json_util::find(item, "uuid") : nullptr;
+        if (!item.is_object() || (uuid && uuid->is_string())) {
+            read.leaveOut(e.what());
+            return nullptr;
+        }
+        QString fresh;
+        do {
+            fresh = uuidV4();
+        } while (taken.contains(fresh));
+        item["uuid"] = fresh.toStdString();
+        try {
+            JamTrackPtr t = JamTrack::fromJson(item);
+            ++read.repaired;
+            read.note(e.what());
+            return t;
+        } catch (const std::exception& again) {
+            read.leaveOut(again.what());
+            return nullptr;
+        }
+    }
 }
 
 }  // namespace
@@ -93,12 +142,21 @@ void TrackData::load() {
     }
 
     QString failing;
+    ListRead trackRead;
+    ListRead setlistRead;
     try {
         if (dir && DataFileReader::exists(_tracksFile)) {
             failing = _tracksFile;
-            const Json list = readArray(_tracksFile, &_readTracksBytes);
+            Json list = readArray(_tracksFile, &_readTracksBytes);
             std::vector<JamTrackPtr> read;
-            for (const Json& item : list) read.push_back(JamTrack::fromJson(item));
+            read.reserve(list.size());
+            QSet<QString> uuids;
+            for (Json& item : list) {
+                JamTrackPtr t = readTrack(item, uuids, trackRead);
+                if (!t) continue;
+                uuids.insert(t->uuid);
+                read.push_back(std::move(t));
+            }
             tracks = std::move(read);
         }
         // Read without a track file too: the next change of a setlist writes the file
@@ -108,7 +166,13 @@ void TrackData::load() {
             const Json sl = readArray(_setlistsFile);
             auto resolve = [this](const QString& u) { return findByUuid(u); };
             std::vector<SetlistPtr> readLists;
-            for (const Json& item : sl) readLists.push_back(Setlist::fromJson(item, resolve));
+            for (const Json& item : sl) {
+                try {
+                    readLists.push_back(Setlist::fromJson(item, resolve));
+                } catch (const std::exception& e) {
+                    setlistRead.leaveOut(e.what());
+                }
+            }
             setlists = std::move(readLists);
         }
     } catch (const std::exception& e) {
@@ -122,6 +186,40 @@ void TrackData::load() {
                                    _setlistsFile);
         else
             FileRewriter::setAside(failing, reason, QStringLiteral("The setlists"));
+    }
+    // Entries that could not be read cost only themselves. The files as they were stay
+    // beside the rewritten ones; the setlists go with tracks left out, since the next
+    // save of the setlists drops what referred to them.
+    bool setlistsKept = false;
+    if (trackRead.changed()) {
+        QStringList parts;
+        if (trackRead.leftOut)
+            parts << QStringLiteral("%1 could not be read and %2 left out")
+                         .arg(counted(trackRead.leftOut, "track", "tracks"),
+                              trackRead.leftOut == 1 ? QStringLiteral("was")
+                                                     : QStringLiteral("were"));
+        if (trackRead.repaired)
+            parts << QStringLiteral("%1 without a uuid %2 given a new one")
+                         .arg(counted(trackRead.repaired, "track", "tracks"),
+                              trackRead.repaired == 1 ? QStringLiteral("was")
+                                                      : QStringLiteral("were"));
+        const QString companion = trackRead.leftOut ? _setlistsFile : QString();
+        FileRewriter::keepOriginal(
+            _tracksFile, trackRead.why,
+            QStringLiteral("The track library: %1.").arg(parts.join(QStringLiteral("; "))),
+            companion);
+        setlistsKept = !companion.isEmpty();
+        saveTracks();
+    }
+    if (setlistRead.changed()) {
+        if (!setlistsKept)
+            FileRewriter::keepOriginal(
+                _setlistsFile, setlistRead.why,
+                QStringLiteral("The setlists: %1 could not be read and %2 left out.")
+                    .arg(
+                        counted(setlistRead.leftOut, "setlist", "setlists"),
+                        setlistRead.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+        saveSetlists();
     }
     // Tracks read before a failure of the setlists still make "All Tracks".
     rebuildAllTracks();

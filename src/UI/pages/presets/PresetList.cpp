@@ -38,6 +38,22 @@
 
 namespace {
 
+// "Imported 3 presets", and what was not imported and why.
+QString importMessage(const PresetImport& r) {
+    auto presets = [](int n) {
+        return n == 1 ? QStringLiteral("1 preset") : QStringLiteral("%1 presets").arg(n);
+    };
+    QStringList parts;
+    parts << (r.stored > 0 ? QStringLiteral("Imported %1").arg(presets(r.stored))
+                           : QStringLiteral("No preset imported"));
+    if (r.alreadyThere > 0)
+        parts << QStringLiteral("%1 already in the library").arg(presets(r.alreadyThere));
+    if (r.noFreeName > 0)
+        parts << QStringLiteral("%1 skipped: all 999 numbered names taken")
+                     .arg(presets(r.noFreeName));
+    return parts.join(QStringLiteral("; "));
+}
+
 const QString kSameName =
     QStringLiteral("Destination category contains preset with the same name!");
 const QString kNotValidFile = QStringLiteral("The selected file is not a valid preset file!");
@@ -63,15 +79,6 @@ QLabel* centredMessage(QWidget* parent, const QString& text) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
     return label;
-}
-
-// A backup type the restore knows; anything else is not a preset file.
-bool isBackupText(const QByteArray& text) {
-    if (text.size() > PresetsStorage::kMaxBackupBytes) return false;
-    const std::optional<Json> doc = json_util::parse(text);
-    if (!doc || !doc->is_object()) return false;
-    const Json* type = json_util::find(*doc, "type");
-    return type && (*type == "preset-single" || *type == "preset-multiple");
 }
 
 }  // namespace
@@ -659,14 +666,21 @@ void PresetList::importPresets() {
 }
 
 void PresetList::onFileRead(const QByteArray& text) {
-    if (!isBackupText(text)) {
-        AlertDialogs::showInfoDialog(this, kNotValidFile, QStringLiteral("Error"));
-        return;
-    }
+    // The text is checked by the restore itself, off the event loop: a large one takes a
+    // good part of a second to read.
     QPointer<PresetList> self(this);
-    PresetsStorage::instance().presetsFromJson(text, [self](const Result<int>& r) {
+    PresetsStorage& storage = PresetsStorage::instance();
+    // A large restore takes a while: its progress shows until it is done.
+    auto progress = std::make_shared<QMetaObject::Connection>(
+        connect(&storage, &PresetsStorage::importProgress, this, [this](int done, int total) {
+            SnackBar::show(this, QStringLiteral("Importing presets… %1 of %2").arg(done).arg(total),
+                           SnackBar::Kind::Success, 60000);
+        }));
+    storage.presetsFromJson(text, [self, progress](const Result<PresetImport>& r) {
+        QObject::disconnect(*progress);
         if (!self) return;
-        if (!r.ok() || !r.value) {
+        // A backup type the restore does not know is no preset file either.
+        if (!r.ok() || !r.value || r.value->unknownType) {
             if (r.error.startsWith(kErrorSaving))
                 self->reportFailure(r.error);
             else
@@ -674,9 +688,8 @@ void PresetList::onFileRead(const QByteArray& text) {
             return;
         }
         self->refreshPresets();
-        const int n = *r.value;
-        const QString message = n == 1 ? QStringLiteral("Imported 1 preset")
-                                       : QStringLiteral("Imported %1 presets").arg(n);
-        SnackBar::show(self, message, SnackBar::Kind::Success);
+        const PresetImport& result = *r.value;
+        SnackBar::show(self, importMessage(result),
+                       result.stored > 0 ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
     });
 }

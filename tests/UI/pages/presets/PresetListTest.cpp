@@ -887,14 +887,20 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
     const QByteArray backup = dialogs.saved[0].data;
 
     auto restore = [&](const QByteArray& bytes) {
+        delete SnackBar::current(&list());
         dialogs.openReply = FilePickerPlatform::Reply::success(bytes);
         list().menuButton()->click();
         chooseMenu("Restore");
+        // The text is read off the event loop; the restore tells when it is done.
+        EXPECT_TRUE(spinUntil([&] {
+            const SnackBar* bar = SnackBar::current(&list());
+            return bar && !bar->text().startsWith("Importing");
+        }));
         settle();
         return snackText();
     };
-    EXPECT_EQ(restore(backup), "Imported 0 presets");
-    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Success);
+    EXPECT_EQ(restore(backup), "No preset imported; 1 preset already in the library");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
 
     Json single = *json_util::parse(lib().presetToJson("Rock", "Lead")->toUtf8());
     single["data"]["volume"] = -5.5;
@@ -903,6 +909,11 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
     EXPECT_EQ(file()["Categories"][0]["presets"][1]["new"], true);
     open(0);
     EXPECT_TRUE(itemOf(model(), model().presetIndex(0, 1), world.control().device()).isNew);
+
+    // The same backup again finds its copy and adds nothing.
+    EXPECT_EQ(restore(json_util::dumpBytes(single)),
+              "No preset imported; 1 preset already in the library");
+    EXPECT_EQ(fileLayout(), (std::vector<std::vector<QString>>{{"Lead", "Lead (1)"}}));
 }
 
 TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
@@ -930,6 +941,7 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
     for (const auto& c : cases) {
         dialogs.openReply = FilePickerPlatform::Reply::success(c.bytes);
         list().importPresets();
+        EXPECT_TRUE(spinUntil([&] { return topDialog() != nullptr; })) << c.name;
         settle();
         AppDialog* error = topDialog();
         ASSERT_NE(error, nullptr) << c.name;
