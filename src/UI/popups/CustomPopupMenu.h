@@ -180,8 +180,8 @@ private:
     int _widest = 0;
     bool _closed = false;
     std::vector<PopupMenuRow*> _rows;  // in entry order, owned by the list
-    QList<PopupMenuItem*> _items;  // the items alone, in order
-    int _current = -1;             // in _items
+    QList<PopupMenuItem*> _items;      // the items alone, in order
+    int _current = -1;                 // in _items
     QPointer<QWidget> _returnFocus;
     QPointer<QWidget> _button;
     QList<QPointer<QWidget>> _watched;  // the button and its parents up to the overlay
