@@ -682,8 +682,8 @@ TEST_F(PresetsStorageTest, NamesAreCutToTheirCapAtEveryWayIn) {
     entry["category"] = "From backup";
     const QByteArray backup =
         json_util::dumpBytes(Json{{"type", "preset-single"}, {"data", entry}});
-    std::optional<Result<int>> imported;
-    s.presetsFromJson(backup, [&](const Result<int>& r) { imported = r; });
+    std::optional<Result<PresetImport>> imported;
+    s.presetsFromJson(backup, [&](const Result<PresetImport>& r) { imported = r; });
     ASSERT_TRUE(spinUntil([&] { return imported.has_value(); }));
     ASSERT_TRUE(imported->ok());
     EXPECT_TRUE(s.presetExists(capped, "From backup"));

@@ -28,15 +28,8 @@ QImage shownOnScreen(QWidget* window) {
 // The colour a row fills itself with, at a point of it that no text or line covers:
 // its right end, past the dividers' indent and any item's text.
 QColor rowFill(QWidget* row) {
-    if (auto* item = qobject_cast<PopupMenuItem*>(row)) {
-        QColor c = item->fillColor();
-        if (item->isHighlighted()) {
-            // The highlight's veil of white at 40 of 255 over the fill.
-            const auto over = [](int v) { return v + (255 - v) * 40 / 255; };
-            c = QColor(over(c.red()), over(c.green()), over(c.blue()));
-        }
-        return c;
-    }
+    // The selected entry too shows its fill as it is: the selector's highlight colour.
+    if (auto* item = qobject_cast<PopupMenuItem*>(row)) return item->fillColor();
     return AppColors::popupMenuBackground;
 }
 
