@@ -369,6 +369,8 @@ TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
     rig.editor->trainerSheet()->startButton()->click();
     rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
     ASSERT_TRUE(TempoTrainer::instance().enable());
+    // Out of range: one still in range is connected again and its own tempo read back.
+    rig.world.ble->clearAdvertisements();
     rig.world.ble->dropLink(rig.amp->config().deviceId);
     rig.settle();
     const double tempo = rig.device().drumsTempo();
