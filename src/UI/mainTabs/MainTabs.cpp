@@ -34,6 +34,7 @@
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -157,6 +158,8 @@ void MainTabs::buildNavBarLayout() {
     connect(_bottomBar, &BottomBar::pageSelected, this, &MainTabs::onSwitchPageIndex);
     connect(_bottomBar, &BottomBar::verticalDragged, this, &MainTabs::onBottomBarSwipe);
     _column->addWidget(_bottomBar);
+    // The notices at the bottom of the window stand above the tabs, never over them.
+    SnackBar::keepClearOf(_bottomBar);
 
     _volumeDrawer =
         new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
@@ -171,6 +174,7 @@ void MainTabs::buildNavBarLayout() {
 void MainTabs::buildDrawerLayout() {
     _drawer = new AppDrawer([this](int i) { onSwitchPageIndex(i); }, _pageIndex, this);
     _row->insertWidget(0, _drawer);
+    SnackBar::keepClearOf(_drawer);
     _drawer->show();
 }
 
@@ -222,6 +226,7 @@ void MainTabs::onSwitchPageIndex(int index) {
     _pageIndex = index;
     rebuild();
     if (slides) slidePages(from, direction);
+    if (_linkLostTold) tellLinkLost();
 }
 
 namespace {
@@ -433,13 +438,27 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             // moving and nothing reaches the amplifier.
             if (NuxDeviceControl::instance().linkDropped() && !_linkLostTold) {
                 _linkLostTold = true;
-                SnackBar::show(window(),
-                               QStringLiteral("The amplifier is disconnected: changes no longer "
-                                              "reach it"),
-                               SnackBar::Kind::Warning, linkLostNoticeMs);
+                _linkLostBarShown = false;
+                tellLinkLost();
             }
             break;
     }
+}
+
+// The page shown says it itself (the editor's line, a settings page's notice): the bar
+// would say it a second time. A page without such a line gets the bar when it is first
+// shown during the drop.
+void MainTabs::tellLinkLost() {
+    if (AmpLinkNotice::shownIn(window())) {
+        if (_linkLostBar) _linkLostBar->dismiss();
+        return;
+    }
+    const auto& control = NuxDeviceControl::instance();
+    if (!_linkLostTold || _linkLostBarShown || !control.linkDropped()) return;
+    _linkLostBarShown = true;
+    _linkLostBar = SnackBar::show(
+        window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
+        SnackBar::Kind::Warning, linkLostNoticeMs);
 }
 
 void MainTabs::onConnectionTimeout() {

@@ -23,6 +23,7 @@ class NuxAppBar;
 class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
+class SnackBar;
 
 // The home screen of the window, alive for the whole run: the five tab pages (Editor,
 // Presets, Drums, Jam Tracks, Settings) in a bottom-bar layout (app bar, bottom
@@ -129,6 +130,10 @@ private:
     bool _connectionFailed = false;
     // The drop of a complete link was told; its return will be too.
     bool _linkLostTold = false;
+    // Told by the bar, once per drop, where no line of the page shown says it already.
+    void tellLinkLost();
+    bool _linkLostBarShown = false;
+    QPointer<SnackBar> _linkLostBar;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;
     QPointer<ConnectionDialog> _connectionDialog;

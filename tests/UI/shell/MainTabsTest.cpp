@@ -20,6 +20,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/NuxAppBar.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "support/EventLoopWait.h"
 
@@ -77,6 +78,96 @@ TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
     ASSERT_TRUE(SnackBar::current(&tabs));
     EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
     EXPECT_FALSE(world.control().linkDropped());
+}
+
+// Told once per place: on the Editor its own line says it, so no bar says it again; a tab
+// without such a line gets the bar when it is shown during the drop, and the bar goes when
+// the Editor and its line come into sight. The return is told by the bar everywhere.
+TEST_F(MainTabsTest, TheDropIsToldOnceWhereverTheUserLooks) {
+    SimulatedAmp& amp = world.addAmpFor(1);
+    world.connectAndSettle(6000);
+    MainTabs& tabs = screen({900, 700});
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    auto* editorLine = tabs.page(0)->findChild<AmpLinkNotice*>();
+    ASSERT_TRUE(editorLine);
+    world.ble->clearAdvertisements();
+
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(editorLine->isVisible());
+    EXPECT_FALSE(SnackBar::current(&tabs)) << "the editor's line says it already";
+
+    tabs.onSwitchPageIndex(2);
+    ASSERT_TRUE(SnackBar::current(&tabs));
+    EXPECT_EQ(SnackBar::current(&tabs)->text(),
+              "The amplifier is disconnected: changes no longer reach it");
+    tabs.onSwitchPageIndex(0);
+    EXPECT_FALSE(SnackBar::current(&tabs));
+    // Once per drop: back on the Drums tab it is not said again.
+    tabs.onSwitchPageIndex(2);
+    EXPECT_FALSE(SnackBar::current(&tabs));
+
+    amp.advertise();
+    for (int i = 0; i < 600 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    tabs.onSwitchPageIndex(0);
+    EXPECT_FALSE(editorLine->isVisible());
+    ASSERT_TRUE(SnackBar::current(&tabs));
+    EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
+}
+
+// The notices stand above the bottom tabs and beside the side drawer, in every layout and
+// across a switch between them while they show: every tab stays in sight and takes clicks.
+TEST_F(MainTabsTest, TheBottomNoticesLeaveTheNavigationUncoveredInEveryLayout) {
+    MainTabs& tabs = screen({900, 700});
+    SnackBar::showUntilRead(&tabs, QStringLiteral("A notice about the data"),
+                            SnackBar::Kind::Error);
+    SnackBar::show(&tabs,
+                   QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
+                   SnackBar::Kind::Warning, MainTabs::linkLostNoticeMs);
+    for (const QSize size : {QSize(900, 700), QSize(900, 560), QSize(800, 480), QSize(400, 800)}) {
+        const std::string name =
+            QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+        screen(size);
+        SnackBar* unread = SnackBar::unread(&tabs);
+        SnackBar* shortOne = SnackBar::current(&tabs);
+        ASSERT_TRUE(unread && shortOne && unread != shortOne) << name;
+        QList<QWidget*> stops;
+        if (tabs.bottomBar()) {
+            for (int i = 0; i < BottomBar::itemCount; ++i) stops << tabs.bottomBar();
+        } else {
+            ASSERT_TRUE(tabs.drawer()) << name;
+            for (int i = 0; i < MainTabs::tabCount; ++i) stops << tabs.drawer()->tile(i);
+        }
+        QWidget* navigation = tabs.bottomBar() ? static_cast<QWidget*>(tabs.bottomBar())
+                                               : static_cast<QWidget*>(tabs.drawer());
+        const QRect navRect(navigation->mapTo(&tabs, QPoint(0, 0)), navigation->size());
+        for (SnackBar* bar : {unread, shortOne}) {
+            EXPECT_TRUE(bar->isVisible()) << name;
+            EXPECT_FALSE(bar->geometry().intersects(navRect))
+                << name << " " << bar->text().toStdString();
+            EXPECT_TRUE(tabs.rect().contains(bar->geometry())) << name;
+        }
+        for (int i = 0; i < stops.size(); ++i) {
+            const QPoint centre =
+                tabs.bottomBar()
+                    ? tabs.bottomBar()->mapTo(&tabs, tabs.bottomBar()->itemRect(i).center())
+                    : stops[i]->mapTo(&tabs, stops[i]->rect().center());
+            QWidget* under = tabs.childAt(centre);
+            EXPECT_TRUE(under == stops[i] || stops[i]->isAncestorOf(under)) << name << " tab " << i;
+        }
+        // A click on a tab reaches it.
+        if (tabs.bottomBar()) {
+            const QPointF at = tabs.bottomBar()->itemRect(2).center();
+            press(tabs.bottomBar(), at);
+            release(tabs.bottomBar(), at);
+        } else {
+            tabs.drawer()->tile(2)->click();
+        }
+        EXPECT_EQ(tabs.pageIndex(), 2) << name;
+        tabs.onSwitchPageIndex(0);
+    }
 }
 
 TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {
