@@ -200,8 +200,9 @@ void NuxDeviceControl::statusListener(MidiSetupStatus status) {
             break;
         }
         case MidiSetupStatus::deviceDisconnected:
-            clearDeviceStack();
-            Q_EMIT changed();
+            // The histories go without a redraw of their own: the drop is published first,
+            // so the window tells it before it redraws what needs the amplifier, once.
+            clearDeviceStack(_device);
             onDisconnect();
             break;
         default:

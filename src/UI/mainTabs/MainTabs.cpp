@@ -165,6 +165,9 @@ void MainTabs::buildNavBarLayout() {
         new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
     connect(_volumeDrawer, &BottomDrawer::toggleRequested, this, &MainTabs::setVolumeDrawerOpen);
     _volumeDrawer->anchorToParentBottom(volumeDrawerMaxWidth);
+    // Nor over the volume drawer's handle: a notice that stays until tapped would keep
+    // the drawer shut meanwhile.
+    SnackBar::keepClearOf(_volumeDrawer);
     // Parts added to a shown screen would otherwise appear only on a later turn.
     _appBar->show();
     _bottomBar->show();

@@ -425,6 +425,26 @@ TEST(ConnectionSequence, AfterAManualScanFoundAmplifiersAreNoLongerConnected) {
     EXPECT_TRUE(world.ble->connectRequests().isEmpty());
 }
 
+// The drop is published before anything redraws, and what needs the amplifier redraws
+// once: the window's word about the drop never waits behind redraws of the pages.
+TEST(ConnectionSequence, ALinkDropIsPublishedFirstAndRedrawnOnce) {
+    SimulatedAmpWorld world;
+    SimulatedAmp& amp = world.addAmpFor(PlugPro);
+    world.connectAndSettle(6000);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    QStringList order;
+    QObject receiver;
+    QObject::connect(&world.control(), &NuxDeviceControl::connectStatus, &receiver, [&](State s) {
+        if (s == State::disconnected) order << "disconnected";
+    });
+    QObject::connect(&world.control(), &NuxDeviceControl::changed, &receiver,
+                     [&] { order << "changed"; });
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    EXPECT_EQ(order, (QStringList{"disconnected", "changed"}));
+    EXPECT_FALSE(world.control().changes().canUndo());
+}
+
 // A lost amplifier is looked for and connected again by itself, its connection run anew;
 // another amplifier in range meanwhile does not take its place.
 TEST(ConnectionSequence, ALostAmplifierIsConnectedAgainAndNoOtherTakesItsPlace) {
