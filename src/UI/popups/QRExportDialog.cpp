@@ -125,6 +125,9 @@ QRExportDialog::QRExportDialog(QWidget* parent, const QImage& qrImage, const QSt
     connect(_share, &QPushButton::clicked, this, [this] { share(); });
     buttons->addWidget(_save);
     buttons->addWidget(_share);
+    // Why a share or a save failed shows above the buttons: they stay there to try again.
+    SnackBar::keepClearOf(_save);
+    SnackBar::keepClearOf(_share);
     buttons->addStretch(1);
     body->addLayout(buttons);
     contentLayout()->addLayout(body);

@@ -389,6 +389,12 @@ TEST_F(QRExchangeTest, AShareThatFailsSaysWhy) {
     ASSERT_TRUE(SnackBar::current(card()));
     EXPECT_EQ(SnackBar::current(card())->text(),
               "No image viewer could open the QR code; it is on the clipboard, ready to paste");
+    // Told above the buttons, which stay in reach to try again.
+    for (QPushButton* button : {card()->saveButton(), card()->shareButton()}) {
+        const QRect at(button->mapTo(card(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(SnackBar::current(card())->geometry().intersects(at))
+            << button->text().toStdString();
+    }
 }
 
 TEST_F(QRExchangeTest, AStoredPresetOfTheOtherGenerationIsDrawnWithItsOwnLists) {
