@@ -75,6 +75,16 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     auto& control = NuxDeviceControl::instance();
     connect(&control, &NuxDeviceControl::connectStatus, this, &MainTabs::connectionStateListener);
     connect(&control, &NuxDeviceControl::changed, this, &MainTabs::rebuild);
+    // The search for a lost amplifier ended without it: from now on the user connects it.
+    connect(
+        &BLEMidiHandler::instance(), &BLEMidiHandler::reconnectGaveUp, this,
+        [this](const BLEDevice& amplifier) {
+            SnackBar::showUntilRead(
+                window(),
+                amplifier.name + QStringLiteral(" was not found again: it is no longer looked for. "
+                                                "Connect it from Settings with Scan."),
+                SnackBar::Kind::Warning);
+        });
 
     rebuild();
 }

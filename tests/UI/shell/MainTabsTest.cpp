@@ -117,6 +117,24 @@ TEST_F(MainTabsTest, TheDropIsToldOnceWhereverTheUserLooks) {
     EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
 }
 
+// A lost amplifier not seen again in the search's time: the user is told to connect it.
+TEST_F(MainTabsTest, AnAmplifierNotFoundAgainIsToldToBeConnectedByHand) {
+    SimulatedAmp& amp = world.addAmpFor(1);
+    world.connectAndSettle(6000);
+    MainTabs& tabs = screen({900, 700});
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.advance(BLEController::kReconnectGiveUpMs - 60000);
+    EXPECT_FALSE(SnackBar::unread(&tabs));
+    world.clock.advance(120000);
+    ASSERT_TRUE(SnackBar::unread(&tabs));
+    EXPECT_EQ(SnackBar::unread(&tabs)->text(),
+              amp.config().name +
+                  " was not found again: it is no longer looked for. Connect it from Settings "
+                  "with Scan.");
+    EXPECT_FALSE(BLEMidiHandler::instance().reconnecting());
+}
+
 // The notices stand above the bottom tabs and beside the side drawer, in every layout and
 // across a switch between them while they show: every tab stays in sight and takes clicks.
 TEST_F(MainTabsTest, TheBottomNoticesLeaveTheNavigationUncoveredInEveryLayout) {
