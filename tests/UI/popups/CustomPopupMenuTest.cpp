@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "UI/WidgetEvents.h"
@@ -230,6 +231,54 @@ TEST_F(PopupMenuButtonTest, AMenuClosedWhileOpeningClosesFromWhereItStands) {
     clock.advance(qint64(PopupMenuRoute::closeMs * reached) + ValueAnimation::frameMs);
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isVisible());
+}
+
+// The open menu follows its button: whatever moves it (the button itself, what holds
+// it, the window's size) lays the menu out again over the button's new place.
+TEST(PopupMenuFollowsItsButton, LaidOutAgainWhenTheButtonsPlaceChanges) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget& window, QWidget& holder, QWidget& button)> change;
+        QPoint shift;
+    } cases[] = {
+        {"the button moves",
+         [](QWidget&, QWidget&, QWidget& b) { b.move(b.pos() + QPoint(0, 90)); },
+         {0, 90}},
+        {"what holds it moves",
+         [](QWidget&, QWidget& h, QWidget&) { h.move(h.pos() + QPoint(40, -60)); },
+         {40, -60}},
+        {"the window grows taller under a centred holder",
+         [](QWidget& w, QWidget& h, QWidget&) {
+             w.resize(600, 1000);
+             h.move(h.x(), h.y() + 100);
+         },
+         {0, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualScheduler clock;
+        QWidget window;
+        window.resize(600, 800);
+        QWidget holder(&window);
+        holder.setGeometry(20, 200, 400, 300);
+        PopupMenuButton button(&holder);
+        button.setGeometry(30, 100, 200, 48);
+        button.setEntryBuilder([] { return items(3); });
+        button.setInitialValue(1);
+        window.show();
+        PopupMenuRoute* menu = button.showButtonMenu();
+        ASSERT_NE(menu, nullptr);
+        clock.advance(pastOpen);
+        const QRect before = menu->menuRect();
+        // The middle of the initial entry lies on the middle of the button.
+        const auto buttonMiddle = [&] { return button.mapTo(&window, button.rect().center()); };
+        EXPECT_EQ(before.left(), buttonMiddle().x() - 99);
+        c.change(window, holder, button);
+        EXPECT_EQ(menu->menuRect(), before.translated(c.shift));
+        EXPECT_EQ(menu->menuRect().left(), buttonMiddle().x() - 99);
+        EXPECT_EQ(menu->item(1)->mapTo(&window, QPoint(0, 24)).y(), buttonMiddle().y() + 1);
+        menu->close(std::nullopt);
+    }
 }
 
 TEST_F(PopupMenuButtonTest, NoEntriesOpensNothing) {
