@@ -14,6 +14,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/DragScroll.h"
 
@@ -198,7 +199,8 @@ void PopupMenuDivider::paintEvent(QPaintEvent*) {
     const int mid = height() / 2;
     p.fillRect(QRect(kDividerIndent, mid, line, 1), _entry.color);
     const int textX = kDividerIndent + line + kDividerEndIndent;
-    p.setPen(_entry.color);
+    // The category's name in its colour, made readable on the menu where it is not.
+    p.setPen(text_contrast::readableOn(_entry.color, AppColors::popupMenuBackground));
     p.drawText(QRect(textX, 0, textWidth, height()), Qt::AlignCenter, _entry.text);
     p.fillRect(QRect(textX + textWidth + kDividerEndIndent, mid, line, 1), _entry.color);
 }
