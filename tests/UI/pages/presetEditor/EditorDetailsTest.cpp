@@ -229,6 +229,8 @@ TEST(ThemeRadioRing, AnUncheckedRingIsWhite) {
     auto* on = new QRadioButton(QStringLiteral("On"), &window);
     on->move(0, 40);
     on->setChecked(true);
+    // A keyboard user's focus mark, left on by an earlier test, would be drawn over it.
+    for (QRadioButton* r : {off, on}) r->setFocusPolicy(Qt::NoFocus);
     window.resize(200, 80);
     window.show();
     QApplication::processEvents();
