@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "audio/PlayableAddress.h"
@@ -17,12 +19,19 @@ QHash<QString, QString>& cache() {
     return c;
 }
 
-// Requests under way, by id: a second open of the same video while the first is still
-// being looked up waits for that one instead of asking again.
-QHash<QString, std::vector<ResultCallback<QString>>>& waiting() {
-    static QHash<QString, std::vector<ResultCallback<QString>>> w;
+// One video's lookup under way and whoever waits for it. A second open of the same
+// video while the first is still being looked up waits for that one instead of asking
+// again.
+struct Lookup {
+    std::vector<std::pair<SourceResolver::Ticket, ResultCallback<QString>>> waiters;
+};
+
+QHash<QString, std::shared_ptr<Lookup>>& waiting() {
+    static QHash<QString, std::shared_ptr<Lookup>> w;
     return w;
 }
+
+SourceResolver::Ticket g_lastTicket = 0;
 
 bool isWebAddress(const QString& address) {
     return playable_address::isWebUrl(QUrl(address, QUrl::StrictMode));
@@ -30,22 +39,23 @@ bool isWebAddress(const QString& address) {
 
 }  // namespace
 
-void SourceResolver::getSourceUrl(const QString& path, ResultCallback<QString> done) {
+SourceResolver::Ticket SourceResolver::getSourceUrl(const QString& path,
+                                                    ResultCallback<QString> done) {
     if (path.startsWith(QLatin1String("yt:"))) {
         const QString id = path.mid(3);
         const QString cached = getFromCache(id);
         if (!cached.isEmpty()) {
             if (done) done(Result<QString>::success(cached));
-            return;
+            return 0;
         }
-        getYoutubeUrlFromId(id, std::move(done));
-        return;
+        return getYoutubeUrlFromId(id, std::move(done));
     }
     if (path.startsWith(QLatin1String("iosbm:"))) {
         AudioPicker::instance().iosBookmarkToUrl(path, std::move(done));
-        return;
+        return 0;
     }
     if (done) done(Result<QString>::success(path));
+    return 0;
 }
 
 void SourceResolver::openSource(const QString& path, Opener open, ResultCallback<QString> done) {
@@ -83,17 +93,21 @@ void SourceResolver::openSource(const QString& path, Opener open, ResultCallback
     });
 }
 
-void SourceResolver::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {
+SourceResolver::Ticket SourceResolver::getYoutubeUrlFromId(const QString& id,
+                                                           ResultCallback<QString> done) {
     // A stored path is outside input: only a well-formed id goes on to the client.
     if (!YoutubeSource::isVideoId(id)) {
         if (done) done(Result<QString>::failure(QStringLiteral("Not a video id: ") + id.left(40)));
-        return;
+        return 0;
     }
-    auto& w = waiting();
-    const bool first = !w.contains(id);
-    w[id].push_back(std::move(done));
-    if (!first) return;
-    VideoSiteClient::instance().getManifest(id, [id](const Result<VideoStreamManifest>& r) {
+    const Ticket ticket = ++g_lastTicket;
+    std::shared_ptr<Lookup>& entry = waiting()[id];
+    const bool first = !entry;
+    if (first) entry = std::make_shared<Lookup>();
+    entry->waiters.emplace_back(ticket, std::move(done));
+    if (!first) return ticket;
+    const std::shared_ptr<Lookup> lookup = entry;
+    VideoSiteClient::instance().getManifest(id, [id, lookup](const Result<VideoStreamManifest>& r) {
         Result<QString> out = Result<QString>::failure(r.error);
         if (r.ok() && r.value) {
             auto stream = VideoSiteClient::getHighestBitrateMP4(r.value->audioOnly);
@@ -107,10 +121,34 @@ void SourceResolver::getYoutubeUrlFromId(const QString& id, ResultCallback<QStri
                 out = Result<QString>::failure(stream.error);
             }
         }
-        auto callbacks = waiting().take(id);
-        for (auto& cb : callbacks)
+        // A lookup given up by all its askers may answer after a new one began.
+        if (waiting().value(id) == lookup) waiting().remove(id);
+        const auto waiters = std::move(lookup->waiters);
+        lookup->waiters.clear();
+        for (const auto& [t, cb] : waiters)
             if (cb) cb(out);
     });
+    // A client that answered at once has called back already.
+    return waiting().value(id) == lookup ? ticket : 0;
+}
+
+void SourceResolver::giveUp(Ticket ticket) {
+    if (ticket == 0) return;
+    auto& w = waiting();
+    for (auto it = w.begin(); it != w.end(); ++it) {
+        auto& waiters = it.value()->waiters;
+        const auto mine =
+            std::find_if(waiters.begin(), waiters.end(),
+                         [ticket](const auto& waiter) { return waiter.first == ticket; });
+        if (mine == waiters.end()) continue;
+        waiters.erase(mine);
+        if (!waiters.empty()) return;  // another still waits for this video
+        const QString id = it.key();
+        w.erase(it);
+        debugPrint(QStringLiteral("Lookup of ") + id + QStringLiteral(" given up"));
+        VideoSiteClient::instance().cancelManifest(id);
+        return;
+    }
 }
 
 void SourceResolver::addToCache(const QString& id, const QString& url) {

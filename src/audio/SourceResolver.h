@@ -10,7 +10,11 @@
 // the audio picker, anything else unchanged.
 class SourceResolver {
 public:
-    static void getSourceUrl(const QString& path, ResultCallback<QString> done);
+    // Names one asker's wait for a video's lookup, so that it can give up; 0 names none
+    // (the answer has come already, or never needed a lookup).
+    using Ticket = quint64;
+
+    static Ticket getSourceUrl(const QString& path, ResultCallback<QString> done);
 
     // Opens an address with a player or decoder and says whether it worked.
     using Opener = std::function<void(const QString& address, StatusCallback opened)>;
@@ -22,7 +26,10 @@ public:
 
     // The stream address of a video id, looked up once per run and shared with the
     // previews of the online search.
-    static void getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done);
+    static Ticket getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done);
+    // The asker of ticket no longer waits: its callback is never called. When no one
+    // else waits for that video, its lookup is stopped (a hanging yt-dlp run is killed).
+    static void giveUp(Ticket ticket);
     static void addToCache(const QString& id, const QString& url);
     static QString getFromCache(const QString& id);  // empty when not cached
 

@@ -23,7 +23,9 @@ public:
         pending.clear();
         for (auto& cb : list) cb(Result<VideoStreamManifest>::success(m));
     }
+    void cancelManifest(const QString& id) override { cancelled << id; }
     QStringList requests;
+    QStringList cancelled;
     std::vector<ResultCallback<VideoStreamManifest>> pending;
 };
 
@@ -68,6 +70,43 @@ TEST_F(SourceResolverTest, AVideoIsLookedUpOncePerRun) {
     EXPECT_EQ(*answers[1].value, "https://v/a.webm");
     EXPECT_EQ(*resolve("yt:abcdefghijk").value, "https://v/a.webm");
     EXPECT_EQ(client.requests.size(), 1);
+}
+
+// A preview given up stops its lookup only when no one else waits for that video (the
+// player may be opening the same track), and the answer of a stopped lookup reaches no
+// one, not even whoever asks for the video after it.
+TEST_F(SourceResolverTest, AGivenUpLookupStopsOnlyWhenNoOneElseWaits) {
+    FakeVideoSiteClient client;
+    std::vector<QString> preview, player, later;
+    auto into = [](std::vector<QString>& v) {
+        return [&v](const Result<QString>& r) { v.push_back(r.ok() ? *r.value : r.error); };
+    };
+    const auto previewTicket = SourceResolver::getSourceUrl("yt:abcdefghijk", into(preview));
+    SourceResolver::getSourceUrl("yt:abcdefghijk", into(player));
+    ASSERT_NE(previewTicket, 0u);
+    SourceResolver::giveUp(previewTicket);
+    EXPECT_TRUE(client.cancelled.isEmpty()) << "the player still waits for it";
+    client.answer({{{"https://v/a.webm", "audio/webm", 160000}}});
+    EXPECT_TRUE(preview.empty()) << "a given-up asker is not called";
+    EXPECT_EQ(player, std::vector<QString>{"https://v/a.webm"});
+
+    const auto alone = SourceResolver::getSourceUrl("yt:bbbbbbbbbbb", into(preview));
+    SourceResolver::giveUp(alone);
+    EXPECT_EQ(client.cancelled, QStringList{"bbbbbbbbbbb"});
+    SourceResolver::getSourceUrl("yt:bbbbbbbbbbb", into(later));
+    EXPECT_EQ(client.requests, (QStringList{"abcdefghijk", "bbbbbbbbbbb", "bbbbbbbbbbb"}))
+        << "asked again after the stopped lookup";
+    // The stopped run's failure comes first, then the new run's answer.
+    auto stopped = std::move(client.pending[0]);
+    client.pending.erase(client.pending.begin());
+    stopped(Result<VideoStreamManifest>::failure("The lookup was cancelled"));
+    EXPECT_TRUE(later.empty()) << "the stopped lookup's answer is not the new one's";
+    client.answer({{{"https://v/b.m4a", "audio/mp4", 128000}}});
+    EXPECT_EQ(later, std::vector<QString>{"https://v/b.m4a"});
+    EXPECT_TRUE(preview.empty());
+    SourceResolver::giveUp(previewTicket);  // long answered: nothing happens
+    SourceResolver::giveUp(0);
+    EXPECT_EQ(client.cancelled.size(), 1);
 }
 
 TEST_F(SourceResolverTest, TheStreamChoiceKeepsTheFirstUnlessALaterMp4IsRicher) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "audio/online_sources/VideoSiteClient.h"
@@ -15,6 +16,13 @@ public:
 
     void getManifest(const QString& id, ResultCallback<VideoStreamManifest> done) override {
         manifestRequests << id;
+        if (holdManifests) {
+            heldManifests.emplace_back(id, std::move(done));
+            return;
+        }
+        answerManifest(id, done);
+    }
+    void answerManifest(const QString& id, const ResultCallback<VideoStreamManifest>& done) {
         auto it = manifests.find(id);
         if (it == manifests.end())
             done(Result<VideoStreamManifest>::failure(QStringLiteral("Video unavailable")));
@@ -35,6 +43,23 @@ public:
     }
 
     void cancelSearches() override { ++cancelledSearches; }
+    // As the real client: the held request fails at once.
+    void cancelManifest(const QString& id) override {
+        cancelledManifests << id;
+        for (auto it = heldManifests.begin(); it != heldManifests.end(); ++it) {
+            if (it->first != id) continue;
+            auto done = std::move(it->second);
+            heldManifests.erase(it);
+            done(Result<VideoStreamManifest>::failure(QStringLiteral("The lookup was cancelled")));
+            return;
+        }
+    }
+    // Answers the held manifest requests from the table.
+    void releaseManifests() {
+        auto held = std::move(heldManifests);
+        heldManifests.clear();
+        for (auto& [id, done] : held) answerManifest(id, done);
+    }
 
     // Answers the held searches with the results.
     void releaseSearches() {
@@ -45,6 +70,10 @@ public:
 
     // Searches wait for releaseSearches (a program that hangs).
     bool holdSearches = false;
+    // Manifest requests wait for releaseManifests or their cancel.
+    bool holdManifests = false;
+    std::vector<std::pair<QString, ResultCallback<VideoStreamManifest>>> heldManifests;
+    QStringList cancelledManifests;
     std::vector<ResultCallback<std::vector<VideoSearchResult>>> heldSearches;
     std::map<QString, VideoStreamManifest> manifests;
     std::vector<VideoSearchResult> results;

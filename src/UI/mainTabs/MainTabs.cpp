@@ -258,12 +258,13 @@ public:
         _t = t;
         update();
     }
+    int shift() const { return int(std::lround(_t * width())) * _direction; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        const int shift = int(std::lround(_t * width())) * _direction;
+        const int shift = this->shift();
         p.drawPixmap(-shift, 0, _from);
         p.drawPixmap(_direction * width() - shift, 0, _to);
     }
@@ -276,6 +277,11 @@ private:
 };
 
 }  // namespace
+
+int MainTabs::pageSlideShift() const {
+    auto* slide = static_cast<PageSlide*>(_slide.data());
+    return slide ? slide->shift() : 0;
+}
 
 void MainTabs::slidePages(const QPixmap& from, int direction) {
     delete _slide;

@@ -79,6 +79,9 @@ public:
     static constexpr qint64 pageSlideMs = 300;
     // The layer that shows the slide while it runs, or nullptr.
     QWidget* pageSlide() const { return _slide; }
+    // How far the slide has moved the pages, in pixels (towards the left when the new
+    // page stands to the right); 0 without a slide.
+    int pageSlideShift() const;
     void onSwitchPageIndex(int index);
     // A vertical drag over the bottom bar: upwards opens the volume drawer.
     void onBottomBarSwipe(qreal dy);

@@ -55,6 +55,9 @@ public:
     // Stops the searches under way where that frees something (a program run for
     // them); their answers are no longer wanted.
     virtual void cancelSearches() {}
+    // Gives up the track and preview address lookups under way in the same way: their
+    // answers are no longer wanted, and a program run for them alone is stopped.
+    virtual void cancelLookups() {}
 
     // The search screen's title for this source.
     virtual QString screenTitle() const { return QStringLiteral("Youtube"); }

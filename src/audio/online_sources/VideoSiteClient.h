@@ -35,6 +35,9 @@ public:
     virtual void search(const QString& query, ResultCallback<std::vector<VideoSearchResult>> done);
     // Ends the searches under way; each fails with the reason "The search was cancelled".
     virtual void cancelSearches() {}
+    // Ends the manifest requests of videoId under way; each fails with the reason "The
+    // lookup was cancelled". Other requests go on.
+    virtual void cancelManifest(const QString& videoId) { Q_UNUSED(videoId); }
 
     // The client in use: the null client unless one was installed.
     static VideoSiteClient& instance();

@@ -1,6 +1,7 @@
 #include "audio/online_sources/YoutubeSource.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 #include "audio/SourceResolver.h"
 #include "audio/online_sources/VideoSiteClient.h"
@@ -54,7 +55,20 @@ void YoutubeSource::getTrackUri(const OnlineTrack& track, ResultCallback<QString
 
 void YoutubeSource::getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) {
     // Resolved as the stored path would be: the cache first, then one lookup per video.
-    SourceResolver::getSourceUrl(QStringLiteral("yt:") + track.id, std::move(done));
+    auto lookups = _lookups;
+    auto ticket = std::make_shared<SourceResolver::Ticket>(0);
+    *ticket = SourceResolver::getSourceUrl(
+        QStringLiteral("yt:") + track.id,
+        [lookups, ticket, done = std::move(done)](const Result<QString>& r) {
+            std::erase(*lookups, *ticket);
+            if (done) done(r);
+        });
+    if (*ticket != 0) lookups->push_back(*ticket);
+}
+
+void YoutubeSource::cancelLookups() {
+    const auto lookups = std::exchange(*_lookups, {});
+    for (SourceResolver::Ticket t : lookups) SourceResolver::giveUp(t);
 }
 
 void YoutubeSource::getYoutubeUrlFromId(const QString& id, ResultCallback<QString> done) {

@@ -62,7 +62,9 @@ struct YtDlpVideoSiteClient::Run {
     bool tooLarge = false;
     bool timedOut = false;
     bool search = false;
-    bool cancelled = false;
+    QString videoId;
+    // Why the run was killed on request; empty while it was not.
+    QString cancelled;
     TimerHandle timer;
     std::function<void(const Result<QByteArray>&)> done;
 };
@@ -176,11 +178,14 @@ void YtDlpVideoSiteClient::getManifest(const QString& videoId,
                                                       videoId.left(40)));
         return;
     }
-    run(manifestArguments(videoId), [done = std::move(done)](const Result<QByteArray>& r) {
-        if (!done) return;
-        if (!r.ok() || !r.value) return done(Result<VideoStreamManifest>::failure(r.error));
-        done(readManifest(*r.value));
-    });
+    run(
+        manifestArguments(videoId),
+        [done = std::move(done)](const Result<QByteArray>& r) {
+            if (!done) return;
+            if (!r.ok() || !r.value) return done(Result<VideoStreamManifest>::failure(r.error));
+            done(readManifest(*r.value));
+        },
+        false, videoId);
 }
 
 void YtDlpVideoSiteClient::search(const QString& query,
@@ -197,15 +202,26 @@ void YtDlpVideoSiteClient::search(const QString& query,
 }
 
 void YtDlpVideoSiteClient::cancelSearches() {
+    cancelRuns([](const Run& r) { return r.search; }, QStringLiteral("The search was cancelled"));
+}
+
+void YtDlpVideoSiteClient::cancelManifest(const QString& videoId) {
+    cancelRuns([&videoId](const Run& r) { return !r.search && r.videoId == videoId; },
+               QStringLiteral("The lookup was cancelled"));
+}
+
+void YtDlpVideoSiteClient::cancelRuns(const std::function<bool(const Run&)>& which,
+                                      const QString& reason) {
     for (auto it = _running.cbegin(); it != _running.cend(); ++it) {
-        if (!it.value()->search || it.value()->cancelled) continue;
-        it.value()->cancelled = true;
+        if (!it.value()->cancelled.isEmpty() || !which(*it.value())) continue;
+        it.value()->cancelled = reason;
         it.key()->kill();
     }
 }
 
 void YtDlpVideoSiteClient::run(const QStringList& arguments,
-                               std::function<void(const Result<QByteArray>&)> done, bool search) {
+                               std::function<void(const Result<QByteArray>&)> done, bool search,
+                               const QString& videoId) {
     auto* p = new QProcess(this);
     p->setProgram(_program);
     p->setArguments(arguments);
@@ -213,6 +229,7 @@ void YtDlpVideoSiteClient::run(const QStringList& arguments,
     auto run = std::make_shared<Run>();
     run->done = std::move(done);
     run->search = search;
+    run->videoId = videoId;
     _running.insert(p, run);
 
     connect(p, &QProcess::readyReadStandardOutput, this, [p, run] {
@@ -237,9 +254,8 @@ void YtDlpVideoSiteClient::run(const QStringList& arguments,
         run->out += p->readAllStandardOutput();
         run->err += p->readAllStandardError();
         const QString said = lastLine(run->err);
-        if (run->cancelled)
-            return finish(p,
-                          Result<QByteArray>::failure(QStringLiteral("The search was cancelled")));
+        if (!run->cancelled.isEmpty())
+            return finish(p, Result<QByteArray>::failure(run->cancelled));
         if (run->timedOut)
             return finish(
                 p, Result<QByteArray>::failure(

@@ -33,6 +33,8 @@ public:
     // Kills the searches' runs of yt-dlp; a hanging one would otherwise run on until its
     // time is up.
     void cancelSearches() override;
+    // Kills the runs reading videoId's manifest (a preview given up).
+    void cancelManifest(const QString& videoId) override;
 
     // "yt-dlp" on PATH, or the empty text when there is none.
     static QString findProgram();
@@ -55,8 +57,10 @@ public:
 
 private:
     struct Run;
+    // A run for a search, or for the manifest of videoId.
     void run(const QStringList& arguments, std::function<void(const Result<QByteArray>&)> done,
-             bool search = false);
+             bool search, const QString& videoId = QString());
+    void cancelRuns(const std::function<bool(const Run&)>& which, const QString& reason);
     void finish(QProcess* process, const Result<QByteArray>& result);
 
     QString _program;

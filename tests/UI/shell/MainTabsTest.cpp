@@ -20,6 +20,7 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/NuxAppBar.h"
+#include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "support/EventLoopWait.h"
@@ -186,6 +187,49 @@ TEST_F(MainTabsTest, TheBottomNoticesLeaveTheNavigationUncoveredInEveryLayout) {
         EXPECT_EQ(tabs.pageIndex(), 2) << name;
         tabs.onSwitchPageIndex(0);
     }
+}
+
+// In the bottom-bar layout a page switch slides the pages sideways over 300 ms, easing
+// in and out: slow at first, half way at half time, slow at the end; then nothing is
+// left over the new page. The side-drawer layout shows the new page at once.
+TEST_F(MainTabsTest, APageSwitchSlidesThePagesOverThreeHundredMillisecondsEased) {
+    MainTabs& tabs = screen(QSize(900, 700));
+    tabs.onSwitchPageIndex(1);
+    ASSERT_NE(tabs.pageSlide(), nullptr);
+    const int width = tabs.pageSlide()->width();
+    ASSERT_GT(width, 800);
+    EXPECT_EQ(tabs.pageSlideShift(), 0);
+    const struct {
+        qint64 at;
+        double least, most;  // the shift as a share of the width
+    } frames[] = {
+        {75, 0.02, 0.15},   // linear would be a quarter of the way
+        {150, 0.40, 0.60},  // half way at half time
+        {225, 0.80, 0.97},  // linear would be three quarters
+    };
+    qint64 now = 0;
+    for (const auto& f : frames) {
+        world.clock.advance(f.at - now);
+        now = f.at;
+        ASSERT_NE(tabs.pageSlide(), nullptr) << f.at;
+        const double share = double(tabs.pageSlideShift()) / width;
+        EXPECT_GE(share, f.least) << f.at << " ms";
+        EXPECT_LE(share, f.most) << f.at << " ms";
+    }
+    world.clock.advance(MainTabs::pageSlideMs + ValueAnimation::frameMs - now);
+    EXPECT_EQ(tabs.pageSlide(), nullptr) << "over after 300 ms";
+
+    // Back to a page on the left: the pages move the other way.
+    tabs.onSwitchPageIndex(0);
+    world.clock.advance(MainTabs::pageSlideMs / 2);
+    EXPECT_LT(tabs.pageSlideShift(), -width / 3);
+    world.clock.advance(MainTabs::pageSlideMs);
+    EXPECT_EQ(tabs.pageSlide(), nullptr);
+
+    // The side drawer's layout has no slide.
+    screen(QSize(900, 600));
+    tabs.onSwitchPageIndex(2);
+    EXPECT_EQ(tabs.pageSlide(), nullptr);
 }
 
 TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {

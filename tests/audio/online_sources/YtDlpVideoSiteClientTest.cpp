@@ -230,6 +230,30 @@ TEST_F(YtDlpVideoSiteClientTest, CancellingTheSearchesKillsTheirRunsOnly) {
     EXPECT_EQ(manifest->error, QStringLiteral("yt-dlp did not answer within 60 s"));
 }
 
+// A preview given up: the run reading that video's manifest ends at once; the search and
+// the other video's lookup go on.
+TEST_F(YtDlpVideoSiteClientTest, CancellingAManifestKillsThatRunOnly) {
+    VirtualScheduler clock;
+    install();
+    fake.hang(Kind::search);
+    fake.hang(Kind::manifest);
+    std::optional<Result<std::vector<VideoSearchResult>>> found;
+    std::optional<Result<VideoStreamManifest>> given, other;
+    client->search(QStringLiteral("blues"), [&](const auto& r) { found = r; });
+    client->getManifest(QStringLiteral("aB3_xY9-kLm"), [&](const auto& r) { given = r; });
+    client->getManifest(QStringLiteral("zZ9_xY9-kLm"), [&](const auto& r) { other = r; });
+    ASSERT_TRUE(spinUntil([&] { return fake.runs().size() == 3; }));
+    client->cancelManifest(QStringLiteral("aB3_xY9-kLm"));
+    ASSERT_TRUE(spinUntil([&] { return given.has_value(); }));
+    EXPECT_EQ(given->error, QStringLiteral("The lookup was cancelled"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(found.has_value());
+    EXPECT_FALSE(other.has_value());
+    clock.advance(YtDlpVideoSiteClient::kTimeoutMs);
+    ASSERT_TRUE(spinUntil([&] { return found.has_value() && other.has_value(); }));
+    EXPECT_EQ(other->error, QStringLiteral("yt-dlp did not answer within 60 s"));
+}
+
 TEST_F(YtDlpVideoSiteClientTest, AnAnswerLargerThanAnyManifestIsRefused) {
     install();
     QFile big(fake.folder() + QStringLiteral("/manifest.json"));

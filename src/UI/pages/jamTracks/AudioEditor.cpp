@@ -153,16 +153,21 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
 
     // Leaving releases the player first; a running decode ends with the page.
     PageNavigator::addLeaveGuard(this, [this](NestedWillPopScope::Answer answer) {
-        // A loop point waiting for its pair is not kept.
-        if (_state != EditorState::play) cancelInsert();
+        leaveInsert();
         _closing = true;
         _automation->dispose();
         answer(true);
     });
+    // A page can also be closed without asking its guard (the window leaving when the
+    // amplifier would not let go): connected before the opener's save, so what it
+    // saves has no loop point without its pair either.
+    connect(this, &WindowPage::closed, this, &AudioEditor::leaveInsert);
     rebuild();
 }
 
 AudioEditor::~AudioEditor() {
+    // Gone with its window, unasked: the library's track in memory is left whole.
+    leaveInsert();
     _closing = true;
     _tornDown = true;
     // An open still under way answers from here; nothing is rebuilt any more.
@@ -405,9 +410,16 @@ void AudioEditor::deleteSelectedEvent() {
 // The loop settings are as they were before the taps began: their switch is set only by
 // the second tap, so a cancelled or left insertion never stores it on without a pair.
 void AudioEditor::cancelInsert() {
+    leaveInsert();
+    rebuild();
+}
+
+void AudioEditor::leaveInsert() {
+    if (_state == EditorState::play) return;
     if (_state == EditorState::insertLoop1 || _state == EditorState::insertLoop2)
         _automation->removeAllLoopEvents();
-    setState(EditorState::play);
+    // Nothing is rebuilt any more: the page is on its way out.
+    _state = EditorState::play;
 }
 
 // ---- loop, speed, pitch --------------------------------------------------------------

@@ -107,6 +107,8 @@ private:
     void decodeAudio(const QString& path);
     void onPosition(qint64 positionUs);
     void setState(EditorState s);
+    // What every way out does with an insertion under way: as Cancel, without a rebuild.
+    void leaveInsert();
     void stepBy(bool right);
     qint64 durationMs() const;
     qint64 pointCount() const;

@@ -148,6 +148,26 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     connect(_closePreview, &QToolButton::clicked, this, &OnlineSearchScreen::endPreview);
     bar->addWidget(_closePreview);
     _previewBar->hide();
+
+    // A pick or a preview that hangs (a site that does not answer, the video site's
+    // program stuck) says so and can be given up, as a search can.
+    _loadingBar = new QWidget(content);
+    _loadingBar->setObjectName(QStringLiteral("LoadingBar"));
+    _loadingBar->setAttribute(Qt::WA_StyledBackground);
+    _loadingBar->setStyleSheet(
+        QStringLiteral("#LoadingBar { background: %1; }").arg(AppColors::grey850.name()));
+    auto* loading = new QHBoxLayout(_loadingBar);
+    loading->setContentsMargins(16, 4, 8, 4);
+    loading->setSpacing(8);
+    _loadingText = new QLabel(_loadingBar);
+    _loadingText->setPalette(light);
+    loading->addWidget(_loadingText, 1);
+    _loadingCancel = new QPushButton(QStringLiteral("Cancel"), _loadingBar);
+    _loadingCancel->setMinimumSize(96, 40);
+    connect(_loadingCancel, &QPushButton::clicked, this, &OnlineSearchScreen::cancelLoading);
+    loading->addWidget(_loadingCancel);
+    _loadingBar->hide();
+    column->addWidget(_loadingBar);
     column->addWidget(_previewBar);
     body()->addWidget(content);
 
@@ -278,6 +298,22 @@ void OnlineSearchScreen::refresh() {
     }
     _add->setVisible(_selection.active());
     refreshPreviewBar();
+    refreshLoadingBar();
+}
+
+void OnlineSearchScreen::refreshLoadingBar() {
+    if (!_picking) {
+        _pickTimer.cancel();
+        _pickSlow = false;
+    }
+    if (!_loadingIndex) {
+        _previewTimer.cancel();
+        _previewSlow = false;
+    }
+    const bool pickSlow = _picking && _pickSlow;
+    _loadingBar->setVisible(pickSlow || _previewSlow);
+    _loadingText->setText(pickSlow ? QStringLiteral("Still getting the track…")
+                                   : QStringLiteral("Still loading the preview…"));
 }
 
 void OnlineSearchScreen::refreshPreviewBar() {
@@ -301,14 +337,38 @@ void OnlineSearchScreen::toggle(int index) {
 
 void OnlineSearchScreen::pick(int index) {
     if (_picking || index < 0 || index >= _results.size()) return;
-    _picking = true;
-    collect({index}, 0, {}, 0);
+    startPicking({index});
 }
 
 void OnlineSearchScreen::addSelected() {
     if (_picking || !_selection.active()) return;
+    startPicking(_selection.items());
+}
+
+void OnlineSearchScreen::startPicking(const QList<int>& indices) {
     _picking = true;
-    collect(_selection.items(), 0, {}, 0);
+    const int run = ++_pickRun;
+    _pickTimer.cancel();
+    QPointer<OnlineSearchScreen> self(this);
+    _pickTimer = Scheduler::instance().singleShot(stillWorkingMs, [self, run] {
+        if (!self || run != self->_pickRun || !self->_picking) return;
+        self->_pickSlow = true;
+        self->refreshLoadingBar();
+    });
+    collect(indices, 0, {}, 0);
+}
+
+void OnlineSearchScreen::endPicking() {
+    _picking = false;
+    refreshLoadingBar();
+}
+
+void OnlineSearchScreen::cancelLoading() {
+    if (_picking) {
+        ++_pickRun;  // its answer, when it comes, is dropped
+        endPicking();
+    }
+    if (_loadingIndex) endPreview();
 }
 
 // Asks the track address of each index in turn, in the given order, then closes with the
@@ -316,23 +376,24 @@ void OnlineSearchScreen::addSelected() {
 void OnlineSearchScreen::collect(QList<int> indices, int position, OnlineTracks picked,
                                  int withoutAudio) {
     if (position >= indices.size()) {
-        _picking = false;
+        endPicking();
         if (withoutAudio > 0) showError(kNoAudio);
         if (!picked.isEmpty()) finish(picked);
         return;
     }
     const int index = indices[position];
     const int run = _searchRun;
+    const int pickRun = _pickRun;
     QPointer<OnlineSearchScreen> self(this);
-    _source->getTrackUri(_results[index], [self, run, indices, position, picked, withoutAudio,
-                                           index](const Result<QString>& r) mutable {
-        if (!self) return;
+    _source->getTrackUri(_results[index], [self, run, pickRun, indices, position, picked,
+                                           withoutAudio, index](const Result<QString>& r) mutable {
+        if (!self || pickRun != self->_pickRun) return;  // given up
         if (run != self->_searchRun) {
-            self->_picking = false;  // a new search took the results away
+            self->endPicking();  // a new search took the results away
             return;
         }
         if (!r.ok()) {
-            self->_picking = false;
+            self->endPicking();
             self->showError(r.error);
             return;
         }
@@ -361,10 +422,20 @@ void OnlineSearchScreen::preview(int index) {
     if (index < 0 || index >= _results.size()) return;
     if (_player && _previewIndex == index) return;
     if (_loadingIndex == index) return;
+    // The preview still loading is given up for this one.
+    if (_loadingIndex) _source->cancelLookups();
     releasePlayer();
     _previewIndex.reset();
     _loadingIndex = index;
     const int run = ++_previewRun;
+    _previewTimer.cancel();
+    _previewSlow = false;
+    QPointer<OnlineSearchScreen> guard(this);
+    _previewTimer = Scheduler::instance().singleShot(stillWorkingMs, [guard, run] {
+        if (!guard || run != guard->_previewRun || !guard->_loadingIndex) return;
+        guard->_previewSlow = true;
+        guard->refreshLoadingBar();
+    });
     refresh();
 
     QPointer<OnlineSearchScreen> self(this);
@@ -409,6 +480,8 @@ void OnlineSearchScreen::preview(int index) {
 }
 
 void OnlineSearchScreen::endPreview() {
+    // A lookup run for the preview alone is stopped, not only its answer dropped.
+    if (_loadingIndex) _source->cancelLookups();
     ++_previewRun;
     releasePlayer();
     _previewIndex.reset();

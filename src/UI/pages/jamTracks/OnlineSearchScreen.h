@@ -32,7 +32,8 @@ class OnlineSearchScreen : public WindowPage {
     Q_OBJECT
 public:
     using Chosen = std::function<void(const OnlineTracks& tracks)>;
-    // A search still running after this long says so and offers to cancel it.
+    // A search, a pick or a preview still loading after this long says so and offers
+    // to cancel it.
     static constexpr qint64 stillWorkingMs = 5000;
 
     explicit OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWidget* parent = nullptr);
@@ -48,6 +49,9 @@ public:
     void search();
     // Gives up the search under way: the screen stops waiting for its answer.
     void cancelSearch();
+    // Gives up the pick and the preview still loading: their answers are dropped, and
+    // what was started for them alone is stopped.
+    void cancelLoading();
     void pick(int index);
     void toggle(int index);
     void addSelected();
@@ -71,6 +75,11 @@ public:
     QLabel* stillWorkingText() const { return _stillWorking; }
     QPushButton* cancelButton() const { return _cancel; }
     QLabel* emptyLabel() const { return _empty; }
+    bool isPicking() const { return _picking; }
+    // The bar of a slow pick or preview: what is still loading, and its Cancel.
+    QWidget* loadingBar() const { return _loadingBar; }
+    QLabel* loadingText() const { return _loadingText; }
+    QPushButton* loadingCancelButton() const { return _loadingCancel; }
     OnlineResultRow* row(int index) const;
     QAbstractButton* addButton() const;
     QWidget* previewBar() const { return _previewBar; }
@@ -86,7 +95,10 @@ private:
     void rebuildRows();
     void refresh();
     void refreshPreviewBar();
+    void refreshLoadingBar();
     void finish(const OnlineTracks& tracks);
+    void startPicking(const QList<int>& indices);
+    void endPicking();
     void collect(QList<int> indices, int position, OnlineTracks picked, int withoutAudio);
     void showError(const QString& text);
     void releasePlayer();
@@ -103,6 +115,12 @@ private:
     int _suggestionRun = 0;
     int _previewRun = 0;
     bool _picking = false;
+    int _pickRun = 0;
+    // Set once a pick or a preview has been loading for stillWorkingMs.
+    bool _pickSlow = false;
+    bool _previewSlow = false;
+    TimerHandle _pickTimer;
+    TimerHandle _previewTimer;
     bool _seeking = false;
 
     QLineEdit* _field;
@@ -119,5 +137,8 @@ private:
     QSlider* _slider;
     QLabel* _time;
     QToolButton* _closePreview;
+    QWidget* _loadingBar;
+    QLabel* _loadingText;
+    QPushButton* _loadingCancel;
     QAbstractButton* _add;
 };

@@ -12,6 +12,7 @@
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/AutomationFixture.h"
 #include "audio/WaveformData.h"
@@ -292,6 +293,75 @@ TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
             << "the count of the loop as it was";
         e->closePage();
         widget_events::flushDeletes();
+    }
+}
+
+// Every way out of the editor while a loop point waits for its pair puts the loop
+// settings back as they were, in memory and in the file the tracks page saves: the
+// back arrow, the Escape and Go Back keys (the navigator's back), closing the window
+// (every page asked in turn), leaving without asking (the window's last step when the
+// amplifier would not let go), and the window going with the page still open.
+TEST_F(AudioEditorTest, EveryWayOutWhileSettingLoopPointsKeepsTheLoopAsItWas) {
+    enum class Way { backArrow, backKey, closingTheWindow, withoutAsking, windowGoes };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        {"the back arrow", Way::backArrow},
+        {"Escape or the system back key", Way::backKey},
+        {"closing the window", Way::closingTheWindow},
+        {"leaving without asking", Way::withoutAsking},
+        {"the window going", Way::windowGoes},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        if (!window) {
+            window = std::make_unique<QWidget>();
+            window->resize(900, 700);
+        }
+        track->automation.events.clear();
+        track->useLoopPoints = false;
+        track->loopEnable = true;
+        saved.reset();
+        AudioEditor* e = openEditor();
+        e->useLoopPoints(true);
+        ASSERT_EQ(e->state(), EditorState::insertLoop1);
+        tapZoom(e, 100);
+        ASSERT_EQ(e->state(), EditorState::insertLoop2);
+        switch (w.way) {
+            case Way::backArrow:
+                e->backButton()->click();
+                break;
+            case Way::backKey:
+                ASSERT_FALSE(PageNavigator::shownIn(window.get()).isEmpty());
+                PageNavigator::shownIn(window.get()).first()->back();
+                break;
+            case Way::closingTheWindow:
+                PageNavigator::closeAllIn(window.get(), [](bool) {});
+                break;
+            case Way::withoutAsking:
+                PageNavigator::shownIn(window.get()).first()->pop();
+                break;
+            case Way::windowGoes:
+                window.reset();
+                break;
+        }
+        settle();
+        widget_events::flushDeletes();
+        const auto loopEvents = [](const Json& events) {
+            return std::count_if(events.begin(), events.end(), [](const Json& ev) {
+                return ev.at("type").get<int>() == int(AutomationEventType::loop);
+            });
+        };
+        EXPECT_EQ(
+            std::count_if(track->automation.events.begin(), track->automation.events.end(),
+                          [](const auto& ev) { return ev->type == AutomationEventType::loop; }),
+            0);
+        EXPECT_FALSE(track->useLoopPoints);
+        if (w.way == Way::windowGoes) continue;  // nothing saves then
+        const Json tracks = savedTracks();
+        EXPECT_EQ(loopEvents(tracks.at(0).at("events")), 0) << "the saved file has no lone point";
+        EXPECT_FALSE(tracks.at(0).at("loop_use_points").get<bool>());
     }
 }
 

@@ -53,6 +53,32 @@ QByteArray gbtPage(const QStringList& songs) {
     return html;
 }
 
+// A site whose track pages do not answer until told: picking one of its results hangs.
+class HangingTrackPages final : public OnlineSource {
+public:
+    void getSearchResults(const QString&, ResultCallback<OnlineTracks> done) override {
+        done(Result<OnlineTracks>::success({{"Pride and Joy", "Artist 0", "", "", "/track/0"},
+                                            {"Texas Flood", "Artist 1", "", "", "/track/1"}}));
+    }
+    void getSuggestions(const QString&, ResultCallback<QStringList> done) override {
+        done(Result<QStringList>::success({}));
+    }
+    void getTrackUri(const OnlineTrack& track, ResultCallback<QString> done) override {
+        held.emplace_back(track.pageUrl, std::move(done));
+    }
+    void getPreviewUrl(const OnlineTrack& track, ResultCallback<QString> done) override {
+        done(Result<QString>::success("https://site.example" + track.pageUrl));
+    }
+    // Answers every held page with an audio address.
+    void answer() {
+        auto pages = std::move(held);
+        held.clear();
+        for (auto& [page, done] : pages)
+            done(Result<QString>::success("https://site.example/a.mp3"));
+    }
+    std::vector<std::pair<QString, ResultCallback<QString>>> held;
+};
+
 class OnlineSearchScreenTest : public ::testing::Test {
 protected:
     OnlineSearchScreenTest() {
@@ -149,6 +175,81 @@ TEST_F(OnlineSearchScreenTest, AHangingSearchSaysItIsStillWorkingAndCanBeCancell
     EXPECT_EQ(screen->results().size(), 6);
     clock.advance(OnlineSearchScreen::stillWorkingMs);
     EXPECT_FALSE(screen->cancelButton()->isVisible());
+}
+
+// Picking a result or previewing one that hangs shows, after the same 5 s as a search,
+// what is still loading and a Cancel; cancelling gives up that load alone (the video's
+// lookup is stopped), and the screen goes on as before.
+TEST_F(OnlineSearchScreenTest, APickOrAPreviewThatHangsSaysItIsStillLoadingAndCanBeCancelled) {
+    enum class Hang { streamLookup, streamOpen, trackPage };
+    const struct {
+        const char* name;
+        Hang hang;
+        QString text;
+    } cases[] = {
+        {"the video's stream lookup hangs", Hang::streamLookup, "Still loading the preview…"},
+        {"the preview's stream does not open", Hang::streamOpen, "Still loading the preview…"},
+        {"the picked result's page does not answer", Hang::trackPage, "Still getting the track…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete screen.data();
+        widget_events::flushDeletes();
+        videos.holdManifests = c.hang == Hang::streamLookup;
+        videos.cancelledManifests.clear();
+        players.defaultSource.loadDelayMs = c.hang == Hang::streamOpen ? -1 : 0;
+        auto pages = std::make_shared<HangingTrackPages>();
+        if (c.hang == Hang::trackPage)
+            open(pages);
+        else
+            open(std::make_shared<YoutubeSource>());
+        searchFor("blues");
+        if (c.hang == Hang::trackPage)
+            tap(1);
+        else
+            screen->row(1)->playButton()->click();
+        clock.advance(OnlineSearchScreen::stillWorkingMs - 1);
+        EXPECT_FALSE(screen->loadingBar()->isVisible()) << "a usual load just spins";
+        clock.advance(1);
+        ASSERT_TRUE(screen->loadingBar()->isVisible());
+        EXPECT_EQ(screen->loadingText()->text(), c.text);
+        ASSERT_TRUE(screen->loadingCancelButton()->isVisible());
+
+        screen->loadingCancelButton()->click();
+        widget_events::flushDeletes();
+        EXPECT_FALSE(screen->loadingBar()->isVisible());
+        EXPECT_FALSE(screen->isPicking());
+        EXPECT_FALSE(screen->previewIndex());
+        EXPECT_TRUE(players.players.empty()) << "a stream still opening is let go";
+        EXPECT_EQ(videos.cancelledManifests,
+                  c.hang == Hang::streamLookup ? QStringList{videoId(1)} : QStringList{})
+            << "only the lookup of that preview is stopped";
+        // The given-up answer, when it comes at last, changes nothing.
+        pages->answer();
+        videos.releaseManifests();
+        clock.runDue();
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(screen->previewIndex());
+
+        // What comes next starts afresh and works.
+        videos.holdManifests = false;
+        players.defaultSource.loadDelayMs = 0;
+        if (c.hang == Hang::trackPage) {
+            tap(0);
+            pages->answer();
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ((*chosen)[0].title, "Pride and Joy");
+            chosen.reset();
+            closed = 0;
+            continue;
+        }
+        screen->row(2)->playButton()->click();
+        clock.runDue();
+        EXPECT_EQ(screen->previewIndex(), 2);
+        clock.advance(OnlineSearchScreen::stillWorkingMs);
+        EXPECT_FALSE(screen->loadingBar()->isVisible()) << "a preview that plays is not loading";
+    }
 }
 
 TEST_F(OnlineSearchScreenTest, SelectedResultsComeBackInTheOrderOfSelection) {
