@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,16 +84,15 @@ const QByteArray& spacedLibraryFile() {
 // data; with the library in the program's data folder when asked.
 class LaunchHome {
 public:
-    explicit LaunchHome(bool withLibrary, bool spaced = false) {
+    explicit LaunchHome(bool withLibrary, bool spaced = false)
+        : LaunchHome(withLibrary ? (spaced ? &spacedLibraryFile() : &libraryFile()) : nullptr) {}
+    explicit LaunchHome(const QByteArray* library) {
         const QString root = _dir.path();
         for (const char* sub : {"data/Tonewell", "config", "cache", "runtime"})
             QDir().mkpath(root + "/" + sub);
         QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner);
-        if (withLibrary) {
-            QFile f(root + "/data/Tonewell/presets.json");
-            if (f.open(QIODevice::WriteOnly)) f.write(spaced ? spacedLibraryFile() : libraryFile());
-        }
+        if (library) writeLibrary(*library);
         _env = QProcessEnvironment::systemEnvironment();
         _env.insert("HOME", root);
         _env.insert("XDG_DATA_HOME", root + "/data");
@@ -103,6 +103,14 @@ public:
     }
     const QProcessEnvironment& environment() const { return _env; }
     QString libraryPath() const { return _dir.path() + "/data/Tonewell/presets.json"; }
+    void writeLibrary(const QByteArray& bytes) const {
+        QFile f(libraryPath());
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    }
+    QByteArray library() const {
+        QFile f(libraryPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private:
     QTemporaryDir _dir;
@@ -112,19 +120,25 @@ private:
 struct Launch {
     double ms = 0;
     double rssMb = 0;
+    double peakRssMb = 0;  // the most resident memory the process had until rssMb was read
     double cpuS = 0;
     double settledCpuS = 0;
 };
 
-double residentMb(qint64 pid) {
+// A line of /proc/PID/status ("VmRSS:", "VmHWM:") in MB.
+double statusMb(qint64 pid, const QByteArray& key) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n')) {
-        if (!line.startsWith("VmRSS:")) continue;
+        if (!line.startsWith(key)) continue;
         const QList<QByteArray> parts = line.simplified().split(' ');
         if (parts.size() >= 2) return parts.at(1).toDouble() / 1024.0;
     }
     return 0;
+}
+
+double residentMb(qint64 pid) {
+    return statusMb(pid, "VmRSS:");
 }
 
 // User and system time of every thread of the process so far.
@@ -167,6 +181,7 @@ std::optional<Launch> launchUntilShown(const QString& program, const QStringList
                                       : kSettleMs;
             p.waitForFinished(int(settle));
             l.rssMb = residentMb(p.processId());
+            l.peakRssMb = statusMb(p.processId(), "VmHWM:");
             l.settledCpuS = processorSeconds(p.processId());
             result = l;
             break;
@@ -235,6 +250,9 @@ struct Runner {
     std::vector<double> ms, rssMb, cpuS, settledCpuS;
     // Launched in a home of its own instead of the round's.
     const LaunchHome* home = nullptr;
+    // Runs before each of its launches.
+    std::function<void()> before = {};
+    std::vector<double> peakRssMb = {};
 };
 
 enum RunnerIndex : size_t { programRunner, bareRunner, tabsRunner, simdjsonRunner };
@@ -244,14 +262,17 @@ enum RunnerIndex : size_t { programRunner, bareRunner, tabsRunner, simdjsonRunne
 bool launchRounds(benchmark::State& state, std::vector<Runner>& runners, const LaunchHome& home,
                   qint64 settleFromStartMs) {
     // One untimed start of each, so all find their files in the file cache.
-    for (const Runner& r : runners)
+    for (const Runner& r : runners) {
+        if (r.before) r.before();
         launchUntilShown(r.program, r.arguments, r.marker, r.home ? *r.home : home);
+    }
 
     size_t first = 0;
     for (auto _ : state) {
         // Rotating the order keeps a warm-up effect from favouring one of them.
         for (size_t k = 0; k < runners.size(); ++k) {
             Runner& r = runners[(first + k) % runners.size()];
+            if (r.before) r.before();
             const std::optional<Launch> l = launchUntilShown(
                 r.program, r.arguments, r.marker, r.home ? *r.home : home, settleFromStartMs);
             if (!l) {
@@ -262,6 +283,7 @@ bool launchRounds(benchmark::State& state, std::vector<Runner>& runners, const L
             r.rssMb.push_back(l->rssMb);
             r.cpuS.push_back(l->cpuS);
             r.settledCpuS.push_back(l->settledCpuS);
+            r.peakRssMb.push_back(l->peakRssMb);
         }
         first = (first + 1) % runners.size();
         state.SetIterationTime(runners[0].ms.back() / 1000.0);
@@ -367,23 +389,56 @@ void BM_StartupToWindowShown_Library10k(benchmark::State& state) {
 
 // The same 10,000 presets spaced as most JSON writers space them, beside the program
 // reading them compact, as it writes them (target: the spaced first frame at most 1.2
-// times the compact one).
+// times the compact one). The program writes a spaced file again in its own form once
+// start-up has settled, so a spaced file is read spaced at the first start after it was
+// spaced (the file is spaced again before each of those launches) and compact from the
+// second on (spaced once, before the untimed first start).
 void BM_StartupToWindowShown_Library10kSpaced(benchmark::State& state) {
     const LaunchHome compact(true);
     const LaunchHome spaced(true, true);
-    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}, {}, {}, &spaced},
-                                   {kProgram, {}, kProgramShown, {}, {}, {}, {}, &compact}};
+    const LaunchHome second(true, true);
+    const auto spaceAgain = [&spaced] { spaced.writeLibrary(spacedLibraryFile()); };
+    std::vector<Runner> runners = {
+        {kProgram, {}, kProgramShown, {}, {}, {}, {}, &spaced, spaceAgain},
+        {kProgram, {}, kProgramShown, {}, {}, {}, {}, &compact},
+        {kProgram, {}, kProgramShown, {}, {}, {}, {}, &second}};
     if (!launchRounds(state, runners, compact, 0)) return;
+    if (second.library() != libraryFile()) {
+        state.SkipWithError("the spaced file was not written again in the program's form");
+        return;
+    }
     const Runner& s = runners[0];
     const Runner& c = runners[1];
+    const Runner& s2 = runners[2];
     state.counters["spaced_ms"] = median(s.ms);
     state.counters["spaced_ms_min"] = *std::min_element(s.ms.begin(), s.ms.end());
     state.counters["spaced_ms_max"] = *std::max_element(s.ms.begin(), s.ms.end());
     state.counters["compact_ms"] = median(c.ms);
+    state.counters["second_start_ms"] = median(s2.ms);
     state.counters["spaced_file_MB"] = double(spacedLibraryFile().size()) / 1e6;
+    // The first start after the file was spaced, and every later one.
     reportRatio(state, "time/compact", s.ms, c.ms);
+    reportRatio(state, "second_start_time/compact", s2.ms, c.ms);
     reportRatio(state, "cpu/compact", s.cpuS, c.cpuS);
     reportRatio(state, "rss/compact", s.rssMb, c.rssMb);
+}
+
+// A library of 50,000 presets (about 210 MB of JSON): the most resident memory the
+// program had on the way (VmHWM), against what it holds once start-up has settled and
+// the presets' texts are packed, 12 s after the start (target: at most 1.5 times).
+void BM_StartupPeakMemory_Library50k(benchmark::State& state) {
+    static const QByteArray file = bench_library::repeatedLibraryFile(50000);
+    const LaunchHome home(&file);
+    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}, {}, {}}};
+    if (!launchRounds(state, runners, home, 12000)) return;
+    const Runner& r = runners[0];
+    state.counters["file_MB"] = double(file.size()) / 1e6;
+    state.counters["first_frame_ms"] = median(r.ms);
+    state.counters["peak_MB"] = median(r.peakRssMb);
+    state.counters["peak_MB_min"] = *std::min_element(r.peakRssMb.begin(), r.peakRssMb.end());
+    state.counters["peak_MB_max"] = *std::max_element(r.peakRssMb.begin(), r.peakRssMb.end());
+    state.counters["settled_MB"] = median(r.rssMb);
+    reportRatio(state, "peak/settled", r.peakRssMb, r.rssMb);
 }
 
 // The resident memory 5 s after the start, with empty data, beside the five-tab window
@@ -409,6 +464,10 @@ BENCHMARK(BM_StartupToWindowShown_Library10k)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToWindowShown_Library10kSpaced)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupPeakMemory_Library50k)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

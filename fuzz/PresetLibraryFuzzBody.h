@@ -9,6 +9,7 @@
 #include "platform/PresetLibraryCodec.h"
 #include "platform/PresetTextReader.h"
 #include "utilities/Json.h"
+#include "utilities/JsonLayout.h"
 
 // True when two decodes of input gave the same library; why (when given) says where they
 // differ. Fresh uuids are random, so a preset may hold a different uuid in each only
@@ -112,6 +113,13 @@ inline bool fuzzPresetLibrary(const std::uint8_t* data, std::size_t size) {
     if (std::optional<DecodedLibrary> bySpans =
             PresetLibraryCodec::decodeBySpans(bytes, &unreadableBecause)) {
         if (!bySpans->readable || !sameDecodedLibrary(*bySpans, reference, bytes)) return false;
+        // Said of a file, it is written again as the file without its spacing.
+        if (bySpans->onlySpacingDiffers) {
+            std::string unspaced;
+            if (!json_util::withoutLayout(bytes.constData(), bytes.constData() + size, unspaced) ||
+                PresetLibraryCodec::encode(bySpans->categories).toStdString() != unspaced)
+                return false;
+        }
     } else if (!unreadableBecause.isEmpty() && reference.readable) {
         return false;  // refused a file the whole tree takes
     }

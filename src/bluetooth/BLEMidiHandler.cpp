@@ -23,6 +23,8 @@ BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
     connect(_controller.get(), &BLEController::statusChanged, this, &BLEMidiHandler::statusChanged);
     connect(_controller.get(), &BLEController::scanningChanged, this,
             &BLEMidiHandler::scanningChanged);
+    connect(_controller.get(), &BLEController::reconnectGaveUp, this,
+            &BLEMidiHandler::reconnectGaveUp);
 }
 
 BLEMidiHandler::~BLEMidiHandler() {

@@ -53,11 +53,14 @@ public:
     BleState bleState() const { return _controller->bleState(); }
     bool bluetoothPermissionDenied() const { return _controller->bluetoothPermissionDenied(); }
     std::optional<BLEDevice> connectedDevice() const { return _controller->connectedDevice(); }
+    // A lost amplifier is being looked for (see BLEController::kReconnectDelaysMs).
+    bool reconnecting() const { return _controller->reconnecting(); }
 
 Q_SIGNALS:
     // The controller's status stream: every status set, also a repeated one.
     void statusChanged(MidiSetupStatus status);
     void scanningChanged(bool scanning);
+    void reconnectGaveUp(const BLEDevice& amplifier);
 
 private:
     explicit BLEMidiHandler(std::unique_ptr<BLEController> controller);

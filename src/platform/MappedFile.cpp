@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 #if defined(__linux__)
 #include <signal.h>
@@ -53,6 +54,9 @@ bool takeReadLease(int fd) {
     return installLeaseBreakHandler() && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
 }
 #endif
+
+// Files up to this size are mapped whole at once (see letGo).
+constexpr qint64 kPopulateBytes = 64 * 1024 * 1024;
 
 QString systemReason(int error) {
     return QString::fromStdString(std::generic_category().message(error));
@@ -99,8 +103,10 @@ MappedFile::MappedFile(const QString& path, Guard guard) {
     if (map && size > 0 && static_cast<quint64>(size) <= static_cast<quint64>(SIZE_MAX)) {
         int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-        // Every page is read anyway; mapping them all at once saves a fault per page.
-        flags |= MAP_POPULATE;
+        // Every page is read anyway; mapping them all at once saves a fault per page. A
+        // large file is mapped as it is read instead, so that a reader that lets go of
+        // what it has read (letGo) never has the whole file in memory at once.
+        if (size <= kPopulateBytes) flags |= MAP_POPULATE;
 #endif
         void* p = mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd, 0);
         if (p != MAP_FAILED) {
@@ -133,6 +139,24 @@ MappedFile::MappedFile(const QString& path, Guard guard) {
     bytes.resize(have);
     _bytes = std::move(bytes);
     _ok = true;
+}
+
+void MappedFile::letGo(const char* begin, const char* end) const {
+#ifdef TONEWELL_HAS_MMAP
+    if (!_map) return;
+    const auto first = reinterpret_cast<uintptr_t>(_map);
+    const uintptr_t last = first + _mapSize;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from =
+        (std::max(reinterpret_cast<uintptr_t>(begin), first) + page - 1) & ~(page - 1);
+    const uintptr_t to = std::min(reinterpret_cast<uintptr_t>(end), last) & ~(page - 1);
+    // Pages of a private mapping never written to are the file's own: dropped, they are
+    // read from the file again.
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
+#endif
 }
 
 MappedFile::~MappedFile() {

@@ -40,6 +40,12 @@ public:
     // for writing, file systems without leases). Always so with Guard::againstWriters.
     bool stable() const { return _ok && (!_map || _guarded); }
 
+    // Says that [begin, end) of bytes() is not needed for now: the pages that lie wholly
+    // inside it stop counting as the process's memory, and the file's pages come back
+    // when read again (so a guarded mapping reads the same bytes). Does nothing for bytes
+    // read into memory, or outside the mapping. Safe on any thread.
+    void letGo(const char* begin, const char* end) const;
+
 private:
     bool _ok = false;
     QString _error;

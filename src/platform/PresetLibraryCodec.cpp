@@ -178,6 +178,7 @@ struct ParsedPreset {
     std::string uuid;
     bool uuidIsText = false;
     bool keptAsWritten = false;  // its own bytes are its stored text
+    bool unspaced = false;       // ... once its spacing is taken away
     bool leftOut = false;        // it has no text "name"
 };
 
@@ -195,9 +196,25 @@ public:
 
     // most: more presets than the file can hold; file: the file's bytes, kept alive and
     // unchanged by holder (if any).
-    PresetSlots(size_t most, const char* file, std::shared_ptr<const void> holder)
-        : _file(file), _holder(std::move(holder)), _blocks(most / kBlock + 1) {}
+    PresetSlots(size_t most, const char* file, std::shared_ptr<const void> holder,
+                PresetLibraryCodec::DoneWith doneWith)
+        : _file(file),
+          _holder(std::move(holder)),
+          _doneWith(std::move(doneWith)),
+          _blocks(most / kBlock + 1) {}
     const std::shared_ptr<const void>& holder() const { return _holder; }
+
+    // A worker has read presets [first, first + n): their bytes are not needed for now (a
+    // preset held there is read again from the file). From the start of the preset
+    // before, so the page the two chunks share goes too (should that preset's worker
+    // still be reading it, it only reads it from the file again).
+    void read(size_t first, size_t n) {
+        if (n == 0) return;
+        letGo((*this)[first > 0 ? first - 1 : first].span.begin, (*this)[first + n - 1].span.end);
+    }
+    void letGo(const char* begin, const char* end) const {
+        if (_doneWith) _doneWith(begin, end);
+    }
 
     // The splitter's side.
     void add(Span span) {
@@ -258,6 +275,7 @@ private:
 
     const char* const _file;
     const std::shared_ptr<const void> _holder;
+    const PresetLibraryCodec::DoneWith _doneWith;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
     std::mutex _failureMutex;
@@ -404,14 +422,21 @@ const char* containerEnd(const char* begin, const char* end, int* nesting) {
 class LibrarySplitter {
 public:
     LibrarySplitter(const char* begin, const char* end, PresetSlots& slots)
-        : _begin(begin), _p(begin), _end(end), _slots(slots) {}
+        : _begin(begin), _p(begin), _end(end), _slots(slots), _restFrom(begin) {}
 
     bool split() {
         static constexpr char kBom[] = "\xEF\xBB\xBF";
         if (_end - _p >= 3 && std::equal(kBom, kBom + 3, _p)) _p += 3;
         skipSpace();
-        return object(&LibrarySplitter::topMember);
+        if (!object(&LibrarySplitter::topMember)) return false;
+        _rest.append(_restFrom, _end);
+        return true;
     }
+
+    // After split(): the file with each preset replaced by its index, valid exactly when
+    // the file is, given that every preset's own text is valid too. Made as the presets
+    // are found, so the file is read once (the workers let go of what they have read).
+    std::string takeRest() { return std::move(_rest); }
 
     bool broken() const { return !_brokenWhy.isEmpty(); }
     const QString& brokenWhy() const { return _brokenWhy; }
@@ -583,7 +608,17 @@ private:
             if (peek() != '{') return false;
             const char* begin = _p;
             if (!skipContainer()) return false;
+            _rest.append(_restFrom, begin);
+            _rest += std::to_string(_slots.count());
+            _restFrom = _p;
             _slots.add({begin, _p, _nesting});
+            // The splitter runs far ahead of the workers: were the bytes it has passed
+            // kept until a worker reads them, the whole file would be in memory at once.
+            // A worker reads its presets from the file again.
+            if (_p - _readUpTo >= kLetGoBytes) {
+                _slots.letGo(_readUpTo, _p);
+                _readUpTo = _p;
+            }
             return true;
         });
     }
@@ -596,6 +631,11 @@ private:
     bool _seenPresets = false;
     int _nesting = 0;
     QString _brokenWhy;
+    static constexpr ptrdiff_t kLetGoBytes = 1 << 20;
+
+    std::string _rest;
+    const char* _restFrom;
+    const char* _readUpTo = _begin;  // let go of up to here
 };
 
 // A preset already in the written form keeps its own bytes, read without a tree: held
@@ -622,6 +662,7 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots
         auto own = std::make_shared<const std::string>(unspaced);
         text = *own;
         holder = std::move(own);
+        slot.parsed.unspaced = true;
     }
     ParsedPreset& p = slot.parsed;
     p.uuid = std::move(read->uuid);
@@ -630,6 +671,14 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots
     p.keptAsWritten = true;
     return true;
 }
+
+// Tells the slots that a chunk has been read when the worker leaves it, however it does.
+struct ReadOnLeaving {
+    PresetSlots& slots;
+    size_t first;
+    size_t n;
+    ~ReadOnLeaving() { slots.read(first, n); }
+};
 
 // Reads presets as the splitter finds them: those in the written form without a tree,
 // the others by parsing their tree (each worker holds one at a time) and dumping it.
@@ -643,6 +692,7 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
                 nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
             const size_t n = slots.await(first, PresetSlots::kChunk);
             if (n == 0) return;
+            const ReadOnLeaving readAll{slots, first, n};
             for (size_t i = first; i < first + n; ++i) {
                 PresetSlot& slot = slots[i];
                 if (keepAsWritten(reader, slot, slots, unspaced)) continue;
@@ -668,6 +718,24 @@ void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     } catch (...) {
         slots.cancel();
     }
+}
+
+enum class RestForm { asWritten, spaced, other };
+
+// How the file outside its presets (rest: the presets replaced by their indices; doc: its
+// tree) stands to what the writer makes of it, which is {"Version":2,"Categories":[...]}
+// with each category's keys as they are, compact: the same bytes, the same once its
+// spacing is taken away, or other (other keys or values, a repeated key, numbers or
+// escapes written otherwise: a rewrite would change more than the spacing).
+RestForm formOfRest(const std::string& rest, const Json& doc) {
+    static constexpr std::string_view kStart = R"({"Version":2,"Categories":[)";
+    std::string unspaced;
+    if (!json_util::withoutLayout(rest.data(), rest.data() + rest.size(), unspaced))
+        return RestForm::other;
+    if (doc.size() != 2 || doc.begin().key() != "Version" || !unspaced.starts_with(kStart) ||
+        json_util::dump(doc) != unspaced)
+        return RestForm::other;
+    return unspaced.size() == rest.size() ? RestForm::asWritten : RestForm::spaced;
 }
 
 // Threads of our own (decode already runs on the global pool, which must not be waited
@@ -707,10 +775,10 @@ private:
 }  // namespace
 
 DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes,
-                                          std::shared_ptr<const void> holder) {
+                                          std::shared_ptr<const void> holder, DoneWith doneWith) {
     QString unreadableBecause;
     if (std::optional<DecodedLibrary> d =
-            decodeBySpans(bytes, &unreadableBecause, std::move(holder)))
+            decodeBySpans(bytes, &unreadableBecause, std::move(holder), std::move(doneWith)))
         return std::move(*d);
     // The whole tree would only fail too, and take many times longer to say so.
     if (!unreadableBecause.isEmpty()) return unreadable(unreadableBecause);
@@ -726,8 +794,10 @@ DecodedLibrary PresetLibraryCodec::decodeWholeTree(const QByteArray& bytes) {
     return unreadable(QStringLiteral("the top level is neither a list nor an object"));
 }
 
-std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
-    const QByteArray& bytes, QString* unreadableBecause, std::shared_ptr<const void> holder) {
+std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray& bytes,
+                                                                QString* unreadableBecause,
+                                                                std::shared_ptr<const void> holder,
+                                                                DoneWith doneWith) {
     auto unusable = [unreadableBecause](const QString& why) -> std::optional<DecodedLibrary> {
         if (unreadableBecause) *unreadableBecause = why;
         return std::nullopt;
@@ -744,7 +814,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     const char* const data = bytes.constData();
     const size_t size = static_cast<size_t>(bytes.size());
     // Every preset takes at least two bytes.
-    PresetSlots slots(size / 2 + 1, data, std::move(holder));
+    PresetSlots slots(size / 2 + 1, data, std::move(holder), std::move(doneWith));
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(slots, std::min({hardware - 1, kMaxWorkers,
                                            static_cast<size_t>(bytes.size() / kBytesPerWorker)}));
@@ -756,28 +826,14 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     if (!split || slots.cancelled()) return std::nullopt;
     const size_t presetCount = slots.count();
 
-    // The file with each preset replaced by its index: valid exactly when the file is,
-    // given that every preset's own text is valid too.
-    std::string rest;
-    {
-        size_t outside = size;
-        for (size_t i = 0; i < presetCount; ++i)
-            outside -= static_cast<size_t>(slots[i].span.end - slots[i].span.begin);
-        rest.reserve(outside + presetCount * 6);
-        const char* from = data;
-        for (size_t i = 0; i < presetCount; ++i) {
-            rest.append(from, slots[i].span.begin);
-            rest += std::to_string(i);
-            from = slots[i].span.end;
-        }
-        rest.append(from, data + size);
-    }
+    std::string rest = splitter.takeRest();
     QString restWhy;
     std::optional<Json> doc = json_util::parse(rest, &restWhy);
-    rest = std::string();
     // Valid presets in an invalid rest make an invalid file.
     if (!doc) return unusable(QStringLiteral("invalid JSON outside the presets: %1").arg(restWhy));
     if (!doc->is_object()) return std::nullopt;
+    const RestForm restForm = formOfRest(rest, *doc);
+    rest = std::string();
 
     // The category checks of the whole-tree decode, with every preset in its place.
     auto catsIt = doc->find("Categories");
@@ -804,6 +860,8 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
     const Json* version = json_util::find(*doc, "Version");
     d.version = version ? json_util::toInt(*version).value_or(1) : 1;
     UuidRegistry uuids;
+    bool everyPresetAsWritten = true;
+    bool somePresetSpaced = false;
     size_t k = 0;
     for (Json& c : *catsIt) {
         const size_t count = c["presets"].size();
@@ -828,10 +886,14 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(
                 d.repairedUuids = true;
             }
             if (p.keptAsWritten) ++d.presetsKeptAsWritten;
+            everyPresetAsWritten = everyPresetAsWritten && p.keptAsWritten;
+            somePresetSpaced = somePresetSpaced || p.unspaced;
             presets.push_back(std::move(p.preset));
         }
         d.categories.push_back(PresetCategory::fromHeader(std::move(c), std::move(presets)));
     }
+    d.onlySpacingDiffers = restForm != RestForm::other && everyPresetAsWritten && !d.leftOut() &&
+                           !d.repairedUuids && (somePresetSpaced || restForm == RestForm::spaced);
     d.readable = true;
     return d;
 }

@@ -30,6 +30,13 @@ struct DecodedLibrary {
     // Presets whose own bytes became their stored text, read without a tree (they were
     // already in the form the program writes).
     size_t presetsKeptAsWritten = 0;
+    // The file is the program's own form but for its spacing (an editor's, another
+    // program's): written again, it holds the same bytes with the spacing taken away and
+    // reads back the same, and is then read without the work of taking it away again.
+    bool onlySpacingDiffers = false;
+    // Given by the reader of the file, for texts held in its bytes: once a held text has
+    // been packed, the memory behind it may go (without keeping the bytes alive).
+    std::function<void(const char* begin, const char* end)> letGoOfHeld;
     std::vector<std::unique_ptr<PresetCategory>> categories;
 };
 
@@ -42,7 +49,13 @@ public:
     // With a holder, which keeps bytes alive and unchanged for as long as it lives, the
     // presets already in the written form hold their texts where they stand in bytes
     // rather than packing them now (PackedText::hold); without one every text is packed.
-    static DecodedLibrary decode(const QByteArray& bytes, std::shared_ptr<const void> holder = {});
+    //
+    // doneWith (if any) hears of each part of bytes the decode has read and will not read
+    // again; the holder may let the memory behind it go if it gives the same bytes back
+    // when they are read later (a mapped file's pages can).
+    using DoneWith = std::function<void(const char* begin, const char* end)>;
+    static DecodedLibrary decode(const QByteArray& bytes, std::shared_ptr<const void> holder = {},
+                                 DoneWith doneWith = {});
 
     // decode() in two steps. decodeBySpans cuts the usual file shape into the presets'
     // texts and a small rest, and reads the presets in parallel: a preset already in the
@@ -61,7 +74,8 @@ public:
     // other wrong kinds send the file to the whole tree.
     static std::optional<DecodedLibrary> decodeBySpans(const QByteArray& bytes,
                                                        QString* unreadableBecause = nullptr,
-                                                       std::shared_ptr<const void> holder = {});
+                                                       std::shared_ptr<const void> holder = {},
+                                                       DoneWith doneWith = {});
     static DecodedLibrary decodeWholeTree(const QByteArray& bytes);
 
     // Takes what the file needs from the categories as they are now (cheap: the

@@ -66,11 +66,22 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     // against writers in place, the mapping outlives the decode: the presets hold their
     // texts in it until packHeldTexts, so the first frame does not wait for compression.
     // Our own writes rename a new file over this one, which leaves the mapping as it was.
+    //
+    // What has been read is let go of as the decode goes, and each held text once it is
+    // packed: a large library never has the whole file in memory beside what it keeps.
     auto file = std::make_shared<const MappedFile>(path, MappedFile::Guard::againstWriters);
-    if (!file->ok())
+    if (!file->ok()) {
         d->error = file->error();
-    else
-        *d = PresetLibraryCodec::decode(file->bytes(), file->stable() ? file : nullptr);
+    } else {
+        const MappedFile* bytes = file.get();
+        *d = PresetLibraryCodec::decode(
+            file->bytes(), file->stable() ? file : nullptr,
+            [bytes](const char* begin, const char* end) { bytes->letGo(begin, end); });
+        d->letGoOfHeld = [weak = std::weak_ptr<const MappedFile>(file)](const char* begin,
+                                                                        const char* end) {
+            if (const auto f = weak.lock()) f->letGo(begin, end);
+        };
+    }
     if (!d->readable)
         FileRewriter::setAside(path, d->error, QStringLiteral("The preset library"));
     else if (d->leftOut())
@@ -80,6 +91,9 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
 
 // Texts packed at most this many a task, so the workers share the work evenly.
 constexpr size_t kPackChunk = 32;
+// Bytes between two presets side by side in the file: a comma, or a category's end and
+// the next one's start.
+constexpr ptrdiff_t kGlueBytes = 256;
 // When nothing asked for the held texts to be packed by then (start-up asks after its
 // first frame), the library packs them itself.
 constexpr int kPackAnywayMs = 3000;
@@ -195,6 +209,7 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     _index.reset();
     _categories.clear();
     bool rewrite = false;
+    _letGoOfHeld = std::move(decoded->letGoOfHeld);
     if (decoded->readable) {
         _categories = std::move(decoded->categories);
         if (decoded->oldFormat) {
@@ -211,10 +226,13 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
         // The file as it was is kept beside it (or, when it could not be, never written).
         if (decoded->leftOut()) rewrite = true;
     }
+    // Every later start then reads the file the fast way; the first one after a hand
+    // edit pays for the spacing once. Not now: the first frame waits for the event loop.
+    _rewriteInOwnForm = !rewrite && decoded->onlySpacingDiffers;
     rebuildCategoryNames();
     _loaded = true;
     if (rewrite) commit();
-    if (std::any_of(_categories.begin(), _categories.end(), [](const auto& c) {
+    if (_rewriteInOwnForm || std::any_of(_categories.begin(), _categories.end(), [](const auto& c) {
             return std::any_of(c->presets().begin(), c->presets().end(),
                                [](const auto& p) { return p->_text && p->_text->isHeld(); });
         })) {
@@ -237,6 +255,7 @@ struct PresetsStorage::Packing {
         std::shared_ptr<const PackedText> packed;
     };
     std::vector<Job> jobs;
+    std::function<void(const char*, const char*)> letGo;  // of a held text once packed
     std::atomic<size_t> next{0};
     std::atomic<size_t> workersLeft{0};
     std::vector<std::function<void()>> done;
@@ -247,8 +266,22 @@ struct PresetsStorage::Packing {
             const size_t first = next.fetch_add(kPackChunk, std::memory_order_relaxed);
             if (first >= jobs.size()) break;
             const size_t last = std::min(jobs.size(), first + kPackChunk);
-            for (size_t i = first; i < last; ++i)
-                jobs[i].packed = PackedText::pack(jobs[i].held->heldText());
+            // Texts side by side in the file are let go of together: a page holds parts
+            // of two of them.
+            const char* runBegin = nullptr;
+            const char* runEnd = nullptr;
+            for (size_t i = first; i < last; ++i) {
+                const std::string_view held = jobs[i].held->heldText();
+                jobs[i].packed = PackedText::pack(held);
+                if (!letGo) continue;
+                if (runBegin && (held.data() < runEnd || held.data() > runEnd + kGlueBytes)) {
+                    letGo(runBegin, runEnd);
+                    runBegin = nullptr;
+                }
+                if (!runBegin) runBegin = held.data();
+                runEnd = held.data() + held.size();
+            }
+            if (runBegin) letGo(runBegin, runEnd);
         }
         return workersLeft.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
@@ -256,6 +289,7 @@ struct PresetsStorage::Packing {
 
 std::shared_ptr<PresetsStorage::Packing> PresetsStorage::collectHeldTexts() const {
     auto packing = std::make_shared<Packing>();
+    packing->letGo = _letGoOfHeld;
     for (const auto& c : _categories)
         for (const auto& p : c->_presets)
             if (p->_text && p->_text->isHeld()) packing->jobs.push_back({p, p->_text, nullptr});
@@ -270,6 +304,14 @@ void PresetsStorage::swapInPacked(Packing& packing) {
 }
 
 void PresetsStorage::packHeldTexts(std::function<void()> done) {
+    if (_rewriteInOwnForm) {
+        _rewriteInOwnForm = false;
+        done = [this, done = std::move(done)] {
+            debugPrint(QStringLiteral("The preset library is written again without its spacing"));
+            commit();
+            if (done) done();
+        };
+    }
     if (_packing) {
         if (done) _packing->done.push_back(std::move(done));
         return;
@@ -353,6 +395,7 @@ void PresetsStorage::rebuildCategoryNames() {
 void PresetsStorage::commit(std::function<void(bool ok)> done) {
     // A change a restore did not make itself may have moved or removed what it indexed.
     _index.reset();
+    _rewriteInOwnForm = false;  // this write is in that form already
     rebuildCategoryNames();
     if (!_rewriter) {
         later([this, done = std::move(done)]() {

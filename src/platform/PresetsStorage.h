@@ -202,7 +202,11 @@ private:
     void swapInPacked(Packing& packing);
     // packHeldTexts on this thread, at once, ending one under way (tests).
     void packHeldTextsNow();
-    std::shared_ptr<Packing> _packing;  // under way
+    std::shared_ptr<Packing> _packing;                           // under way
+    std::function<void(const char*, const char*)> _letGoOfHeld;  // see DecodedLibrary
+    // The file differs from the written form in its spacing only: once start-up has
+    // settled (the texts packed), it is written again in the program's own form.
+    bool _rewriteInOwnForm = false;
 
     struct LookupIndex;
     std::unique_ptr<LookupIndex> _index;  // while a restore needs it

@@ -31,6 +31,27 @@ inline void doubleClick(QWidget* w, QPointF pos) {
     send(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton);
     release(w, pos);
 }
+// A mouse event at a fixed point of the screen, delivered as the window system would:
+// to the widget under the press (the grabber) whatever the view has scrolled meanwhile.
+inline void sendAt(QWidget* w, QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent ev(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+// Presses at `at` on the widget, runs `between` (a wait), moves by `by` in four steps and
+// lets go.
+template <typename Between>
+void dragOn(QWidget* w, QPointF at, QPointF by, Between between) {
+    const QPointF start = w->mapToGlobal(at);
+    sendAt(w, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    between();
+    for (int i = 1; i <= 4; ++i)
+        sendAt(w, QEvent::MouseMove, start + by * (i / 4.0), Qt::LeftButton);
+    sendAt(w, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+inline void dragOn(QWidget* w, QPointF at, QPointF by) {
+    dragOn(w, at, by, [] {});
+}
 // Runs the deferred deletes of closed dialogs.
 inline void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

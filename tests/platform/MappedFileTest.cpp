@@ -46,3 +46,41 @@ TEST(MappedFile, WhatIsNoRegularFileIsRefusedAtOnce) {
     MappedFile folder(dir.filePath("folder"), MappedFile::Guard::againstWriters);
     EXPECT_FALSE(folder.ok());
 }
+
+namespace {
+
+// The resident memory of this process, in kB ("VmRSS:" of /proc/self/status).
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+}  // namespace
+
+// A large library is read a part at a time and let go of behind: the pages stop counting
+// as the program's memory, and reading them again gives the file's bytes.
+TEST(MappedFile, BytesLetGoOfAreNoLongerResidentAndReadTheSameAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big"));
+    QByteArray content(24 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i) content[i] = char('a' + (i * 7 + i / 4096) % 26);
+    writeFileBytes(path, content);
+    const MappedFile file(path);
+    ASSERT_TRUE(file.ok());
+    const QByteArray& bytes = file.bytes();
+    const char* data = bytes.constData();
+    // Read the whole file, as a decode does.
+    EXPECT_EQ(bytes, content);
+    const long whole = residentKb();
+    file.letGo(data, data + bytes.size());
+    const long after = residentKb();
+    EXPECT_LT(after, whole - 16 * 1024) << "the mapping's pages still count";
+    // Only whole pages inside the range go; bytes outside are left alone.
+    file.letGo(data + 10, data + 20);
+    file.letGo(content.constData(), content.constData() + content.size());
+    EXPECT_EQ(bytes, content);
+    EXPECT_GT(residentKb(), after + 16 * 1024);
+}

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <cctype>
+#include <mutex>
 #include <string>
 
 #include "PresetLibraryFuzzBody.h"
 #include "platform/PresetLibraryCodec.h"
+#include "utilities/JsonLayout.h"
 
 namespace {
 
@@ -246,6 +248,101 @@ TEST(PresetLibraryDecodeLimits, FilesThatAreNoJsonAreRefusedWithoutTheWholeTree)
             EXPECT_EQ(decoded.error, why);
         }
     }
+}
+
+// A file that is the written form once its spacing is taken away says so, and writes
+// back as exactly that; one where a rewrite would change anything but spacing does not.
+TEST(PresetLibraryDecodeSpacing, OnlyAFileThatDiffersInSpacingAloneSaysSo) {
+    const std::string spacedPresets =
+        "\n    {\"name\": \"P\", \"uuid\": \"u1\", \"amp\": {\"gain\": 1.5, \"on\": true}},\n"
+        "    {\r\n\t\"name\" : \"Q\" ,\r\n\t\"uuid\" : \"u2\"\r\n}\n";
+    auto spaced = [&](const std::string& top, const std::string& presets) {
+        return "{" + top +
+               "\"Categories\": [\n  {\"name\": \"A\", \"uuid\": \"c1\", "
+               "\"presets\": [" +
+               presets + "]}\n]}\n";
+    };
+    struct Row {
+        const char* name;
+        std::string file;
+        bool onlySpacing;
+    };
+    const Row rows[] = {
+        {"spaced presets and rest", spaced("\"Version\": 2, ", spacedPresets), true},
+        {"compact presets in a spaced rest",
+         spaced("\"Version\": 2, ", R"({"name":"P","uuid":"u1"},{"name":"Q","uuid":"u2"})"), true},
+        {"spaced presets in a compact rest",
+         library(R"({"name": "P", "uuid": "u1"}, {"name": "Q", "uuid": "u2"})"), true},
+        {"the written form", kPlain, false},
+        {"Version 3", spaced("\"Version\": 3, ", spacedPresets), false},
+        {"no Version", spaced("", spacedPresets), false},
+        {"keys after Categories",
+         R"({"Version": 2, "Categories": [{"name": "A", "presets": [{"name": "P", "uuid": "u1"}]}], "x": 1})",
+         false},
+        {"a number written otherwise",
+         library(R"({"name": "P", "uuid": "u1", "x": 1e2}, {"name": "Q", "uuid": "u2"})"), false},
+        {"a repeated key in a category",
+         R"({"Version": 2, "Categories": [{"name": "A", "name": "B", "presets": [{"name": "P", "uuid": "u1"}]}]})",
+         false},
+        {"a preset without a uuid", library(R"({"name": "P"}, {"name": "Q", "uuid": "u2"})"),
+         false},
+        {"a preset without a name",
+         library(R"({"uuid": "u0"}, {"name": "P", "uuid": "u1"}, {"name": "Q", "uuid": "u2"})"),
+         false},
+        {"a byte order mark", "\xEF\xBB\xBF" + spaced("\"Version\": 2, ", spacedPresets), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray file = bytes(r.file);
+        const DecodedLibrary d = PresetLibraryCodec::decode(file);
+        ASSERT_TRUE(d.readable) << d.error.toStdString();
+        EXPECT_EQ(d.onlySpacingDiffers, r.onlySpacing);
+        if (!r.onlySpacing) continue;
+        std::string unspaced;
+        ASSERT_TRUE(
+            json_util::withoutLayout(file.constData(), file.constData() + file.size(), unspaced));
+        const QByteArray rewritten = PresetLibraryCodec::encode(d.categories);
+        EXPECT_EQ(rewritten.toStdString(), unspaced);
+        const DecodedLibrary again = PresetLibraryCodec::decode(rewritten);
+        EXPECT_FALSE(again.onlySpacingDiffers);
+        EXPECT_EQ(again.presetsKeptAsWritten, 2u);
+        std::string why;
+        EXPECT_TRUE(sameDecodedLibrary(again, d, rewritten, &why)) << why;
+    }
+}
+
+// A decode tells of every part of the file it is done reading, so that a mapped file's
+// pages can go as it goes; the splitter, running ahead of the workers, tells of what it
+// has passed in file order. What it gives is the same library either way.
+TEST(PresetLibraryDecodeLarge, EveryPresetIsToldAsReadAndTheLibraryIsTheSame) {
+    std::string presets;
+    for (int i = 0; i < 3000; ++i)
+        presets += (i ? "," : "") + std::string(R"({"name":"P)") + std::to_string(i) +
+                   R"(","uuid":"u)" + std::to_string(i) + R"(","amp":{"gain":)" +
+                   std::to_string(i % 100) + ".5,\"note\":\"" + std::string(400, 'x') + "\"}}";
+    const QByteArray file = bytes(library(presets));
+    std::mutex mutex;
+    std::vector<std::pair<const char*, const char*>> told;
+    const DecodedLibrary d =
+        PresetLibraryCodec::decode(file, std::shared_ptr<const void>(&file, [](const void*) {}),
+                                   [&](const char* begin, const char* end) {
+                                       std::lock_guard<std::mutex> lock(mutex);
+                                       told.emplace_back(begin, end);
+                                   });
+    ASSERT_TRUE(d.readable);
+    EXPECT_EQ(PresetLibraryCodec::encode(d.categories), file);
+    std::vector<bool> covered(size_t(file.size()), false);
+    for (const auto& [begin, end] : told) {
+        ASSERT_TRUE(begin >= file.constData() && begin <= end &&
+                    end <= file.constData() + file.size());
+        for (const char* p = begin; p < end; ++p) covered[size_t(p - file.constData())] = true;
+    }
+    const std::string text = file.toStdString();
+    for (size_t at = text.find(R"({"name":"P)"); at != std::string::npos;
+         at = text.find(R"({"name":"P)", at + 1))
+        ASSERT_TRUE(covered[at]) << "the preset at byte " << at << " was never told as read";
+    std::string why;
+    EXPECT_TRUE(sameDecodedLibrary(d, PresetLibraryCodec::decode(file), file, &why)) << why;
 }
 
 // Enough presets (about 200 kB) for every worker to take several chunks while the file is

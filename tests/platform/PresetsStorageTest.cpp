@@ -250,6 +250,105 @@ TEST_F(PresetsStorageTest, VersionThreeIsReadAsItIsAndWrittenAsVersionTwoAtTheNe
     EXPECT_EQ(file["Categories"][0]["presets"].size(), 2u);
 }
 
+// A library spaced by hand or by another program is written again in the program's own
+// form once start-up has settled, so every later start reads it the fast way; it reads
+// back the same. A file whose rewrite would change more than its spacing stays as it is.
+TEST_F(PresetsStorageTest, AFileDifferentOnlyInItsSpacingIsWrittenAgainCompactOnceSettled) {
+    VirtualScheduler scheduler;
+    Json lib = {{"Version", 2},
+                {"Categories",
+                 {{{"name", "A"},
+                   {"uuid", "cat-A"},
+                   {"presets", {presetMap(1), presetMap(2, 70.5)}},
+                   {"colour", "red"}},
+                  {{"name", "B"}, {"presets", Json::array()}}}}};
+    lib["Categories"][0]["presets"][0]["name"] = "Clean, bright";
+    lib["Categories"][0]["presets"][0]["uuid"] = "u-1";
+    lib["Categories"][0]["presets"][1]["name"] = "Lead: \"hot\"";
+    lib["Categories"][0]["presets"][1]["uuid"] = "u-2";
+    const QByteArray compact = json_util::dumpBytes(lib);
+    // ", " and ": " between tokens, as most JSON writers space them.
+    auto spaced = [](const QByteArray& in) {
+        QByteArray out;
+        bool inText = false;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            out += in[i];
+            if (inText) {
+                if (in[i] == '\\')
+                    out += in[++i];
+                else if (in[i] == '"')
+                    inText = false;
+            } else if (in[i] == '"') {
+                inText = true;
+            } else if (in[i] == ',' || in[i] == ':') {
+                out += in[i] == ',' ? "\n  " : " ";
+            }
+        }
+        return out;
+    };
+    Json version3 = lib;
+    version3["Version"] = 3;
+    Json extraKey = lib;
+    extraKey["Written by"] = "another program";
+    struct Row {
+        const char* name;
+        QByteArray file;
+        bool rewritten;
+    } rows[] = {
+        {"spaced", spaced(compact), true},
+        {"compact", compact, false},
+        {"spaced, Version 3", spaced(json_util::dumpBytes(version3)), false},
+        {"spaced, with a key of another program", spaced(json_util::dumpBytes(extraKey)), false},
+        {"spaced, a number written otherwise",
+         spaced(compact).replace("\"gain\": 50.0", "\"gain\": 5e1"), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadBytes(r.file);
+        const Layout loaded = layout(s);
+        ASSERT_EQ(loaded, (Layout{{"Clean, bright", "Lead: \"hot\""}, {}}));
+        QSignalSpy changed(&s, &PresetsStorage::changed);
+        // Not on the way to the first frame.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_EQ(readFileBytes(libraryPath()), r.file);
+        // Left alone, the library packs its texts a few seconds after loading.
+        scheduler.advance(3000);
+        bool packed = false;
+        s.packHeldTexts([&] { packed = true; });
+        ASSERT_TRUE(spinUntil([&] { return packed; }));
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        if (!r.rewritten) {
+            EXPECT_EQ(readFileBytes(libraryPath()), r.file);
+            EXPECT_EQ(changed.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(readFileBytes(libraryPath()), compact);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(keptAside(dir.path(), "presets.json").isEmpty());
+        PresetsStorage& again = reload();
+        EXPECT_EQ(layout(again), loaded);
+        EXPECT_EQ(again.findPresetByUuid("u-2")->map(), lib["Categories"][0]["presets"][1]);
+        EXPECT_EQ(json_util::dump(again.categories()[0]->header()),
+                  R"({"name":"A","uuid":"cat-A","presets":null,"colour":"red"})");
+    }
+}
+
+// Spaced or not, a file with an entry that cannot be read is kept as it was before the
+// library writes it without that entry.
+TEST_F(PresetsStorageTest, ASpacedFileWithABadEntryIsKeptByteForByteBeforeItIsRewritten) {
+    const QByteArray file =
+        "{\"Version\": 2, \"Categories\": [{\"name\": \"A\", \"presets\": [\n"
+        "  {\"name\": \"x\", \"uuid\": \"u1\"},\n  {\"uuid\": \"u2\"}]}]}\n";
+    PresetsStorage& s = loadBytes(file);
+    EXPECT_EQ(layout(s), (Layout{{"x"}}));
+    const QStringList kept = keptAside(dir.path(), "presets.json");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFileBytes(dir.file(kept[0])), file);
+    const Json written = fileAfterWrites();
+    EXPECT_EQ(written["Categories"][0]["presets"].size(), 1u);
+}
+
 TEST_F(PresetsStorageTest, PresetsWithoutAUniqueUuidGetAFreshOne) {
     Json lib = {{"Version", 2},
                 {"Categories",

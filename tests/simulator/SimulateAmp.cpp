@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -381,10 +382,40 @@ int main(int argc, char** argv) {
                 return 2;
             }
             const QString call = method;
-            QTimer::singleShot(int(seconds * 1000), app.get(), [call] {
+            const bool drop = method == QStringLiteral("DropLink");
+            QTimer::singleShot(int(seconds * 1000), app.get(), [&app, call, drop, width, height] {
+                // How long the window takes to show the drop: the screen is compared with
+                // the one just before it, every few milliseconds, for up to 5 s.
+                auto* screen = drop && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                   ? QGuiApplication::primaryScreen()
+                                   : nullptr;
+                const QImage before =
+                    screen ? screen->grabWindow(0, 0, 0, width, height).toImage() : QImage();
+                QElapsedTimer sinceDrop;
                 say(call);
+                sinceDrop.start();
                 const QString reply = MockBlueZ::call(call, {kAddress});
                 if (reply.startsWith(QStringLiteral("error:"))) say(reply);
+                if (before.isNull()) return;
+                auto* watch = new QTimer(app.get());
+                watch->setInterval(20);
+                QObject::connect(watch, &QTimer::timeout, app.get(),
+                                 [watch, screen, before, sinceDrop, width, height] {
+                                     const QImage now =
+                                         screen->grabWindow(0, 0, 0, width, height).toImage();
+                                     const qint64 ms = sinceDrop.elapsed();
+                                     if (now != before)
+                                         say(QStringLiteral("the window changed %1 ms after "
+                                                            "the drop")
+                                                 .arg(ms));
+                                     else if (ms < 5000)
+                                         return;
+                                     else
+                                         say(QStringLiteral("the window did not change in 5 s"));
+                                     watch->stop();
+                                     watch->deleteLater();
+                                 });
+                watch->start();
             });
         }
     }

@@ -34,6 +34,7 @@
 #include "UI/widgets/NuxAppBar.h"
 #include "UI/widgets/TunerButton.h"
 #include "UI/widgets/VolumeSlider.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -157,6 +158,8 @@ void MainTabs::buildNavBarLayout() {
     connect(_bottomBar, &BottomBar::pageSelected, this, &MainTabs::onSwitchPageIndex);
     connect(_bottomBar, &BottomBar::verticalDragged, this, &MainTabs::onBottomBarSwipe);
     _column->addWidget(_bottomBar);
+    // The notices at the bottom of the window stand above the tabs, never over them.
+    SnackBar::keepClearOf(_bottomBar);
 
     _volumeDrawer =
         new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
@@ -171,6 +174,7 @@ void MainTabs::buildNavBarLayout() {
 void MainTabs::buildDrawerLayout() {
     _drawer = new AppDrawer([this](int i) { onSwitchPageIndex(i); }, _pageIndex, this);
     _row->insertWidget(0, _drawer);
+    SnackBar::keepClearOf(_drawer);
     _drawer->show();
 }
 
@@ -222,6 +226,7 @@ void MainTabs::onSwitchPageIndex(int index) {
     _pageIndex = index;
     rebuild();
     if (slides) slidePages(from, direction);
+    if (_linkLostTold) tellLinkLost();
 }
 
 namespace {
@@ -240,12 +245,13 @@ public:
         _t = t;
         update();
     }
+    int shift() const { return int(std::lround(_t * width())) * _direction; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        const int shift = int(std::lround(_t * width())) * _direction;
+        const int shift = this->shift();
         p.drawPixmap(-shift, 0, _from);
         p.drawPixmap(_direction * width() - shift, 0, _to);
     }
@@ -258,6 +264,11 @@ private:
 };
 
 }  // namespace
+
+int MainTabs::pageSlideShift() const {
+    auto* slide = static_cast<PageSlide*>(_slide.data());
+    return slide ? slide->shift() : 0;
+}
 
 void MainTabs::slidePages(const QPixmap& from, int direction) {
     delete _slide;
@@ -433,13 +444,27 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             // moving and nothing reaches the amplifier.
             if (NuxDeviceControl::instance().linkDropped() && !_linkLostTold) {
                 _linkLostTold = true;
-                SnackBar::show(window(),
-                               QStringLiteral("The amplifier is disconnected: changes no longer "
-                                              "reach it"),
-                               SnackBar::Kind::Warning, linkLostNoticeMs);
+                _linkLostBarShown = false;
+                tellLinkLost();
             }
             break;
     }
+}
+
+// The page shown says it itself (the editor's line, a settings page's notice): the bar
+// would say it a second time. A page without such a line gets the bar when it is first
+// shown during the drop.
+void MainTabs::tellLinkLost() {
+    if (AmpLinkNotice::shownIn(window())) {
+        if (_linkLostBar) _linkLostBar->dismiss();
+        return;
+    }
+    const auto& control = NuxDeviceControl::instance();
+    if (!_linkLostTold || _linkLostBarShown || !control.linkDropped()) return;
+    _linkLostBarShown = true;
+    _linkLostBar = SnackBar::show(
+        window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
+        SnackBar::Kind::Warning, linkLostNoticeMs);
 }
 
 void MainTabs::onConnectionTimeout() {

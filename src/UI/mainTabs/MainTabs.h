@@ -23,6 +23,7 @@ class NuxAppBar;
 class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
+class SnackBar;
 
 // The home screen of the window, alive for the whole run: the five tab pages (Editor,
 // Presets, Drums, Jam Tracks, Settings) in a bottom-bar layout (app bar, bottom
@@ -78,6 +79,9 @@ public:
     static constexpr qint64 pageSlideMs = 300;
     // The layer that shows the slide while it runs, or nullptr.
     QWidget* pageSlide() const { return _slide; }
+    // How far the slide has moved the pages, in pixels (towards the left when the new
+    // page stands to the right); 0 without a slide.
+    int pageSlideShift() const;
     void onSwitchPageIndex(int index);
     // A vertical drag over the bottom bar: upwards opens the volume drawer.
     void onBottomBarSwipe(qreal dy);
@@ -129,6 +133,10 @@ private:
     bool _connectionFailed = false;
     // The drop of a complete link was told; its return will be too.
     bool _linkLostTold = false;
+    // Told by the bar, once per drop, where no line of the page shown says it already.
+    void tellLinkLost();
+    bool _linkLostBarShown = false;
+    QPointer<SnackBar> _linkLostBar;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;
     QPointer<ConnectionDialog> _connectionDialog;

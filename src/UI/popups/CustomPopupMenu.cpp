@@ -14,6 +14,7 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/DragScroll.h"
 
@@ -29,6 +30,9 @@ constexpr int kItemInset = 8;
 constexpr int kItemBaseline = 28;
 constexpr int kDividerIndent = 6;
 constexpr int kDividerEndIndent = 4;
+// Closing runs the route's clock back through the interval 0 to this: what is drawn
+// stays whole while the clock passes its last third.
+constexpr double kCloseIntervalEnd = 2.0 / 3.0;
 
 QFont itemFont() {
     QFont f = QApplication::font();
@@ -195,7 +199,8 @@ void PopupMenuDivider::paintEvent(QPaintEvent*) {
     const int mid = height() / 2;
     p.fillRect(QRect(kDividerIndent, mid, line, 1), _entry.color);
     const int textX = kDividerIndent + line + kDividerEndIndent;
-    p.setPen(_entry.color);
+    // The category's name in its colour, made readable on the menu where it is not.
+    p.setPen(text_contrast::readableOn(_entry.color, AppColors::popupMenuBackground));
     p.drawText(QRect(textX, 0, textWidth, height()), Qt::AlignCenter, _entry.text);
     p.fillRect(QRect(textX + textWidth + kDividerEndIndent, mid, line, 1), _entry.color);
 }
@@ -258,13 +263,15 @@ PopupMenuRoute::PopupMenuRoute(QWidget* overlay, const QRect& buttonRect, PopupM
     _scroll->viewport()->setAutoFillBackground(false);
 
     overlay->installEventFilter(this);
-    _opening =
-        std::make_unique<ValueAnimation>(0.0, openMs, [this](double t) { applyProgress(t); });
-    _opening->setCurve([](double t) { return t; });
+    _animation = std::make_unique<ValueAnimation>(
+        0.0, openMs,
+        [this](double c) { applyProgress(_closed ? std::min(1.0, c / kCloseIntervalEnd) : c); },
+        [this] { animationDone(); });
+    _animation->setCurve([](double t) { return t; });
     _progress = 0.0;
     relayout();
     _scroll->verticalScrollBar()->setValue(_geometry.scrollOffset);
-    _opening->animateTo(1.0);
+    _animation->animateTo(1.0);
     show();
     raise();
     // Closing gives the focus back to where it was (the menu's button).
@@ -364,19 +371,47 @@ bool PopupMenuRoute::focusNextPrevChild(bool next) {
 
 void PopupMenuRoute::close(std::optional<int> value) {
     if (_closed) return;
+    // A menu still opening closes from where it stands; a whole one first stays whole.
+    const double from = _progress >= 1.0 ? 1.0 : _progress * kCloseIntervalEnd;
     _closed = true;
-    if (_overlay) _overlay->removeEventFilter(this);
-    if (_returnFocus && hasFocus()) _returnFocus->setFocus(Qt::PopupFocusReason);
-    hide();
-    deleteLater();
+    // While it fades, clicks reach what lies under it (its button opens it again), and
+    // the keys go back to where they were.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const bool focused = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    setFocusPolicy(Qt::NoFocus);
+    if (focused) {
+        if (_returnFocus)
+            _returnFocus->setFocus(Qt::PopupFocusReason);
+        else
+            clearFocus();
+    }
+    for (PopupMenuItem* item : std::as_const(_items)) item->setMarked(false);
+    _animation->setValue(from);
+    _animation->setDuration(qint64(std::ceil(closeMs * from)));
+    _animation->animateTo(0.0);
+    // The choice is handed on at once, not when the menu is gone.
     if (auto done = std::move(_onClosed)) done(value);
 }
 
+void PopupMenuRoute::animationDone() {
+    if (!_closed) return;
+    hide();
+    deleteLater();
+}
+
 void PopupMenuRoute::mousePressEvent(QMouseEvent* event) {
+    if (_closed) {
+        event->ignore();
+        return;
+    }
     if (!_frame->geometry().contains(event->position().toPoint())) close(std::nullopt);
 }
 
 void PopupMenuRoute::keyPressEvent(QKeyEvent* event) {
+    if (_closed) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const int page = std::max(1, _scroll->viewport()->height() / PopupMenuEntry::itemHeight);
     switch (event->key()) {
         case Qt::Key_Escape:
@@ -415,7 +450,9 @@ void PopupMenuRoute::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect m = _shown;
-    if (m.isEmpty()) return;
+    if (m.isEmpty() || _progress <= 0.0) return;
+    // It fades with the menu.
+    p.setOpacity(std::min(1.0, 3 * _progress));
     for (int i = 1; i <= 4; ++i) p.fillRect(m.adjusted(-i, -i + 2, i, i + 2), QColor(0, 0, 0, 28));
 }
 
@@ -423,8 +460,7 @@ bool PopupMenuRoute::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == _overlay && type == QEvent::Resize) {
         relayout();
-    } else if (!_closed && watched != _overlay &&
-               (type == QEvent::Move || type == QEvent::Resize)) {
+    } else if (watched != _overlay && (type == QEvent::Move || type == QEvent::Resize)) {
         const QRect now =
             _button ? QRect(_button->mapTo(_overlay, QPoint(0, 0)), _button->size()) : _buttonRect;
         if (now != _buttonRect) relayout();

@@ -136,7 +136,13 @@ public:
     // top right corner (to full width after 1 / (n + 1.5) of it, to full height after
     // n / (n + 1.5)), and entry i fades in from (i + 1) / (n + 1.5) to (i + 2.5) / (n + 1.5).
     static constexpr qint64 openMs = 300;
+    // Closing runs the same drawing backwards over this time: the menu stays whole for
+    // the first third, then its entries fade out last first as it shrinks and fades.
+    static constexpr qint64 closeMs = 300;
     double openProgress() const { return _progress; }
+    // Closed (with or without a choice) and fading out: it takes no clicks and no keys,
+    // which reach what lies under it, and it deletes itself once gone.
+    bool isClosing() const { return _closed; }
     // The part of the menu shown so far, in the overlay's coordinates.
     const QRect& shownMenuRect() const { return _shown; }
     // The opacity of entry i (items and dividers in order) at the moment.
@@ -147,7 +153,8 @@ public:
     QList<PopupMenuItem*> items() const;
     QList<PopupMenuDivider*> dividers() const;
     PopupMenuItem* item(int value) const;
-    // Closes with the value (none: without a choice).
+    // Closes with the value (none: without a choice): the value is handed on at once,
+    // the menu then fades out.
     void close(std::optional<int> value);
     // The item the arrow keys stand on, which Enter or Space chooses: at first the
     // initial value's.
@@ -168,6 +175,7 @@ private:
     void moveCurrent(int step);
     void setCurrent(int index, bool marked);
     void applyProgress(double t);
+    void animationDone();
 
     QPointer<QWidget> _overlay;
     QRect _buttonRect;
@@ -185,7 +193,9 @@ private:
     QPointer<QWidget> _returnFocus;
     QPointer<QWidget> _button;
     QList<QPointer<QWidget>> _watched;  // the button and its parents up to the overlay
-    std::unique_ptr<ValueAnimation> _opening;
+    // The route's clock, 0 to 1 while opening and back while closing; what is drawn is
+    // _progress, which it gives through the closing interval when closing.
+    std::unique_ptr<ValueAnimation> _animation;
     double _progress = 1.0;
     QRect _shown;
 };
@@ -214,7 +224,8 @@ public:
 
     // What a click does; returns the open menu (nullptr without entries).
     PopupMenuRoute* showButtonMenu();
-    PopupMenuRoute* openMenu() const { return _open; }
+    // The menu open now; none once it is closing.
+    PopupMenuRoute* openMenu() const { return _open && !_open->isClosing() ? _open : nullptr; }
     // A button with nothing to choose from (one entry) is left out of what assistive
     // technology is told, with everything it shows.
     void setHiddenFromAccessibility(bool hidden) { _hiddenFromAccessibility = hidden; }

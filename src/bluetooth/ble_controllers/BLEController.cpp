@@ -48,6 +48,7 @@ BLEController::BLEController(QObject* parent) : QObject(parent) {
 
 BLEController::~BLEController() {
     _scanTimer.cancel();
+    _reconnectTimer.cancel();
     for (auto& [id, attempt] : _attempts) attempt.timeout.cancel();
 }
 
@@ -137,6 +138,13 @@ void BLEController::reportAdapterState(BleAdapterState state) {
 // ---------------------------------------------------------------- scanning
 
 void BLEController::startScanning() {
+    // Someone else's scan: a search scan running now becomes theirs, and the search
+    // connects nothing while it runs.
+    _searchScan = false;
+    beginScan();
+}
+
+void BLEController::beginScan() {
     if (_bleState != BleState::on) return;
     bleLog(QStringLiteral("startScan timeout=") + seconds(_scanDurationMs) + QStringLiteral("s"));
     setMidiSetupStatus(MidiSetupStatus::deviceSearching);
@@ -180,7 +188,11 @@ void BLEController::onScanEnded() {
     if (!_scanActive) return;
     _scanActive = false;
     _scanTimer.cancel();
+    const bool searched = std::exchange(_searchScan, false);
     if (!_device) setMidiSetupStatus(MidiSetupStatus::deviceIdle);
+    // A search scan that did not find the amplifier: the next one after a pause. One that
+    // found it has an attempt running, whose end decides.
+    if (searched && _lostAmp && !_device && !connectInProgress()) scheduleReconnectRound();
 }
 
 void BLEController::reportScanHit(const BLEScanResult& reported) {
@@ -247,6 +259,74 @@ void BLEController::deliverScanHits() {
                hit.id() + QStringLiteral(" rssi=") + QString::number(hit.rssi) +
                QStringLiteral(" services=[") + hit.serviceUuids.join(QStringLiteral(", ")) +
                QLatin1Char(']'));
+    }
+    connectLostAmplifierIfSeen();
+}
+
+// ---------------------------------------------------------------- a lost amplifier
+
+void BLEController::startReconnecting(const BLEDevice& amplifier) {
+    _lostAmp = amplifier;
+    _lostAtMs = Scheduler::instance().nowMs();
+    _reconnectRound = 0;
+    bleLog(QStringLiteral("reconnect: looking for ") + amplifier.name + QStringLiteral(" id=") +
+           amplifier.id);
+    scheduleReconnectRound();
+}
+
+void BLEController::stopReconnecting() {
+    _lostAmp.reset();
+    _reconnectTimer.cancel();
+    _searchScan = false;
+}
+
+void BLEController::scheduleReconnectRound() {
+    if (!_lostAmp) return;
+    if (Scheduler::instance().nowMs() - _lostAtMs >= kReconnectGiveUpMs) {
+        const BLEDevice amplifier = *_lostAmp;
+        stopReconnecting();
+        bleLog(QStringLiteral("reconnect: ") + amplifier.name + QStringLiteral(" not seen in ") +
+               seconds(kReconnectGiveUpMs) + QStringLiteral("s; no longer looked for"));
+        Q_EMIT reconnectGaveUp(amplifier);
+        return;
+    }
+    const qint64 pause =
+        kReconnectDelaysMs[std::min(_reconnectRound, kReconnectDelaysMs.size() - 1)];
+    ++_reconnectRound;
+    QPointer<BLEController> self(this);
+    _reconnectTimer.cancel();
+    _reconnectTimer = Scheduler::instance().singleShot(pause, [self]() {
+        if (self) self->reconnectRound();
+    });
+}
+
+void BLEController::reconnectRound() {
+    if (!_lostAmp) return;
+    // Bluetooth off, an attempt running or a scan someone else started: not now. The
+    // user's own scan lists the amplifier for them to choose.
+    if (_bleState != BleState::on || connectInProgress() || _scanActive || _device) {
+        scheduleReconnectRound();
+        return;
+    }
+    _searchScan = true;
+    beginScan();
+    if (!_scanActive && !connectInProgress() && !_device) {
+        _searchScan = false;
+        scheduleReconnectRound();
+    }
+}
+
+void BLEController::connectLostAmplifierIfSeen() {
+    if (!_searchScan || !_lostAmp || _device || connectInProgress()) return;
+    for (const BLEScanResult& hit : _scanHits) {
+        if (hit.id() != _lostAmp->id) continue;
+        QPointer<BLEController> self(this);
+        connectToDevice(hit.device, [self](const Result<std::shared_ptr<BLEConnection>>&) {
+            // Seen but not connected (out of range again, refused): the next scan.
+            if (self && self->_lostAmp && !self->_device && !self->connectInProgress())
+                self->scheduleReconnectRound();
+        });
+        return;
     }
 }
 
@@ -397,11 +477,15 @@ void BLEController::connectAmpDevice(quint64 attemptId, const QString& character
     auto it = _attempts.find(attemptId);
     if (it == _attempts.end()) return;
     const QString id = it->second.device.id;
+    // An amplifier ready again, the lost one or another chosen meanwhile, ends the search.
+    stopReconnecting();
+    _lettingGoId.clear();
     _hasMidiCharacteristic = true;
     bleLog(QStringLiteral("setNotifyValue(true) on MIDI characteristic"));
     centralEnableNotifications(id, characteristicUuid);
     ++_linkGeneration;
     _watchedAmpId = id;
+    _watchedAmpName = it->second.device.name;
     // The attempt ends here; its caller gets none, the status reports the link.
     Attempt attempt = std::move(it->second);
     _attempts.erase(it);
@@ -437,11 +521,13 @@ void BLEController::forgetAmplifier() {
 }
 
 void BLEController::disconnectDevice(std::function<void()> done) {
+    stopReconnecting();
     if (!_device) {
         if (done) done();
         return;
     }
     const QString id = _device->id;
+    _lettingGoId = id;
     bleLog(QStringLiteral("disconnectDevice ") + id);
     // An amplifier still being set up stops being one.
     for (auto it = _attempts.begin(); it != _attempts.end();) {
@@ -476,9 +562,13 @@ void BLEController::reportLinkState(const QString& rawId, BleDeviceState state) 
     if (state == BleDeviceState::disconnected) {
         if (!_watchedAmpId.isEmpty() && id == _watchedAmpId) {
             bleLog(QStringLiteral("link lost id=") + id);
+            const BLEDevice lost{id, _watchedAmpName};
+            const bool letGo = std::exchange(_lettingGoId, QString()) == id;
             _watchedAmpId.clear();
             if (_device && _device->id == id) forgetAmplifier();
             dropWaitingPackets();
+            // Before the status, so its listeners can tell the user it is looked for.
+            if (!letGo) startReconnecting(lost);
             setMidiSetupStatus(MidiSetupStatus::deviceDisconnected);
             return;
         }

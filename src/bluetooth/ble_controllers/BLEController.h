@@ -44,6 +44,12 @@ public:
     // A failing write is tried this many times in all before the packet is dropped, so a
     // link that refuses one packet cannot stall the queue for good.
     static constexpr int kMaxWriteAttempts = 4;
+    // An amplifier whose link is lost (not let go by disconnectDevice) is looked for
+    // again by itself: a scan after each of these pauses (the last one repeating), the
+    // amplifier connected as soon as a scan sees it, for at most kReconnectGiveUpMs.
+    // Between scans nothing runs but one timer.
+    static constexpr std::array<qint64, 6> kReconnectDelaysMs{1000, 2000, 4000, 8000, 15000, 30000};
+    static constexpr qint64 kReconnectGiveUpMs = 10 * 60 * 1000;
 
     // Names under which foot controllers advertise themselves.
     static const QStringList& footControllerNames();
@@ -70,8 +76,13 @@ public:
     // adapter is off, the attempt is refused, times out or finds no BLE-MIDI
     // characteristic; with a failure when the central reports one.
     void connectToDevice(const BLEDevice& device, ConnectCallback done);
-    // Drops the amplifier link; does nothing without one.
+    // Drops the amplifier link; does nothing without one. Either way the amplifier is let
+    // go: a lost one is no longer looked for.
     void disconnectDevice(std::function<void()> done = {});
+
+    // True while a lost amplifier is being looked for; the amplifier is that one.
+    bool reconnecting() const { return _lostAmp.has_value(); }
+    std::optional<BLEDevice> lostAmplifier() const { return _lostAmp; }
 
     // Notifications of the connected amplifier's data characteristic. The subscription
     // belongs to the current link and goes silent when that link ends; the caller
@@ -125,6 +136,8 @@ Q_SIGNALS:
     void scanningChanged(bool scanning);
     // Raw feed of registerDataListener.
     void ampNotification(const BlePacket& packet);
+    // The lost amplifier was not seen again in kReconnectGiveUpMs; it is no longer looked for.
+    void reconnectGaveUp(const BLEDevice& amplifier);
 
 protected:
     explicit BLEController(QObject* parent = nullptr);
@@ -177,7 +190,15 @@ private:
         int failedWrites = 0;
     };
 
+    // The scan of startScanning, also for the controller's own searches.
+    void beginScan();
     void onScanEnded();
+    // The search for a lost amplifier.
+    void startReconnecting(const BLEDevice& amplifier);
+    void stopReconnecting();
+    void scheduleReconnectRound();
+    void reconnectRound();
+    void connectLostAmplifierIfSeen();
     void deliverScanHits();
     void onConnectDone(quint64 attemptId, const QString& deviceId, const Status& status);
     void onServicesDiscovered(quint64 attemptId, const Result<QList<BLEServiceInfo>>& result);
@@ -216,10 +237,19 @@ private:
     std::optional<BLEDevice> _device;  // the amplifier, from link up
     bool _hasMidiCharacteristic = false;
     QString _watchedAmpId;  // amplifier whose link loss reports deviceDisconnected
+    QString _watchedAmpName;
+    QString _lettingGoId;  // amplifier being disconnected on purpose
     quint64 _linkGeneration = 0;
     quint64 _nextAttemptId = 1;
     std::map<quint64, Attempt> _attempts;
     std::map<QString, std::weak_ptr<BLEConnection>> _footLinks;
+
+    // Search for a lost amplifier.
+    std::optional<BLEDevice> _lostAmp;
+    qint64 _lostAtMs = 0;
+    size_t _reconnectRound = 0;
+    bool _searchScan = false;  // the running scan is the search's own
+    TimerHandle _reconnectTimer;
 
     // Write queue: the head is taken by the sender from its first write until it leaves.
     std::deque<QueuedPacket> _queue;

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "UI/WidgetEvents.h"
 #include "UI/popups/CustomPopupMenu.h"
+#include "UI/widgets/ValueAnimation.h"
 #include "support/VirtualScheduler.h"
 
 namespace {
 
 using namespace customPopupMenu;
+
+// Animations run in frames of 16 ms: one frame more than their time sees them through.
+constexpr qint64 pastOpen = PopupMenuRoute::openMs + ValueAnimation::frameMs;
+constexpr qint64 pastClose = PopupMenuRoute::closeMs + ValueAnimation::frameMs;
 
 PopupMenuEntries items(int n) {
     PopupMenuEntries list;
@@ -95,6 +102,8 @@ protected:
         QObject::connect(button, &PopupMenuButton::selected, [this](int v) { chosen = v; });
         window.show();
     }
+    // Before the window: the menus' clocks run on it until the window is gone.
+    VirtualScheduler clock;
     QWidget window;
     PopupMenuButton* button;
     PopupMenuEntries entries = items(5);
@@ -110,21 +119,166 @@ TEST_F(PopupMenuButtonTest, AClickedItemClosesTheMenuWithItsValue) {
     PopupMenuItem* third = menu->item(3);
     widget_events::press(third, {10, 10});
     widget_events::release(third, {10, 10});
-    EXPECT_EQ(chosen, 3);
+    EXPECT_EQ(chosen, 3) << "the choice is handed on at once";
+    EXPECT_EQ(button->openMenu(), nullptr) << "the menu is closing";
+    QPointer<PopupMenuRoute> gone(menu);
+    clock.advance(pastClose);
     EXPECT_FALSE(menu->isVisible());
+    widget_events::flushDeletes();
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_F(PopupMenuButtonTest, ClosingWithoutAChoiceCallsNothing) {
     PopupMenuRoute* menu = button->showButtonMenu();
     // A click outside the menu.
     widget_events::press(menu, {590, 790});
+    EXPECT_TRUE(menu->isClosing());
+    clock.advance(pastClose);
     EXPECT_FALSE(menu->isVisible());
     menu = button->showButtonMenu();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(menu, &esc);
+    EXPECT_TRUE(menu->isClosing());
+    clock.advance(pastClose);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(chosen, std::nullopt);
     widget_events::flushDeletes();
+}
+
+// Closing runs the opening backwards over 300 ms, whole for the first 100 ms: the menu
+// is still shown and fading partway through, and gone after it. While it fades it is
+// no menu any more: a click on an item chooses nothing and a click on the button opens
+// it again.
+TEST_F(PopupMenuButtonTest, ClosingFadesTheMenuOutAndTakesNoChoice) {
+    QPointer<PopupMenuRoute> menu = button->showButtonMenu();
+    clock.advance(pastOpen);
+    ASSERT_EQ(menu->openProgress(), 1.0);
+    const QRect full = menu->menuRect();
+    PopupMenuItem* first = menu->item(0);
+    const QPoint onFirst = first->mapTo(&window, first->rect().center());
+    ASSERT_EQ(window.childAt(onFirst), first) << "a click on the open menu reaches its item";
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menu, &esc);
+    ASSERT_TRUE(menu->isClosing());
+    clock.advance(80);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->openProgress(), 1.0) << "whole for the first third";
+    EXPECT_EQ(menu->shownMenuRect(), full);
+
+    clock.advance(120);  // 200 ms: half way through the fall
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_GT(menu->openProgress(), 0.3);
+    EXPECT_LT(menu->openProgress(), 0.7);
+    EXPECT_LT(menu->shownMenuRect().height(), full.height()) << "it shrinks";
+    EXPECT_EQ(menu->shownMenuRect().top(), full.top());
+    EXPECT_LT(menu->entryOpacity(4), menu->entryOpacity(0)) << "the last entry goes first";
+    EXPECT_LT(menu->entryOpacity(4), 1.0);
+
+    // A click where an item is drawn reaches what lies under the menu, and a tap on the
+    // item itself chooses nothing.
+    EXPECT_NE(window.childAt(onFirst), first);
+    widget_events::press(first, {10, 10});
+    widget_events::release(first, {10, 10});
+    EXPECT_EQ(chosen, std::nullopt);
+
+    clock.advance(pastClose - 200);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->isVisible()) << "gone after its 300 ms";
+    widget_events::flushDeletes();
+    EXPECT_TRUE(menu.isNull());
+}
+
+TEST_F(PopupMenuButtonTest, TheButtonOpensTheMenuAgainWhileItCloses) {
+    QPointer<PopupMenuRoute> old = button->showButtonMenu();
+    clock.advance(pastOpen);
+    old->close(std::nullopt);
+    clock.advance(150);
+    ASSERT_TRUE(old && old->isVisible());
+    // The click lands on the button through the fading menu.
+    const QPoint onButton = button->mapTo(&window, QPoint(190, 5));
+    QWidget* under = window.childAt(onButton);
+    ASSERT_TRUE(under == button || button->isAncestorOf(under));
+    widget_events::press(under, under->mapFrom(&window, onButton));
+    widget_events::release(under, under->mapFrom(&window, onButton));
+    PopupMenuRoute* again = button->openMenu();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, old.data());
+    EXPECT_FALSE(again->isClosing());
+    clock.advance(pastOpen);
+    EXPECT_EQ(again->openProgress(), 1.0);
+    EXPECT_FALSE(old && old->isVisible()) << "the old one ended in the meantime";
+    widget_events::press(again->item(4), {10, 10});
+    widget_events::release(again->item(4), {10, 10});
+    EXPECT_EQ(chosen, 4) << "the new one chooses";
+    widget_events::flushDeletes();
+    EXPECT_TRUE(old.isNull());
+}
+
+// A menu closed before it has opened shrinks back from where it stands, with no jump
+// to whole, and is gone sooner.
+TEST_F(PopupMenuButtonTest, AMenuClosedWhileOpeningClosesFromWhereItStands) {
+    QPointer<PopupMenuRoute> menu = button->showButtonMenu();
+    clock.advance(96);
+    const double reached = menu->openProgress();
+    ASSERT_GT(reached, 0.2);
+    ASSERT_LT(reached, 0.5);
+    menu->close(std::nullopt);
+    EXPECT_NEAR(menu->openProgress(), reached, 1e-9);
+    clock.advance(ValueAnimation::frameMs);
+    EXPECT_LT(menu->openProgress(), reached);
+    clock.advance(qint64(PopupMenuRoute::closeMs * reached) + ValueAnimation::frameMs);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// The open menu follows its button: whatever moves it (the button itself, what holds
+// it, the window's size) lays the menu out again over the button's new place.
+TEST(PopupMenuFollowsItsButton, LaidOutAgainWhenTheButtonsPlaceChanges) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget& window, QWidget& holder, QWidget& button)> change;
+        QPoint shift;
+    } cases[] = {
+        {"the button moves",
+         [](QWidget&, QWidget&, QWidget& b) { b.move(b.pos() + QPoint(0, 90)); },
+         {0, 90}},
+        {"what holds it moves",
+         [](QWidget&, QWidget& h, QWidget&) { h.move(h.pos() + QPoint(40, -60)); },
+         {40, -60}},
+        {"the window grows taller under a centred holder",
+         [](QWidget& w, QWidget& h, QWidget&) {
+             w.resize(600, 1000);
+             h.move(h.x(), h.y() + 100);
+         },
+         {0, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualScheduler clock;
+        QWidget window;
+        window.resize(600, 800);
+        QWidget holder(&window);
+        holder.setGeometry(20, 200, 400, 300);
+        PopupMenuButton button(&holder);
+        button.setGeometry(30, 100, 200, 48);
+        button.setEntryBuilder([] { return items(3); });
+        button.setInitialValue(1);
+        window.show();
+        PopupMenuRoute* menu = button.showButtonMenu();
+        ASSERT_NE(menu, nullptr);
+        clock.advance(pastOpen);
+        const QRect before = menu->menuRect();
+        // The middle of the initial entry lies on the middle of the button.
+        const auto buttonMiddle = [&] { return button.mapTo(&window, button.rect().center()); };
+        EXPECT_EQ(before.left(), buttonMiddle().x() - 99);
+        c.change(window, holder, button);
+        EXPECT_EQ(menu->menuRect(), before.translated(c.shift));
+        EXPECT_EQ(menu->menuRect().left(), buttonMiddle().x() - 99);
+        EXPECT_EQ(menu->item(1)->mapTo(&window, QPoint(0, 24)).y(), buttonMiddle().y() + 1);
+        menu->close(std::nullopt);
+    }
 }
 
 TEST_F(PopupMenuButtonTest, NoEntriesOpensNothing) {
@@ -144,8 +298,7 @@ TEST_F(PopupMenuButtonTest, DividersCarryTheirLabelAndAreNoChoice) {
     widget_events::press(menu->dividers()[1], {5, 5});
     widget_events::release(menu->dividers()[1], {5, 5});
     EXPECT_TRUE(menu->isVisible());
-    menu->close(std::nullopt);
-    widget_events::flushDeletes();
+    EXPECT_FALSE(menu->isClosing());
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/NuxAppBar.h"
+#include "UI/widgets/ValueAnimation.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "support/EventLoopWait.h"
 
@@ -77,6 +79,139 @@ TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
     ASSERT_TRUE(SnackBar::current(&tabs));
     EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
     EXPECT_FALSE(world.control().linkDropped());
+}
+
+// Told once per place: on the Editor its own line says it, so no bar says it again; a tab
+// without such a line gets the bar when it is shown during the drop, and the bar goes when
+// the Editor and its line come into sight. The return is told by the bar everywhere.
+TEST_F(MainTabsTest, TheDropIsToldOnceWhereverTheUserLooks) {
+    SimulatedAmp& amp = world.addAmpFor(1);
+    world.connectAndSettle(6000);
+    MainTabs& tabs = screen({900, 700});
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    auto* editorLine = tabs.page(0)->findChild<AmpLinkNotice*>();
+    ASSERT_TRUE(editorLine);
+    world.ble->clearAdvertisements();
+
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(editorLine->isVisible());
+    EXPECT_FALSE(SnackBar::current(&tabs)) << "the editor's line says it already";
+
+    tabs.onSwitchPageIndex(2);
+    ASSERT_TRUE(SnackBar::current(&tabs));
+    EXPECT_EQ(SnackBar::current(&tabs)->text(),
+              "The amplifier is disconnected: changes no longer reach it");
+    tabs.onSwitchPageIndex(0);
+    EXPECT_FALSE(SnackBar::current(&tabs));
+    // Once per drop: back on the Drums tab it is not said again.
+    tabs.onSwitchPageIndex(2);
+    EXPECT_FALSE(SnackBar::current(&tabs));
+
+    amp.advertise();
+    for (int i = 0; i < 600 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    tabs.onSwitchPageIndex(0);
+    EXPECT_FALSE(editorLine->isVisible());
+    ASSERT_TRUE(SnackBar::current(&tabs));
+    EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
+}
+
+// The notices stand above the bottom tabs and beside the side drawer, in every layout and
+// across a switch between them while they show: every tab stays in sight and takes clicks.
+TEST_F(MainTabsTest, TheBottomNoticesLeaveTheNavigationUncoveredInEveryLayout) {
+    MainTabs& tabs = screen({900, 700});
+    SnackBar::showUntilRead(&tabs, QStringLiteral("A notice about the data"),
+                            SnackBar::Kind::Error);
+    SnackBar::show(&tabs,
+                   QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
+                   SnackBar::Kind::Warning, MainTabs::linkLostNoticeMs);
+    for (const QSize size : {QSize(900, 700), QSize(900, 560), QSize(800, 480), QSize(400, 800)}) {
+        const std::string name =
+            QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+        screen(size);
+        SnackBar* unread = SnackBar::unread(&tabs);
+        SnackBar* shortOne = SnackBar::current(&tabs);
+        ASSERT_TRUE(unread && shortOne && unread != shortOne) << name;
+        QList<QWidget*> stops;
+        if (tabs.bottomBar()) {
+            for (int i = 0; i < BottomBar::itemCount; ++i) stops << tabs.bottomBar();
+        } else {
+            ASSERT_TRUE(tabs.drawer()) << name;
+            for (int i = 0; i < MainTabs::tabCount; ++i) stops << tabs.drawer()->tile(i);
+        }
+        QWidget* navigation = tabs.bottomBar() ? static_cast<QWidget*>(tabs.bottomBar())
+                                               : static_cast<QWidget*>(tabs.drawer());
+        const QRect navRect(navigation->mapTo(&tabs, QPoint(0, 0)), navigation->size());
+        for (SnackBar* bar : {unread, shortOne}) {
+            EXPECT_TRUE(bar->isVisible()) << name;
+            EXPECT_FALSE(bar->geometry().intersects(navRect))
+                << name << " " << bar->text().toStdString();
+            EXPECT_TRUE(tabs.rect().contains(bar->geometry())) << name;
+        }
+        for (int i = 0; i < stops.size(); ++i) {
+            const QPoint centre =
+                tabs.bottomBar()
+                    ? tabs.bottomBar()->mapTo(&tabs, tabs.bottomBar()->itemRect(i).center())
+                    : stops[i]->mapTo(&tabs, stops[i]->rect().center());
+            QWidget* under = tabs.childAt(centre);
+            EXPECT_TRUE(under == stops[i] || stops[i]->isAncestorOf(under)) << name << " tab " << i;
+        }
+        // A click on a tab reaches it.
+        if (tabs.bottomBar()) {
+            const QPointF at = tabs.bottomBar()->itemRect(2).center();
+            press(tabs.bottomBar(), at);
+            release(tabs.bottomBar(), at);
+        } else {
+            tabs.drawer()->tile(2)->click();
+        }
+        EXPECT_EQ(tabs.pageIndex(), 2) << name;
+        tabs.onSwitchPageIndex(0);
+    }
+}
+
+// In the bottom-bar layout a page switch slides the pages sideways over 300 ms, easing
+// in and out: slow at first, half way at half time, slow at the end; then nothing is
+// left over the new page. The side-drawer layout shows the new page at once.
+TEST_F(MainTabsTest, APageSwitchSlidesThePagesOverThreeHundredMillisecondsEased) {
+    MainTabs& tabs = screen(QSize(900, 700));
+    tabs.onSwitchPageIndex(1);
+    ASSERT_NE(tabs.pageSlide(), nullptr);
+    const int width = tabs.pageSlide()->width();
+    ASSERT_GT(width, 800);
+    EXPECT_EQ(tabs.pageSlideShift(), 0);
+    const struct {
+        qint64 at;
+        double least, most;  // the shift as a share of the width
+    } frames[] = {
+        {75, 0.02, 0.15},   // linear would be a quarter of the way
+        {150, 0.40, 0.60},  // half way at half time
+        {225, 0.80, 0.97},  // linear would be three quarters
+    };
+    qint64 now = 0;
+    for (const auto& f : frames) {
+        world.clock.advance(f.at - now);
+        now = f.at;
+        ASSERT_NE(tabs.pageSlide(), nullptr) << f.at;
+        const double share = double(tabs.pageSlideShift()) / width;
+        EXPECT_GE(share, f.least) << f.at << " ms";
+        EXPECT_LE(share, f.most) << f.at << " ms";
+    }
+    world.clock.advance(MainTabs::pageSlideMs + ValueAnimation::frameMs - now);
+    EXPECT_EQ(tabs.pageSlide(), nullptr) << "over after 300 ms";
+
+    // Back to a page on the left: the pages move the other way.
+    tabs.onSwitchPageIndex(0);
+    world.clock.advance(MainTabs::pageSlideMs / 2);
+    EXPECT_LT(tabs.pageSlideShift(), -width / 3);
+    world.clock.advance(MainTabs::pageSlideMs);
+    EXPECT_EQ(tabs.pageSlide(), nullptr);
+
+    // The side drawer's layout has no slide.
+    screen(QSize(900, 600));
+    tabs.onSwitchPageIndex(2);
+    EXPECT_EQ(tabs.pageSlide(), nullptr);
 }
 
 TEST_F(MainTabsTest, ChoosesTheLayoutFromTheWindowSizeAtEveryResize) {

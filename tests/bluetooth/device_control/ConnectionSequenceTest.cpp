@@ -317,6 +317,8 @@ TEST(ConnectionSequence, DisconnectionClearsWhatBelongedToTheLink) {
     Preset* preset = world.model(PlugAir).currentPreset();
     preset->changes().add({[] {}, [] {}});
 
+    // Out of range for good: a lost amplifier still in range would be connected again.
+    world.ble->clearAdvertisements();
     world.ble->dropLink(amp.config().deviceId);
     world.clock.runDue();
     EXPECT_EQ(log.states.back(), State::disconnected);
@@ -421,6 +423,36 @@ TEST(ConnectionSequence, AfterAManualScanFoundAmplifiersAreNoLongerConnected) {
     EXPECT_TRUE(containsLine("Devices found [NUX VOROVE DADU]"));
     EXPECT_FALSE(world.control().isConnected());
     EXPECT_TRUE(world.ble->connectRequests().isEmpty());
+}
+
+// A lost amplifier is looked for and connected again by itself, its connection run anew;
+// another amplifier in range meanwhile does not take its place.
+TEST(ConnectionSequence, ALostAmplifierIsConnectedAgainAndNoOtherTakesItsPlace) {
+    SimulatedAmpWorld world;
+    StateLog log(world.control());
+    SimulatedAmp& lost = world.addAmpFor(PlugPro);
+    world.connectAndSettle(6000);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    SimulatedAmp::Config otherConfig = SimulatedAmp::Config::forModel(world.model(Space));
+    otherConfig.deviceId = QStringLiteral("aa:00:00:00:00:09");
+
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(lost.config().deviceId);
+    world.clock.runDue();
+    ASSERT_EQ(log.states.back(), State::disconnected);
+    SimulatedAmp& other = world.addAmp(otherConfig);
+    world.clock.advance(60000);
+    EXPECT_FALSE(world.control().isConnected());
+    EXPECT_FALSE(world.ble->connectRequests().contains(other.config().deviceId));
+
+    lost.advertise();
+    world.clock.advance(BLEController::kReconnectDelaysMs.back() + BLEController::kScanDurationMs);
+    for (int i = 0; i < 100 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_EQ(world.control().connectedDeviceName(), lost.config().name);
+    EXPECT_EQ(&world.control().device(), &world.model(PlugPro));
+    EXPECT_EQ(log.states.back(), State::connectionComplete);
 }
 
 TEST(DeviceControlPreferences, ModelVersionAndVolumeAreRestored) {

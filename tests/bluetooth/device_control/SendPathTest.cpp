@@ -499,6 +499,8 @@ TEST(SendPath, AResetWaitEndsWithItsLink) {
                      [&](State s) { states.push_back(s); });
     c.device().resetNuxPresets();
     c.world.clock.advance(1000);
+    // Out of range: one still in range would be connected again, with a begin of its own.
+    c.world.ble->clearAdvertisements();
     c.world.ble->dropLink(c.amp->config().deviceId);
     c.world.clock.advance(10000);
     EXPECT_EQ(states, std::vector<State>{State::disconnected});

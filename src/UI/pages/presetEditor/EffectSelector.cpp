@@ -229,7 +229,7 @@ void EffectSelector::refresh() {
         _device->setSelectedSlot(0);
     }
     const QColor slotColor = _preset->effectColor(slot);
-    const QColor bright = editor_colors::brighten(slotColor, 51);
+    const QColor bright = editor_colors::headerText(slotColor);
     const ProcessorInfo* info = _device->getProcessorInfoByFXID(_preset->getFXIDFromSlot(slot));
     const ProcessorInfo slotInfo = info ? *info : ProcessorInfo{};
 

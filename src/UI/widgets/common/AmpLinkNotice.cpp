@@ -38,6 +38,16 @@ void AmpLinkNotice::guard(QWidget* widget) {
     widget->setEnabled(linked());
 }
 
+bool AmpLinkNotice::shownIn(QWidget* window) {
+    if (!window) return false;
+    for (AmpLinkNotice* notice : window->findChildren<AmpLinkNotice*>()) {
+        // Brought up to date first: the news may reach the notices after the asker.
+        notice->refresh();
+        if (notice->isVisible() && notice->window() == window->window()) return true;
+    }
+    return false;
+}
+
 void AmpLinkNotice::refresh() {
     const bool up = linked();
     const bool show =

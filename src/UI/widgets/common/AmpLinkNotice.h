@@ -24,6 +24,9 @@ public:
     bool linked() const;
 
     static const QString& pageText();
+    // Whether a notice says it in sight in that window now: where one does, nothing else
+    // needs to tell the user the amplifier is gone.
+    static bool shownIn(QWidget* window);
 
 private:
     void refresh();

@@ -1,6 +1,7 @@
 #include "UI/widgets/common/DragScroll.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -57,6 +58,12 @@ DragScroll& DragScroll::filter() {
 void DragScroll::install(QAbstractScrollArea* area) {
     if (!area) return;
     area->setProperty(kInstalled, true);
+    // The content follows the pointer pixel by pixel: a list scrolled by whole rows
+    // would take a drag's pixels for rows and jump to its end.
+    if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    }
     filter();
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/SliderMath.h"
 
 namespace {
@@ -96,7 +97,11 @@ int ModeControl::indexByValue(const QList<int>& midiValues, double value) {
 void ModeControl::refresh() {
     _marked = indexByValue(_midiValues.mid(0, _buttons.size()), _value);
     const QColor c = _enabled ? _color : desaturate(_color, 0.8);
-    const QColor markedFill = slider_math::darken(c, 0.3);
+    // The texts in the colour stand on a page or a card (grey 850 the lighter of the two),
+    // the chosen one is white on the darkened colour: both kept readable whatever the
+    // colour (a red amplifier or a purple modulation slot were not).
+    const QColor markedFill = text_contrast::fillUnderWhite(slider_math::darken(c, 0.3));
+    const QColor text = text_contrast::readableOn(c, AppColors::grey850);
     _title->setStyleSheet(QStringLiteral("color: white;"));
     for (int i = 0; i < _buttons.size(); ++i) {
         const bool first = i == 0;
@@ -112,7 +117,7 @@ void ModeControl::refresh() {
         _buttons.at(i)->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: 2px solid %3; %4 "
                            "padding: 2px 12px; %5 }")
-                .arg(marked ? QStringLiteral("white") : c.name(),
+                .arg(marked ? QStringLiteral("white") : text.name(),
                      marked ? markedFill.name() : QStringLiteral("transparent"), c.name(), radius,
                      first ? QString() : QStringLiteral("border-left-width: 0px;")));
     }

@@ -33,28 +33,58 @@ int fittedPixelSize(QFont font, const QString& text, double width) {
     return 8;
 }
 
-void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
-                const QString& label, const QString& value, double fineFactor) {
-    font.setPixelSize(20);
-    p.setFont(font);
-    p.setPen(pen);
-    if (vertical) {
-        // A narrow band (an equalizer band is under 50 wide) would cut "-15.0": each text
-        // is made smaller until it fits the width.
-        const auto drawFitted = [&](Qt::Alignment align, const QString& text) {
-            QFont fitted = font;
-            fitted.setPixelSize(fittedPixelSize(font, text, rect.width()));
-            p.setFont(fitted);
-            p.drawText(rect, align, text);
-        };
-        drawFitted(Qt::AlignTop | Qt::AlignHCenter, value);
-        drawFitted(Qt::AlignBottom | Qt::AlignHCenter, label);
-        p.setFont(font);
-    } else {
-        p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, label);
-        p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, value);
+int pixelSizeForLine(QFont font, double height) {
+    for (int size = 20; size > 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).height() <= height) return size;
     }
-    if (fineFactor < 1.0) p.drawText(rect, Qt::AlignCenter, fineFactorText(fineFactor));
+    return 8;
+}
+
+TextBoxes textBoxes(QFont font, const QRectF& rect, bool vertical, int pixelSize,
+                    const QString& label, const QString& value) {
+    TextBoxes boxes;
+    const auto box = [&](const QString& text, int size, Qt::Alignment align) {
+        font.setPixelSize(size);
+        const QFontMetricsF fm(font);
+        const QSizeF s(std::min(fm.horizontalAdvance(text), rect.width()), fm.height());
+        double x = rect.left();
+        if (align & Qt::AlignRight) x = rect.right() - s.width();
+        if (align & Qt::AlignHCenter) x = rect.center().x() - s.width() / 2.0;
+        double y = rect.center().y() - s.height() / 2.0;
+        if (align & Qt::AlignTop) y = rect.top();
+        if (align & Qt::AlignBottom) y = rect.bottom() - s.height();
+        return QRectF(QPointF(x, y), s);
+    };
+    if (vertical) {
+        boxes.valuePixelSize = std::min(pixelSize, fittedPixelSize(font, value, rect.width()));
+        boxes.labelPixelSize = std::min(pixelSize, fittedPixelSize(font, label, rect.width()));
+        boxes.value = box(value, boxes.valuePixelSize, Qt::AlignTop | Qt::AlignHCenter);
+        boxes.label = box(label, boxes.labelPixelSize, Qt::AlignBottom | Qt::AlignHCenter);
+    } else {
+        boxes.labelPixelSize = boxes.valuePixelSize = pixelSize;
+        boxes.label = box(label, pixelSize, Qt::AlignLeft);
+        boxes.value = box(value, pixelSize, Qt::AlignRight);
+    }
+    return boxes;
+}
+
+void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
+                int pixelSize, const QString& label, const QString& value, double fineFactor) {
+    const TextBoxes boxes = textBoxes(font, rect, vertical, pixelSize, label, value);
+    p.setPen(pen);
+    const auto draw = [&](const QRectF& box, int size, const QString& text) {
+        font.setPixelSize(size);
+        p.setFont(font);
+        p.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+    };
+    draw(boxes.label, boxes.labelPixelSize, label);
+    draw(boxes.value, boxes.valuePixelSize, value);
+    if (fineFactor < 1.0) {
+        font.setPixelSize(pixelSize);
+        p.setFont(font);
+        p.drawText(rect, Qt::AlignCenter, fineFactorText(fineFactor));
+    }
 }
 
 QString fineFactorText(double factor) {

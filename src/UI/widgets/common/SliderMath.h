@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -8,7 +9,6 @@
 class InputDialog;
 class QFont;
 class QPainter;
-class QRectF;
 class QWidget;
 
 // Shared arithmetic, texts and the typed-value dialog of the thick sliders.
@@ -27,14 +27,29 @@ QString fineFactorText(double factor);
 // thresholds given in the slider's own thickness (each test strictly greater than).
 double fineFactor(double distance, double thickness, const double (&thresholds)[4]);
 
-// The slider's texts in its 20 px font: label and value at the two ends of rect (the label
-// at the start of a horizontal slider, at the foot of a vertical one), and the fine
-// factor in the middle while it is below 1. On a vertical slider a text wider than rect
-// is drawn smaller, down to 8 px, so that it is not cut.
 // The pixel size, at most 20, at which text in font fits width (never below 8).
 int fittedPixelSize(QFont font, const QString& text, double width);
+// The pixel size, at most 20, whose line is no taller than height (never below 8).
+int pixelSizeForLine(QFont font, double height);
+
+// Where a slider's texts stand, so that its thumbs can be kept off them: a thumb drawn
+// over a text hides it (white on a yellow or light thumb cannot be read).
+struct TextBoxes {
+    QRectF label;
+    QRectF value;
+    int labelPixelSize = 20;
+    int valuePixelSize = 20;
+};
+// Horizontal: label and value at the two ends of rect, centred in its height, at pixelSize.
+// Vertical: the value at the top and the label at the foot of rect, each made smaller
+// until it fits the width (a narrow band would cut "-15.0").
+TextBoxes textBoxes(QFont font, const QRectF& rect, bool vertical, int pixelSize,
+                    const QString& label, const QString& value);
+
+// The slider's texts in the boxes textBoxes gives for the same arguments, and the fine
+// factor in the middle of rect while it is below 1.
 void paintTexts(QPainter& p, QFont font, const QColor& pen, const QRectF& rect, bool vertical,
-                const QString& label, const QString& value, double fineFactor);
+                int pixelSize, const QString& label, const QString& value, double fineFactor);
 
 // Opens "Enter Value" for a slider: the number typed must be finite and lie between
 // lo and hi inclusive (in either order), else "Value not valid".

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFont>
+#include <algorithm>
+#include <functional>
 
 #include "UI/theme/AppColors.h"
 
@@ -16,7 +18,78 @@ QWidget* hostOf(QWidget* context) {
     return window ? window : context;
 }
 
+// Widgets the bars keep clear of, in every window.
+std::vector<QPointer<QWidget>>& clearOf() {
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+// Moves the bars of a window when its navigation moves, appears or goes.
+class NavigationWatch : public QObject {
+public:
+    static NavigationWatch& instance() {
+        static NavigationWatch* watch = new NavigationWatch;
+        return *watch;
+    }
+    std::function<void(QWidget*)> placeAll;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ParentChange:
+                if (placeAll) placeAll(static_cast<QWidget*>(watched)->window());
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void SnackBar::keepClearOf(QWidget* navigation) {
+    if (!navigation) return;
+    auto& widgets = clearOf();
+    widgets.erase(std::remove(widgets.begin(), widgets.end(), nullptr), widgets.end());
+    for (const QPointer<QWidget>& w : widgets)
+        if (w == navigation) return;
+    widgets.emplace_back(navigation);
+    NavigationWatch& watch = NavigationWatch::instance();
+    if (!watch.placeAll) watch.placeAll = [](QWidget* host) { placeAll(host); };
+    navigation->installEventFilter(&watch);
+    placeAll(hostOf(navigation));
+}
+
+QRect SnackBar::freeArea(QWidget* host) {
+    if (!host) return {};
+    QRect free = host->rect();
+    for (const QPointer<QWidget>& w : clearOf()) {
+        if (!w || !w->isVisible() || w->window() != host->window() || !host->isAncestorOf(w))
+            continue;
+        const QRect r(w->mapTo(host, QPoint(0, 0)), w->size());
+        if (r.isEmpty()) continue;
+        // Along the bottom edge (wider than tall): the bars stand above it; along a side:
+        // beside it.
+        if (r.width() >= r.height()) {
+            if (r.top() > free.center().y()) free.setBottom(std::min(free.bottom(), r.top() - 1));
+        } else if (r.center().x() < free.center().x()) {
+            free.setLeft(std::max(free.left(), r.right() + 1));
+        } else {
+            free.setRight(std::min(free.right(), r.left() - 1));
+        }
+    }
+    return free;
+}
+
+void SnackBar::placeAll(QWidget* host) {
+    for (SnackBar* bar : barsOf(host))
+        if (!bar->_queued) bar->place();
+}
 
 QColor SnackBar::colorOf(Kind kind) {
     switch (kind) {
@@ -152,14 +225,15 @@ void SnackBar::dismiss() {
 
 void SnackBar::place() {
     if (!_host) return;
-    const int width = _host->width() - 2 * kMargin;
+    const QRect free = freeArea(_host);
+    const int width = free.width() - 2 * kMargin;
     if (width <= 0) return;
     const int height = heightForWidth(width);
-    int bottom = _host->height() - kMargin;
+    int bottom = free.bottom() + 1 - kMargin;
     // A short notice keeps the one waiting to be read in sight, above it.
     if (!_untilRead)
         if (SnackBar* waiting = unread(_host)) bottom = waiting->geometry().top() - kMargin / 2;
-    setGeometry(kMargin, bottom - height, width, height);
+    setGeometry(free.left() + kMargin, bottom - height, width, height);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

@@ -37,7 +37,16 @@ public:
     static SnackBar* current(QWidget* context);
 
     Kind kind() const { return _kind; }
+    // Puts the notice away now, as a tap does.
+    void dismiss();
     static QColor colorOf(Kind kind);
+
+    // Navigation that the bars of its window never cover (the bottom tab bar, the side
+    // drawer): they sit above a bar along the bottom edge and beside one along a side.
+    // Kept while the widget lives; its moves and resizes move the bars.
+    static void keepClearOf(QWidget* navigation);
+    // The part of the window a bar may take.
+    static QRect freeArea(QWidget* host);
 
     ~SnackBar() override;
 
@@ -48,8 +57,8 @@ protected:
 private:
     SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);
     void place();
-    void dismiss();
     static std::vector<SnackBar*> barsOf(QWidget* host);
+    static void placeAll(QWidget* host);
 
     Kind _kind;
     bool _untilRead;

@@ -75,17 +75,15 @@ void ThickRangeSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = trackWidth();
-    const double h = height();
-    const double cy = h / 2.0;
     const double from = slider_math::unlerp(_min, _max, _values.start) * w;
     const double to = slider_math::unlerp(_min, _max, _values.end) * w;
     paintGroove(p);
     p.setBrush(fillColor());
-    p.drawRect(QRectF(from, cy - 0.375 * h, std::max(0.0, to - from), 0.75 * h));
+    p.drawRect(fillRect(from, std::max(from, to)));
     p.setBrush(handleColor());
     p.drawRoundedRect(handleRect(Handle::start), 4, 4);
     p.drawRoundedRect(handleRect(Handle::end), 4, 4);
-    paintTexts(p, valueText());
+    paintTexts(p);
 }
 
 void ThickRangeSlider::dragStart(const QPointF& position) {

@@ -38,7 +38,7 @@ public:
     // The handle positions as fractions of the track, as the last drag left them.
     SliderRangeValues fractions() const { return _fractions; }
     Handle activeHandle() const { return _active; }
-    QString valueText() const;
+    QString valueText() const override;
     // The rectangle each handle is drawn in.
     QRectF handleRect(Handle handle) const;
 

@@ -73,14 +73,13 @@ void ThickSlider::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double w = trackWidth();
     const double h = height();
-    const double cy = h / 2.0;
     paintGroove(p);
     p.setBrush(fillColor());
-    p.drawRoundedRect(QRectF(0, cy - 0.375 * h, std::max(_fraction * w, 0.0), 0.75 * h), 4, 4);
+    p.drawRoundedRect(fillRect(0, std::max(_fraction * w, 0.0)), 4, 4);
     p.setBrush(handleColor());
     p.drawRoundedRect(handleRectAt(_fraction), 4, 4);
-    paintTexts(p, valueText());
-    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, cy - 0.45 * h, w, 0.9 * h));
+    paintTexts(p);
+    if (FocusMark::shown(this)) FocusMark::paint(p, QRectF(0, 0.05 * h, w, 0.9 * h));
 }
 
 void ThickSlider::keyPressEvent(QKeyEvent* event) {

@@ -53,7 +53,8 @@ public:
     // The thumb position as a fraction of the track, and its value.
     double fraction() const { return _fraction; }
     double positionValue() const;
-    QString valueText() const;
+    QString valueText() const override;
+    QRectF handleRect() const { return handleRectAt(_fraction); }
 
     // An arrow key moves the value by the range over this many steps.
     static constexpr int keySteps = 100;

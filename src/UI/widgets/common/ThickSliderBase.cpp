@@ -1,16 +1,17 @@
 #include "UI/widgets/common/ThickSliderBase.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
-#include "UI/widgets/common/SliderMath.h"
 
 namespace {
 constexpr double handleWidth = 20.0;
 constexpr double textInset = 6.0;
+constexpr double textRowShare = 0.55;
 }  // namespace
 
 ThickSliderBase::ThickSliderBase(QWidget* parent) : QWidget(parent), _activeColor(AppColors::blue) {
@@ -70,12 +71,31 @@ bool ThickSliderBase::countMove() {
     return (_moveCount % _skipEmitCount) != 0;
 }
 
+int ThickSliderBase::textPixelSize() const {
+    // The row may take a little over half the height; a low slider gets a smaller font
+    // rather than a bar too thin to grip.
+    return slider_math::pixelSizeForLine(font(), textRowShare * height());
+}
+
+double ThickSliderBase::textRowHeight() const {
+    QFont f = font();
+    f.setPixelSize(textPixelSize());
+    return std::min(QFontMetricsF(f).height(), textRowShare * height());
+}
+
+QRectF ThickSliderBase::textRow() const {
+    return {textInset, 0, std::max(0.0, trackWidth() - 2 * textInset), textRowHeight()};
+}
+
+slider_math::TextBoxes ThickSliderBase::textBoxes() const {
+    return slider_math::textBoxes(font(), textRow(), false, textPixelSize(), _label, valueText());
+}
+
 void ThickSliderBase::paintGroove(QPainter& p) const {
-    const double h = height();
     // A faint groove so an empty slider still reads as one.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 14));
-    p.drawRoundedRect(QRectF(0, h / 2.0 - 0.375 * h, trackWidth(), 0.75 * h), 4, 4);
+    p.drawRoundedRect(fillRect(0, trackWidth()), 4, 4);
 }
 
 QColor ThickSliderBase::fillColor() const {
@@ -86,16 +106,21 @@ QColor ThickSliderBase::handleColor() const {
     return _enabled ? _activeColor : QColor(97, 97, 97);
 }
 
-QRectF ThickSliderBase::handleRectAt(double fraction) const {
-    const double h = height();
-    return {fraction * (trackWidth() - handleWidth), h / 2.0 - 0.45 * h, handleWidth, 0.9 * h};
+QRectF ThickSliderBase::fillRect(double from, double to) const {
+    const double top = textRowHeight();
+    const double bar = std::max(0.0, height() - top);
+    return {from, top + 0.125 * bar, std::max(0.0, to - from), 0.75 * bar};
 }
 
-void ThickSliderBase::paintTexts(QPainter& p, const QString& value) const {
-    const double w = trackWidth();
+QRectF ThickSliderBase::handleRectAt(double fraction) const {
+    const double top = textRowHeight();
+    const double bar = std::max(0.0, height() - top);
+    return {fraction * (trackWidth() - handleWidth), top + 0.05 * bar, handleWidth, 0.9 * bar};
+}
+
+void ThickSliderBase::paintTexts(QPainter& p) const {
     slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
-                            QRectF(textInset, 0, std::max(0.0, w - 2 * textInset), height()), false,
-                            _label, value, _fineFactor);
+                            textRow(), false, textPixelSize(), _label, valueText(), _fineFactor);
 }
 
 void ThickSliderBase::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "UI/widgets/common/SliderGesture.h"
+#include "UI/widgets/common/SliderMath.h"
 
 class QPainter;
 
@@ -40,6 +41,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The texts stand in a row above the bar the thumbs run along, so that no thumb
+    // covers them at any value and any size.
+    slider_math::TextBoxes textBoxes() const;
+    virtual QString valueText() const = 0;
+
 protected:
     explicit ThickSliderBase(QWidget* parent);
 
@@ -65,7 +71,9 @@ protected:
     QColor fillColor() const;
     QColor handleColor() const;
     QRectF handleRectAt(double fraction) const;
-    void paintTexts(QPainter& p, const QString& value) const;
+    // The filled part of the bar between two points of the track.
+    QRectF fillRect(double from, double to) const;
+    void paintTexts(QPainter& p) const;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -85,5 +93,10 @@ protected:
     QPointF _lastPosition;
 
 private:
+    // The text row's height and the pixel size of its font; the bar takes the rest.
+    double textRowHeight() const;
+    int textPixelSize() const;
+    QRectF textRow() const;
+
     SliderGesture _gesture{SliderGesture::Axis::horizontal};
 };

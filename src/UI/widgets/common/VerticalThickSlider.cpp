@@ -11,6 +11,7 @@
 namespace {
 constexpr double thumbHeight = 20.0;
 constexpr double textInset = 6.0;
+constexpr double textGap = 2.0;
 constexpr double fineThresholds[4] = {1.0, 2.5, 4.0, 5.5};
 }  // namespace
 
@@ -90,17 +91,38 @@ void VerticalThickSlider::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(cx - 0.25 * wv, 0, 0.5 * wv, hv), 4, 4);
 
     p.setBrush(slider_math::darken(_activeColor));
-    const double fillHeight = std::max(_fraction * hv, 0.0);
-    p.drawRoundedRect(QRectF(cx - 0.25 * wv, hv - fillHeight, 0.5 * wv, fillHeight), 4, 4);
+    const QRectF thumb = thumbRect();
+    const double fillBottom = thumbTravel().second;
+    const double fillTop = std::min(fillBottom, thumb.center().y());
+    p.drawRoundedRect(QRectF(cx - 0.25 * wv, fillTop, 0.5 * wv, fillBottom - fillTop), 4, 4);
 
     p.setBrush(_activeColor);
-    const double thumbBottom = hv - _fraction * (hv - thumbHeight);
-    p.drawRoundedRect(QRectF(cx - 0.45 * wv, thumbBottom - thumbHeight, 0.9 * wv, thumbHeight), 4,
-                      4);
+    p.drawRoundedRect(thumb, 4, 4);
 
-    slider_math::paintTexts(p, font(), AppColors::white,
-                            QRectF(0, textInset, wv, std::max(0.0, hv - 2 * textInset)), true,
-                            _label, valueText(), _fineFactor);
+    slider_math::paintTexts(p, font(), AppColors::white, textColumn(), true, 20, _label,
+                            valueText(), _fineFactor);
+}
+
+QRectF VerticalThickSlider::textColumn() const {
+    return {0, textInset, trackWidth(), std::max(0.0, trackHeight() - 2 * textInset)};
+}
+
+slider_math::TextBoxes VerticalThickSlider::textBoxes() const {
+    return slider_math::textBoxes(font(), textColumn(), true, 20, _label, valueText());
+}
+
+std::pair<double, double> VerticalThickSlider::thumbTravel() const {
+    // Between the two texts, a small gap from each.
+    const slider_math::TextBoxes boxes = textBoxes();
+    const double top = boxes.value.bottom() + textGap;
+    return {top, std::max(top + thumbHeight, boxes.label.top() - textGap)};
+}
+
+QRectF VerticalThickSlider::thumbRect() const {
+    const double wv = trackWidth();
+    const auto [top, bottom] = thumbTravel();
+    const double thumbBottom = bottom - _fraction * (bottom - top - thumbHeight);
+    return {wv / 2.0 - 0.45 * wv, thumbBottom - thumbHeight, 0.9 * wv, thumbHeight};
 }
 
 void VerticalThickSlider::mousePressEvent(QMouseEvent* event) {

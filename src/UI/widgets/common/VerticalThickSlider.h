@@ -5,8 +5,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "UI/widgets/common/SliderGesture.h"
+#include "UI/widgets/common/SliderMath.h"
 
 class InputDialog;
 
@@ -38,6 +40,10 @@ public:
     double fineFactor() const { return _fineFactor; }
     int moveCount() const { return _moveCount; }
     QString valueText() const { return _formatter(_value); }
+    // The value stands above and the label below the stretch the thumb runs along, so
+    // that the thumb covers neither at any value.
+    slider_math::TextBoxes textBoxes() const;
+    QRectF thumbRect() const;
 
     InputDialog* openValueEntry();
 
@@ -58,6 +64,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QRectF textColumn() const;
+    // The top and bottom of the stretch the thumb runs along.
+    std::pair<double, double> thumbTravel() const;
     double trackWidth() const { return width() - 1.0; }
     double trackHeight() const { return height(); }
     void dragStart(const QPointF& position);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/SliderMath.h"
 
 namespace editor_colors {
@@ -24,7 +26,12 @@ QColor highlight(const QColor& color) {
         const int brightness = (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
         if (brightness >= 128) c = slider_math::darken(c, 0.15);
     }
-    return c;
+    // Its entry's text is white: a red or light-blue slot would leave it unreadable.
+    return text_contrast::fillUnderWhite(c);
+}
+
+QColor headerText(const QColor& color) {
+    return text_contrast::readableOn(brighten(color, 51), AppColors::grey850);
 }
 
 }  // namespace editor_colors

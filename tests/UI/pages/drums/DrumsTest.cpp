@@ -16,6 +16,7 @@
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
+#include "UI/widgets/common/ThickRangeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/features/DrumsTone.h"
@@ -369,6 +370,8 @@ TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
     rig.editor->trainerSheet()->startButton()->click();
     rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
     ASSERT_TRUE(TempoTrainer::instance().enable());
+    // Out of range: one still in range is connected again and its own tempo read back.
+    rig.world.ble->clearAdvertisements();
     rig.world.ble->dropLink(rig.amp->config().deviceId);
     rig.settle();
     const double tempo = rig.device().drumsTempo();
@@ -415,6 +418,41 @@ TEST(DrumsTab, TheCardsKeepTheirOuterMargins) {
         const QRect level(rig.editor->levelSlider()->mapTo(rig.editor, QPoint()),
                           rig.editor->levelSlider()->size());
         EXPECT_EQ(level.top() - style.bottom() - 1, 6);
+    }
+}
+
+// The trainer's "Tempo Range", "Increase every" and "80 - 200" were hidden under thumbs:
+// on the tab at the sizes a window gets, portrait and landscape, every slider shown has
+// its two texts apart and its thumbs off them at both ends of its range.
+TEST(DrumsTab, NoSliderThumbCoversItsTextsAtAnyWindowSize) {
+    for (const QSize size :
+         {QSize(800, 480), QSize(480, 800), QSize(1400, 820), QSize(820, 1400)}) {
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        int shown = 0;
+        for (ThickSlider* slider : rig.editor->findChildren<ThickSlider*>()) {
+            if (!slider->isVisibleTo(rig.editor)) continue;
+            ++shown;
+            for (double v : {slider->minimum(), slider->maximum()}) {
+                slider->setValue(v);
+                const auto boxes = slider->textBoxes();
+                SCOPED_TRACE(slider->label().toStdString());
+                EXPECT_LT(boxes.label.right(), boxes.value.left());
+                EXPECT_FALSE(slider->handleRect().intersects(boxes.label));
+                EXPECT_FALSE(slider->handleRect().intersects(boxes.value));
+            }
+        }
+        for (ThickRangeSlider* range : rig.editor->findChildren<ThickRangeSlider*>()) {
+            if (!range->isVisibleTo(rig.editor)) continue;
+            ++shown;
+            range->setValues({range->minimum(), range->maximum()});
+            const auto boxes = range->textBoxes();
+            EXPECT_LT(boxes.label.right(), boxes.value.left());
+            for (auto handle : {ThickRangeSlider::Handle::start, ThickRangeSlider::Handle::end})
+                EXPECT_FALSE(range->handleRect(handle).intersects(boxes.label));
+        }
+        EXPECT_GE(shown, 3);
     }
 }
 

@@ -84,11 +84,7 @@ TEST_F(EditorTest, SaveToDeviceCancelledSendsNothing) {
 
 class SaveAsPresetTest : public EditorTest {
 protected:
-    SaveAsPresetTest() {
-        bool loaded = false;
-        PresetsStorage::instance().init([&] { loaded = true; });
-        EXPECT_TRUE(spinUntil([&] { return loaded; }));
-    }
+    SaveAsPresetTest() { loadLibrary(); }
     SavePresetDialog* open() { return editor().savePresetAs(); }
     bool closed(SavePresetDialog* d) {
         QPointer<SavePresetDialog> guard(d);
@@ -448,6 +444,37 @@ TEST_F(EditorTest, APlayingTrackWithPresetEventsCoversTheEditorUntilBypass) {
     editor().trackEventsBlock()->bypassButton()->click();
     EXPECT_TRUE(player.bypassed);
     EXPECT_EQ(editor().trackEventsBlock(), nullptr);
+}
+
+// The jam track's preset changes arrive while the notice covers the editor: what it
+// blurs is the editor as it is now, pictured again once the editor has settled after a
+// change, 100 ms later, and once for a burst of changes.
+TEST_F(EditorTest, TheNoticeBlursTheEditorAsItIsAfterItChangesUnderIt) {
+    FakePlayer player;
+    connect(RoduVod);
+    editor();
+    player.set(true, true, true);
+    TrackEventsBlockInfo* block = editor().trackEventsBlock();
+    ASSERT_NE(block, nullptr);
+    world.clock.advance(TrackEventsBlockInfo::regrabDelayMs);
+    QApplication::processEvents();
+    const QImage before = block->backdrop().toImage();
+    ASSERT_FALSE(before.isNull());
+
+    // The track switches channels twice, as its events would.
+    model().setSelectedChannel(2, false, true, false);
+    model().setSelectedChannel(3, false, true, false);
+    QApplication::processEvents();
+    world.clock.advance(TrackEventsBlockInfo::regrabDelayMs - 1);
+    EXPECT_EQ(block->backdrop().toImage(), before) << "not before the editor has settled";
+    world.clock.advance(1);
+    const QImage after = block->backdrop().toImage();
+    EXPECT_NE(after, before) << "the picture shows the editor of the new channel";
+    EXPECT_EQ(after.size(), before.size());
+
+    // Nothing changed: the picture stays.
+    world.clock.advance(10 * TrackEventsBlockInfo::regrabDelayMs);
+    EXPECT_EQ(block->backdrop().toImage(), after);
 }
 
 TEST_F(EditorTest, AShortWindowScrollsTheEditorAsOneAndATallerOneFillsIt) {

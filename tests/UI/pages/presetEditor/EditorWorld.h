@@ -66,6 +66,13 @@ protected:
         world.clearWritten();
         return *amp;
     }
+    // Reads the (empty) preset library of the world's data folder, as the program does
+    // at start.
+    void loadLibrary() {
+        bool loaded = false;
+        PresetsStorage::instance().init([&] { loaded = true; });
+        EXPECT_TRUE(spinUntil([&] { return loaded; }));
+    }
     // Chooses the model without an amplifier.
     void chooseModel(EditorModel model) { world.control().setDeviceIndex(model); }
 

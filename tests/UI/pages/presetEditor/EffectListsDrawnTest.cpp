@@ -100,6 +100,7 @@ TEST_F(EditorTest, EveryEffectListIsDrawnWholeWhenOpened) {
                     expectRowsDrawn(&window, menu, where + ", scrolled back");
                 }
                 menu->close(std::nullopt);
+                world.clock.advance(PopupMenuRoute::closeMs);
                 widget_events::flushDeletes();
                 if (HasFailure()) return;
             }

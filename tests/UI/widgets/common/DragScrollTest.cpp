@@ -42,22 +42,9 @@ struct Column {
     int clicks = 0;
 };
 
-// A mouse event at a fixed point of the screen, delivered as the window system would:
-// to the widget under the press (the grabber) whatever the view has scrolled meanwhile.
-void sendAt(QWidget* w, QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent ev(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &ev);
-}
-
 // Presses at `at` on the widget, waits, moves by `by` in four steps and lets go.
 void dragOn(VirtualScheduler& clock, QWidget* w, QPointF at, QPointF by, qint64 waitMs) {
-    const QPointF start = w->mapToGlobal(at);
-    sendAt(w, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    clock.advance(waitMs);
-    for (int i = 1; i <= 4; ++i)
-        sendAt(w, QEvent::MouseMove, start + by * (i / 4.0), Qt::LeftButton);
-    sendAt(w, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+    widget_events::dragOn(w, at, by, [&] { clock.advance(waitMs); });
 }
 
 class DragScrollTest : public ShellTest {};

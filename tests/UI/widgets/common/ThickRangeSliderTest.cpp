@@ -185,4 +185,29 @@ TEST_F(ThickRangeSliderTest, AnEmptyRangeKeepsBothHandlesAtTheStart) {
     EXPECT_EQ(reports.back().values, (SliderRangeValues{100, 100}));
 }
 
+TEST(ThickRangeSliderTexts, NeitherHandleCoversTheLabelOrTheValue) {
+    ThickRangeSlider slider;
+    slider.setLabel(QStringLiteral("Tempo Range"));
+    slider.setRange(40, 200);
+    slider.setLabelFormatter([](const SliderRangeValues& v) {
+        return QStringLiteral("%1 - %2").arg(std::lround(v.start)).arg(std::lround(v.end));
+    });
+    for (const QSize size : {QSize(300, 30), QSize(390, 40), QSize(1380, 50)}) {
+        slider.resize(size);
+        for (double start = 40; start <= 200; start += 20) {
+            for (double end = start; end <= 200; end += 20) {
+                slider.setValues({start, end});
+                const auto boxes = slider.textBoxes();
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at "
+                                                << start << "-" << end);
+                for (auto handle :
+                     {ThickRangeSlider::Handle::start, ThickRangeSlider::Handle::end}) {
+                    EXPECT_FALSE(slider.handleRect(handle).intersects(boxes.label));
+                    EXPECT_FALSE(slider.handleRect(handle).intersects(boxes.value));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -287,4 +287,31 @@ TEST_F(ThickSliderTest, TypedValueIsInTheParametersEntryUnits) {
     EXPECT_EQ(ends, std::vector<double>{75});
 }
 
+// A thumb drawn over a text hides it: at every size a slider gets (the compact trainer
+// rows are 40 high, a squeezed layout gives 30) and every value, the thumb stays off
+// the label and the value, and the two texts stay apart.
+TEST(ThickSliderTexts, NoThumbCoversTheLabelOrTheValueAtAnySizeOrValue) {
+    ThickSlider slider;
+    slider.setLabel(QStringLiteral("Increase every"));
+    slider.setRange(1, 16);
+    slider.setLabelFormatter([](double v) { return QString::number(std::lround(v)) + " beats"; });
+    for (const QSize size : {QSize(300, 30), QSize(390, 40), QSize(460, 50), QSize(1380, 50)}) {
+        slider.resize(size);
+        for (double v = 1; v <= 16; v += 0.5) {
+            slider.setValue(v);
+            const auto boxes = slider.textBoxes();
+            const QRectF thumb = slider.handleRect();
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at " << v);
+            EXPECT_FALSE(thumb.intersects(boxes.label));
+            EXPECT_FALSE(thumb.intersects(boxes.value));
+            EXPECT_LT(boxes.label.right(), boxes.value.left());
+            EXPECT_GE(thumb.height(), 0.3 * size.height()) << "a bar still to grip";
+        }
+        if (size.height() >= 50)
+            EXPECT_EQ(slider.textBoxes().labelPixelSize, 20) << "a full-height slider keeps 20 px";
+        else
+            EXPECT_LT(slider.textBoxes().labelPixelSize, 20) << "a low one a smaller font";
+    }
+}
+
 }  // namespace

@@ -125,3 +125,22 @@ TEST(VerticalThickSliderTexts, AValueWiderThanTheBandIsDrawnSmallerUntilItFits) 
     EXPECT_EQ(slider_math::fittedPixelSize(font, QStringLiteral("0"), 47), 20)
         << "a text that fits keeps the slider's size";
 }
+
+// An equalizer band at its lowest value had its thumb over the band's name ("Vol", "31").
+TEST(VerticalThickSliderTexts, TheThumbCoversNeitherTheValueNorTheLabel) {
+    VerticalThickSlider slider;
+    slider.setLabel(QStringLiteral("16K"));
+    slider.setRange(-15, 15);
+    for (const QSize size : {QSize(30, 120), QSize(47, 260), QSize(47, 600)}) {
+        slider.resize(size);
+        for (double v = -15; v <= 15; v += 1.5) {
+            slider.setValue(v);
+            const auto boxes = slider.textBoxes();
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at " << v);
+            EXPECT_FALSE(slider.thumbRect().intersects(boxes.label));
+            EXPECT_FALSE(slider.thumbRect().intersects(boxes.value));
+            EXPECT_GE(slider.thumbRect().top(), 0);
+            EXPECT_LE(slider.thumbRect().bottom(), size.height());
+        }
+    }
+}
