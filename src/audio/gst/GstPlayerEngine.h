@@ -103,7 +103,11 @@ private:
     std::optional<qint64> _seekTarget;
     // The last position asked of the pipeline and when (monotonic microseconds), and
     // whether the one before agreed with the clock; ticks move on from it in between.
-    static constexpr qint64 kRequeryUs = 25'000;
+    // The engine wakes where something is due, often 100 ms or more apart: asked every
+    // 25 ms, each wake paid a query, most of what it cost. A synchronised pipeline's
+    // position and the clock part by microseconds over this time; a stall shows at the
+    // next query, and buffering and seeks drop the anchor at once.
+    static constexpr qint64 kRequeryUs = 250'000;
     // A position past the length by more than this shows the length was an estimate; less
     // is the clock's drift at the end.
     static constexpr qint64 kOutrunUs = 250'000;

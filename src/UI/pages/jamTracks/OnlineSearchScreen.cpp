@@ -38,6 +38,16 @@ qint64 wholeSeconds(qint64 us) {
     return us / 1'000'000;
 }
 
+// A bar under the results, in the darker grey that sets it apart from them.
+QWidget* makeBar(QWidget* parent, const QString& name) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; }").arg(name, AppColors::grey850.name()));
+    return bar;
+}
+
 }  // namespace
 
 OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWidget* parent)
@@ -118,11 +128,7 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
     _area->addWidget(spinnerPage);
     column->addWidget(_area, 1);
 
-    _previewBar = new QWidget(content);
-    _previewBar->setObjectName(QStringLiteral("PreviewBar"));
-    _previewBar->setAttribute(Qt::WA_StyledBackground);
-    _previewBar->setStyleSheet(
-        QStringLiteral("#PreviewBar { background: %1; }").arg(AppColors::grey850.name()));
+    _previewBar = makeBar(content, QStringLiteral("PreviewBar"));
     auto* bar = new QHBoxLayout(_previewBar);
     bar->setContentsMargins(16, 4, 4, 4);
     bar->setSpacing(8);
@@ -151,11 +157,7 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
 
     // A pick or a preview that hangs (a site that does not answer, the video site's
     // program stuck) says so and can be given up, as a search can.
-    _loadingBar = new QWidget(content);
-    _loadingBar->setObjectName(QStringLiteral("LoadingBar"));
-    _loadingBar->setAttribute(Qt::WA_StyledBackground);
-    _loadingBar->setStyleSheet(
-        QStringLiteral("#LoadingBar { background: %1; }").arg(AppColors::grey850.name()));
+    _loadingBar = makeBar(content, QStringLiteral("LoadingBar"));
     auto* loading = new QHBoxLayout(_loadingBar);
     loading->setContentsMargins(16, 4, 8, 4);
     loading->setSpacing(8);

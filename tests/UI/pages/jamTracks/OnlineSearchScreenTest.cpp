@@ -558,6 +558,15 @@ TEST_F(OnlineSearchScreenTest, Screenshots) {
             dir + QStringLiteral("/online-sources-%1x%2.png").arg(size.width()).arg(size.height()));
         delete list;
     }
+    // A preview whose stream lookup hangs, once it says so.
+    window.resize(420, 760);
+    videos.holdManifests = true;
+    open(std::make_shared<YoutubeSource>());
+    searchFor("slow blues");
+    screen->preview(2);
+    clock.advance(OnlineSearchScreen::stillWorkingMs);
+    QApplication::processEvents();
+    window.grab().save(dir + QStringLiteral("/online-search-still-loading-420x760.png"));
 }
 
 }  // namespace
