@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzInputScope.h"
 #include "bluetooth/devices/effects/Parameter.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 #include "midi/controllers/ControllerMessage.h"
 #include "midi/controllers/MidiControllerManager.h"
 #include "support/SimulatedAmpWorld.h"
-#include "utilities/DebugPrint.h"
 
 // A Voviva Dovir (drums, looper, tuner) linked to a simulated amplifier, with a BLE-MIDI
 // foot controller connected through the controller manager, and every one of the 36
@@ -112,8 +112,7 @@ inline bool decodesSoundly(const QByteArray& packet) {
 // and every parameter of the channel stay in their ranges.
 inline bool fuzzControllerInput(ControllerFuzzRig& rig, const std::uint8_t* data,
                                 std::size_t size) {
-    DebugConsole::setEchoToStderr(false);
-    DebugConsole::instance().clear();
+    const FuzzInputScope scope([&rig] { rig.world.clearWritten(); });
     if (!rig.foot) return false;
     auto& manager = MidiControllerManager::instance();
     const bool learn = size > 0 && (data[0] & 1);

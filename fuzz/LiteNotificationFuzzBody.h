@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "FuzzInputScope.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "support/SimulatedAmpWorld.h"
-#include "utilities/DebugPrint.h"
 
 // A model of the Lite family or a MkII model linked to a simulated amplifier. A fuzzer
 // keeps one for the whole process (building the program's world takes far longer than
@@ -20,7 +20,9 @@ struct LiteFuzzRig {
     static constexpr int mk2Index = 7;
 
     explicit LiteFuzzRig(int modelIndex)
-        : modelIndex(modelIndex), amp(world.addAmpFor(modelIndex)) {
+        : modelIndex(modelIndex),
+          amp(world.addAmpFor(modelIndex)),
+          reader(world.model(modelIndex).getCustomPreset(0)) {
         world.connectAndSettle(6000);
     }
     static LiteFuzzRig& instance(int modelIndex) {
@@ -37,6 +39,9 @@ struct LiteFuzzRig {
     int modelIndex;
     SimulatedAmpWorld world;
     SimulatedAmp& amp;
+    // Reads back what each preset writes. One for the whole run: a MkII preset holds
+    // every model of every slot, and building one took a third of each input's time.
+    std::unique_ptr<Preset> reader;
 };
 
 // Arbitrary notification packets into the connected model. The first byte picks when
@@ -48,9 +53,7 @@ struct LiteFuzzRig {
 // keeps its length, reading what it wrote gives the same bytes again, and neither the
 // connection steps nor the presets read ever count past their totals.
 inline bool fuzzLiteNotifications(LiteFuzzRig& rig, const std::uint8_t* data, std::size_t size) {
-    DebugConsole::setEchoToStderr(false);
-    DebugConsole::instance().clear();
-    rig.world.clearWritten();
+    const FuzzInputScope scope([&rig] { rig.world.clearWritten(); });
     if (size > 0 && (data[0] & 3) == 1) {
         rig.world.control().resetNuxPresets();
         rig.world.clock.advance(6000 + data[0] % 40);
@@ -72,14 +75,13 @@ inline bool fuzzLiteNotifications(LiteFuzzRig& rig, const std::uint8_t* data, st
     DeviceCommunication& comm = model.communication();
     if (comm.connectionStep() > comm.connectionStepCount()) return false;
     if (comm.presetsReceived() > model.channelCount()) return false;
-    auto reader = model.getCustomPreset(0);
     for (const auto& preset : model.presets()) {
         for (int slot = 0; slot < model.effectsChainLength(); ++slot)
             if (!preset->selectedEffect(slot)) return false;
         const NuxData written = preset->createNuxDataFromPreset();
         if (written.size() != size_t(preset->qrDataLength()) + 2) return false;
-        reader->setupPresetFromNuxDataArray(NuxData(written.begin() + 2, written.end()));
-        if (reader->createNuxDataFromPreset() != written) return false;
+        rig.reader->setupPresetFromNuxDataArray(NuxData(written.begin() + 2, written.end()));
+        if (rig.reader->createNuxDataFromPreset() != written) return false;
     }
     return true;
 }

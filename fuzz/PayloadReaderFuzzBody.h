@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzInputScope.h"
 #include "bluetooth/devices/effects/NoiseGatePro.h"
 #include "support/FakeNuxDevice.h"
 #include "support/FakePreset.h"
-#include "utilities/DebugPrint.h"
 
 // Arbitrary bytes into the payload reader, both whole and as a dump in numbered
 // pieces. The first byte picks how the rest is cut into pieces (with indices and totals
@@ -14,8 +14,7 @@
 // the writer keeps its length, and reading what it wrote and writing again gives the
 // same bytes.
 inline bool fuzzPayloadReader(const std::uint8_t* data, std::size_t size) {
-    DebugConsole::setEchoToStderr(false);
-    DebugConsole::instance().clear();
+    const FuzzInputScope scope;
     FakeNuxDevice device;
     const NuxData whole(data, data + size);
 

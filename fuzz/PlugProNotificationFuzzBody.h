@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "FuzzInputScope.h"
 #include "bluetooth/devices/communication/DeviceCommunication.h"
 #include "bluetooth/devices/communication/PlugProReplyParser.h"
 #include "bluetooth/devices/presets/PlugProPreset.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedPlugProAmp.h"
-#include "utilities/DebugPrint.h"
 
 // A Dururo Zaza Dez linked to a simulated amplifier. The fuzzer keeps one for the whole
 // process (building the program's world takes far longer than one input, and an
@@ -51,9 +51,7 @@ struct PlugProFuzzRig {
 // more steps than it has.
 inline bool fuzzPlugProNotifications(PlugProFuzzRig& rig, const std::uint8_t* data,
                                      std::size_t size) {
-    DebugConsole::setEchoToStderr(false);
-    DebugConsole::instance().clear();
-    rig.world.clearWritten();
+    const FuzzInputScope scope([&rig] { rig.world.clearWritten(); });
     if (size > 0 && (data[0] & 3) == 1) {
         rig.world.control().resetNuxPresets();
         rig.world.clock.advance(6000 + data[0] % 40);

@@ -4,16 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzInputScope.h"
 #include "support/FakeNuxDevice.h"
 #include "support/FakePreset.h"
-#include "utilities/DebugPrint.h"
 
 // Arbitrary text into the preset QR import. Returns false when an invariant breaks:
 // a refused text must change nothing and send nothing; an accepted one must export to
 // a text that imports to the same preset.
 inline bool fuzzQRImport(const std::uint8_t* data, std::size_t size) {
-    DebugConsole::setEchoToStderr(false);
-    DebugConsole::instance().clear();
+    const FuzzInputScope scope;
     FakeNuxDevice device;
     FakePreset preset(&device);
     const NuxData before = preset.createNuxDataFromPreset();

@@ -61,17 +61,6 @@ QString renameWithoutReplacing(const QString& from, const QString& to) {
     return systemReason(errno);
 }
 
-QString limitReason(qint64 size, qint64 maxBytes) {
-    if (maxBytes <= 0 || size <= maxBytes) return {};
-    // Every limit of a data file is a whole number of MiB or KiB.
-    const bool inMiB = maxBytes >= 1024 * 1024;
-    const double unit = inMiB ? 1024.0 * 1024.0 : 1024.0;
-    return QStringLiteral("it would be %1 %3, over the %2 %3 it can hold")
-        .arg(size / unit, 0, 'f', 1)
-        .arg(maxBytes / unit, 0, 'f', 0)
-        .arg(inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB"));
-}
-
 // A descriptor that closes itself.
 struct Fd {
     int fd = -1;
@@ -110,7 +99,18 @@ void FileRewriter::scheduleWrite(Done done) {
 }
 
 QString FileRewriter::overLimitReason(qint64 size) const {
-    return limitReason(size, _maxBytes);
+    return sizeOverLimit(size, _maxBytes);
+}
+
+QString FileRewriter::sizeOverLimit(qint64 size, qint64 maxBytes, const QString& reader) {
+    if (maxBytes <= 0 || size <= maxBytes) return {};
+    // Every limit of a data file is a whole number of MiB or KiB.
+    const bool inMiB = maxBytes >= 1024 * 1024;
+    const double unit = inMiB ? 1024.0 * 1024.0 : 1024.0;
+    return QStringLiteral("it would be %1 %3, over the %2 %3 %4")
+        .arg(size / unit, 0, 'f', 1)
+        .arg(maxBytes / unit, 0, 'f', 0)
+        .arg(inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB"), reader);
 }
 
 void FileRewriter::retry() {
@@ -155,7 +155,7 @@ void FileRewriter::startIfReady() {
             const QByteArray bytes = produce ? produce() : QByteArray();
             const qint64 size = bytes.size();
             // Over the limit, its own next start would refuse the file and set it aside.
-            QString error = limitReason(size, maxBytes);
+            QString error = sizeOverLimit(size, maxBytes);
             const bool refused = !error.isEmpty();
             if (refused) {
                 debugPrint(QStringLiteral("Not writing %1: %2").arg(path, error));

@@ -52,6 +52,10 @@ public:
     // The reason content of size bytes is over the limit ("it would be 17.0 MiB, over the
     // 16 MiB it can hold"); empty when it fits.
     QString overLimitReason(qint64 size) const;
+    // The same for any limit, naming what reads the content ("it can hold", "a restore
+    // reads").
+    static QString sizeOverLimit(qint64 size, qint64 maxBytes,
+                                 const QString& reader = QStringLiteral("it can hold"));
 
     // How long after a failed write it is tried again.
     static constexpr qint64 kRetryMs = 30000;

@@ -879,6 +879,13 @@ std::optional<QString> PresetsStorage::presetsToJson(const QString& category) co
     return backupText("preset-multiple", std::move(data));
 }
 
+QString PresetsStorage::backupOverLimitReason(const QString& text) {
+    // No UTF-8 form takes more than three bytes per UTF-16 unit: most texts need no count.
+    if (text.size() <= kMaxBackupBytes / 3) return {};
+    return FileRewriter::sizeOverLimit(text.toUtf8().size(), kMaxBackupBytes,
+                                       QStringLiteral("a restore reads"));
+}
+
 // ---- restoring a backup ----
 
 // What a restore looks up for every entry, so that each costs about the same however

@@ -144,6 +144,9 @@ public:
     void presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done);
     // Largest backup file an import accepts.
     static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
+    // Why a backup text of text's size would not be restored ("it would be 17.0 MiB, over
+    // the 16 MiB a restore reads"); empty when it fits. Such a text is not saved at all.
+    static QString backupOverLimitReason(const QString& text);
     // Deepest nesting of a preset map the library takes in (the preset object counts
     // as 1). Real presets nest 3 deep; the limit sits far below what the library file's
     // reader refuses, so a preset that was taken in can never stop the library loading.

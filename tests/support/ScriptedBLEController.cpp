@@ -176,6 +176,7 @@ void ScriptedBLEController::centralWrite(const QString& deviceId, const QString&
     w.bytes = packet;
     w.withoutResponse = withoutResponse;
     _writes.push_back(w);
+    ++_writesInFlight;
     const size_t index = _writes.size() - 1;
     if (_writeObserver) _writeObserver(deviceId, w.bytes);
     if (!isLinked(deviceId)) {
@@ -208,6 +209,7 @@ void ScriptedBLEController::finishWrite(size_t index, bool ok, const QString& er
                                         StatusCallback done) {
     _writes[index].doneMs = Scheduler::instance().nowMs();
     _writes[index].ok = ok;
+    --_writesInFlight;
     if (done) done(ok ? Status::success() : Status::failure(error));
 }
 
@@ -223,8 +225,14 @@ std::vector<BlePacket> ScriptedBLEController::writtenPackets() const {
 }
 
 void ScriptedBLEController::clearRecords() {
-    // Writes in flight keep their records; they only drop out of view.
-    _firstVisibleWrite = _writes.size();
+    // Writes in flight keep their records (they are found by their place); they only drop
+    // out of view. Without any, the records go, so a long run (a fuzzer's) does not grow.
+    if (_writesInFlight == 0) {
+        _writes.clear();
+        _firstVisibleWrite = 0;
+    } else {
+        _firstVisibleWrite = _writes.size();
+    }
     _connectRequests.clear();
     _disconnectRequests.clear();
     _notificationsEnabled.clear();

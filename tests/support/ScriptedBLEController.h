@@ -131,6 +131,7 @@ private:
     QString _failText;
     std::vector<Write> _writes;
     size_t _firstVisibleWrite = 0;
+    size_t _writesInFlight = 0;
     std::vector<PendingWrite> _held;
     std::vector<TimerHandle> _timers;
     std::function<void(const QString&, const BlePacket&)> _writeObserver;

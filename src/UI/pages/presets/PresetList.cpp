@@ -29,7 +29,6 @@
 #include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "file_picker/FilePicker.h"
-#include "platform/FileSaver.h"
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "platform/StoredPreset.h"
@@ -646,8 +645,10 @@ void PresetList::exportCategory(const QString& name) {
                        SnackBar::Kind::Warning);
         return;
     }
-    FileSaver::saveFileString(PresetListMethods::backupFileName(name), *text,
-                              SnackBar::failureReporter(this));
+    PresetListMethods::saveBackup(PresetListMethods::backupFileName(name), *text, this,
+                                  name.isEmpty()
+                                      ? QStringLiteral(" Back up one category at a time.")
+                                      : QStringLiteral(" Back up its presets one at a time."));
 }
 
 void PresetList::importPresets() {

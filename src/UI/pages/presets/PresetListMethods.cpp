@@ -22,8 +22,19 @@ void PresetListMethods::exportPreset(const StoredPreset& preset, QWidget* contex
     if (!category) return;
     const std::optional<QString> text = library.presetToJson(category->name(), preset.name());
     if (!text) return;
-    FileSaver::saveFileString(backupFileName(preset.name()), *text,
-                              SnackBar::failureReporter(context));
+    saveBackup(backupFileName(preset.name()), *text, context);
+}
+
+void PresetListMethods::saveBackup(const QString& fileName, const QString& text, QWidget* context,
+                                   const QString& smaller) {
+    // A file its own restore refuses would look like a backup and hold nothing.
+    if (const QString why = PresetsStorage::backupOverLimitReason(text); !why.isEmpty()) {
+        debugPrint(QStringLiteral("Backup %1 not saved: %2").arg(fileName, why));
+        SnackBar::show(context, QStringLiteral("Backup not saved: %1.%2").arg(why, smaller),
+                       SnackBar::Kind::Error);
+        return;
+    }
+    FileSaver::saveFileString(fileName, text, SnackBar::failureReporter(context));
 }
 
 void PresetListMethods::exportQR(const Json& preset, QWidget* context) {

@@ -23,6 +23,11 @@ public:
     // Saves the preset's backup text through the save dialog; a preset that is no
     // longer in the library does nothing.
     static void exportPreset(const StoredPreset& preset, QWidget* context);
+    // Saves a backup text through the save dialog, unless a restore would refuse it for
+    // its size: then nothing is saved and the window says why, followed by smaller (a
+    // hint at a backup that fits, or empty).
+    static void saveBackup(const QString& fileName, const QString& text, QWidget* context,
+                           const QString& smaller = {});
 
     // Shows the preset's QR card. The QR card dialog installs the handler; without one
     // the entry only prints a debug line.

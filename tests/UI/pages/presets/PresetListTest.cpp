@@ -844,6 +844,60 @@ TEST_F(PresetListTest, BackupsHoldTheLibraryACategoryOrOnePreset) {
     EXPECT_EQ(dialogs.saved.size(), size_t(3));
 }
 
+// A backup over the 16 MiB a restore reads would be a file that gives nothing back: it is
+// not saved, and the window says how big it would be. The size counts UTF-8 bytes.
+TEST_F(PresetListTest, ABackupARestoreWouldRefuseIsNotSavedAndSaysWhy) {
+    list();
+    struct Row {
+        const char* name;
+        QString text;
+        bool saved;
+    };
+    const qsizetype limit = PresetsStorage::kMaxBackupBytes;
+    const Row rows[] = {
+        {"just at the limit", QString(limit, QLatin1Char('a')), true},
+        {"one byte over", QString(limit + 1, QLatin1Char('a')), false},
+        // 6 MiB characters of two bytes each: 12 MiB, under the limit
+        {"two-byte characters under it", QString(limit * 3 / 8, QChar(0xE9)), true},
+        // 6 MiB characters of three bytes each: 18 MiB
+        {"three-byte characters over it", QString(limit * 3 / 8, QChar(0x20AC)), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.saved.clear();
+        delete SnackBar::current(&list());
+        PresetListMethods::saveBackup("Backup.nuxpreset", row.text, &list(), " Hint.");
+        EXPECT_EQ(dialogs.saved.size(), size_t(row.saved ? 1 : 0));
+        EXPECT_EQ(SnackBar::current(&list()) != nullptr, !row.saved);
+    }
+    EXPECT_EQ(snackText(),
+              "Backup not saved: it would be 18.0 MiB, over the 16 MiB a restore reads. Hint.");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Error);
+}
+
+// The library's backup goes through that rule; what fits is saved as before.
+TEST_F(PresetListTest, TheLibraryBackupOverTheLimitSaysToBackUpACategoryAtATime) {
+    // Two presets of 8.5 MiB: the library's backup does not fit, a small category does.
+    const auto big = [&](const QString& name) {
+        Json p = current(name);
+        p["note"] = std::string(17 * 512 * 1024, 'n');
+        return p;
+    };
+    library({{"Rock", {big("Lead"), big("Solo")}}, {"Blues", {current("Slow")}}});
+    list();
+
+    list().menuButton()->click();
+    chooseMenu("Backup All");
+    EXPECT_EQ(snackText(),
+              "Backup not saved: it would be 17.0 MiB, over the 16 MiB a restore reads. Back "
+              "up one category at a time.");
+    EXPECT_TRUE(dialogs.saved.empty());
+    clickMenuOf(categoryRect(1));
+    chooseMenu("Backup Category");
+    ASSERT_EQ(dialogs.saved.size(), size_t(1));
+    EXPECT_EQ(dialogs.saved[0].name, "Blues.nuxpreset");
+}
+
 // A backup that cannot be written says so, with the reason; a cancelled one says nothing.
 TEST_F(PresetListTest, ABackupThatCannotBeWrittenSaysWhy) {
     library({{"Rock", {current("Lead")}}});
