@@ -55,6 +55,11 @@ void BLEMidiHandler::startScanning() {
     _controller->startScanning();
 }
 
+void BLEMidiHandler::startControllerScan() {
+    if (!_permissionGranted || isScanning()) return;
+    _controller->startScanning();
+}
+
 void BLEMidiHandler::stopScanning() {
     if (_permissionGranted) _controller->stopScanning();
 }
