@@ -57,6 +57,11 @@ void BLEMidiHandler::startScanning() {
     _controller->startScanning();
 }
 
+void BLEMidiHandler::startControllerScan() {
+    if (!_permissionGranted || isScanning()) return;
+    _controller->startScanning();
+}
+
 void BLEMidiHandler::stopScanning() {
     if (_permissionGranted) _controller->stopScanning();
 }

@@ -31,6 +31,10 @@ public:
     void initBle(std::function<void()> done = {});
     // A scan started by hand ends automatic amplifier connection for the rest of the run.
     void startScanning();
+    // A scan the program starts on its own to find a foot controller: unlike a scan by
+    // hand it leaves the automatic connection of amplifiers as it was, and it does
+    // nothing while a scan runs.
+    void startControllerScan();
     void stopScanning();
     void connectToDevice(const BLEDevice& device, BLEController::ConnectCallback done);
     // Starts dropping the amplifier link and completes at once.

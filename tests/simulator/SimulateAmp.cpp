@@ -200,12 +200,16 @@ int main(int argc, char** argv) {
         QStringLiteral("The foot controller sends the notification HEX after SECONDS "
                        "(HEX@SECONDS; repeatable), e.g. 80b0147f@12."),
         QStringLiteral("hex@seconds"));
+    const QCommandLineOption pedalAfter(
+        QStringLiteral("pedal-after"),
+        QStringLiteral("The foot controller comes into range only after SECONDS."),
+        QStringLiteral("SECONDS"));
     const QCommandLineOption pedalDrop(
         QStringLiteral("pedal-drop"),
         QStringLiteral("The foot controller's link drops after SECONDS."),
         QStringLiteral("seconds"));
     cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key,
-                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop});
+                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop, pedalAfter});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -276,14 +280,19 @@ int main(int argc, char** argv) {
     amp.advertise();
     say(QStringLiteral("%1 advertised as \"%2\" (%3)")
             .arg(model->productNameShort(), config.name, kAddress));
-    if (cli.isSet(pedal)) {
+    // The foot controller in range from the start, or from --pedal-after on (switched on
+    // while the program runs).
+    auto addPedal = [&cli, &pedal] {
         const QString reply = MockBlueZ::call(
             QStringLiteral("AddPeripheral"),
             {kAdapter, kPedalAddress, cli.value(pedal), kMidiService, QStringLiteral("midi")});
         if (reply.startsWith(QStringLiteral("error:"))) say(reply);
         say(QStringLiteral("foot controller advertised as \"%1\" (%2)")
                 .arg(cli.value(pedal), kPedalAddress));
-    }
+    };
+    if (cli.isSet(pedal) && !cli.isSet(pedalAfter)) addPedal();
+    if (cli.isSet(pedal) && cli.isSet(pedalAfter))
+        QTimer::singleShot(int(cli.value(pedalAfter).toDouble() * 1000), app.get(), addPedal);
 
     QTemporaryDir programData;
     QProcessEnvironment env = mock.childEnvironment();

@@ -12,6 +12,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/Scheduler.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ MidiControllerManager::MidiControllerManager()
                 if (scanning || _startScanOver) return;
                 _startScanOver = true;
                 connectKnownBLEDevices();
+                scheduleControllerWatch();
             });
     // The amplifier found first stops the scan before the pedals beside it are listed.
     connect(_bleMidiManager, &BleMidiManager::changed, this, [this] {
@@ -78,6 +80,7 @@ MidiControllerManager::MidiControllerManager()
 
 MidiControllerManager::~MidiControllerManager() {
     _usbScanTimer.cancel();
+    _watchTimer.cancel();
     for (const auto& controller : _controllers) {
         controller->statusCallback = nullptr;
         controller->dataCallback = nullptr;
@@ -187,10 +190,37 @@ bool MidiControllerManager::hasStoredHotkeys(const QString& name) const {
     return false;
 }
 
+bool MidiControllerManager::knownControllersMissing() const {
+    if (!_rawConfig.is_array()) return false;
+    for (const Json& entry : _rawConfig) {
+        if (!entry.is_object()) continue;
+        const QString name = json_util::getString(entry, "name", QString());
+        if (name.isEmpty() || name == _hidController->name()) continue;
+        if (_autoReconnectTried.contains(name) || !hasStoredHotkeys(name)) continue;
+        return true;
+    }
+    return false;
+}
+
+void MidiControllerManager::scheduleControllerWatch() {
+    if (!_autoReconnect || _watchScans >= std::size(controllerWatchDelaysMs)) return;
+    if (!knownControllersMissing()) return;
+    _watchTimer = Scheduler::instance().singleShot(controllerWatchDelaysMs[_watchScans++], [] {
+        if (!g_manager || !g_manager->_autoReconnect) return;
+        if (g_manager->knownControllersMissing()) {
+            // Found pedals join the list through the scan's results and are connected there.
+            debugPrint(QStringLiteral("Looking for the foot controllers of the controller file"));
+            BLEMidiHandler::instance().startControllerScan();
+        }
+        g_manager->scheduleControllerWatch();
+    });
+}
+
 void MidiControllerManager::startScan() {
     // From here on the user connects controllers from the list.
     _startScanOver = true;
     _autoReconnect = false;
+    _watchTimer.cancel();
     Q_EMIT changed();
     _controllers.clear();
     _controllers.push_back(_hidController);

@@ -76,6 +76,11 @@ public:
     // in the controller file: the pedals the user set up come back after a restart, also
     // when the start-up scan connected an amplifier.
     void connectKnownBLEDevices();
+    // A pedal set up in the controller file that no scan has found yet (switched on after
+    // the start, say) is looked for again by a short scan after each of these waits, then
+    // no more: a few scans in a quarter of an hour, none once every such pedal was found
+    // or the user scans by hand.
+    static constexpr qint64 controllerWatchDelaysMs[] = {30000, 60000, 120000, 240000, 480000};
     void scanUsb();
     // The USB-MIDI source (tests hand in one that lists devices).
     void setUsbMidiManager(std::unique_ptr<UsbMidiManager> manager);
@@ -113,6 +118,9 @@ private:
     bool listed(const MidiController& controller) const;
     // The controller file holds assignments for a controller of this name.
     bool hasStoredHotkeys(const QString& name) const;
+    // Pedals with hotkeys in the file that no scan of this run has found.
+    bool knownControllersMissing() const;
+    void scheduleControllerWatch();
     static MidiController::HotkeyCallback hotkeyCallback();
 
     std::vector<std::shared_ptr<MidiController>> _controllers;
@@ -128,4 +136,6 @@ private:
     bool _startScanOver = false;
     bool _autoReconnect = true;
     QSet<QString> _autoReconnectTried;
+    TimerHandle _watchTimer;
+    size_t _watchScans = 0;
 };

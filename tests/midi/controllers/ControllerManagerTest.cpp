@@ -99,6 +99,81 @@ TEST(ControllerManager, AFootControllerWithHotkeysIsReconnectedAtStartBesideTheA
     EXPECT_EQ(w.amp->currentChannel(), 2);
 }
 
+// A world whose controller file sets up the foot controller, which is switched on only
+// after the start: the start-up scan connects the amplifier and sees no foot controller.
+class FootSwitchedOnLater {
+public:
+    explicit FootSwitchedOnLater(bool withHotkeys = true)
+        : w(RemoteWorld::PlugPro, Start::beforeManager) {
+        QFile file(w.world.data.file(QStringLiteral("midicontrollers.json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(withHotkeys ? R"([{"name":"FootCtrl","id":"fc:00:00:00:00:01","hotkeys":[)"
+                                 R"({"name":"CC 14 7f","control":"HotkeyControl.ChannelByIndex",)"
+                                 R"("code":11539583,"index":2,"subIndex":0,"invert":false}]}])"
+                               : R"([{"name":"FootCtrl","id":"fc:00:00:00:00:01","hotkeys":[]}])");
+        file.close();
+        w.world.ble->clearAdvertisements();
+        w.amp->advertise();
+        startMs = w.world.clock.nowMs();
+        w.manager();
+        w.world.connectAndSettle(20000);
+        scansAtStart = w.world.ble->scanStarts();
+    }
+    int laterScans() { return w.world.ble->scanStarts() - scansAtStart; }
+
+    RemoteWorld w;
+    qint64 startMs = 0;
+    int scansAtStart = 0;
+};
+
+TEST(ControllerManager, AFootControllerSwitchedOnAfterTheStartIsFoundByALaterScan) {
+    FootSwitchedOnLater f;
+    ASSERT_TRUE(f.w.world.control().isConnected());
+    EXPECT_EQ(f.w.foot(), nullptr);
+    f.w.world.ble->advertise(footHit());
+    while (f.laterScans() == 0 && f.w.world.clock.nowMs() - f.startMs < 120000)
+        f.w.world.clock.advance(500);
+    ASSERT_EQ(f.laterScans(), 1);
+    EXPECT_GE(f.w.world.clock.nowMs() - f.startMs,
+              MidiControllerManager::controllerWatchDelaysMs[0])
+        << "the first wait is counted from the start-up scan's end";
+    f.w.world.clock.advance(10000);
+    ASSERT_NE(f.w.foot(), nullptr);
+    EXPECT_TRUE(f.w.foot()->connected());
+    EXPECT_TRUE(f.w.world.control().isConnected()) << "the amplifier stays connected";
+    f.w.cc(20, 127);
+    EXPECT_EQ(f.w.amp->currentChannel(), 2) << "its hotkeys work";
+    f.w.world.clock.advance(3600000);
+    EXPECT_EQ(f.laterScans(), 1) << "found: no more scans";
+}
+
+TEST(ControllerManager, TheLookForAFootControllerThatNeverComesIsBounded) {
+    const struct {
+        const char* name;
+        bool withHotkeys;
+        bool scanByHand;
+        int scans;
+    } cases[] = {
+        {"a pedal set up in the file", true, false,
+         int(std::size(MidiControllerManager::controllerWatchDelaysMs))},
+        {"a pedal without hotkeys", false, false, 0},
+        {"the user scans by hand", true, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FootSwitchedOnLater f(c.withHotkeys);
+        if (c.scanByHand) {
+            f.w.world.clock.advance(60000);
+            f.w.manager().startScan();
+            f.w.world.clock.advance(10000);
+        }
+        f.w.world.clock.advance(2 * 3600000);
+        EXPECT_EQ(f.laterScans(), c.scans);
+        EXPECT_TRUE(f.w.world.control().isConnected());
+        EXPECT_EQ(f.w.foot(), nullptr);
+    }
+}
+
 TEST(ControllerManager, AControllerAdvertisingAListedNameIsListedOnce) {
     RemoteWorld w(RemoteWorld::PlugPro, Start::inRange);
     w.world.ble->advertise(footHit(QStringLiteral("fc:00:00:00:00:09"), kFootName));
