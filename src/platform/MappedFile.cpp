@@ -55,9 +55,6 @@ bool takeReadLease(int fd) {
 }
 #endif
 
-// Files up to this size are mapped whole at once (see letGo).
-constexpr qint64 kPopulateBytes = 64 * 1024 * 1024;
-
 QString systemReason(int error) {
     return QString::fromStdString(std::generic_category().message(error));
 }
@@ -105,7 +102,7 @@ MappedFile::MappedFile(const QString& path, Guard guard) {
 #ifdef MAP_POPULATE
         // Every page is read anyway; mapping them all at once saves a fault per page. A
         // large file is mapped as it is read instead, so that a reader that lets go of
-        // what it has read (letGo) never has the whole file in memory at once.
+        // what it has read never has the whole file in memory at once.
         if (size <= kPopulateBytes) flags |= MAP_POPULATE;
 #endif
         void* p = mmap(nullptr, static_cast<size_t>(size), PROT_READ, flags, fd, 0);

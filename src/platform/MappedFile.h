@@ -21,6 +21,11 @@ public:
     // refuses that guard, the file is read into memory rather than mapped.
     enum class Guard { none, againstWriters };
 
+    // Files up to this size are mapped whole at once: their pages come in with one call,
+    // and letting go of parts of one while it is read costs more time than it saves
+    // memory. Larger ones are mapped as they are read.
+    static constexpr qint64 kPopulateBytes = 64 * 1024 * 1024;
+
     explicit MappedFile(const QString& path, Guard guard = Guard::none);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -204,17 +207,29 @@ public:
           _blocks(most / kBlock + 1) {}
     const std::shared_ptr<const void>& holder() const { return _holder; }
 
-    // A worker has read presets [first, first + n): their bytes are not needed for now (a
-    // preset held there is read again from the file). From the start of the preset
-    // before, so the page the two chunks share goes too (should that preset's worker
-    // still be reading it, it only reads it from the file again).
+    // A reader has read presets [first, first + n). Once every preset up to some point
+    // has been read, the file's bytes before it are not needed for now (a preset held
+    // there is read again from the file).
     void read(size_t first, size_t n) {
         if (n == 0) return;
-        letGo((*this)[first > 0 ? first - 1 : first].span.begin, (*this)[first + n - 1].span.end);
+        std::lock_guard<std::mutex> lock(_readMutex);
+        _chunksRead.emplace(first / kChunk, (*this)[first + n - 1].span.end);
+        const char* readTo = _readTo.load(std::memory_order_relaxed);
+        for (auto it = _chunksRead.begin(); it != _chunksRead.end() && it->first == _chunksBefore;
+             it = _chunksRead.erase(it)) {
+            readTo = it->second;
+            ++_chunksBefore;
+        }
+        _readTo.store(readTo, std::memory_order_relaxed);
+        // A few large parts rather than many small ones: each costs the system a pass
+        // over every processor's view of the memory.
+        if (_doneWith && readTo - _letGoTo >= kLetGoBytes) {
+            _doneWith(_letGoTo, readTo);
+            _letGoTo = readTo;
+        }
     }
-    void letGo(const char* begin, const char* end) const {
-        if (_doneWith) _doneWith(begin, end);
-    }
+    // Where every preset before has been read.
+    const char* readTo() const { return _readTo.load(std::memory_order_relaxed); }
 
     // The splitter's side.
     void add(Span span) {
@@ -273,9 +288,16 @@ private:
         _published.notify_all();
     }
 
+    static constexpr ptrdiff_t kLetGoBytes = 4 << 20;
+
     const char* const _file;
     const std::shared_ptr<const void> _holder;
     const PresetLibraryCodec::DoneWith _doneWith;
+    std::mutex _readMutex;
+    std::map<size_t, const char*> _chunksRead;  // beyond the first one not read yet
+    size_t _chunksBefore = 0;                   // chunks read from the start on
+    std::atomic<const char*> _readTo{_file};
+    const char* _letGoTo = _file;
     std::vector<std::unique_ptr<PresetSlot[]>> _blocks;
     size_t _count = 0;
     std::mutex _failureMutex;
@@ -421,8 +443,15 @@ const char* containerEnd(const char* begin, const char* end, int* nesting) {
 // there too, after a much longer parse. It never says so of a valid file.
 class LibrarySplitter {
 public:
-    LibrarySplitter(const char* begin, const char* end, PresetSlots& slots)
-        : _begin(begin), _p(begin), _end(end), _slots(slots), _restFrom(begin) {}
+    // help reads a chunk of the presets found so far; false when there is none to take.
+    LibrarySplitter(const char* begin, const char* end, PresetSlots& slots,
+                    std::function<bool()> help)
+        : _begin(begin),
+          _p(begin),
+          _end(end),
+          _slots(slots),
+          _restFrom(begin),
+          _help(std::move(help)) {}
 
     bool split() {
         static constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -612,12 +641,10 @@ private:
             _rest += std::to_string(_slots.count());
             _restFrom = _p;
             _slots.add({begin, _p, _nesting});
-            // The splitter runs far ahead of the workers: were the bytes it has passed
-            // kept until a worker reads them, the whole file would be in memory at once.
-            // A worker reads its presets from the file again.
-            if (_p - _readUpTo >= kLetGoBytes) {
-                _slots.letGo(_readUpTo, _p);
-                _readUpTo = _p;
+            // Cutting runs many times as fast as reading: far ahead of the readers, the
+            // splitter reads too, so that what the file has in memory at once (from
+            // where the readers are to where it is) stays small.
+            while (_help && _p - _slots.readTo() > kFarAheadBytes && _help()) {
             }
             return true;
         });
@@ -631,11 +658,11 @@ private:
     bool _seenPresets = false;
     int _nesting = 0;
     QString _brokenWhy;
-    static constexpr ptrdiff_t kLetGoBytes = 1 << 20;
+    static constexpr ptrdiff_t kFarAheadBytes = 16 << 20;
 
     std::string _rest;
     const char* _restFrom;
-    const char* _readUpTo = _begin;  // let go of up to here
+    std::function<bool()> _help;
 };
 
 // A preset already in the written form keeps its own bytes, read without a tree: held
@@ -680,40 +707,57 @@ struct ReadOnLeaving {
     ~ReadOnLeaving() { slots.read(first, n); }
 };
 
-// Reads presets as the splitter finds them: those in the written form without a tree,
-// the others by parsing their tree (each worker holds one at a time) and dumping it.
-// Cancels the slots on a preset the whole-tree decode would not accept.
+// Reads presets as the splitter finds them, a chunk at a time: those in the written form
+// without a tree, the others by parsing their tree (each reader holds one at a time) and
+// dumping it. Cancels the slots on a preset the whole-tree decode would not accept.
+class ChunkReader {
+public:
+    // Reads the next chunk of presets that is not taken yet, and only one the splitter
+    // has found by upTo (a multiple of the chunk); false when there is none.
+    bool readChunk(PresetSlots& slots, std::atomic<size_t>& nextChunk,
+                   size_t upTo = std::numeric_limits<size_t>::max()) {
+        if (slots.cancelled()) return false;
+        size_t first = nextChunk.load(std::memory_order_relaxed);
+        do {
+            if (first > upTo - PresetSlots::kChunk) return false;
+        } while (!nextChunk.compare_exchange_weak(first, first + PresetSlots::kChunk,
+                                                  std::memory_order_relaxed));
+        const size_t n = slots.await(first, PresetSlots::kChunk);
+        if (n == 0) return false;
+        const ReadOnLeaving readAll{slots, first, n};
+        for (size_t i = first; i < first + n; ++i) {
+            PresetSlot& slot = slots[i];
+            if (keepAsWritten(_reader, slot, slots, _unspaced)) continue;
+            QString why;
+            std::optional<Json> map = json_util::parseNestedCounted(
+                slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
+            if (!map) {
+                slots.notJson(slot, why);
+                return false;
+            }
+            const Json* name = json_util::find(*map, "name");
+            if (!map->is_object() || !name || !name->is_string()) {
+                slot.parsed.leftOut = true;  // as the whole tree leaves it out
+                continue;
+            }
+            if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
+                slot.parsed.uuid = u->get<std::string>();
+                slot.parsed.uuidIsText = true;
+            }
+            slot.parsed.preset = StoredPreset::fromMap(std::move(*map));
+        }
+        return true;
+    }
+
+private:
+    PresetTextReader _reader;
+    std::string _unspaced;
+};
+
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {
     try {
-        PresetTextReader reader;
-        std::string unspaced;
-        while (!slots.cancelled()) {
-            const size_t first =
-                nextChunk.fetch_add(PresetSlots::kChunk, std::memory_order_relaxed);
-            const size_t n = slots.await(first, PresetSlots::kChunk);
-            if (n == 0) return;
-            const ReadOnLeaving readAll{slots, first, n};
-            for (size_t i = first; i < first + n; ++i) {
-                PresetSlot& slot = slots[i];
-                if (keepAsWritten(reader, slot, slots, unspaced)) continue;
-                QString why;
-                std::optional<Json> map = json_util::parseNestedCounted(
-                    slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
-                if (!map) {
-                    slots.notJson(slot, why);
-                    return;
-                }
-                const Json* name = json_util::find(*map, "name");
-                if (!map->is_object() || !name || !name->is_string()) {
-                    slot.parsed.leftOut = true;  // as the whole tree leaves it out
-                    continue;
-                }
-                if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
-                    slot.parsed.uuid = u->get<std::string>();
-                    slot.parsed.uuidIsText = true;
-                }
-                slot.parsed.preset = StoredPreset::fromMap(std::move(*map));
-            }
+        ChunkReader reader;
+        while (reader.readChunk(slots, nextChunk)) {
         }
     } catch (...) {
         slots.cancel();
@@ -755,6 +799,17 @@ public:
         _slots.cancel();
         join();
     }
+    // On the splitter's thread while it is far ahead of the workers: reads one chunk of
+    // what it has found; false when there is none left to take.
+    bool help() {
+        try {
+            const size_t found = _slots.count();
+            return _helper.readChunk(_slots, _nextChunk, found - found % PresetSlots::kChunk);
+        } catch (...) {
+            _slots.cancel();
+            return false;
+        }
+    }
     // On the caller's thread once the splitter is done: works along, then waits.
     void workAndJoin() {
         parsePresets(_slots, _nextChunk);
@@ -770,6 +825,7 @@ private:
     PresetSlots& _slots;
     std::atomic<size_t> _nextChunk{0};
     std::vector<std::thread> _threads;
+    ChunkReader _helper;
 };
 
 }  // namespace
@@ -818,7 +874,7 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     PresetWorkers workers(slots, std::min({hardware - 1, kMaxWorkers,
                                            static_cast<size_t>(bytes.size() / kBytesPerWorker)}));
-    LibrarySplitter splitter(data, data + size, slots);
+    LibrarySplitter splitter(data, data + size, slots, [&workers] { return workers.help(); });
     const bool split = splitter.split();
     slots.finish(split);
     if (splitter.broken()) return unusable(splitter.brokenWhy());

@@ -67,16 +67,19 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     // texts in it until packHeldTexts, so the first frame does not wait for compression.
     // Our own writes rename a new file over this one, which leaves the mapping as it was.
     //
-    // What has been read is let go of as the decode goes, and each held text once it is
-    // packed: a large library never has the whole file in memory beside what it keeps.
+    // What has been read of a large file is let go of as the decode goes, and each held
+    // text once it is packed: a large library never has the whole file in memory beside
+    // what it keeps.
     auto file = std::make_shared<const MappedFile>(path, MappedFile::Guard::againstWriters);
     if (!file->ok()) {
         d->error = file->error();
     } else {
         const MappedFile* bytes = file.get();
-        *d = PresetLibraryCodec::decode(
-            file->bytes(), file->stable() ? file : nullptr,
-            [bytes](const char* begin, const char* end) { bytes->letGo(begin, end); });
+        PresetLibraryCodec::DoneWith doneWith;
+        if (file->bytes().size() > MappedFile::kPopulateBytes)
+            doneWith = [bytes](const char* begin, const char* end) { bytes->letGo(begin, end); };
+        *d = PresetLibraryCodec::decode(file->bytes(), file->stable() ? file : nullptr,
+                                        std::move(doneWith));
         d->letGoOfHeld = [weak = std::weak_ptr<const MappedFile>(file)](const char* begin,
                                                                         const char* end) {
             if (const auto f = weak.lock()) f->letGo(begin, end);

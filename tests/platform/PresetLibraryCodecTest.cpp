@@ -311,15 +311,15 @@ TEST(PresetLibraryDecodeSpacing, OnlyAFileThatDiffersInSpacingAloneSaysSo) {
     }
 }
 
-// A decode tells of every part of the file it is done reading, so that a mapped file's
-// pages can go as it goes; the splitter, running ahead of the workers, tells of what it
-// has passed in file order. What it gives is the same library either way.
-TEST(PresetLibraryDecodeLarge, EveryPresetIsToldAsReadAndTheLibraryIsTheSame) {
+// A decode tells of the file's bytes it is done reading, from the start on and in a few
+// large parts, so that a mapped file's pages can go as it goes: once every preset before
+// a point has been read, the bytes before it. What it gives is the same library.
+TEST(PresetLibraryDecodeLarge, WhatHasBeenReadIsToldFromTheStartOnAndTheLibraryIsTheSame) {
     std::string presets;
     for (int i = 0; i < 3000; ++i)
         presets += (i ? "," : "") + std::string(R"({"name":"P)") + std::to_string(i) +
                    R"(","uuid":"u)" + std::to_string(i) + R"(","amp":{"gain":)" +
-                   std::to_string(i % 100) + ".5,\"note\":\"" + std::string(400, 'x') + "\"}}";
+                   std::to_string(i % 100) + ".5,\"note\":\"" + std::string(3000, 'x') + "\"}}";
     const QByteArray file = bytes(library(presets));
     std::mutex mutex;
     std::vector<std::pair<const char*, const char*>> told;
@@ -331,16 +331,17 @@ TEST(PresetLibraryDecodeLarge, EveryPresetIsToldAsReadAndTheLibraryIsTheSame) {
                                    });
     ASSERT_TRUE(d.readable);
     EXPECT_EQ(PresetLibraryCodec::encode(d.categories), file);
-    std::vector<bool> covered(size_t(file.size()), false);
+    ASSERT_GE(told.size(), 2u);
+    const char* at = file.constData();
     for (const auto& [begin, end] : told) {
-        ASSERT_TRUE(begin >= file.constData() && begin <= end &&
-                    end <= file.constData() + file.size());
-        for (const char* p = begin; p < end; ++p) covered[size_t(p - file.constData())] = true;
+        EXPECT_EQ(begin, at) << "parts told out of order or with a gap";
+        EXPECT_GT(end, begin);
+        at = end;
     }
-    const std::string text = file.toStdString();
-    for (size_t at = text.find(R"({"name":"P)"); at != std::string::npos;
-         at = text.find(R"({"name":"P)", at + 1))
-        ASSERT_TRUE(covered[at]) << "the preset at byte " << at << " was never told as read";
+    // Up to where the last preset ends, less the part not yet large enough to tell.
+    const qsizetype lastEnd = file.lastIndexOf("}}") + 2;
+    EXPECT_LE(at - file.constData(), lastEnd);
+    EXPECT_GT(at - file.constData(), lastEnd - 5 * 1024 * 1024);
     std::string why;
     EXPECT_TRUE(sameDecodedLibrary(d, PresetLibraryCodec::decode(file), file, &why)) << why;
 }

@@ -4,6 +4,7 @@
 // scripts/simulate-amp, which builds everything and provides a display when there is none.
 #include <QCommandLineParser>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -45,6 +46,12 @@ void say(const QString& line) {
     std::fprintf(stderr, "[simulate-amp] %s\n", line.toLocal8Bit().constData());
 }
 
+// The wall-clock time to the millisecond (UTC), so that the lines of --verbose can be set
+// beside those of another process on the same machine.
+QString stamp() {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
 // The amplifier's radio is the mock BlueZ: it is announced while the program scans, and
 // its replies are notifications on the BLE-MIDI data characteristic.
 class MockBlueZRadio final : public QObject, public SimulatedAmpRadio {
@@ -69,7 +76,7 @@ public Q_SLOTS:
     void onWritten(const QString& address, const QString& hex) {
         if (address != kAddress || !amp) return;
         const QByteArray packet = QByteArray::fromHex(hex.toLatin1());
-        if (verbose) say(QStringLiteral("program wrote %1").arg(hex));
+        if (verbose) say(QStringLiteral("%1 program wrote %2").arg(stamp(), hex));
         amp->onWrite(packet);
     }
 
@@ -327,8 +334,12 @@ int main(int argc, char** argv) {
     }
 
     // Clicks, drags and keys go through xdotool on the same display, as a person's would.
-    auto xdotoolAt = [&app](double seconds, const QStringList& xdo) {
-        QTimer::singleShot(int(seconds * 1000), app.get(), [xdo] {
+    // With --verbose the time each xdotool call starts is printed; its events reach the
+    // display some 90 ms later (the process's own start and its connection to it).
+    auto xdotoolAt = [&app, &radio](double seconds, const QStringList& xdo) {
+        QTimer::singleShot(int(seconds * 1000), app.get(), [xdo, &radio] {
+            if (radio.verbose)
+                say(stamp() + QStringLiteral(" xdotool ") + xdo.join(QLatin1Char(' ')));
             if (!QProcess::startDetached(QStringLiteral("xdotool"), xdo))
                 say(QStringLiteral("xdotool could not be started"));
         });

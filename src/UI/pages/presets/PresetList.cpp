@@ -281,6 +281,9 @@ void PresetList::setSearching(bool on) {
         _headerBar->show();
     }
     if (!on) _searchText->clear();
+    // The first key then filters the names as every later one does, rather than waiting
+    // for a large library to be sorted.
+    _model->keepNameOrder(on ? &PresetsStorage::instance() : nullptr);
     refreshPresets();
     if (on) _searchText->setFocus(Qt::OtherFocusReason);
 }

@@ -11,6 +11,46 @@ constexpr quintptr kTop = 0;
 
 PresetTreeModel::PresetTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
+void PresetTreeModel::keepNameOrder(const PresetsStorage* library) {
+    if (library)
+        _byName.update(*library);
+    else
+        _byName = {};
+}
+
+void PresetTreeModel::NameOrder::update(const PresetsStorage& library) {
+    // Still the library's presets in its order, under the same names?
+    size_t n = 0;
+    bool same = true;
+    for (const auto& category : library.categories()) {
+        for (const auto& preset : category->presets()) {
+            if (same) {
+                same = n < inLibrary.size() && inLibrary[n] == preset.get() &&
+                       names[n] == preset->name();
+            }
+            ++n;
+        }
+    }
+    if (same && n == inLibrary.size()) return;
+    *this = {};
+    inLibrary.reserve(n);
+    names.reserve(n);
+    presets.reserve(n);
+    for (const auto& category : library.categories()) {
+        for (const auto& preset : category->presets()) {
+            inLibrary.push_back(preset.get());
+            names.push_back(preset->name());
+            presets.push_back(preset);
+        }
+    }
+    // Plain character order: upper case before lower case; equal names in library order.
+    std::stable_sort(presets.begin(), presets.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a->name(), b->name(), Qt::CaseSensitive) < 0;
+    });
+    lowered.reserve(n);
+    for (const auto& preset : presets) lowered.push_back(preset->name().toLower());
+}
+
 void PresetTreeModel::refresh(const PresetsStorage& library, const std::optional<QString>& search) {
     beginResetModel();
     _placeholder.reset();
@@ -18,15 +58,14 @@ void PresetTreeModel::refresh(const PresetsStorage& library, const std::optional
     _results.clear();
     _searching = search.has_value() && !search->isEmpty();
     if (_searching) {
+        // The results are the library in name order, filtered: the order is kept from key
+        // to key while the library stays as it was, so a key costs one pass over the
+        // names (sorting a large library's matches anew took most of each key's time).
+        _byName.update(library);
         const QString needle = search->trimmed().toLower();
-        for (const auto& category : library.categories())
-            for (const auto& preset : category->presets())
-                if (needle.isEmpty() || preset->name().toLower().contains(needle))
-                    _results.push_back(preset);
-        // Plain character order: upper case before lower case.
-        std::stable_sort(_results.begin(), _results.end(), [](const auto& a, const auto& b) {
-            return QString::compare(a->name(), b->name(), Qt::CaseSensitive) < 0;
-        });
+        for (size_t i = 0; i < _byName.presets.size(); ++i)
+            if (needle.isEmpty() || _byName.lowered[i].contains(needle))
+                _results.push_back(_byName.presets[i]);
     } else {
         _categories.reserve(library.categories().size());
         for (const auto& category : library.categories()) {

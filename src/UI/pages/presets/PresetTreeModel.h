@@ -27,6 +27,9 @@ public:
     // Reads the library anew: the category tree, or with a search text (non-empty,
     // untrimmed) the results.
     void refresh(const PresetsStorage& library, const std::optional<QString>& search);
+    // Sorts the library by name now, ahead of the first search text, and keeps that order
+    // (brought up to date at each search) until called with none.
+    void keepNameOrder(const PresetsStorage* library);
     bool searching() const { return _searching; }
     // Categories in the tree, or results in search mode.
     int categoryCount() const { return int(_categories.size()); }
@@ -80,7 +83,20 @@ private:
     std::optional<int> libraryRow(int category, int row) const;
     bool placeholderIn(int category) const;
 
+    // Every preset of the library sorted by name, with its name lower-cased, kept while
+    // searching; update() sorts again only when the library's presets or their names
+    // have changed.
+    struct NameOrder {
+        std::vector<std::shared_ptr<const StoredPreset>> presets;
+        std::vector<QString> lowered;
+        // The library as it was sorted: its presets in library order, and their names.
+        std::vector<const StoredPreset*> inLibrary;
+        std::vector<QString> names;
+        void update(const PresetsStorage& library);
+    };
+
     bool _searching = false;
+    NameOrder _byName;
     std::vector<CategoryRow> _categories;
     std::vector<std::shared_ptr<const StoredPreset>> _results;
     std::optional<Placeholder> _placeholder;

@@ -310,6 +310,37 @@ TEST_F(PresetListTest, SearchIsTrimmedCaseInsensitiveAndSortedByName) {
     EXPECT_TRUE(l.titleLabel()->isVisible());
 }
 
+// The results keep the library's name order from key to key; a preset renamed, added or
+// deleted while searching takes its place in them at once.
+TEST_F(PresetListTest, SearchResultsFollowTheLibraryChangedWhileSearching) {
+    library({{"A", {current("Lead 2"), current("Lead 1")}}, {"B", {current("Crunch")}}});
+    PresetList& l = list();
+    l.searchButton()->click();
+    auto results = [this] {
+        QStringList got;
+        for (int i = 0; i < model().resultCount(); ++i)
+            got << model().presetAt(model().resultIndex(i))->name();
+        return got;
+    };
+    auto shows = [&](const QStringList& want) {
+        return spinUntil([&] { return results() == want; }, 5000);
+    };
+    l.searchText()->setText("le");
+    EXPECT_EQ(results(), (QStringList{"Lead 1", "Lead 2"}));
+    l.searchText()->setText("lea");
+    EXPECT_EQ(results(), (QStringList{"Lead 1", "Lead 2"}));
+
+    PresetsStorage& s = PresetsStorage::instance();
+    s.renamePreset(*s.findPreset("Lead 1", "A"), "Lead 3");
+    EXPECT_TRUE(shows({"Lead 2", "Lead 3"})) << results().join(", ").toStdString();
+    s.savePreset(s.findPreset("Crunch", "B")->copyMap(), "A lead", "B");
+    EXPECT_TRUE(shows({"A lead", "Lead 2", "Lead 3"})) << results().join(", ").toStdString();
+    s.deletePreset(*s.findPreset("Lead 2", "A"));
+    EXPECT_TRUE(shows({"A lead", "Lead 3"})) << results().join(", ").toStdString();
+    l.searchText()->setText("lead");
+    EXPECT_EQ(results(), (QStringList{"A lead", "Lead 3"}));
+}
+
 TEST_F(PresetListTest, SearchingWithAnEmptyTextShowsTheTreeUnderTheField) {
     library({{"A", {current("x")}}});
     PresetList& l = list();
