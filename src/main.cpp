@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
                          [] { (void)QtConcurrent::run([] { malloc_trim(0); }); });
 #endif
         window->show();
+        // The keyboard comes to the window from the start: a desktop without a window
+        // manager (a kiosk screen) gives it to no window by itself, and Tab did nothing.
+        window->activateWindow();
     });
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&window] {
         if (!window) return;

@@ -42,9 +42,10 @@
 
 MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainTabs"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The screen takes the focus only to hear keys: it is no control to mark, and no
+    // stop of Tab, where the focus showed nowhere.
+    setFocusPolicy(Qt::ClickFocus);
     FocusMark::install();
-    // The screen takes the focus only to hear keys: it is no control to mark.
     FocusMark::setPaintsOwnMark(this);
     // The key hook sees every key of the screen before the focused control does.
     QApplication::instance()->installEventFilter(this);

@@ -1,7 +1,9 @@
 #include "UI/popups/AppDialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -110,6 +112,8 @@ void AppDialog::fitToScreen() {
 }
 
 void AppDialog::present() {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() != this)
+        _returnFocus = focus;
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     focus_order::arrange(this);
     fitToScreen();
@@ -147,6 +151,38 @@ void AppDialog::mouseReleaseEvent(QMouseEvent* event) {
 void AppDialog::closeThen(std::function<void()> then) {
     done(QDialog::Accepted);
     if (then) then();
+}
+
+void AppDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) giveBackFocus();
+}
+
+void AppDialog::giveBackFocus() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) return;
+    // Only a dialog that has the keyboard gives it back: one closed behind another
+    // leaves it where it is.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active != owner) return;
+    auto takes = [owner](QWidget* w) {
+        return w && w->window() == owner && w->isVisible() && w->isEnabled() &&
+               (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* back = takes(_returnFocus) ? _returnFocus.data() : nullptr;
+    if (!back && takes(owner->focusWidget())) back = owner->focusWidget();
+    if (!back)
+        for (QWidget* w : focus_order::readingOrder(owner))
+            if (takes(w)) {
+                back = w;
+                break;
+            }
+    // A desktop without a window manager gives the keyboard to no window once the dialog
+    // is gone; the window asks for it. Its control shows the mark when the dialog was
+    // last used from the keyboard, not after a click.
+    owner->setAttribute(Qt::WA_KeyboardFocusChange, testAttribute(Qt::WA_KeyboardFocusChange));
+    owner->activateWindow();
+    if (back) back->setFocus(Qt::OtherFocusReason);
 }
 
 void AppDialog::reject() {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,8 @@ public:
 
     // Shows the dialog window-modal and returns at once, sized to fit the screen, with
     // the focus on its first field (when it has one and has not set it elsewhere).
+    // Closed, it gives the keyboard back to its window, on the control that had the focus
+    // (or the first one), marked when the dialog was used from the keyboard.
     void present();
     // Takes the size the content asks for, as far as the screen allows (a window left to
     // itself takes at most two thirds of it), and keeps the dialog on the screen.
@@ -59,12 +62,15 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void hideEvent(QHideEvent* event) override;
     // The frameless dialog moves with a drag on its background or title.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void giveBackFocus();
+
     QLabel* _title;
     QVBoxLayout* _content;
     QHBoxLayout* _buttonRow;
@@ -72,4 +78,5 @@ private:
     bool _dismissible = true;
     std::optional<QPoint> _dragOffset;
     QSize _preferred;
+    QPointer<QWidget> _returnFocus;
 };

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr char kOwnMark[] = "tonewellPaintsOwnFocusMark";
+constexpr char kInset[] = "tonewellFocusMarkInset";
 
 // Laid over the focused control, as its own child so that it moves, hides and clips with
 // it; clicks pass through to the control. A focus frame is what assistive technology
@@ -32,7 +33,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        FocusMark::paint(p, rect());
+        const int inset = parentWidget() ? parentWidget()->property(kInset).toInt() : 0;
+        FocusMark::paint(p, rect().adjusted(inset, inset, -inset, -inset));
     }
     // The frame's own handling places it beside the widget it follows, a parent it
     // does not have here.
@@ -151,6 +153,10 @@ bool FocusMark::isPressKey(const QKeyEvent& event) {
     if (event.modifiers() & ~Qt::KeypadModifier) return false;
     const int key = event.key();
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void FocusMark::setInset(QWidget* widget, int inset) {
+    widget->setProperty(kInset, inset);
 }
 
 void FocusMark::setPaintsOwnMark(QWidget* widget) {

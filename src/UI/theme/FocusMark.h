@@ -26,6 +26,10 @@ public:
     // Space, Enter or Return: the keys that press a focused control.
     static bool isPressKey(const QKeyEvent& event);
 
+    // The laid-over mark stands this far inside the control: a control with a border of
+    // a blue near the mark's own (the compare toggle) shows it inside that border.
+    static void setInset(QWidget* widget, int inset);
+
     // The widget draws its own mark (a part of it, say), so it gets no layer.
     static void setPaintsOwnMark(QWidget* widget);
     static bool paintsOwnMark(const QWidget* widget);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
 #include "UI/pages/presetEditor/EffectSelector.h"
+#include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/CustomPopupMenu.h"
 #include "UI/shell/ShellWorld.h"
 #include "UI/theme/AppColors.h"
@@ -14,6 +16,7 @@
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/BottomBar.h"
 #include "UI/widgets/BottomDrawer.h"
+#include "UI/widgets/common/RoundedIconButton.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/presets/EffectChainButton.h"
 #include "bluetooth/devices/NuxDevice.h"
@@ -149,6 +152,51 @@ TEST_F(KeyboardAccessTest, AnArrowKeyMovesTheFocusedSliderOneStepAndReachesTheAm
     EXPECT_EQ(slider->value(), slider->maximum());
     type(Qt::Key_Right);
     EXPECT_EQ(slider->value(), slider->maximum()) << "the end holds";
+}
+
+// A slider moved by a key keeps its place in the Tab order: Tab goes on to the slider
+// under it, Shift+Tab back to it.
+TEST_F(KeyboardAccessTest, TabFromASliderMovedByAKeyGoesOnToTheSliderUnderIt) {
+    tabs->resize(900, 700);
+    QApplication::processEvents();
+    // Backwards from the bottom bar, as a person reaches the last sliders.
+    ThickSlider* slider = nullptr;
+    for (int i = 0; i < 40 && !slider; ++i) {
+        type(Qt::Key_Tab, Qt::ShiftModifier);
+        auto* s = qobject_cast<ThickSlider*>(QApplication::focusWidget());
+        if (s && s->isSliderEnabled()) slider = s;
+    }
+    ASSERT_NE(slider, nullptr);
+    // The first slider of the slot.
+    type(Qt::Key_Tab, Qt::ShiftModifier);
+    if (auto* s = qobject_cast<ThickSlider*>(QApplication::focusWidget()))
+        slider = s;
+    else
+        type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    const int top = slider->mapTo(tabs.get(), QPoint(0, 0)).y();
+    type(Qt::Key_PageUp);
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    type(Qt::Key_Tab);
+    auto* next = qobject_cast<ThickSlider*>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr) << "not "
+                             << (QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->metaObject()->className()
+                                     : "none");
+    EXPECT_GT(next->mapTo(tabs.get(), QPoint(0, 0)).y(), top);
+    type(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+
+    // On round to the toolbar, where Compare is now a stop, and past it to the saves.
+    auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
+    ASSERT_NE(editor, nullptr);
+    QWidget* reached =
+        tabTo([&](QWidget* w) { return w == static_cast<QWidget*>(editor->compareButton()); });
+    ASSERT_NE(reached, nullptr);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->saveToDeviceButton());
+    type(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->saveAsPresetButton());
 }
 
 TEST_F(KeyboardAccessTest, AKeyAssignedToAHotkeyRunsItAndDoesNotMoveTheFocus) {
@@ -324,6 +372,50 @@ TEST_F(KeyboardAccessTest, TheVolumeDrawerHandleCoversNoneOfThePage) {
         const QRect pageRect(shown->mapTo(tabs.get(), QPoint(0, 0)), shown->size());
         EXPECT_FALSE(handle.intersects(pageRect));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Round the whole window with Tab and back with Shift+Tab, before and after a preset is
+// saved from the keyboard: every stop is a control that shows the mark, never the
+// screen itself, which takes the focus only to hear keys.
+TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
+    tabs->resize(900, 700);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
+    ASSERT_NE(editor, nullptr);
+    const auto round = [&](const std::string& when) {
+        for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QWidget* first = nullptr;
+            for (int i = 0; i < 150; ++i) {
+                type(Qt::Key_Tab, m);
+                QWidget* f = QApplication::focusWidget();
+                ASSERT_NE(f, nullptr) << when;
+                EXPECT_NE(f, tabs.get()) << when << ": a stop with nothing to mark, after " << i
+                                         << (m ? " Shift+Tabs" : " Tabs");
+                EXPECT_TRUE(FocusMark::shown(f)) << when << ": " << f->metaObject()->className();
+                if (f == first) break;
+                if (!first) first = f;
+            }
+        }
+    };
+    round("at start");
+    QWidget* saveAs =
+        tabTo([&](QWidget* w) { return w == static_cast<QWidget*>(editor->saveAsPresetButton()); });
+    ASSERT_NE(saveAs, nullptr);
+    type(Qt::Key_Space);
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClicks(QApplication::focusWidget(), "Rock");
+    type(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "Lead");
+    type(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), saveAs) << "back where it was";
+    round("after saving");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "UI/popups/SavePresetDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/utils/FocusOrder.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
@@ -90,6 +91,8 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     _compare->setStyleSheet(QStringLiteral(
         "QToolButton { border: 2px solid #2196F3; border-radius: 3px; background: transparent; }"
         "QToolButton:checked { background: #2196F3; }"));
+    // The mark inside the blue border, where it shows.
+    FocusMark::setInset(_compare, 3);
     connect(_compare, &QToolButton::clicked, this, [this] { compare(); });
     toolbar->addWidget(_compare);
     toolbar->addStretch(1);

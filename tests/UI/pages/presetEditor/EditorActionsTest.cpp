@@ -15,6 +15,7 @@
 #include "UI/popups/SavePresetDialog.h"
 #include "UI/popups/SelectPresetDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/AppBarTitle.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/RoundedIconButton.h"
@@ -546,6 +547,44 @@ TEST_F(SaveAsPresetTest, OpensOnTheCategoryFieldAndEnterInTheNameSaves) {
     QTest::keyClicks(d->nameField(), "Lead");
     QTest::keyClick(d->nameField(), Qt::Key_Return);
     ASSERT_TRUE(closed(d)) << "Enter in the name saves";
+    EXPECT_TRUE(PresetsStorage::instance().findPreset("Lead", "Rock"));
+}
+
+// From the keyboard alone: Space on "Save as" opens the dialog, Enter saves, and the
+// keyboard is back on "Save as" in the editor with its mark, ready for the next key.
+// The dialog closed with the mouse leaves the mark off.
+TEST_F(SaveAsPresetTest, TheKeyboardComesBackMarkedToWhereItWasWhenTheDialogCloses) {
+    chooseModel(RoduVod);
+    PresetEditor& e = editor();
+    RoundedIconButton* saveAs = e.saveAsPresetButton();
+    for (bool byKeyboard : {true, false}) {
+        SCOPED_TRACE(byKeyboard ? "saved with Enter" : "closed with a click");
+        QApplication::setActiveWindow(&e);
+        saveAs->setFocus(Qt::TabFocusReason);
+        e.setAttribute(Qt::WA_KeyboardFocusChange);
+        ASSERT_TRUE(FocusMark::shown(saveAs));
+        QTest::keyClick(saveAs, Qt::Key_Space);
+        QApplication::processEvents();
+        const QList<AppDialog*> open = openDialogs();
+        ASSERT_EQ(open.size(), 1);
+        auto* d = qobject_cast<SavePresetDialog*>(open.front());
+        ASSERT_NE(d, nullptr);
+        QApplication::setActiveWindow(d);
+        if (byKeyboard) {
+            QTest::keyClicks(d->categoryField(), "Rock");
+            QTest::keyClick(d->categoryField(), Qt::Key_Return);
+            d->nameField()->clear();
+            QTest::keyClicks(d->nameField(), "Lead");
+            QTest::keyClick(d->nameField(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(d->buttons()[0], Qt::LeftButton);
+        }
+        ASSERT_TRUE(closed(d));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &e) << "the editor has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), saveAs) << "where it was";
+        EXPECT_EQ(FocusMark::shown(saveAs), byKeyboard);
+    }
     EXPECT_TRUE(PresetsStorage::instance().findPreset("Lead", "Rock"));
 }
 

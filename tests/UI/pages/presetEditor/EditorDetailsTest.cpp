@@ -14,6 +14,7 @@
 #include "UI/popups/CustomPopupMenu.h"
 #include "UI/popups/SavePresetDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "UI/widgets/presets/EqualizerEditor.h"
@@ -188,6 +189,20 @@ TEST_F(EditorDetailsTest, TheCompareToggleHasABorderTwoPixelsWide) {
         EXPECT_FALSE(near(open.pixelColor(x, y), AppColors::blue, 40)) << "inside at " << x;
     EXPECT_TRUE(near(open.pixelColor(open.width() / 2, 1), AppColors::blue, 8)) << "top";
     EXPECT_FALSE(near(open.pixelColor(open.width() / 2, 2), AppColors::blue, 40));
+
+    // Reached from the keyboard, its focus mark shows inside that border, not over it.
+    FocusMark::install();
+    QApplication::setActiveWindow(&editor());
+    editor().setAttribute(Qt::WA_KeyboardFocusChange);
+    compare->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(FocusMark::shown(compare));
+    ASSERT_NE(FocusMark::layer(), nullptr);
+    const QImage marked = compare->grab().toImage();
+    for (int x : {0, 1})
+        EXPECT_TRUE(near(marked.pixelColor(x, y), AppColors::blue, 8)) << "border at " << x;
+    EXPECT_TRUE(near(marked.pixelColor(4, y), AppColors::lightBlue, 12))
+        << "mark inside: " << marked.pixelColor(4, y).name().toStdString();
 }
 
 // The channel circles are 32 pixels across on every model, those whose channels the
