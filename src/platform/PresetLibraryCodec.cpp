@@ -719,7 +719,9 @@ public:
         if (slots.cancelled()) return false;
         size_t first = nextChunk.load(std::memory_order_relaxed);
         do {
-            if (first > upTo - PresetSlots::kChunk) return false;
+            // upTo below one chunk: the splitter has not yet published a chunk it could
+            // read, and taking the next one would wait for the splitter, which is itself.
+            if (upTo < PresetSlots::kChunk || first > upTo - PresetSlots::kChunk) return false;
         } while (!nextChunk.compare_exchange_weak(first, first + PresetSlots::kChunk,
                                                   std::memory_order_relaxed));
         const size_t n = slots.await(first, PresetSlots::kChunk);

@@ -346,6 +346,21 @@ TEST(PresetLibraryDecodeLarge, WhatHasBeenReadIsToldFromTheStartOnAndTheLibraryI
     EXPECT_TRUE(sameDecodedLibrary(d, PresetLibraryCodec::decode(file), file, &why)) << why;
 }
 
+// A few presets so large that the splitter is far ahead of the readers before it has
+// found a chunk's worth: it must not take a chunk it has yet to find, and wait on itself.
+TEST(PresetLibraryDecodeLarge, AFewPresetsLargerThanTheSplittersLeadAreAllRead) {
+    std::string presets;
+    for (int i = 0; i < 3; ++i)
+        presets += (i ? "," : "") + std::string(R"({"name":"Big)") + std::to_string(i) +
+                   R"(","uuid":"u)" + std::to_string(i) + R"(","amp":{"note":")" +
+                   std::string(7 << 20, 'x') + "\"}}";
+    const QByteArray file = bytes(library(presets));
+    const DecodedLibrary d = PresetLibraryCodec::decode(file);
+    ASSERT_TRUE(d.readable);
+    EXPECT_EQ(d.categories.size(), 1u);
+    EXPECT_EQ(PresetLibraryCodec::encode(d.categories), file);
+}
+
 // Enough presets (about 200 kB) for every worker to take several chunks while the file is
 // still being cut, with uuid repairs spread over them: repairs follow file order.
 TEST(PresetLibraryDecodeLarge, ManyPresetsMatchTheWholeTreeInFileOrder) {

@@ -215,8 +215,14 @@ int main(int argc, char** argv) {
         QStringLiteral("pedal-drop"),
         QStringLiteral("The foot controller's link drops after SECONDS."),
         QStringLiteral("seconds"));
+    const QCommandLineOption loseReply(
+        QStringLiteral("lose-reply"),
+        QStringLiteral("The amplifier never answers its requests of this command number "
+                       "(repeatable), e.g. 27 for a Bluetooth EQ group."),
+        QStringLiteral("command"));
     cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key,
-                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop, pedalAfter});
+                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop, pedalAfter,
+                    loseReply});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -276,6 +282,18 @@ int main(int argc, char** argv) {
             break;
         case SimulatedAmp::Kind::PlugAir:
             break;
+    }
+    for (const QString& value : cli.values(loseReply)) {
+        bool ok = false;
+        const int command = value.toInt(&ok);
+        if (!ok) {
+            say(QStringLiteral("--lose-reply takes a command number, not \"%1\"").arg(value));
+            return 2;
+        }
+        amp.misbehave(
+            {SimulatedAmp::Misbehaviour::What::Missing,
+             [command](const QByteArray& p) { return SimulatedAmp::isProCommand(p, command); },
+             -1});
     }
     radio.amp = &amp;
     if (!QDBusConnection::systemBus().connect(
