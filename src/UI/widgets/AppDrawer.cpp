@@ -43,6 +43,8 @@ AppDrawer::AppDrawer(std::function<void(int)> onSwitchPage, int currentIndex, QW
 
     _scroll = new QScrollArea(this);
     DragScroll::install(_scroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);

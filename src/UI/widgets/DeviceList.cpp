@@ -66,6 +66,8 @@ DeviceList::DeviceList(BLEMidiHandler& handler, QWidget* parent)
     _layout->addStretch(1);
     setWidget(_inner);
     DragScroll::install(this);
+    // Not a stop of its own: Tab goes to the device rows, and scrolls to them.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     _inner->setAutoFillBackground(false);
     // A scan's results arrive as a whole when it ends; the connected amplifier's row

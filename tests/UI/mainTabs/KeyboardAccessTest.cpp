@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/BottomBar.h"
 #include "UI/widgets/BottomDrawer.h"
+#include "UI/widgets/DrawerTile.h"
 #include "UI/widgets/common/RoundedIconButton.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/presets/EffectChainButton.h"
@@ -416,6 +418,70 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), saveAs) << "back where it was";
     round("after saving");
+}
+
+}  // namespace
+
+namespace {
+
+// The side-drawer layout of a small window, where the page tiles stand left of the page.
+class DrawerKeyboardTest : public KeyboardAccessTest {
+protected:
+    DrawerKeyboardTest() {
+        tabs->resize(800, 480);
+        QApplication::processEvents();
+    }
+
+    // The tile of a page, reached with Tab.
+    QWidget* tile(const QString& label) {
+        return tabTo([&](QWidget* w) {
+            return qobject_cast<DrawerTile*>(w) && w->accessibleName() == label;
+        });
+    }
+};
+
+TEST_F(DrawerKeyboardTest, EveryStopRoundTheWindowIsAVisibleControlAndNoScrollAreaAroundOthers) {
+    for (int page : {0, 1, 2, 4}) {
+        tabs->onSwitchPageIndex(page);
+        QApplication::processEvents();
+        for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QWidget* first = nullptr;
+            for (int i = 0; i < 150; ++i) {
+                type(Qt::Key_Tab, m);
+                QWidget* f = QApplication::focusWidget();
+                ASSERT_NE(f, nullptr);
+                EXPECT_TRUE(f->isVisible())
+                    << "page " << page << ": " << f->metaObject()->className();
+                // A scroll area that holds controls of its own is no stop: its mark framed
+                // the whole drawer or page, and Space or Enter on it did nothing.
+                EXPECT_EQ(qobject_cast<QScrollArea*>(f), nullptr)
+                    << "page " << page << ": " << f->metaObject()->className() << " in "
+                    << f->parentWidget()->parentWidget()->metaObject()->className() << " after "
+                    << i << (m ? " Shift+Tabs" : " Tabs");
+                if (f == first) break;
+                if (!first) first = f;
+            }
+        }
+    }
+}
+
+TEST_F(DrawerKeyboardTest, SpaceOnATileShowsItsPageAndTabGoesOnFromThere) {
+    for (const char* label : {"Presets", "Editor", "Drums", "Editor"}) {
+        QWidget* t = tile(QString::fromLatin1(label));
+        ASSERT_NE(t, nullptr) << label;
+        type(Qt::Key_Space);
+        QApplication::processEvents();
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr) << label;
+        EXPECT_TRUE(f->isVisible()) << label;
+        EXPECT_TRUE(FocusMark::shown(f)) << label;
+        EXPECT_TRUE(tabs->currentPage()->isVisible()) << label;
+        type(Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, nullptr) << label;
+        EXPECT_NE(next, f) << label << ": Tab moves on";
+        EXPECT_TRUE(next->isVisible()) << label;
+    }
 }
 
 }  // namespace

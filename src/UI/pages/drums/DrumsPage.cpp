@@ -12,6 +12,8 @@ DrumsPage::DrumsPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     DragScroll::install(scroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

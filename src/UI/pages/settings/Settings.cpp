@@ -93,6 +93,8 @@ Settings::Settings(QWidget* parent) : QWidget(parent) {
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DragScroll::install(_scroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _navigator = new PageNavigator(_scroll, this);
     layout->addWidget(_navigator);
 
