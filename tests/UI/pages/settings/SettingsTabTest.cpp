@@ -6,6 +6,7 @@
 
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
 #include "UI/pages/tuner/TunerPage.h"
 #include "UI/widgets/common/DragScroll.h"
 #include "platform/FileRewriter.h"
@@ -151,7 +152,12 @@ TEST_F(SettingsTest, EachModelShowsItsOwnSettingsBlock) {
         SCOPED_TRACE(c.model);
         world.control().setDeviceIndex(c.model);
         EXPECT_EQ(rowsBetween("Set matching cabinets automatically", "Remote Control"), c.rows);
-        for (const QString& r : c.rows) EXPECT_FALSE(row(r)->isEnabled()) << r.toStdString();
+        for (const QString& r : c.rows) {
+            EXPECT_FALSE(row(r)->isEnabled()) << r.toStdString();
+            // Greyed, it says why.
+            EXPECT_TRUE(row(r)->subtitle().endsWith(device_settings::needsAmplifierText()))
+                << r.toStdString();
+        }
     }
 }
 

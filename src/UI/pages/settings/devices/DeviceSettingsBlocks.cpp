@@ -26,12 +26,25 @@ constexpr char32_t micIcon = 0xE029;
 constexpr char32_t restartIcon = 0xF053;
 constexpr char32_t ecoIcon = 0xEA35;
 
-void enableWhileConnected(SettingsTile* tile) {
-    tile->setEnabled(device_settings::connected());
+// A greyed row says why, after what it shows of its own.
+void enableWhileConnected(SettingsTile* tile, const QString& own = QString()) {
+    const bool connected = device_settings::connected();
+    tile->setEnabled(connected);
+    if (connected)
+        tile->setSubtitle(own);
+    else
+        tile->setSubtitle(own.isEmpty() ? device_settings::needsAmplifierText()
+                                        : own + QStringLiteral(" · ") +
+                                              device_settings::needsAmplifierText());
 }
 }  // namespace
 
 namespace device_settings {
+const QString& needsAmplifierText() {
+    static const QString text = QStringLiteral("Needs the amplifier: it is not connected");
+    return text;
+}
+
 void openPage(QWidget* from, QWidget* page) {
     if (PageNavigator* nav = PageNavigator::of(from))
         nav->push(page);
@@ -54,7 +67,7 @@ SettingsTile* SettingsBlock::addPageRow(const QString& title, char32_t icon,
     tile->setIcon(MaterialIcons::icon(icon));
     connect(tile, &SettingsTile::clicked, this,
             [this, makePage] { device_settings::openPage(this, makePage()); });
-    return addTile(tile, enableWhileConnected);
+    return addTile(tile, [](SettingsTile* t) { enableWhileConnected(t); });
 }
 
 SettingsTile* SettingsBlock::addTile(SettingsTile* tile, std::function<void(SettingsTile*)> show) {
@@ -97,7 +110,7 @@ SettingsTile* SettingsBlock::addPresetResetRow(NuxDevice& model) {
             },
             QStringLiteral("Reset device presets"), AppColors::red);
     });
-    return addTile(tile, enableWhileConnected);
+    return addTile(tile, [](SettingsTile* t) { enableWhileConnected(t); });
 }
 
 // ---- PlugProSettings ---------------------------------------------------------------------
@@ -174,10 +187,8 @@ PlugAirSettings::PlugAirSettings(NuxMightyPlug& model, QWidget* parent) : Settin
     bt->setIcon(MaterialIcons::icon(bluetoothAudioIcon));
     connect(bt, &SettingsTile::clicked, this,
             [this, m] { showPlugAirBtEqDialog(this, *m, [this] { refresh(); }); });
-    addTile(bt, [m](SettingsTile* t) {
-        enableWhileConnected(t);
-        t->setSubtitle(plugAirBtEqNames().value(m->btEq()));
-    });
+    addTile(bt,
+            [m](SettingsTile* t) { enableWhileConnected(t, plugAirBtEqNames().value(m->btEq())); });
 
     addPresetResetRow(model);
 

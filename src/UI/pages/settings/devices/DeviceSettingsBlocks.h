@@ -11,6 +11,8 @@ class NuxMightyPlug;
 class SettingsTile;
 
 namespace device_settings {
+// What a row that needs the amplifier says while it is greyed.
+const QString& needsAmplifierText();
 // Pushes a page on the navigator that holds from.
 void openPage(QWidget* from, QWidget* page);
 }  // namespace device_settings

@@ -599,6 +599,7 @@ TEST_F(DevicePagesTest, SpaceOffersSpeakerEQOnlyWithATunerFirmwareWhileConnected
     world.connectAndSettle();
     EXPECT_FALSE(row("Speaker EQ"));
     EXPECT_TRUE(row("Bluetooth Audio EQ")->isEnabled());
+    EXPECT_NE(row("Bluetooth Audio EQ")->subtitle(), device_settings::needsAmplifierText());
 }
 
 }  // namespace
