@@ -9,11 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
-namespace {
+#include "utilities/Wording.h"
 
-QString systemReason(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
-}
+namespace {
 
 DataFileReader::Result unreadable(const QString& reason) {
     return {DataFileReader::State::Unreadable, {}, reason};

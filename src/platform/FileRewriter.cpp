@@ -22,6 +22,7 @@
 
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/Wording.h"
 
 namespace {
 QSet<FileRewriter*>& allRewriters() {
@@ -38,10 +39,6 @@ struct HeldFiles {
 HeldFiles& heldFiles() {
     static HeldFiles held;
     return held;
-}
-
-QString systemReason(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
 }
 
 QByteArray nativePath(const QString& path) {

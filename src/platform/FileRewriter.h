@@ -46,7 +46,6 @@ public:
 
     // The largest content the file's reader accepts; 0 for no limit.
     void setMaxBytes(qint64 maxBytes) { _maxBytes = maxBytes; }
-    qint64 maxBytes() const { return _maxBytes; }
     // The size of the content of the last write, written or not (0 before the first).
     qint64 lastSize() const { return _lastSize; }
     // The reason content of size bytes is over the limit ("it would be 17.0 MiB, over the

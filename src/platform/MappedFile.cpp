@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "utilities/Wording.h"
+
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define TONEWELL_HAS_MMAP 1
@@ -54,10 +56,6 @@ bool takeReadLease(int fd) {
     return installLeaseBreakHandler() && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
 }
 #endif
-
-QString systemReason(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
-}
 
 }  // namespace
 

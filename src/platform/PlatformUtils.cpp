@@ -12,6 +12,7 @@
 
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
+#include "utilities/Wording.h"
 
 namespace {
 bool g_overridden = false;
@@ -28,8 +29,7 @@ QString whyNoFolder(const QString& dir) {
         return QStringLiteral("%1 is a file, not a folder").arg(at.absoluteFilePath());
     errno = 0;
     const int error = ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 ? 0 : errno;
-    return QStringLiteral("%1 cannot be made: %2")
-        .arg(dir, QString::fromStdString(std::generic_category().message(error)));
+    return QStringLiteral("%1 cannot be made: %2").arg(dir, systemReason(error));
 }
 
 // Once per run, whichever store asks first: the stores then keep what they hold in

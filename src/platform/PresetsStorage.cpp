@@ -24,6 +24,7 @@
 #include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
+#include "utilities/Wording.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ const QString kCantClone = QStringLiteral("Can't clone preset");
 const QString kNameTaken = QStringLiteral("Name already taken!");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
-
-QString counted(size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 // "The preset library: 2 presets could not be read and were left out."
 QString leftOutNotice(const DecodedLibrary& d) {

@@ -15,6 +15,7 @@
 #include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
+#include "utilities/Wording.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ Json readArray(const QString& path, qint64* size = nullptr) {
     if (!parsed) throw std::runtime_error(error.toStdString());
     if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
     return std::move(*parsed);
-}
-
-QString counted(size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 // What reading the entries of one file left out or mended.

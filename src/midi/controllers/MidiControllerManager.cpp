@@ -72,10 +72,6 @@ MidiControllerManager::MidiControllerManager()
                 connectKnownBLEDevices();
                 scheduleControllerWatch();
             });
-    // The amplifier found first stops the scan before the pedals beside it are listed.
-    connect(_bleMidiManager, &BleMidiManager::changed, this, [this] {
-        if (_startScanOver) connectKnownBLEDevices();
-    });
 }
 
 MidiControllerManager::~MidiControllerManager() {
@@ -149,6 +145,8 @@ void MidiControllerManager::onBleMidiManagerChanged() {
     for (const auto& controller : found)
         if (!listed(*controller)) adopt(controller);
     Q_EMIT changed();
+    // The amplifier found first stops the scan before the pedals beside it are listed.
+    if (_startScanOver) connectKnownBLEDevices();
 }
 
 void MidiControllerManager::onControllerStatus(MidiController&) {

@@ -207,7 +207,6 @@ void SnackBar::dismiss() {
     if (_dismissed) return;
     _timeout.cancel();
     _dismissed = true;
-    setProperty("dismissed", true);
     hide();
     deleteLater();
     if (!_untilRead || _queued || !_host) return;
