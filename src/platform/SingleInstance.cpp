@@ -51,8 +51,7 @@ SingleInstance::~SingleInstance() {
     if (_listenFd >= 0) {
         delete _notifier;
         ::close(_listenFd);
-        ::unlink(QFile::encodeName(QDir(_folder).filePath(_key + QStringLiteral(".socket")))
-                     .constData());
+        ::unlink(socketPath().constData());
     }
     if (_lockFd >= 0) ::close(_lockFd);  // lets the lock go
 }
@@ -73,7 +72,7 @@ QString SingleInstance::keyFor(const QString& dataFolder) {
 SingleInstance::Outcome SingleInstance::start() {
     const QDir dir(_folder);
     const QByteArray lockPath = QFile::encodeName(dir.filePath(_key + QStringLiteral(".lock")));
-    const QByteArray socketPath = QFile::encodeName(dir.filePath(_key + QStringLiteral(".socket")));
+    const QByteArray socketPath = this->socketPath();
     _lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (_lockFd < 0) {
         // Better to run unguarded than not at all.
@@ -98,9 +97,12 @@ SingleInstance::Outcome SingleInstance::start() {
     return askToRaise(socketPath) ? Outcome::Raised : Outcome::AlreadyRunning;
 }
 
+QByteArray SingleInstance::socketPath() const {
+    return QFile::encodeName(QDir(_folder).filePath(_key + QStringLiteral(".socket")));
+}
+
 void SingleInstance::listen() {
-    const QByteArray socketPath =
-        QFile::encodeName(QDir(_folder).filePath(_key + QStringLiteral(".socket")));
+    const QByteArray socketPath = this->socketPath();
     sockaddr_un address;
     if (!socketAddress(socketPath, address)) return;
     // Whoever made it before let the lock go, so nobody listens there any more.

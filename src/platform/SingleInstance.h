@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -39,6 +40,7 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    QByteArray socketPath() const;
     void listen();
     void onConnection();
 

@@ -176,7 +176,10 @@ void PopupMenuItem::mouseReleaseEvent(QMouseEvent* event) {
 // ---- divider ----------------------------------------------------------------------------
 
 PopupMenuDivider::PopupMenuDivider(const PopupMenuEntry& entry, QWidget* parent)
-    : PopupMenuRow(parent), _entry(entry) {
+    : PopupMenuRow(parent),
+      _entry(entry),
+      // The category's name in its colour, made readable on the menu where it is not.
+      _textColor(text_contrast::readableOn(entry.color, AppColors::popupMenuBackground)) {
     setFixedHeight(PopupMenuEntry::dividerHeight);
     setFont(dividerFont());
 }
@@ -199,8 +202,7 @@ void PopupMenuDivider::paintEvent(QPaintEvent*) {
     const int mid = height() / 2;
     p.fillRect(QRect(kDividerIndent, mid, line, 1), _entry.color);
     const int textX = kDividerIndent + line + kDividerEndIndent;
-    // The category's name in its colour, made readable on the menu where it is not.
-    p.setPen(text_contrast::readableOn(_entry.color, AppColors::popupMenuBackground));
+    p.setPen(_textColor);
     p.drawText(QRect(textX, 0, textWidth, height()), Qt::AlignCenter, _entry.text);
     p.fillRect(QRect(textX + textWidth + kDividerEndIndent, mid, line, 1), _entry.color);
 }

@@ -119,6 +119,7 @@ protected:
 
 private:
     PopupMenuEntry _entry;
+    QColor _textColor;
 };
 
 // The open menu: a layer over the whole window that closes without a choice when
