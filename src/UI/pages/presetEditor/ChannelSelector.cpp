@@ -308,11 +308,7 @@ void ChannelSelector::selectChannel(int channel) {
     // The channel as last read from the amplifier: edits not stored there are dropped,
     // and so is their history. Restored before the switch, whose amplifier level message
     // must carry the restored level and not the dropped one.
-    if (Preset* p = _device->getPreset(channel)) {
-        const NuxData before = p->createNuxDataFromPreset();
-        p->setupPresetFromNuxData();
-        if (p->createNuxDataFromPreset() != before) p->changes().clear();
-    }
+    if (Preset* p = _device->getPreset(channel)) p->setupPresetFromNuxData();
     _device->setSelectedChannel(channel, true, true, false);
     NuxDeviceControl::instance().forceNotifyListeners();
 }
