@@ -91,6 +91,14 @@ protected:
         QPointer<SavePresetDialog> guard(d);
         return spinUntil([&] { return !guard || !guard->isVisible(); }, 5000);
     }
+    // Saves the channel through the dialog; true once the dialog has closed.
+    bool saveAs(const QString& category, const QString& name) {
+        SavePresetDialog* d = open();
+        d->categoryField()->setText(category);
+        d->nameField()->setText(name);
+        d->trySave();
+        return closed(d);
+    }
 };
 
 TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
@@ -119,11 +127,7 @@ TEST_F(SaveAsPresetTest, ErrorLinesGrowTheDialogInsteadOfHidingTheNameField) {
 
 TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
-    d->categoryField()->setText("Rock");
-    d->nameField()->setText("Lead");
-    d->trySave();
-    ASSERT_TRUE(closed(d));
+    ASSERT_TRUE(saveAs("Rock", "Lead"));
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     const QByteArray file = readFileBytes(world.data.file("presets.json"));
     EXPECT_TRUE(file.contains("\"Rock\"")) << file.toStdString();
@@ -188,11 +192,7 @@ TEST_F(SaveAsPresetTest, PickingACategoryFillsTheFieldAndTakesItsErrorAway) {
 // typed, not in "HomeLive".
 TEST_F(SaveAsPresetTest, TypingOverTheCategoryAndNameItStartsFromReplacesThem) {
     chooseModel(RoduVod);
-    SavePresetDialog* first = open();
-    first->categoryField()->setText("Home");
-    first->nameField()->setText("Clean");
-    first->trySave();
-    ASSERT_TRUE(closed(first));
+    ASSERT_TRUE(saveAs("Home", "Clean"));
 
     SavePresetDialog* d = open();
     QApplication::setActiveWindow(d);
