@@ -25,6 +25,8 @@ BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
             &BLEMidiHandler::scanningChanged);
     connect(_controller.get(), &BLEController::reconnectGaveUp, this,
             &BLEMidiHandler::reconnectGaveUp);
+    _controller->setReconnectPermission(
+        [this] { return mayConnectUnasked(Unasked::lostAmplifier); });
 }
 
 BLEMidiHandler::~BLEMidiHandler() {
@@ -54,7 +56,32 @@ void BLEMidiHandler::onScanResults(const QList<BLEScanResult>& amplifiers,
 void BLEMidiHandler::startScanning() {
     if (!_permissionGranted) return;
     _manualScan = true;
+    _userLetGo = false;
     _controller->startScanning();
+}
+
+bool BLEMidiHandler::mayConnectUnasked(Unasked kind) const {
+    if (_userLetGo) return false;
+    switch (kind) {
+        case Unasked::found:
+            // While a lost amplifier is looked for, that one comes back and no other
+            // amplifier in range takes its place.
+            return !_manualScan && !reconnecting();
+        case Unasked::lostAmplifier:
+            return true;
+    }
+    return false;
+}
+
+void BLEMidiHandler::disconnectByUser() {
+    _userLetGo = true;
+    disconnectDevice();
+}
+
+void BLEMidiHandler::connectChosenDevice(const BLEDevice& device,
+                                         BLEController::ConnectCallback done) {
+    _userLetGo = false;
+    connectToDevice(device, std::move(done));
 }
 
 void BLEMidiHandler::startControllerScan() {

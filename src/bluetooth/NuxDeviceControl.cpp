@@ -181,9 +181,7 @@ void NuxDeviceControl::statusListener(MidiSetupStatus status) {
             for (const auto& hit : handler.nuxDevices()) found << hit.device.name;
             debugPrint(QStringLiteral("Devices found [") + found.join(QStringLiteral(", ")) +
                        QLatin1Char(']'));
-            // While a lost amplifier is looked for, that one is connected again and
-            // no other amplifier in range takes its place.
-            if (!handler.manualScan() && !handler.reconnecting())
+            if (handler.mayConnectUnasked(BLEMidiHandler::Unasked::found))
                 for (const auto& hit : handler.nuxDevices())
                     handler.connectToDevice(hit.device, [](const auto&) {});
             break;

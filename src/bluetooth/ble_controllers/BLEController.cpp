@@ -318,6 +318,7 @@ void BLEController::reconnectRound() {
 
 void BLEController::connectLostAmplifierIfSeen() {
     if (!_searchScan || !_lostAmp || _device || connectInProgress()) return;
+    if (_mayReconnect && !_mayReconnect()) return;
     for (const BLEScanResult& hit : _scanHits) {
         if (hit.id() != _lostAmp->id) continue;
         QPointer<BLEController> self(this);
