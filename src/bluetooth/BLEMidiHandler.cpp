@@ -20,6 +20,10 @@ void BLEMidiHandler::resetInstance(std::unique_ptr<BLEController> controller) {
 
 BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
     : _controller(std::move(controller)) {
+    // First, so the listeners of the drop already see the pick's link gone.
+    connect(_controller.get(), &BLEController::statusChanged, this, [this](MidiSetupStatus status) {
+        if (status == MidiSetupStatus::deviceDisconnected) _pickedAmpId.clear();
+    });
     connect(_controller.get(), &BLEController::statusChanged, this, &BLEMidiHandler::statusChanged);
     connect(_controller.get(), &BLEController::scanningChanged, this,
             &BLEMidiHandler::scanningChanged);
@@ -81,7 +85,22 @@ void BLEMidiHandler::disconnectByUser() {
 void BLEMidiHandler::connectChosenDevice(const BLEDevice& device,
                                          BLEController::ConnectCallback done) {
     _userLetGo = false;
-    connectToDevice(device, std::move(done));
+    if (connectedDevice()) {
+        connectToDevice(device, std::move(done));
+        return;
+    }
+    const QString id = device.id.toLower();
+    _pickedAmpId = id;
+    connectToDevice(device, [this, id, done = std::move(done)](const auto& result) {
+        // A pick that made no link leaves nothing behind for a later link to inherit.
+        if (_pickedAmpId == id && !ampLinkAskedFor()) _pickedAmpId.clear();
+        if (done) done(result);
+    });
+}
+
+bool BLEMidiHandler::ampLinkAskedFor() const {
+    const auto linked = connectedDevice();
+    return linked && !_pickedAmpId.isEmpty() && linked->id == _pickedAmpId;
 }
 
 void BLEMidiHandler::startControllerScan() {

@@ -47,6 +47,10 @@ public:
     void disconnectByUser();
     // An amplifier the user picked from the list.
     void connectChosenDevice(const BLEDevice& device, BLEController::ConnectCallback done);
+    // The amplifier linked now is the one the user picked, on the link made for that pick;
+    // false for one the program connected by itself (a scan of its own found it, or the
+    // search brought it back after a drop).
+    bool ampLinkAskedFor() const;
     // A scan the program starts on its own to find a foot controller: unlike a scan by
     // hand it leaves the automatic connection of amplifiers as it was, and it does
     // nothing while a scan runs.
@@ -91,6 +95,7 @@ private:
     bool _permissionGranted = false;
     bool _manualScan = false;
     bool _userLetGo = false;
+    QString _pickedAmpId;  // until the link made for the pick ends
     QList<BLEScanResult> _nuxDevices;
     QList<BLEScanResult> _controllerDevices;
 };

@@ -226,6 +226,7 @@ void NuxDeviceControl::onConnect() {
     cancelLinkWork();
     clearPresetData();
     _device->onConnect();
+    _connectionUnasked = !BLEMidiHandler::instance().ampLinkAskedFor();
     Q_EMIT connectStatus(DeviceConnectionState::connectionBegin);
     _rxSubscription = BLEMidiHandler::instance().registerDataListener(
         [this](const Packet& p) { onDataReceive(p); });
@@ -495,6 +496,7 @@ void NuxDeviceControl::resetNuxPresets(std::function<void()> done) {
     const quint64 link = _link;
     _resetTimer = Scheduler::instance().singleShot(resetWaitMs, [this, link, done] {
         if (link != _link || !isConnected()) return;
+        _connectionUnasked = false;
         Q_EMIT connectStatus(DeviceConnectionState::connectionBegin);
         requestPresetDelayed();
         if (done) done();
