@@ -251,6 +251,37 @@ TEST(DrumsTab, AStyleChoiceResendsTheTempoAroundIt) {
     EXPECT_EQ(rig.device().drumsTempo(), top);
 }
 
+// Over a link whose writes take time the queue merges control changes of one number: the
+// two tempos of a style change became one on the parameter-number protocols, and a lone
+// number half of the group went out before the full one.
+TEST(DrumsTab, AStyleChoiceSendsTheTempoPairOnEveryProtocolOverASlowLink) {
+    constexpr int kMighty8BT = 3, kLiteMk2 = 6;
+    for (const int model : {kPlugAir, kMighty8BT, kLite, kPlugPro, kLiteMk2}) {
+        DrumsRig rig(model);
+        SCOPED_TRACE(rig.device().productName().toStdString());
+        const auto tempoSent = [&](double tempo) {
+            rig.device().setDrumsTempo(tempo, true);
+            return rig.written();
+        };
+        rig.device().setDrumsStyle(3);
+        const QStringList style = rig.written();
+        // The Rodu Vod kinds send the whole drum state, the style in it, with each tempo.
+        const QStringList up = tempoSent(121), back = tempoSent(120);
+        ASSERT_FALSE(up.isEmpty());
+        rig.device().setDrumsStyle(0);
+        rig.written();
+        rig.world.ble->setWriteDurationMs(8);
+        const auto sentOverTheLink = [&] {
+            rig.world.clock.advance(500);
+            return rig.written();
+        };
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), style + up + back);
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), up + back) << "the same style: the two tempos, each whole";
+    }
+}
+
 TEST(DrumStyles, TheStyleLineNamesTheStyle) {
     const DrumStyles flat = DrumStyles::flat({"Metronome", "Pop", "Metal", "Blues", "Swing"});
     EXPECT_EQ(DrumStyleScrollPicker::styleText(flat, 3), "Blues");
