@@ -251,6 +251,37 @@ TEST(DrumsTab, AStyleChoiceResendsTheTempoAroundIt) {
     EXPECT_EQ(rig.device().drumsTempo(), top);
 }
 
+// Over a link whose writes take time the queue merges control changes of one number: the
+// two tempos of a style change became one on the parameter-number protocols, and a lone
+// number half of the group went out before the full one.
+TEST(DrumsTab, AStyleChoiceSendsTheTempoPairOnEveryProtocolOverASlowLink) {
+    constexpr int kMighty8BT = 3, kLiteMk2 = 6;
+    for (const int model : {kPlugAir, kMighty8BT, kLite, kPlugPro, kLiteMk2}) {
+        DrumsRig rig(model);
+        SCOPED_TRACE(rig.device().productName().toStdString());
+        const auto tempoSent = [&](double tempo) {
+            rig.device().setDrumsTempo(tempo, true);
+            return rig.written();
+        };
+        rig.device().setDrumsStyle(3);
+        const QStringList style = rig.written();
+        // The Rodu Vod kinds send the whole drum state, the style in it, with each tempo.
+        const QStringList up = tempoSent(121), back = tempoSent(120);
+        ASSERT_FALSE(up.isEmpty());
+        rig.device().setDrumsStyle(0);
+        rig.written();
+        rig.world.ble->setWriteDurationMs(8);
+        const auto sentOverTheLink = [&] {
+            rig.world.clock.advance(500);
+            return rig.written();
+        };
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), style + up + back);
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), up + back) << "the same style: the two tempos, each whole";
+    }
+}
+
 TEST(DrumStyles, TheStyleLineNamesTheStyle) {
     const DrumStyles flat = DrumStyles::flat({"Metronome", "Pop", "Metal", "Blues", "Swing"});
     EXPECT_EQ(DrumStyleScrollPicker::styleText(flat, 3), "Blues");
@@ -379,6 +410,100 @@ TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
     EXPECT_EQ(rig.device().drumsTempo(), tempo);
     EXPECT_EQ(rig.editor->trainerSheet()->tempoText(), QString());
+}
+
+// The link comes back by itself and the amplifier reports its drums still playing: that
+// is no start from elsewhere, and a portrait panel that follows the drums started the
+// trainer again at the range start and stepped the amplifier with nobody asking.
+TEST(DrumsTab, TheLandscapeTempoThumbShowsTheTrainersFirstTempo) {
+    DrumsRig rig(kPlugAir, {1200, 800});
+    ASSERT_EQ(rig.editor->tempoSlider()->value(), 120.0);
+    ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    rig.settle();
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.editor->tempoSlider()->value(), 80.0) << "the thumb, not only the text";
+}
+
+// A stop press switches the drums off and toggles the trainer 50 ms later; a message of the
+// amplifier in between stops the trainer already, and the toggle then started it again.
+TEST(DrumsTab, AStopPressStaysAStopWhateverArrivesInItsWait) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 100);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    sheet->startButton()->click();
+    rig.world.clock.advance(10);
+    rig.world.control().forceNotifyListeners();  // any news from the amplifier
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 5000);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_FALSE(rig.device().drumsEnabled());
+}
+
+TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
+    const struct {
+        const char* name;
+        QSize window;
+        qint64 awayMs;
+    } cases[] = {
+        {"portrait, back after 1 s", {500, 900}, 1000},
+        {"portrait, back after 30 s", {500, 900}, 30000},
+        {"landscape, back after 1 s", {1200, 800}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrumsRig rig(kPlugPro, c.window);
+        if (rig.editor->modeControl()) rig.editor->modeControl()->button(1)->click();  // Trainer
+        rig.settle();
+        ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+        rig.editor->trainerSheet()->startButton()->click();
+        rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 8000);
+        ASSERT_TRUE(TempoTrainer::instance().enable());
+        const double reached = rig.device().drumsTempo();
+        ASSERT_GT(reached, 80.0);
+
+        const QString id = rig.amp->config().deviceId;
+        rig.world.ble->script(id).connect = ScriptedBLEController::ConnectOutcome::fail;
+        rig.world.ble->dropLink(id);
+        rig.settle();
+        ASSERT_FALSE(TempoTrainer::instance().enable());
+        rig.world.clock.advance(c.awayMs - 500);
+        rig.world.ble->script(id).connect = ScriptedBLEController::ConnectOutcome::succeed;
+        for (int i = 0; i < 100 && !rig.world.control().isConnectionComplete(); ++i)
+            rig.world.clock.advance(500);
+        ASSERT_TRUE(rig.world.control().isConnectionComplete()) << "back by itself";
+        rig.settle();
+        rig.world.clearWritten();
+
+        for (const qint64 after : {10000, 60000}) {
+            rig.world.clock.advance(after == 10000 ? 10000 : 50000);
+            SCOPED_TRACE(after);
+            EXPECT_FALSE(TempoTrainer::instance().enable());
+            EXPECT_EQ(rig.device().drumsTempo(), reached) << "what the amplifier plays";
+            EXPECT_TRUE(rig.device().drumsEnabled()) << "the drums the amplifier reports";
+            EXPECT_EQ(rig.editor->trainerSheet()->startButton()->accessibleName(), "Start trainer");
+            int drumWrites = 0;
+            for (const BlePacket& p : rig.world.written())
+                if (SimulatedAmp::isProCommand(p, 25, 1)) ++drumWrites;
+            EXPECT_EQ(drumWrites, 0) << "nothing is sent";
+        }
+
+        // The user stops the drums, then starts them from the Drums tab: that is a start
+        // from elsewhere, which a portrait panel follows.
+        if (c.window.width() < c.window.height()) {
+            rig.editor->playButton()->click();
+            rig.settle();
+            rig.editor->playButton()->click();
+            rig.settle();
+            EXPECT_TRUE(TempoTrainer::instance().enable());
+            EXPECT_EQ(rig.device().drumsTempo(), 80.0);
+        }
+    }
 }
 
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {
