@@ -111,6 +111,24 @@ TEST_F(VerticalThickSliderTest, TypedValue) {
     EXPECT_DOUBLE_EQ(slider.fraction(), 0);
 }
 
+// A band the page disables (the amplifier away, a group being read) is drawn grey and
+// takes no typed value, also one typed into a dialog opened before.
+TEST_F(VerticalThickSliderTest, ADisabledBandIsGreyAndTakesNoTypedValue) {
+    slider.openValueEntry();
+    QPointer<InputDialog> d = slider.findChild<InputDialog*>();
+    ASSERT_TRUE(d);
+    slider.setEnabled(false);
+    d->field()->setText("6");
+    d->confirmButton()->click();
+    delete d;
+    ev::doubleClick(&slider, {23, 200});
+    EXPECT_EQ(slider.findChild<InputDialog*>(), nullptr);
+    EXPECT_TRUE(values.empty());
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.5);
+    const QImage image = slider.grab().toImage();
+    EXPECT_EQ(image.pixelColor(23, int(slider.thumbRect().center().y())), QColor(97, 97, 97));
+}
+
 }  // namespace
 
 // An equalizer band is 47 wide: its lowest value must show whole.
