@@ -36,8 +36,13 @@ void VerticalThickSlider::setRange(double min, double max) {
 
 void VerticalThickSlider::setValue(double value) {
     _value = value;
-    _fraction = slider_math::unlerp(_min, _max, _value);
-    _position = _fraction * trackHeight();
+    // The owner's answer to a movement may be coarser than the thumb (the value in the
+    // amplifier's steps): the thumb stays where the pointer put it, so a slow drag is not
+    // pulled back a step at every movement; the text shows the owner's value.
+    if (!_reporting) {
+        _fraction = slider_math::unlerp(_min, _max, _value);
+        _position = _fraction * trackHeight();
+    }
     update();
 }
 
@@ -171,15 +176,26 @@ void VerticalThickSlider::dragUpdate(const QPointF& position) {
     _moveCount += 1;
     const bool skip = (_moveCount % _skipEmitCount) != 0;
     update();
-    Q_EMIT changed(positionValue(), skip);
+    _value = positionValue();
+    report([&] { Q_EMIT changed(_value, skip); });
 }
 
 void VerticalThickSlider::dragEnd() {
     _fineFactor = 1.0;
     const double v = positionValue();
     update();
-    Q_EMIT changed(v, false);
-    Q_EMIT dragEnded(v);
+    _value = v;
+    report([&] {
+        Q_EMIT changed(v, false);
+        Q_EMIT dragEnded(v);
+    });
+}
+
+void VerticalThickSlider::report(const std::function<void()>& emitReports) {
+    const bool outer = !_reporting;
+    _reporting = true;
+    emitReports();
+    if (outer) _reporting = false;
 }
 
 InputDialog* VerticalThickSlider::openValueEntry() {
@@ -191,8 +207,11 @@ InputDialog* VerticalThickSlider::openValueEntry() {
                                            _fraction = slider_math::unlerp(_min, _max, x);
                                            _position = _fraction * trackHeight();
                                            Q_EMIT dragStarted(before);
-                                           Q_EMIT changed(x, false);
-                                           Q_EMIT dragEnded(x);
+                                           _value = x;
+                                           report([&] {
+                                               Q_EMIT changed(x, false);
+                                               Q_EMIT dragEnded(x);
+                                           });
                                            update();
                                        });
 }

@@ -211,12 +211,12 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
 
     _bands = new EQBands(eq->parameters());
     connect(_bands, &EQBands::bandChanged, this, [this](Parameter* p, double v, bool skip) {
-        p->setValue(v);
+        setBand(p, v);
         if (!skip) NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
     connect(_bands, &EQBands::bandDragEnded, this, [this](Parameter* p, double v) {
-        p->setValue(v);
+        setBand(p, v);
         NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
@@ -251,6 +251,13 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
 
     relayout();
     requestGroup();
+}
+
+// The amplifier takes a band in its own steps: the band keeps, and so shows, the value
+// it is sent, not the finer one the pointer reached.
+void TenBandEQPage::setBand(Parameter* p, double value) {
+    p->setValue(value);
+    p->setMidiValue(p->midiValue());
 }
 
 void TenBandEQPage::requestGroup(int attempt) {

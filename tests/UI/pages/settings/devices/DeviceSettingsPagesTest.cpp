@@ -392,7 +392,7 @@ TEST_F(DevicePagesTest, BluetoothEQPageReadsTheGroupAndAppliesBandsAndFlags) {
     // A band: thinned movements only change the value, the others and the end send.
     Q_EMIT page->bands()->slider(1)->changed(3.0, true);
     EXPECT_TRUE(sentCC(93).empty());
-    EXPECT_EQ(params[1]->value(), 3.0);
+    EXPECT_NEAR(params[1]->value(), 3.0, 0.1);
     Q_EMIT page->bands()->slider(1)->dragEnded(4.0);
     EXPECT_EQ(sentCC(93), std::vector<int>{params[1]->midiValue()});
 
@@ -547,6 +547,43 @@ TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthe
     EXPECT_EQ(pro->savedSpeakerEQGroups, std::vector<int>{1});
 }
 
+struct ShownBandCase {
+    Model model;
+    const char* row;
+    int firstCC;
+    double dragged;
+};
+class EQShownValueTest : public DevicePagesTest,
+                         public ::testing::WithParamInterface<ShownBandCase> {};
+
+// The amplifier takes a band in steps of about 0.19 dB: a band showed the 5.9 the pointer
+// reached while the amplifier had 5.7, until the page was opened again.
+TEST_P(EQShownValueTest, ABandShowsTheValueTheAmplifierIsSent) {
+    const ShownBandCase& c = GetParam();
+    connect(c.model);
+    tab();
+    auto* page = qobject_cast<TenBandEQPage*>(open<QWidget>(c.row));
+    ASSERT_TRUE(page);
+    world.clock.advance(100);
+    world.clearWritten();
+    VerticalThickSlider* band = page->bands()->slider(2);
+    Q_EMIT band->changed(c.dragged, false);
+    Q_EMIT band->dragEnded(c.dragged);
+    const std::vector<int> sent = sentCC(c.firstCC + 2);
+    ASSERT_EQ(sent.size(), 2u);
+    const double got = page->bands()->parameters()[2]->formatter()->midi7BitToValue(sent[1]);
+    EXPECT_EQ(band->valueText(), QString::number(got, 'f', 1));
+    EXPECT_NE(band->valueText(), QString::number(c.dragged, 'f', 1)) << "not one of its steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeakerAndBluetooth, EQShownValueTest,
+                         ::testing::Values(ShownBandCase{Space, "Speaker EQ", 112, 5.9},
+                                           ShownBandCase{RoduVod, "Bluetooth Audio EQ", 92, 6.1}),
+                         [](const auto& info) {
+                             return std::string(info.param.model == Space ? "Speaker"
+                                                                          : "Bluetooth");
+                         });
+
 TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
     connect(RoduVod);
     tab();
@@ -566,7 +603,8 @@ TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
     EXPECT_FALSE(page->isPortrait());
     EXPECT_NEAR(middleY(page->saveButton()), middleY(page->groupPicker()), 6)
         << "landscape: one row";
-    EXPECT_EQ(page->bands()->slider(2)->value(), 5.0);
+    EXPECT_EQ(page->bands()->slider(2)->value(), page->bands()->parameters()[2]->value());
+    EXPECT_NEAR(page->bands()->slider(2)->value(), 5.0, 0.2);
 }
 
 TEST_F(DevicePagesTest, EQPageFitsANarrowWindowWithItsBandsScrollingSideways) {
