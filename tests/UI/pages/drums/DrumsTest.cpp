@@ -13,11 +13,13 @@
 #include "UI/pages/drums/TapButtons.h"
 #include "UI/pages/drums/TempoTrainerSheet.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
 #include "UI/widgets/common/ThickRangeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/features/DrumsTone.h"
 #include "bluetooth/devices/features/Looper.h"
@@ -379,6 +381,58 @@ TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
     EXPECT_EQ(rig.device().drumsTempo(), tempo);
     EXPECT_EQ(rig.editor->trainerSheet()->tempoText(), QString());
+}
+
+// During a drop Play turned into the orange Stop and the tempo moved while nothing was
+// sent, and the return then showed the amplifier's values without a word. Now every part
+// that sets the amplifier's drums is greyed under a line that says why, at every visit of
+// the tab, in both layouts, and the return shows what the amplifier holds.
+TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheAmpHasThem) {
+    for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        ASSERT_TRUE(e->linkNotice());
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+
+        rig.world.ble->clearAdvertisements();
+        rig.world.ble->dropLink(rig.amp->config().deviceId);
+        rig.settle();
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            rig.window.hide();
+            rig.window.show();
+            rig.settle();
+            EXPECT_TRUE(e->linkNotice()->isVisible());
+            std::vector<QWidget*> greyed{e->stylePicker(), e->levelSlider(), e->tempoSlider(),
+                                         e->tapButtons(), e->playButton()};
+            if (e->isPortrait())
+                for (ThickSlider* t : e->toneSliders()) greyed.push_back(t);
+            else
+                greyed.insert(greyed.end(), {e->eqButton(), e->trainerSheet()});
+            for (QWidget* w : greyed) {
+                ASSERT_TRUE(w);
+                EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+            }
+            EXPECT_TRUE(e->modeControl()->isEnabled()) << "choosing a mode needs no amplifier";
+        }
+        e->playButton()->click();
+        EXPECT_FALSE(rig.device().drumsEnabled());
+        EXPECT_EQ(e->playButton()->accessibleName(), "Start drums") << "no Stop for no drums";
+
+        rig.amp->settings().drumTempo = 150;
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{rig.amp->config().deviceId, rig.amp->config().name}, [](const auto&) {});
+        rig.world.clock.advance(6000);
+        ASSERT_TRUE(rig.world.control().isConnectionComplete());
+        rig.settle();
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->tempoSlider()->isEnabled());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+        EXPECT_EQ(e->tempoSlider()->valueText(), "150.0 BPM");
+    }
 }
 
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {

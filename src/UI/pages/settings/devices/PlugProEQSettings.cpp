@@ -239,9 +239,14 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
         notice->guard(w);
     column->insertWidget(0, notice);
 
-    // A request the amplifier can no longer answer must not keep the bands waiting.
+    // A request the amplifier can no longer answer must not keep the bands waiting; when
+    // the amplifier is back, the bands show what it holds, not what was shown before.
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,
             [this](DeviceConnectionState state) {
+                if (state == DeviceConnectionState::connectionComplete) {
+                    requestGroup();
+                    return;
+                }
                 if (state != DeviceConnectionState::disconnected || !_awaitingReply) return;
                 ++_requestToken;
                 _replyTimer.cancel();

@@ -19,6 +19,7 @@
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "UI/widgets/presets/EqualizerEditor.h"
+#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpace.h"
@@ -147,10 +148,8 @@ TEST_F(DevicePagesTest, UsbPageBeforeTheAmplifierReportsShowsTheRecordDefaults) 
         EXPECT_FALSE(page.loopbackRow()->isChecked());
         for (ThickSlider* s : {page.recordingSlider(), page.playbackSlider()})
             EXPECT_EQ(s->valueText(), "0.00 db");
-        // Disconnected: stored, nothing sent.
-        page.routeControl()->button(2)->click();
-        EXPECT_EQ(proConfig().usbMode, 0);
-        EXPECT_TRUE(world.written().empty());
+        // Disconnected: greyed, so nothing is stored that the amplifier does not hold.
+        EXPECT_FALSE(page.routeControl()->isEnabled());
     }
 }
 
@@ -518,6 +517,102 @@ TEST_F(DevicePagesTest, AnOpenDevicePageIsLockedAndSaysWhyWhileTheLinkIsDown) {
     ASSERT_TRUE(world.control().isConnectionComplete());
     EXPECT_FALSE(notice->isVisibleTo(eq));
     EXPECT_TRUE(eq->saveButton()->isEnabled());
+}
+
+struct OpenPageCase {
+    Model model;
+    const char* row;
+};
+std::string openPageName(const ::testing::TestParamInfo<OpenPageCase>& info) {
+    static const char* const names[] = {"PlugAir", "RoduVod", "Space", "", "", "", "LiteMk2"};
+    const QString row = QString::fromLatin1(info.param.row).remove(' ');
+    return std::string(names[info.param.model]) + row.toStdString();
+}
+class PageDuringADropTest : public DevicePagesTest,
+                            public ::testing::WithParamInterface<OpenPageCase> {
+protected:
+    void reconnect(SimulatedAmp& amp) {
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{amp.config().deviceId, amp.config().name}, [](const auto&) {});
+        world.clock.advance(6000);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+    }
+};
+
+// A page open as the link goes greys every control that sets the amplifier, under its
+// line saying why, each time it comes into sight; the USB pages took changes that
+// reached nothing and were shown as if they had.
+TEST_P(PageDuringADropTest, EveryControlIsGreyedWithTheReasonAtEveryVisit) {
+    SimulatedAmp& amp = connect(GetParam().model);
+    tab();
+    QWidget* page = open<QWidget>(GetParam().row);
+    ASSERT_TRUE(page);
+    world.clock.advance(1000);
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        page->hide();
+        page->show();
+        auto* notice = page->findChild<AmpLinkNotice*>();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisibleTo(page));
+        std::vector<QWidget*> controls;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (qobject_cast<ThickSlider*>(w) || qobject_cast<VerticalThickSlider*>(w) ||
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+                controls.push_back(w);
+        ASSERT_FALSE(controls.empty());
+        for (QWidget* w : controls)
+            EXPECT_FALSE(w->isEnabled())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    reconnect(amp);
+    EXPECT_FALSE(page->findChild<AmpLinkNotice*>()->isVisibleTo(page));
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicePages, PageDuringADropTest,
+                         ::testing::Values(OpenPageCase{RoduVod, "USB Audio Settings"},
+                                           OpenPageCase{RoduVod, "Microphone Settings"},
+                                           OpenPageCase{RoduVod, "Bluetooth Audio EQ"},
+                                           OpenPageCase{Space, "Speaker EQ"},
+                                           OpenPageCase{PlugAir, "USB Audio Settings"},
+                                           OpenPageCase{LiteMk2, "USB Audio Settings"}),
+                         openPageName);
+
+// The amplifier's values are what an open page shows once it is back: the page kept the
+// value shown before the drop and showed the amplifier's only when opened again.
+TEST_F(PageDuringADropTest, AnOpenPageShowsTheAmplifiersValuesAtTheReturn) {
+    SimulatedAmp& amp = connect(RoduVod, [](SimulatedAmp& a) { a.settings().usbRecording = 20; });
+    SimulatedPlugProAmp::EQGroup eq;
+    for (int i = 0; i < 11; ++i) eq.bands[size_t(i)] = 64;
+    pro->btEQ[0] = eq;
+    world.ble->clearAdvertisements();
+    tab();
+    auto* usb = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(usb->recordingSlider()->valueText(), "-7.20 db");
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    amp.settings().usbRecording = 70;  // 4.80 db, set on the amplifier meanwhile
+    reconnect(amp);
+    EXPECT_EQ(usb->recordingSlider()->valueText(), "4.80 db");
+    EXPECT_TRUE(usb->recordingSlider()->isEnabled());
+
+    tab().navigator()->back();
+    auto* btEq = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(btEq);
+    world.clock.advance(1000);
+    const double before = btEq->bands()->slider(3)->value();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    pro->btEQ[0].bands[3] = 100;
+    reconnect(amp);
+    world.clock.advance(1000);
+    EXPECT_NE(btEq->bands()->slider(3)->value(), before);
+    EXPECT_EQ(btEq->bands()->slider(3)->value(),
+              btEq->bands()->parameters()[3]->formatter()->midi7BitToValue(100));
 }
 
 TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthers) {
