@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "audio/AudioOutputProbe.h"
@@ -89,7 +90,8 @@ Calibration::Calibration(QWidget* parent)
     column->addLayout(row);
     _error = centredText(QString(), this);
     QPalette ep = _error->palette();
-    ep.setColor(QPalette::WindowText, AppColors::red);
+    ep.setColor(QPalette::WindowText,
+                text_contrast::readableOn(AppColors::red, AppColors::pageBackground));
     _error->setPalette(ep);
     _error->hide();
     column->addWidget(_error);

@@ -1,11 +1,14 @@
 #include "UI/widgets/common/SnackBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QMouseEvent>
 #include <algorithm>
 #include <functional>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 
 namespace {
 
@@ -50,6 +53,42 @@ protected:
     }
 };
 
+// A press where a bar stands puts the bar away and goes on to the control under it: the
+// bars take no mouse events, so a tap on a covered control is never only a dismissal.
+class PressWatch : public QObject {
+public:
+    using Pressed = void (*)(QWidget* window, const QPoint& globalPosition);
+    static void install(Pressed pressed) {
+        static PressWatch* watch = nullptr;
+        if (watch) return;
+        watch = new PressWatch(pressed);
+        qApp->installEventFilter(watch);
+    }
+
+private:
+    explicit PressWatch(Pressed pressed) : _pressed(pressed) {}
+    Pressed _pressed;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+        // The same press is offered again, as a copy, to each parent a widget leaves it
+        // to: only its first offer counts, or the notice that took the place of the one it
+        // put away would go too.
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->globalPosition().toPoint();
+        if (_seen && press->timestamp() == _lastTimestamp && at == _lastAt) return false;
+        _seen = true;
+        _lastTimestamp = press->timestamp();
+        _lastAt = at;
+        _pressed(static_cast<QWidget*>(watched)->window(), at);
+        return false;
+    }
+
+    bool _seen = false;
+    quint64 _lastTimestamp = 0;
+    QPoint _lastAt;
+};
+
 }  // namespace
 
 void SnackBar::keepClearOf(QWidget* navigation) {
@@ -92,15 +131,31 @@ void SnackBar::placeAll(QWidget* host) {
 }
 
 QColor SnackBar::colorOf(Kind kind) {
+    // The theme's green, red and deep orange, darkened as far as white text on them
+    // needs to stay readable.
+    static const QColor success = text_contrast::fillUnderWhite(AppColors::green);
+    static const QColor error = text_contrast::fillUnderWhite(AppColors::red);
+    static const QColor warning = text_contrast::fillUnderWhite(QColor(0xFF, 0x57, 0x22));
     switch (kind) {
         case Kind::Success:
-            return AppColors::green;
+            return success;
         case Kind::Error:
-            return AppColors::red;
+            return error;
         case Kind::Warning:
-            return QColor(0xFF, 0x57, 0x22);  // deep orange
+            return warning;
     }
-    return AppColors::red;
+    return error;
+}
+
+void SnackBar::pressedAt(QWidget* window, const QPoint& globalPosition) {
+    // The bars hit first: putting one away brings up the next one waiting, in its place,
+    // which this press has not put away.
+    std::vector<QPointer<SnackBar>> hit;
+    for (SnackBar* bar : barsOf(window))
+        if (bar->isVisible() && bar->rect().contains(bar->mapFromGlobal(globalPosition)))
+            hit.emplace_back(bar);
+    for (const QPointer<SnackBar>& bar : hit)
+        if (bar) bar->dismiss();
 }
 
 SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead)
@@ -118,6 +173,8 @@ SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead
     setPalette(p);
     setContentsMargins(16, 14, 16, 14);
     setAccessibleName(text);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    PressWatch::install(&SnackBar::pressedAt);
     host->installEventFilter(this);
 }
 
@@ -238,10 +295,4 @@ void SnackBar::place() {
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) place();
     return QLabel::eventFilter(watched, event);
-}
-
-// A tap on the notice puts it away early, as people expect of these notices.
-void SnackBar::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    dismiss();
 }

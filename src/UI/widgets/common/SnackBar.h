@@ -50,9 +50,12 @@ public:
 
     ~SnackBar() override;
 
+    // A press in window at that point: the bars it falls on are put away; the press
+    // itself goes on to the control under them, as the bars take no mouse events.
+    static void pressedAt(QWidget* window, const QPoint& globalPosition);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);

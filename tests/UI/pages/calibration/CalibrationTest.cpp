@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 
 #include "UI/pages/calibration/Calibration.h"
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "audio/AudioOutputProbe.h"
 #include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
@@ -97,6 +100,12 @@ TEST_F(CalibrationTest, WithoutAnAudioOutputItSaysSoAndSwitchesNothing) {
     Calibration* page = open();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->errorText(), Calibration::noOutputText());
+    // Red on the page was 4.37:1.
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->text() == Calibration::noOutputText())
+            EXPECT_GE(text_contrast::contrastRatio(l->palette().color(QPalette::WindowText),
+                                                   AppColors::pageBackground),
+                      text_contrast::readableRatio);
     world.clock.advance(5000);
     EXPECT_TRUE(switches().empty());
     tab().navigator()->back();
