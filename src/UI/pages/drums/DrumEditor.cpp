@@ -274,9 +274,9 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
         case Mode::regular:
             _tap = new TapButtons([this](double d) { modifyTempo(d); },
                                   [this](double bpm) { setTempo(bpm); }, shape.compact, bottom);
-            bottomColumn->addSpacing(8);
+            bottomColumn->addSpacing(tapMargin - bottomColumn->spacing());
             bottomColumn->addWidget(_tap);
-            bottomColumn->addSpacing(8);
+            bottomColumn->addSpacing(tapMargin - bottomColumn->spacing());
             if (isToneModel(shape.device))
                 _tone = DrumToneSliders::create(bottom, bottomColumn, true, sliderHeight);
             break;
@@ -289,6 +289,9 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
             bottomColumn->addWidget(_looper);
             break;
     }
+    // Both cards at their minimal height: in a tall window the sliders inside spread
+    // apart (gaps of 118 and 90 at 820 x 1400) when the card took a share of the room.
+    for (QFrame* c : {top, bottom}) c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(bottom);
     column->addSpacing(cardMarginPortrait);
     column->addStretch();
@@ -306,7 +309,10 @@ void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
     leftColumn->addWidget(_tempo);
     _tap = new TapButtons([this](double d) { modifyTempo(d); },
                           [this](double bpm) { setTempo(bpm); }, shape.compact, left);
+    // The buttons' vertical margin of 8, with the column's own spacing.
+    leftColumn->addSpacing(tapMargin - leftColumn->spacing());
     leftColumn->addWidget(_tap);
+    leftColumn->addSpacing(tapMargin - leftColumn->spacing());
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     if (isToneModel(shape.device)) {

@@ -29,6 +29,8 @@ public:
     // The space around each card.
     static constexpr int cardMarginPortrait = 8;
     static constexpr int cardMarginLandscape = 6;
+    // The space above and below the tempo buttons.
+    static constexpr int tapMargin = 8;
 
     explicit DrumEditor(QWidget* parent = nullptr);
     ~DrumEditor() override;

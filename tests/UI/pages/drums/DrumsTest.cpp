@@ -435,6 +435,37 @@ TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheA
     }
 }
 
+// Portrait: 8 between the top card, the mode control and the bottom card, which keeps its
+// minimal height in a tall window (its rows spread 118 and 90 apart at 820 x 1400); the
+// tempo buttons have 8 above and below in both layouts (none in landscape before).
+TEST(DrumsTab, GapsBetweenTheCardsAndAroundTheTempoButtons) {
+    for (const QSize size : {QSize(500, 900), QSize(820, 1400), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.height());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        auto rect = [e](QWidget* w) { return QRect(w->mapTo(e, QPoint()), w->size()); };
+        auto cardOf = [](QWidget* w) {
+            while (w && w->objectName() != QStringLiteral("DrumCard")) w = w->parentWidget();
+            return w;
+        };
+        EXPECT_EQ(rect(e->tapButtons()).top() - rect(e->tempoSlider()).bottom() - 1,
+                  DrumEditor::tapMargin);
+        if (!e->isPortrait()) continue;
+        const QRect top = rect(cardOf(e->levelSlider()));
+        const QRect mode = rect(e->modeControl());
+        QWidget* bottomCard = cardOf(e->tempoSlider());
+        const QRect bottom = rect(bottomCard);
+        EXPECT_EQ(mode.top() - top.bottom() - 1, 8);
+        EXPECT_EQ(bottom.top() - mode.bottom() - 1, 8);
+        EXPECT_EQ(bottom.height(), bottomCard->sizeHint().height()) << "its minimal height";
+        const QList<ThickSlider*>& tone = e->toneSliders();
+        ASSERT_EQ(tone.size(), 3);
+        EXPECT_EQ(rect(tone[1]).top() - rect(tone[0]).bottom() - 1, 6);
+        EXPECT_EQ(rect(e->tapButtons()).bottom() + 1 + DrumEditor::tapMargin, rect(tone[0]).top());
+    }
+}
+
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {
     DrumsRig air(kPlugAir, {1200, 800});
     EXPECT_EQ(air.editor->shownMode(), DrumEditor::Mode::trainer);
