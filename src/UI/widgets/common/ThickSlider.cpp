@@ -135,7 +135,7 @@ void ThickSlider::moveByKey(double value) {
 }
 
 void ThickSlider::doubleClicked() {
-    if (takesValues()) openValueEntry();
+    openValueEntry();
 }
 
 void ThickSlider::dragStart(const QPointF& position) {
@@ -182,6 +182,7 @@ void ThickSlider::announce() {
 }
 
 InputDialog* ThickSlider::openValueEntry() {
+    if (!takesValues()) return nullptr;
     double lo = _min;
     double hi = _max;
     double initial = _value;

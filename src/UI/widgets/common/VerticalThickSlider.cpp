@@ -199,6 +199,7 @@ void VerticalThickSlider::report(const std::function<void()>& emitReports) {
 }
 
 InputDialog* VerticalThickSlider::openValueEntry() {
+    if (!isEnabled()) return nullptr;
     return slider_math::openValueEntry(this, _label, QString::number(positionValue(), 'f', 2), _min,
                                        _max, AppColors::blue, [this](double x) {
                                            // Disabled while the dialog was open.

@@ -12,6 +12,7 @@
 #include "UI/pages/drums/LooperControl.h"
 #include "UI/pages/drums/TapButtons.h"
 #include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
@@ -329,6 +330,23 @@ TEST(DrumsTab, TheTrainerStartsWithDrumsOffThenOnAtTheRangeStart) {
     rig.editor->playButton()->click();
     rig.settle();
     EXPECT_FALSE(TempoTrainer::instance().enable());
+}
+
+// With the trainer running, a double-click on the greyed Tempo slider and a typed 150 sent
+// tempo 150 while the trainer kept stepping: the greyed slider opens no value dialog.
+TEST(DrumsTab, TheGreyedTempoSliderTakesNoTypedTempoWhileTheTrainerRuns) {
+    DrumsRig rig(kPlugAir, {1200, 800});
+    rig.settle();
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    rig.settle();
+    ThickSlider* tempo = rig.editor->tempoSlider();
+    ASSERT_FALSE(tempo->takesValues());
+    rig.written();
+    widget_events::doubleClick(tempo, QPointF(tempo->width() / 2.0, tempo->height() / 2.0));
+    EXPECT_EQ(tempo->findChild<InputDialog*>(), nullptr);
+    EXPECT_EQ(tempo->openValueEntry(), nullptr) << "not even when asked directly";
 }
 
 // The ring is redrawn 60 times a second, so its clock runs only while the trainer
