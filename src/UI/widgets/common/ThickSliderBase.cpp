@@ -138,7 +138,7 @@ void ThickSliderBase::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ThickSliderBase::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (_gesture.doubleClick(event) && takesValues()) doubleClicked();
+    if (_gesture.doubleClick(event)) doubleClicked();
 }
 
 void ThickSliderBase::changeEvent(QEvent* event) {
