@@ -1,6 +1,7 @@
 #include "UI/widgets/common/SnackBar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QMouseEvent>
@@ -65,11 +66,19 @@ public:
         qApp->installEventFilter(watch);
     }
 
+    static void (*pointerMoved)(const QPoint& globalPosition);
+
 private:
     explicit PressWatch(Pressed pressed) : _pressed(pressed) {}
     Pressed _pressed;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A pointer that comes over a short notice is reaching for what lies under it:
+        // the notice makes way. The window hears every move, with or without a button.
+        if (event->type() == QEvent::MouseMove && watched->isWindowType() && pointerMoved) {
+            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
         // The same press is offered again, as a copy, to each parent a widget leaves it
         // to: only its first offer counts, or the notice that took the place of the one it
@@ -88,6 +97,14 @@ private:
     quint64 _lastTimestamp = 0;
     QPoint _lastAt;
 };
+
+void (*PressWatch::pointerMoved)(const QPoint&) = nullptr;
+
+// The short notices showing, in any window: a move of the pointer looks only at these.
+std::vector<QPointer<SnackBar>>& shortBars() {
+    static std::vector<QPointer<SnackBar>> bars;
+    return bars;
+}
 
 }  // namespace
 
@@ -145,6 +162,22 @@ QColor SnackBar::colorOf(Kind kind) {
             return warning;
     }
     return error;
+}
+
+// Only a pointer that comes in from outside: one resting where a notice appears, or
+// moving on inside it, leaves it to be read.
+void SnackBar::pointerMovedTo(const QPoint& globalPosition) {
+    auto& bars = shortBars();
+    if (bars.empty()) return;
+    std::vector<QPointer<SnackBar>> entered;
+    for (const QPointer<SnackBar>& bar : bars) {
+        if (!bar || !bar->isVisible()) continue;
+        const bool inside = bar->rect().contains(bar->mapFromGlobal(globalPosition));
+        if (inside && !bar->_pointerInside) entered.push_back(bar);
+        bar->_pointerInside = inside;
+    }
+    for (const QPointer<SnackBar>& bar : entered)
+        if (bar) bar->dismiss();
 }
 
 void SnackBar::pressedAt(QWidget* window, const QPoint& globalPosition) {
@@ -228,9 +261,14 @@ SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int d
         if (!old->_untilRead) old->dismiss();
 
     auto* bar = new SnackBar(host, text, kind, false);
+    auto& bars = shortBars();
+    bars.erase(std::remove(bars.begin(), bars.end(), nullptr), bars.end());
+    bars.emplace_back(bar);
+    PressWatch::pointerMoved = &SnackBar::pointerMovedTo;
     bar->place();
     bar->QLabel::show();
     bar->raise();
+    bar->_pointerInside = bar->rect().contains(bar->mapFromGlobal(QCursor::pos()));
     QPointer<SnackBar> self(bar);
     bar->_timeout = Scheduler::instance().singleShot(std::max(0, durationMs), [self] {
         if (self) self->dismiss();
@@ -264,6 +302,8 @@ void SnackBar::dismiss() {
     if (_dismissed) return;
     _timeout.cancel();
     _dismissed = true;
+    auto& bars = shortBars();
+    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
     hide();
     deleteLater();
     if (!_untilRead || _queued || !_host) return;

@@ -59,6 +59,8 @@ protected:
 
 private:
     SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);
+    // The pointer moved there: a short notice it comes over makes way for what is under it.
+    static void pointerMovedTo(const QPoint& globalPosition);
     void place();
     static std::vector<SnackBar*> barsOf(QWidget* host);
     static void placeAll(QWidget* host);
@@ -67,6 +69,7 @@ private:
     bool _untilRead;
     bool _dismissed = false;
     bool _queued = false;
+    bool _pointerInside = false;
     QPointer<QWidget> _host;
     TimerHandle _timeout;
 };

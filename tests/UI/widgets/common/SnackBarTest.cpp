@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "UI/WidgetEvents.h"
 #include "UI/theme/TextContrast.h"
@@ -95,6 +97,35 @@ TEST_F(SnackBarTest, ATapOnACoveredControlReachesItAndPutsTheNoticeAway) {
     SnackBar::showUntilRead(&window, "No output", SnackBar::Kind::Warning);
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_NE(SnackBar::unread(&window), nullptr);
+}
+
+// The green "connected again" bar covered the Bright switch and the band labels for
+// seconds: a pointer that comes over a short notice is reaching for what is under it, and
+// the notice makes way. One resting where a notice appears, or a notice to be read, stays.
+TEST_F(SnackBarTest, AShortNoticeMakesWayForAPointerThatComesOverIt) {
+    QWindow* handle = window.windowHandle();
+    ASSERT_TRUE(handle);
+    auto moveTo = [handle](const QPoint& inWindow) {
+        QCursor::setPos(handle->mapToGlobal(inWindow));
+        QTest::mouseMove(handle, inWindow);
+    };
+    moveTo({300, 20});
+    SnackBar* bar = SnackBar::show(&window, "Connected again", SnackBar::Kind::Success);
+    const QPoint over = bar->geometry().center();
+    moveTo(over);
+    EXPECT_EQ(SnackBar::current(&window), nullptr) << "the pointer came over it";
+
+    bar = SnackBar::show(&window, "Connected again", SnackBar::Kind::Success);
+    moveTo(over + QPoint(5, 0));
+    EXPECT_EQ(SnackBar::current(&window), bar) << "it appeared under a pointer already there";
+    moveTo({300, 20});
+    moveTo(over);
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
+
+    SnackBar* unread = SnackBar::showUntilRead(&window, "No output", SnackBar::Kind::Warning);
+    moveTo({300, 20});
+    moveTo(unread->geometry().center());
+    EXPECT_EQ(SnackBar::unread(&window), unread) << "a notice to be read stays";
 }
 
 TEST(SnackBar, NoContextShowsNothing) {
