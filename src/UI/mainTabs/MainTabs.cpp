@@ -473,24 +473,24 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             // moving and nothing reaches the amplifier.
             if (NuxDeviceControl::instance().linkDropped() && !_linkLostTold) {
                 _linkLostTold = true;
-                _linkLostBarShown = false;
                 tellLinkLost();
             }
             break;
     }
 }
 
-// The page shown says it itself (the editor's line, a settings page's notice): the bar
-// would say it a second time. A page without such a line gets the bar when it is first
-// shown during the drop.
+// The page shown says it itself (the editor's line, the Drums tab's, a settings page's
+// notice): the bar would say it a second time. A page without such a line gets the bar
+// each time it is shown during the drop, so no page looks as if the amplifier were there.
 void MainTabs::tellLinkLost() {
     if (AmpLinkNotice::shownIn(window())) {
         if (_linkLostBar) _linkLostBar->dismiss();
         return;
     }
     const auto& control = NuxDeviceControl::instance();
-    if (!_linkLostTold || _linkLostBarShown || !control.linkDropped()) return;
-    _linkLostBarShown = true;
+    if (!_linkLostTold || !control.linkDropped()) return;
+    // Still in sight from the page before: it goes on saying it.
+    if (_linkLostBar && SnackBar::current(window()) == _linkLostBar) return;
     _linkLostBar = SnackBar::show(
         window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
         SnackBar::Kind::Warning, linkLostNoticeMs);

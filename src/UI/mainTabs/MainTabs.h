@@ -135,9 +135,9 @@ private:
     bool _connectionFailed = false;
     // The drop of a complete link was told; its return will be too.
     bool _linkLostTold = false;
-    // Told by the bar, once per drop, where no line of the page shown says it already.
+    // Told by the bar at each visit of a page during the drop where no line of the page
+    // says it already.
     void tellLinkLost();
-    bool _linkLostBarShown = false;
     QPointer<SnackBar> _linkLostBar;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;

@@ -12,12 +12,15 @@
 #include "UI/pages/drums/LooperControl.h"
 #include "UI/pages/drums/TapButtons.h"
 #include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
 #include "UI/widgets/common/ThickRangeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/features/DrumsTone.h"
 #include "bluetooth/devices/features/Looper.h"
@@ -360,6 +363,23 @@ TEST(DrumsTab, TheTrainerStartsWithDrumsOffThenOnAtTheRangeStart) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
 }
 
+// With the trainer running, a double-click on the greyed Tempo slider and a typed 150 sent
+// tempo 150 while the trainer kept stepping: the greyed slider opens no value dialog.
+TEST(DrumsTab, TheGreyedTempoSliderTakesNoTypedTempoWhileTheTrainerRuns) {
+    DrumsRig rig(kPlugAir, {1200, 800});
+    rig.settle();
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    rig.settle();
+    ThickSlider* tempo = rig.editor->tempoSlider();
+    ASSERT_FALSE(tempo->takesValues());
+    rig.written();
+    widget_events::doubleClick(tempo, QPointF(tempo->width() / 2.0, tempo->height() / 2.0));
+    EXPECT_EQ(tempo->findChild<InputDialog*>(), nullptr);
+    EXPECT_EQ(tempo->openValueEntry(), nullptr) << "not even when asked directly";
+}
+
 // The ring is redrawn 60 times a second, so its clock runs only while the trainer
 // counts down and the ring is on screen; the trainer itself runs on regardless.
 TEST(DrumsTab, TheTrainerRingIsAnimatedOnlyWhileTheTrainerRunsAndIsShown) {
@@ -503,6 +523,89 @@ TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
             EXPECT_TRUE(TempoTrainer::instance().enable());
             EXPECT_EQ(rig.device().drumsTempo(), 80.0);
         }
+    }
+}
+
+// During a drop Play turned into the orange Stop and the tempo moved while nothing was
+// sent, and the return then showed the amplifier's values without a word. Now every part
+// that sets the amplifier's drums is greyed under a line that says why, at every visit of
+// the tab, in both layouts, and the return shows what the amplifier holds.
+TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheAmpHasThem) {
+    for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        ASSERT_TRUE(e->linkNotice());
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+
+        rig.world.ble->clearAdvertisements();
+        rig.world.ble->dropLink(rig.amp->config().deviceId);
+        rig.settle();
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            rig.window.hide();
+            rig.window.show();
+            rig.settle();
+            EXPECT_TRUE(e->linkNotice()->isVisible());
+            std::vector<QWidget*> greyed{e->stylePicker(), e->levelSlider(), e->tempoSlider(),
+                                         e->tapButtons(), e->playButton()};
+            if (e->isPortrait())
+                for (ThickSlider* t : e->toneSliders()) greyed.push_back(t);
+            else
+                greyed.insert(greyed.end(), {e->eqButton(), e->trainerSheet()});
+            for (QWidget* w : greyed) {
+                ASSERT_TRUE(w);
+                EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+            }
+            EXPECT_TRUE(e->modeControl()->isEnabled()) << "choosing a mode needs no amplifier";
+        }
+        e->playButton()->click();
+        EXPECT_FALSE(rig.device().drumsEnabled());
+        EXPECT_EQ(e->playButton()->accessibleName(), "Start drums") << "no Stop for no drums";
+
+        rig.amp->settings().drumTempo = 150;
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{rig.amp->config().deviceId, rig.amp->config().name}, [](const auto&) {});
+        rig.world.clock.advance(6000);
+        ASSERT_TRUE(rig.world.control().isConnectionComplete());
+        rig.settle();
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->tempoSlider()->isEnabled());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+        EXPECT_EQ(e->tempoSlider()->valueText(), "150.0 BPM");
+    }
+}
+
+// Portrait: 8 between the top card, the mode control and the bottom card, which keeps its
+// minimal height in a tall window (its rows spread 118 and 90 apart at 820 x 1400); the
+// tempo buttons have 8 above and below in both layouts (none in landscape before).
+TEST(DrumsTab, GapsBetweenTheCardsAndAroundTheTempoButtons) {
+    for (const QSize size : {QSize(500, 900), QSize(820, 1400), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.height());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        auto rect = [e](QWidget* w) { return QRect(w->mapTo(e, QPoint()), w->size()); };
+        auto cardOf = [](QWidget* w) {
+            while (w && w->objectName() != QStringLiteral("DrumCard")) w = w->parentWidget();
+            return w;
+        };
+        EXPECT_EQ(rect(e->tapButtons()).top() - rect(e->tempoSlider()).bottom() - 1,
+                  DrumEditor::tapMargin);
+        if (!e->isPortrait()) continue;
+        const QRect top = rect(cardOf(e->levelSlider()));
+        const QRect mode = rect(e->modeControl());
+        QWidget* bottomCard = cardOf(e->tempoSlider());
+        const QRect bottom = rect(bottomCard);
+        EXPECT_EQ(mode.top() - top.bottom() - 1, 8);
+        EXPECT_EQ(bottom.top() - mode.bottom() - 1, 8);
+        EXPECT_EQ(bottom.height(), bottomCard->sizeHint().height()) << "its minimal height";
+        const QList<ThickSlider*>& tone = e->toneSliders();
+        ASSERT_EQ(tone.size(), 3);
+        EXPECT_EQ(rect(tone[1]).top() - rect(tone[0]).bottom() - 1, 6);
+        EXPECT_EQ(rect(e->tapButtons()).bottom() + 1 + DrumEditor::tapMargin, rect(tone[0]).top());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "UI/pages/jamTracks/Setlists.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/widgets/common/PageNavigator.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/widgets/SetlistPlayerViews.h"
 
 namespace {
@@ -84,6 +85,22 @@ TEST_F(JamTracksTabTest, TheSetlistRouteOpensASetlistAndNothingElse) {
     ASSERT_NE(setlistPage(), nullptr);
     EXPECT_EQ(setlistPage()->setlist().get(), &data().allTracks);
     EXPECT_TRUE(setlistPage()->readOnly());
+}
+
+// "No audio output device..." covered the whole mini player until tapped: the notices
+// stand above it.
+TEST_F(JamTracksTabTest, NoticesStandAboveTheMiniPlayer) {
+    addTracks(1);
+    const SetlistPtr gig = addSetlist("Gig", {0});
+    screen();
+    play(gig, 0);
+    ASSERT_TRUE(shows("SetlistMiniPlayer"));
+    QWidget* mini = view().playerView();
+    SnackBar* bar = SnackBar::showUntilRead(mini, "No audio output", SnackBar::Kind::Warning);
+    ASSERT_TRUE(bar);
+    const QRect miniRect(mini->mapTo(bar->parentWidget(), QPoint()), mini->size());
+    EXPECT_LT(bar->geometry().bottom(), miniRect.top());
+    bar->dismiss();
 }
 
 TEST_F(JamTracksTabTest, ThePlayerBandAndViewsFollowTheSetlistPlayer) {
