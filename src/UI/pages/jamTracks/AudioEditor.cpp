@@ -193,6 +193,7 @@ void AudioEditor::buildLayout() {
         _pointsPerPixel = ppp;
         _pointsPerMs = ppms;
     };
+    callbacks.trackMs = [this] { return durationMs(); };
     _waveformView = new PaintedWaveform(*_automation, colors, std::move(callbacks), area);
     grid->addWidget(_waveformView, 0, 0);
     _banner = new QLabel(QStringLiteral("Tap here to insert event"), area);
@@ -306,9 +307,13 @@ void AudioEditor::decodeAudio(const QString& path) {
 
 // ---- time and position ---------------------------------------------------------------
 
+// Some files (MP3s above all) tell the player their length only once they play; the
+// decoder has measured it before it makes the list, so markers and taps work paused.
 qint64 AudioEditor::durationMs() const {
     const auto d = _automation->player().duration();
-    return d && *d > 0 ? *d / 1000 : 0;
+    if (d && *d > 0) return *d / 1000;
+    const double seconds = _decoder ? _decoder->durationSeconds() : 0.0;
+    return seconds > 0.0 ? std::llround(seconds * 1000.0) : 0;
 }
 
 qint64 AudioEditor::pointCount() const {

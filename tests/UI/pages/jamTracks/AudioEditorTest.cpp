@@ -20,6 +20,7 @@
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/PaintedWaveform.h"
 #include "audio/widgets/WaveformMarker.h"
+#include "audio/widgets/WaveformPainter.h"
 #include "audio_waveform/WaveformDecoderChannel.h"
 
 namespace {
@@ -201,6 +202,39 @@ TEST_F(AudioEditorTest, APresetEventPlacedByATapIsSavedWithItsPresetAndCabinetLe
     EXPECT_EQ(ev.at("preset_id").get<std::string>(), uuid.toStdString());
     EXPECT_DOUBLE_EQ(ev.at("cab_level").get<double>(), -4.5);
     EXPECT_EQ(ev.at("type").get<int>(), 0);
+}
+
+// Many MP3s tell the player their length only once they play; the decoder has measured
+// it before the list is made. Until Play the editor takes its length from there: the
+// markers show and the taps store what they should, paused.
+TEST_F(AudioEditorTest, ATrackWhoseLengthOnlyTheDecoderKnowsTakesMarkersAndTapsBeforePlay) {
+    factory.defaultSource.durationUs = -1;
+    const QString uuid = presetWithCabinet(0.0);
+    addEvent(track, 10'000, AutomationEventType::preset, uuid);
+    AudioEditor* e = openEditor();
+    ASSERT_FALSE(e->automation().player().duration()) << "the player does not know it yet";
+    ASSERT_TRUE(e->waveformData());
+    ASSERT_EQ(e->waveform()->markers().size(), 1u) << "the event at 10 s has its marker";
+    EXPECT_EQ(
+        e->waveform()->painter(false).eventLines(QSizeF(e->waveform()->zoom().width, 100)).size(),
+        1u);
+
+    e->insertPreset(PresetsStorage::instance().findPresetByUuid(uuid));
+    const qint64 ms = tapZoom(e, 300);
+    EXPECT_EQ(e->state(), EditorState::play) << "the banner goes";
+    ASSERT_EQ(track->automation.events.size(), 2u);
+    EXPECT_EQ(e->automation().selectedEvent->time, ms);
+
+    e->useLoopPoints(true);
+    const qint64 loopStart = tapZoom(e, 100);
+    const qint64 loopEnd = tapZoom(e, 500);
+    EXPECT_EQ(e->state(), EditorState::play);
+    EXPECT_TRUE(track->useLoopPoints);
+    const auto points = e->automation().getLoopPoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->time, loopStart);
+    EXPECT_EQ(points[1]->time, loopEnd);
+    EXPECT_FALSE(e->automation().playing()) << "nothing had to play for it";
 }
 
 TEST_F(AudioEditorTest, DuplicateInsertCopiesTheEventToTheTappedTime) {
