@@ -2,11 +2,13 @@
 // fake sink that keeps what it renders, so a track plays in a fraction of its length.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "audio/GstAudioPlayer.h"
 #include "platform/UserNotices.h"
 #include "support/EventLoopWait.h"
+#include "support/SilentAudioFiles.h"
 #include "support/WavFile.h"
 
 namespace {
@@ -99,6 +101,35 @@ TEST(GstAudioPlayer, ATrackPlaysToItsEndAndReportsItOnce) {
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.back(), *r.player->duration());
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+}
+
+// An MP3 that does not state its length (no Xing or Info header, the shape of many ripped
+// files) gives the pipeline no length while it only prerolls: the player opened paused
+// must still show it, without being played.
+TEST(GstAudioPlayer, AnMp3OpenedPausedTellsItsLengthWithoutPlaying) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ripped song.mp3");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(silent_audio::taggedCbrMp3(20.0));
+    }
+    GstAudioPlayer::Output out;
+    out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+    out.sync = false;
+    GstAudioPlayer player(out);
+    std::optional<qint64> told;
+    QObject::connect(&player, &AudioPlayer::durationChanged, [&](qint64 us) { told = us; });
+    std::optional<Status> result;
+    player.setSource(path, "t", [&](const Status& s) { result = s; });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+    ASSERT_TRUE(result->ok()) << result->error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return told.has_value(); }, 10000)) << "no length reported";
+    ASSERT_TRUE(player.duration());
+    EXPECT_NEAR(double(*player.duration()), 20e6, 0.2e6);
+    EXPECT_EQ(*told, *player.duration());
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(player.position(), 0);
 }
 
 TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "audio/gst/GstDurationProbe.h"
 // The bus hands every message to its sync handler on the thread that posts it, and
 // only then puts it in the bus's own queue. Draining that queue from the event loop on
 // a nudge from the handler can run before the message is in it, and the message then
@@ -245,6 +246,7 @@ void GstPlayerEngine::cancelTicks() {
 
 void GstPlayerEngine::teardown() {
     cancelTicks();
+    cancelProbe();
     if (_link) {
         {
             std::lock_guard<std::mutex> lock(_link->mutex);
@@ -371,6 +373,7 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
         return;
     }
     g_object_set(_pipeline, "uri", uri.toUtf8().constData(), nullptr);
+    _uri = uri;
     _pendingDone = std::move(done);
     setState(ProcessingState::loading);
     if (gst_element_set_state(_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -482,6 +485,7 @@ void GstPlayerEngine::onPrerolled() {
     _prerolled = true;
     checkOutput();
     queryDuration();
+    if (!_duration) probeDuration();
     setState(ProcessingState::ready);
     if (_pendingSeek || _speed != 1.0) {
         const qint64 target = _pendingSeek.value_or(0);
@@ -507,6 +511,38 @@ void GstPlayerEngine::queryDuration() {
             _host->reportDuration(us);
         }
     }
+}
+
+// A paused pipeline has read only the first frames, and a file that does not state its
+// length (many MP3s) tells it only once it has played a few seconds: the player opened
+// paused would show none. A second pipeline finds it without playing. Only for local
+// files: a stream would be fetched twice.
+void GstPlayerEngine::probeDuration() {
+    if (!_uri.startsWith(QLatin1String("file:"))) return;
+    cancelProbe();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    _probeCancel = cancel;
+    QPointer<GstPlayerEngine> self(this);
+    (void)QtConcurrent::run([self, cancel, uri = _uri] {
+        const qint64 us = probeDurationUs(uri, *cancel);
+        if (*cancel || us <= 0) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, cancel, us] {
+                if (!self || *cancel || self->_probeCancel != cancel) return;
+                self->_probeCancel.reset();
+                // The pipeline may have learnt it meanwhile, or played past an estimate.
+                if (self->_duration || self->_durationOutrun || !self->_pipeline) return;
+                self->_duration = us;
+                self->_host->reportDuration(us);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void GstPlayerEngine::cancelProbe() {
+    if (_probeCancel) *_probeCancel = true;
+    _probeCancel.reset();
 }
 
 void GstPlayerEngine::applyPlayState() {

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "audio/AudioEngine.h"
@@ -66,6 +68,8 @@ private:
     void applyPlayState();
     void doSeek(qint64 positionUs, double rate);
     void queryDuration();
+    void probeDuration();
+    void cancelProbe();
     void restartTicks();
     void cancelTicks();
     void onTick();
@@ -82,6 +86,9 @@ private:
     GstElement* _pitch = nullptr;
     GstBus* _bus = nullptr;
     QString _tag;
+    QString _uri;
+    // Set when the source goes: the length probe of a file that does not state it.
+    std::shared_ptr<std::atomic<bool>> _probeCancel;
     StatusCallback _pendingDone;
     bool _prerolled = false;
     bool _playing = false;
