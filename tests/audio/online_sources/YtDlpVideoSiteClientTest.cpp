@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
@@ -179,8 +180,9 @@ TEST_F(YtDlpVideoSiteClientTest, AFailingRunShowsTheLastLineYtDlpWrote) {
          "Traceback (most recent call last):",
          {},
          0,
-         "yt-dlp's answer is not readable"},
-        {"an answer nested too deeply", deep, {}, 0, "yt-dlp's answer is not readable"},
+         "yt-dlp's answer could not be read"},
+        {"an answer nested too deeply", deep, {}, 0, "yt-dlp's answer could not be read"},
+        {"garbage", "\x01\xfe{{ not json", {}, 0, "yt-dlp's answer could not be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +190,9 @@ TEST_F(YtDlpVideoSiteClientTest, AFailingRunShowsTheLastLineYtDlpWrote) {
         fake.fail(Kind::search, c.err, c.status);
         const auto r = search(QStringLiteral("blues"));
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
+        // The parser's own wording ("[json.exception.parse_error.101] ...") means nothing
+        // to the user; it goes to the debug output.
+        EXPECT_EQ(r.error, c.error);
     }
 }
 
@@ -324,6 +328,36 @@ TEST_F(YtDlpVideoSiteClientTest, AProgramThatCannotStartFailsTheRequest) {
     const auto r = search(QStringLiteral("blues"));
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("yt-dlp could not be started")))
         << r.error.toStdString();
+}
+
+// yt-dlp installed while the program runs is found by the next search, without a restart.
+TEST_F(YtDlpVideoSiteClientTest, YtDlpInstalledWhileTheProgramRunsIsFoundByTheNextSearch) {
+    QObject owner;
+    const QTemporaryDir empty;
+    auto path = std::make_unique<PathIs>(empty.path());
+    YtDlpVideoSiteClient::installOnFirstUse(&owner);
+    YoutubeSource source;
+    auto searchOnce = [&source] {
+        std::optional<Result<OnlineTracks>> out;
+        source.getSearchResults(QStringLiteral("blues"), [&](const auto& r) { out = r; });
+        spinUntil([&] { return out.has_value(); });
+        return out;
+    };
+    const auto before = searchOnce();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->error, kNoClient);
+
+    path.reset();
+    path = std::make_unique<PathIs>(fake.folder() + QStringLiteral(":") +
+                                    QString::fromUtf8(qgetenv("PATH")));
+    fake.answer(Kind::search, FakeYtDlp::recorded(QStringLiteral("search.json")));
+    const auto after = searchOnce();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->ok()) << after->error.toStdString();
+    EXPECT_EQ(fake.runs().size(), 1);
+    path.reset();
+    delete owner.findChild<YtDlpVideoSiteClient*>();
+    VideoSiteClient::installOnFirstUse({});
 }
 
 // Start-up does not search PATH for the client: the search waits for the first use of
