@@ -69,6 +69,10 @@ private:
     void doSeek(qint64 positionUs, double rate);
     void queryDuration();
     void probeDuration();
+    // Reads whether the web server of the source takes range requests.
+    void readHttpHeaders(GstMessage* msg);
+    // False (telling the user once) when the source cannot seek.
+    bool maySeek();
     void cancelProbe();
     void restartTicks();
     void cancelTicks();
@@ -87,6 +91,13 @@ private:
     GstBus* _bus = nullptr;
     QString _tag;
     QString _uri;
+    QString _address;
+    // The source's web server takes no range requests: nothing seeks it, and its
+    // pipeline is told it cannot (a demuxer would ask for the end of the file).
+    bool _noSeek = false;
+    bool _cannotSeekTold = false;
+    // The pipeline was built telling its demuxer it cannot seek.
+    bool _pipelineNoSeek = false;
     // Set when the source goes: the length probe of a file that does not state it.
     std::shared_ptr<std::atomic<bool>> _probeCancel;
     StatusCallback _pendingDone;
