@@ -260,6 +260,11 @@ void AudioEditor::buildLayout() {
     _cancel->setMinimumSize(120, 40);
     connect(_cancel, &QPushButton::clicked, this, &AudioEditor::cancelInsert);
     panelColumn->addWidget(_cancel, 1, Qt::AlignCenter);
+    // The area keeps the room its tallest panel page needs in every state: else a page
+    // that needs more than its share (the loop page on a low window) takes it from the
+    // waveform, and gives it back when "Cancel" stands in for the panels, moving the
+    // waveform and the transport row as the user taps.
+    panelArea->setMinimumHeight(panelColumn->minimumSize().height());
     body()->addWidget(panelArea, 2);
 
     auto* dots = new PageDots(this);
@@ -348,6 +353,9 @@ void AudioEditor::setState(EditorState s) {
 }
 
 std::optional<AutomationEventType> AudioEditor::showEventType() const {
+    // While loop points are tapped in, the start already placed shows where it went.
+    if (_state == EditorState::insertLoop1 || _state == EditorState::insertLoop2)
+        return AutomationEventType::loop;
     if (_shownEventType == AutomationEventType::preset) return AutomationEventType::preset;
     if (_automation->loopsActive()) return AutomationEventType::loop;
     return std::nullopt;

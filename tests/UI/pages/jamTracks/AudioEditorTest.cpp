@@ -300,6 +300,12 @@ TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
             tapZoom(e, 100);
             EXPECT_EQ(e->state(), EditorState::insertLoop2);
             EXPECT_EQ(e->banner()->text(), "Tap here to insert loop end");
+            ASSERT_EQ(e->waveform()->markers().size(), 1u) << "the start shows where it went";
+            EXPECT_EQ(e->waveform()
+                          ->painter(false)
+                          .eventLines(QSizeF(e->waveform()->zoom().width, 100))
+                          .size(),
+                      1u);
             switch (c.then) {
                 case Then::secondTap:
                     tapZoom(e, 500);
@@ -401,19 +407,38 @@ TEST_F(AudioEditorTest, EveryWayOutWhileSettingLoopPointsKeepsTheLoopAsItWas) {
 
 // The transport row keeps its place whatever the panel area shows: the panels, or the
 // "Cancel" of an insertion.
+// The waveform and the transport row keep their places whatever the panel area holds: a
+// panel page, or "Cancel" while a tap is asked for; at every window size the program
+// offers, from the loop page too.
 TEST_F(AudioEditorTest, TheTransportRowKeepsItsPlaceInEveryState) {
-    AudioEditor* e = openEditor();
-    auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
-    const int inPlay = rowTop();
-    e->useLoopPoints(true);
-    settle();
-    ASSERT_EQ(e->state(), EditorState::insertLoop1);
-    EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
-    e->cancelButton()->click();
-    settle();
-    EXPECT_EQ(rowTop(), inPlay) << "back to play";
-    e->closePage();
-    widget_events::flushDeletes();
+    for (const QSize size :
+         {QSize(900, 700), QSize(400, 700), QSize(420, 760), QSize(1280, 800), QSize(500, 560)}) {
+        for (int panel : {0, 1, 2}) {
+            SCOPED_TRACE(QString("%1x%2, panel %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(panel)
+                             .toStdString());
+            window->resize(size);
+            AudioEditor* e = openEditor();
+            e->setPanelPage(panel);
+            settle();
+            auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
+            auto waveHeight = [&] { return e->waveform()->height(); };
+            const int inPlay = rowTop();
+            const int wave = waveHeight();
+            e->useLoopPoints(true);
+            settle();
+            ASSERT_EQ(e->state(), EditorState::insertLoop1);
+            EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
+            EXPECT_EQ(waveHeight(), wave);
+            e->cancelButton()->click();
+            settle();
+            EXPECT_EQ(rowTop(), inPlay) << "back to play";
+            e->closePage();
+            widget_events::flushDeletes();
+        }
+    }
 }
 
 TEST_F(AudioEditorTest, SteppingMovesByOnePixelAndClampsToZeroAndTheDuration) {
