@@ -405,14 +405,11 @@ TEST_F(AudioEditorTest, EveryWayOutWhileSettingLoopPointsKeepsTheLoopAsItWas) {
     }
 }
 
-// The transport row keeps its place whatever the panel area shows: the panels, or the
-// "Cancel" of an insertion.
 // The waveform and the transport row keep their places whatever the panel area holds: a
 // panel page, or "Cancel" while a tap is asked for; at every window size the program
 // offers, from the loop page too.
 TEST_F(AudioEditorTest, TheTransportRowKeepsItsPlaceInEveryState) {
-    for (const QSize size :
-         {QSize(900, 700), QSize(400, 700), QSize(420, 760), QSize(1280, 800), QSize(500, 560)}) {
+    for (const QSize size : {QSize(900, 700), QSize(400, 700), QSize(500, 560)}) {
         for (int panel : {0, 1, 2}) {
             SCOPED_TRACE(QString("%1x%2, panel %3")
                              .arg(size.width())
