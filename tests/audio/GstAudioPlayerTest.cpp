@@ -110,11 +110,7 @@ TEST(GstAudioPlayer, ATrackPlaysToItsEndAndReportsItOnce) {
 TEST(GstAudioPlayer, AnMp3OpenedPausedTellsItsLengthWithoutPlaying) {
     QTemporaryDir dir;
     const QString path = dir.filePath("ripped song.mp3");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(silent_audio::taggedCbrMp3(20.0));
-    }
+    ASSERT_TRUE(silent_audio::writeFile(path, silent_audio::taggedCbrMp3(20.0)));
     GstAudioPlayer::Output out;
     out.kind = GstAudioPlayer::Output::Kind::fakeSink;
     out.sync = false;

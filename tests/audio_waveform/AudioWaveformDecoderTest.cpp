@@ -203,10 +203,7 @@ TEST(AudioWaveformDecoder, DecodesARealFileOnGStreamer) {
 TEST(AudioWaveformDecoder, AnMp3ThatDoesNotStateItsLengthStillGetsItsWaveform) {
     QTemporaryDir dir;
     const QString file = dir.filePath("ripped.mp3");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(silent_audio::taggedCbrMp3(20.0));
-    f.close();
+    ASSERT_TRUE(silent_audio::writeFile(file, silent_audio::taggedCbrMp3(20.0)));
     DebugConsole::instance().clear();
     AudioWaveformDecoder d;
     bool opened = false;

@@ -15,17 +15,7 @@ struct Probe {
     std::atomic<qint64> endNs{0};
 
     static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
-        auto* p = static_cast<Probe*>(data);
-        GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-        const bool audio =
-            caps &&
-            g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-        if (caps) gst_caps_unref(caps);
-        if (!audio) return;
-        GstPad* sinkPad = gst_element_get_static_pad(p->sink, "sink");
-        if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
-        gst_object_unref(sinkPad);
+        linkAudioPad(pad, static_cast<Probe*>(data)->sink);
     }
 
     static GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {

@@ -218,6 +218,18 @@ void setGstLog(void (*log)(const QString&)) {
     g_moduleLog = log;
 }
 
+void linkAudioPad(GstPad* pad, GstElement* target) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps) caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio =
+        caps && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps) gst_caps_unref(caps);
+    if (!audio) return;
+    GstPad* sinkPad = gst_element_get_static_pad(target, "sink");
+    if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+}
+
 bool ensureGstreamer() {
     static const bool ok = [] {
         GError* err = nullptr;

@@ -12,6 +12,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstPad GstPad;
 
 // Lines of the audio module, through the program's debug output.
 void gstLog(const QString& line);
@@ -19,6 +20,9 @@ void setGstLog(void (*log)(const QString&));
 // GStreamer is initialised once per process; false (with the reason printed) when it
 // cannot be.
 bool ensureGstreamer();
+// Links a new pad of a decoder to target's sink pad when it carries audio and the sink
+// pad is free (a video or a second audio stream is left alone).
+void linkAudioPad(GstPad* pad, GstElement* target);
 
 // The player on GStreamer: a playbin whose audio filter changes the tempo
 // (scaletempo, driven by the rate of a seek, so positions stay in track time) and then

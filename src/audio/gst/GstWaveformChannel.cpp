@@ -110,17 +110,7 @@ struct GstWaveformChannel::Decoder {
     }
 
     static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
-        auto* d = static_cast<Decoder*>(data);
-        GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-        const bool audio =
-            caps &&
-            g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-        if (caps) gst_caps_unref(caps);
-        if (!audio) return;
-        GstPad* sinkPad = gst_element_get_static_pad(d->convert, "sink");
-        if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
-        gst_object_unref(sinkPad);
+        linkAudioPad(pad, static_cast<Decoder*>(data)->convert);
     }
 
     static GstFlowReturn onSample(GstAppSink* appsink, gpointer data) {
