@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -330,34 +331,48 @@ TEST_F(YtDlpVideoSiteClientTest, AProgramThatCannotStartFailsTheRequest) {
         << r.error.toStdString();
 }
 
-// yt-dlp installed while the program runs is found by the next search, without a restart.
-TEST_F(YtDlpVideoSiteClientTest, YtDlpInstalledWhileTheProgramRunsIsFoundByTheNextSearch) {
-    QObject owner;
-    const QTemporaryDir empty;
-    auto path = std::make_unique<PathIs>(empty.path());
-    YtDlpVideoSiteClient::installOnFirstUse(&owner);
+// yt-dlp installed while the program runs is found by its next use, without a restart.
+TEST_F(YtDlpVideoSiteClientTest, YtDlpInstalledWhileTheProgramRunsIsFoundByTheNextUse) {
+    // What the user does next: search, or open a "yt:" track of the library.
+    using Ask = std::function<std::optional<QString>()>;
     YoutubeSource source;
-    auto searchOnce = [&source] {
-        std::optional<Result<OnlineTracks>> out;
-        source.getSearchResults(QStringLiteral("blues"), [&](const auto& r) { out = r; });
-        spinUntil([&] { return out.has_value(); });
-        return out;
+    const std::pair<const char*, Ask> ways[] = {
+        {"a search",
+         [&source]() -> std::optional<QString> {
+             std::optional<QString> error;
+             source.getSearchResults(QStringLiteral("blues"),
+                                     [&](const auto& r) { error = r.error; });
+             spinUntil([&] { return error.has_value(); });
+             return error;
+         }},
+        {"opening a video track",
+         []() -> std::optional<QString> {
+             std::optional<QString> error;
+             SourceResolver::getSourceUrl(QStringLiteral("yt:aB3_xY9-kLm"),
+                                          [&](const auto& r) { error = r.error; });
+             spinUntil([&] { return error.has_value(); });
+             return error;
+         }},
     };
-    const auto before = searchOnce();
-    ASSERT_TRUE(before);
-    EXPECT_EQ(before->error, kNoClient);
+    for (const auto& [name, ask] : ways) {
+        SCOPED_TRACE(name);
+        SourceResolver::resetForTests();
+        QObject owner;
+        const QTemporaryDir empty;
+        auto path = std::make_unique<PathIs>(empty.path());
+        YtDlpVideoSiteClient::installOnFirstUse(&owner);
+        EXPECT_EQ(ask(), kNoClient);
 
-    path.reset();
-    path = std::make_unique<PathIs>(fake.folder() + QStringLiteral(":") +
-                                    QString::fromUtf8(qgetenv("PATH")));
-    fake.answer(Kind::search, FakeYtDlp::recorded(QStringLiteral("search.json")));
-    const auto after = searchOnce();
-    ASSERT_TRUE(after);
-    EXPECT_TRUE(after->ok()) << after->error.toStdString();
-    EXPECT_EQ(fake.runs().size(), 1);
-    path.reset();
-    delete owner.findChild<YtDlpVideoSiteClient*>();
-    VideoSiteClient::installOnFirstUse({});
+        path.reset();
+        path = std::make_unique<PathIs>(fake.folder() + QStringLiteral(":") +
+                                        QString::fromUtf8(qgetenv("PATH")));
+        fake.answer(Kind::search, FakeYtDlp::recorded(QStringLiteral("search.json")));
+        fake.answer(Kind::manifest, FakeYtDlp::recorded(QStringLiteral("manifest.json")));
+        EXPECT_EQ(ask(), QString()) << "found without a restart";
+        path.reset();
+        delete owner.findChild<YtDlpVideoSiteClient*>();
+        VideoSiteClient::installOnFirstUse({});
+    }
 }
 
 // Start-up does not search PATH for the client: the search waits for the first use of
