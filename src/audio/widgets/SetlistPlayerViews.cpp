@@ -491,7 +491,9 @@ void SetlistPlayer::refreshPosition() {
     const qint64 durationUs = p ? p->getDuration() : 0;
     const qint64 positionUs = p ? p->positionUs : 0;
     _position->setText(SetlistPlayerState::getMMSS(positionUs));
-    _duration->setText(SetlistPlayerState::getMMSS(durationUs));
+    // A stream whose length is not known yet (some never tell it before their end).
+    _duration->setText(durationUs > 0 ? SetlistPlayerState::getMMSS(durationUs)
+                                      : QStringLiteral("--:--"));
     _slider->setMaximum(double(durationUs / 1000));
     _slider->setValue(double(positionUs / 1000));
     if (p) _slider->setShape(std::make_unique<SliderRepeatTrackShape>(*p));
