@@ -8,6 +8,7 @@
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
+#include "UI/pages/presetEditor/EffectEditor.h"
 #include "UI/pages/presetEditor/EffectSelector.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/CustomPopupMenu.h"
@@ -481,6 +482,62 @@ TEST_F(DrawerKeyboardTest, SpaceOnATileShowsItsPageAndTabGoesOnFromThere) {
         ASSERT_NE(next, nullptr) << label;
         EXPECT_NE(next, f) << label << ": Tab moves on";
         EXPECT_TRUE(next->isVisible()) << label;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Picking a slot or an effect from the keyboard makes the slot's controls anew; they
+// stand in the Tab order where they are seen, after the slot's switch, in each layout.
+TEST_F(KeyboardAccessTest, AfterASlotOrAnEffectIsPickedByEnterTabGoesFromTheSwitchToTheSliders) {
+    NuxDevice& device = world.control().device();
+    for (const QSize size : {QSize(900, 700), QSize(800, 480), QSize(900, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        tabs->resize(size);
+        QApplication::processEvents();
+        auto* selector = tabs->findChild<EffectSelector*>();
+        ASSERT_NE(selector, nullptr);
+        const int ampSlot = device.amplifierSlotIndex();
+        // Alternately another slot and the amplifier's, so each round picks anew.
+        const int wanted = device.selectedSlot() == ampSlot ? 0 : ampSlot;
+        QWidget* slot = tabTo([&](QWidget* w) {
+            auto* b = qobject_cast<EffectChainButton*>(w);
+            return b && b->index() == wanted;
+        });
+        ASSERT_NE(slot, nullptr);
+        type(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(device.selectedSlot(), wanted);
+
+        const auto fromSwitchToSlider = [&](const char* after) {
+            SCOPED_TRACE(after);
+            QWidget* sw = tabTo([&](QWidget* w) { return w == selector->slotSwitch(); });
+            ASSERT_NE(sw, nullptr);
+            type(Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            ASSERT_NE(next, nullptr);
+            EXPECT_TRUE(selector->effectEditor()->isAncestorOf(next))
+                << "Tab went to " << next->metaObject()->className() << " "
+                << next->accessibleName().toStdString();
+            EXPECT_TRUE(qobject_cast<ThickSlider*>(next) || qobject_cast<QAbstractButton*>(next))
+                << next->metaObject()->className();
+            type(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), selector->slotSwitch())
+                << "and back the same way";
+        };
+        fromSwitchToSlider("a slot picked");
+
+        // An effect picked from the slot's list with Enter makes its sliders anew too.
+        if (!selector->effectMenuButton()->isEnabled()) continue;
+        selector->effectMenuButton()->setFocus(Qt::TabFocusReason);
+        type(Qt::Key_Return);
+        ASSERT_NE(selector->effectMenuButton()->openMenu(), nullptr);
+        type(Qt::Key_Down);
+        type(Qt::Key_Return);
+        QApplication::processEvents();
+        fromSwitchToSlider("an effect picked");
     }
 }
 
