@@ -27,6 +27,7 @@
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/utils/FocusScroll.h"
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomBar.h"
@@ -46,6 +47,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     // stop of Tab, where the focus showed nowhere.
     setFocusPolicy(Qt::ClickFocus);
     FocusMark::install();
+    focus_scroll::install();
     FocusMark::setPaintsOwnMark(this);
     // The key hook sees every key of the screen before the focused control does.
     QApplication::instance()->installEventFilter(this);

@@ -15,10 +15,12 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/utils/FocusOrder.h"
+#include "UI/utils/FocusScroll.h"
 
 AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     FocusMark::install();
+    focus_scroll::install();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tonewell") : title);
     setObjectName(QStringLiteral("AppDialog"));

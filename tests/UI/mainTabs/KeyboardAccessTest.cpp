@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -538,6 +539,63 @@ TEST_F(KeyboardAccessTest, AfterASlotOrAnEffectIsPickedByEnterTabGoesFromTheSwit
         type(Qt::Key_Return);
         QApplication::processEvents();
         fromSwitchToSlider("an effect picked");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether w shows whole inside every scroll area it stands in.
+bool inView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area) continue;
+        const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        if (!area->viewport()->rect().contains(shown)) return false;
+    }
+    return true;
+}
+
+// On a short window the editor scrolls; the control the keyboard reaches is scrolled
+// into sight, also when the focus comes to it from the page tiles outside the editor.
+TEST_F(DrawerKeyboardTest, TheFocusedControlIsScrolledIntoView) {
+    auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
+    ASSERT_NE(editor, nullptr);
+    // The smallest window tried, and the amplifier's slot, of many sliders.
+    tabs->resize(683, 384);
+    world.control().device().setSelectedSlot(world.control().device().amplifierSlotIndex());
+    world.control().forceNotifyListeners();
+    // The content's new height, then the scroll range from it.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QScrollBar* bar = editor->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the editor scrolls at this size";
+
+    // Down at the end of the page, Tab from the last tile comes to the top of the editor.
+    bar->setValue(bar->maximum());
+    ASSERT_NE(tile(QStringLiteral("Settings")), nullptr);
+    type(Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(editor->isAncestorOf(first)) << first->metaObject()->className();
+    EXPECT_TRUE(inView(first)) << first->accessibleName().toStdString();
+
+    // At the top, Shift+Tab from the first tile comes to the end of the editor.
+    bar->setValue(0);
+    ASSERT_NE(tile(QStringLiteral("Editor")), nullptr);
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* last = QApplication::focusWidget();
+    ASSERT_TRUE(editor->isAncestorOf(last)) << last->metaObject()->className();
+    EXPECT_TRUE(inView(last)) << last->accessibleName().toStdString();
+
+    // And so on round the whole window, both ways.
+    for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 60; ++i) {
+            type(m ? Qt::Key_Backtab : Qt::Key_Tab, m);
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(inView(f)) << f->metaObject()->className() << " "
+                                   << f->accessibleName().toStdString() << " after " << i;
+        }
     }
 }
 
