@@ -178,6 +178,11 @@ void MainTabs::buildNavBarLayout() {
         new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
     connect(_volumeDrawer, &BottomDrawer::toggleRequested, this, &MainTabs::setVolumeDrawerOpen);
     _volumeDrawer->anchorToParentBottom(volumeDrawerMaxWidth);
+    // Tab meets the handle where the eye does: after the page, above the navigation.
+    QWidget::setTabOrder(_bottomBar->previousInFocusChain(), _volumeDrawer);
+    QWidget* last = _volumeDrawer;
+    while (_volumeDrawer->isAncestorOf(last->nextInFocusChain())) last = last->nextInFocusChain();
+    QWidget::setTabOrder(last, _bottomBar);
     // Nor over the volume drawer's handle: a notice that stays until tapped would keep
     // the drawer shut meanwhile.
     SnackBar::keepClearOf(_volumeDrawer);

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "UI/ScreenshotTheme.h"
@@ -17,6 +18,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/utils/HidKeyMap.h"
+#include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomBar.h"
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
@@ -579,11 +581,14 @@ TEST_F(DrawerKeyboardTest, TheFocusedControlIsScrolledIntoView) {
     ASSERT_TRUE(editor->isAncestorOf(first)) << first->metaObject()->className();
     EXPECT_TRUE(inView(first)) << first->accessibleName().toStdString();
 
-    // At the top, Shift+Tab from the first tile comes to the end of the editor.
+    // At the top, Shift+Tab from the drawer comes to the end of the editor.
     bar->setValue(0);
     ASSERT_NE(tile(QStringLiteral("Editor")), nullptr);
-    type(Qt::Key_Backtab, Qt::ShiftModifier);
-    QWidget* last = QApplication::focusWidget();
+    QWidget* last = nullptr;
+    for (int i = 0; i < 5 && !editor->isAncestorOf(last); ++i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        last = QApplication::focusWidget();
+    }
     ASSERT_TRUE(editor->isAncestorOf(last)) << last->metaObject()->className();
     EXPECT_TRUE(inView(last)) << last->accessibleName().toStdString();
 
@@ -597,6 +602,78 @@ TEST_F(DrawerKeyboardTest, TheFocusedControlIsScrolledIntoView) {
                                    << f->accessibleName().toStdString() << " after " << i;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The master volume from the keyboard: the volume drawer's handle is a Tab stop that
+// shows the mark; Enter opens it and goes on to the slider, whose arrows reach the
+// amplifier; Shift+Tab comes back to the handle, and Space closes the drawer.
+void useTheVolumeDrawer(BottomDrawer* drawer, SimulatedAmpWorld& world, SimulatedAmp& amp,
+                        const std::function<QWidget*()>& tabToHandle,
+                        const std::function<void(int, Qt::KeyboardModifiers)>& type) {
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->isOpen());
+    ASSERT_EQ(tabToHandle(), drawer) << "Tab reaches the handle";
+    EXPECT_TRUE(FocusMark::shown(drawer));
+    type(Qt::Key_Return, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(drawer->isOpen()) << "Enter opens it";
+    auto* slider = qobject_cast<ThickSlider*>(QApplication::focusWidget());
+    ASSERT_NE(slider, nullptr) << "and goes on to the volume";
+    EXPECT_TRUE(drawer->isAncestorOf(slider));
+    EXPECT_TRUE(FocusMark::shown(slider));
+
+    const double before = world.control().masterVolume();
+    const size_t sent = amp.received().size();
+    type(slider->value() < slider->maximum() ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+    EXPECT_NE(world.control().masterVolume(), before) << "the volume moves by a key";
+    EXPECT_GT(amp.received().size(), sent) << "and reaches the amplifier";
+
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), drawer) << "Shift+Tab comes back to the handle";
+    type(Qt::Key_Space, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    EXPECT_FALSE(drawer->isOpen()) << "Space closes it";
+    EXPECT_EQ(QApplication::focusWidget(), drawer);
+    type(Qt::Key_Up, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    EXPECT_TRUE(drawer->isOpen()) << "the arrow up opens it too";
+    EXPECT_TRUE(qobject_cast<ThickSlider*>(QApplication::focusWidget()));
+}
+
+TEST_F(KeyboardAccessTest, TheMasterVolumeIsReachedAndChangedByKeys) {
+    tabs->resize(900, 700);
+    QApplication::processEvents();
+    useTheVolumeDrawer(
+        tabs->volumeDrawer(), world, *amp,
+        [&] { return tabTo([](QWidget* w) { return qobject_cast<BottomDrawer*>(w); }); },
+        [&](int key, Qt::KeyboardModifiers m) { type(key, m); });
+    // The drawer stands between the page and the navigation under it.
+    type(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tabs->bottomBar());
+}
+
+// The side drawer holds its volume while expanded: its expand button is a stop too.
+TEST_F(DrawerKeyboardTest, TheExpandButtonAndTheMasterVolumeAreReachedByKeys) {
+    AppDrawer* drawer = tabs->drawer();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->isExpanded());
+    QWidget* expand = tabTo([](QWidget* w) { return w->accessibleName() == "Expand"; });
+    ASSERT_NE(expand, nullptr) << "Tab reaches the expand button";
+    EXPECT_TRUE(FocusMark::shown(expand));
+    type(Qt::Key_Return);
+    world.clock.advance(AppDrawer::animationMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(drawer->isExpanded()) << "Enter expands the drawer";
+    EXPECT_EQ(QApplication::focusWidget(), expand) << "and the focus stays on the button";
+    useTheVolumeDrawer(
+        drawer->volumeDrawer(), world, *amp,
+        [&] { return tabTo([](QWidget* w) { return qobject_cast<BottomDrawer*>(w); }); },
+        [&](int key, Qt::KeyboardModifiers m) { type(key, m); });
 }
 
 }  // namespace
