@@ -361,10 +361,10 @@ void PresetList::updateNotice() {
         _notice = notice;
         notice->setGeometry(rect());
         notice->show();
-    } else if (auto* block = qobject_cast<TrackEventsBlockInfo*>(_notice.data())) {
-        // What it blurs is the list as it is now: the track's presets move the highlight.
-        block->hostChanged();
     }
+    // What it blurs is the list as it is now, once laid out: the tab just shown, or the
+    // highlight the track's presets move.
+    if (auto* block = qobject_cast<TrackEventsBlockInfo*>(_notice.data())) block->hostChanged();
     _notice->raise();
     if (focusInside) _notice->setFocus(Qt::OtherFocusReason);
 }
