@@ -201,6 +201,8 @@ TEST_F(HotkeyInputDialogTest, AKeyLearntTakesTheFocusToOkWhereEnterStoresIt) {
     key(d->focusWidget(), Qt::Key_Tab, QString());
     EXPECT_EQ(d->labelText(), QStringLiteral("Tab"));
     ASSERT_EQ(d->focusWidget(), d->okButton()) << "learnt: on to OK";
+    // The window then shows the mark there, though the dialog was opened with a click.
+    EXPECT_TRUE(d->testAttribute(Qt::WA_KeyboardFocusChange));
     EXPECT_FALSE(d->listening());
 
     // Among the buttons the keys are theirs: Shift+Tab, then Enter on Clear clears.

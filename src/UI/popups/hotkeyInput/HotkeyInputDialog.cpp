@@ -199,8 +199,12 @@ bool HotkeyInputDialog::learnKey(QEvent* event) {
             const int before = _captures;
             if (HidKeyMap::shouldForward(*key))
                 HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*key));
-            // Learnt: on to OK, from where Enter stores it.
-            if (_captures != before) _ok->setFocus(Qt::TabFocusReason);
+            // Learnt: on to OK, from where Enter stores it, marked since the keyboard is
+            // in use (the dialog may have been opened with a click).
+            if (_captures != before) {
+                setAttribute(Qt::WA_KeyboardFocusChange);
+                _ok->setFocus(Qt::TabFocusReason);
+            }
             return true;
         }
         case QEvent::KeyRelease:
