@@ -27,6 +27,7 @@
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/utils/FocusScroll.h"
 #include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomBar.h"
@@ -46,6 +47,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     // stop of Tab, where the focus showed nowhere.
     setFocusPolicy(Qt::ClickFocus);
     FocusMark::install();
+    focus_scroll::install();
     FocusMark::setPaintsOwnMark(this);
     // The key hook sees every key of the screen before the focused control does.
     QApplication::instance()->installEventFilter(this);
@@ -176,6 +178,11 @@ void MainTabs::buildNavBarLayout() {
         new BottomDrawer(new VolumeSlider(QStringLiteral("Volume")), _volumeDrawerOpen, _body);
     connect(_volumeDrawer, &BottomDrawer::toggleRequested, this, &MainTabs::setVolumeDrawerOpen);
     _volumeDrawer->anchorToParentBottom(volumeDrawerMaxWidth);
+    // Tab meets the handle where the eye does: after the page, above the navigation.
+    QWidget::setTabOrder(_bottomBar->previousInFocusChain(), _volumeDrawer);
+    QWidget* last = _volumeDrawer;
+    while (_volumeDrawer->isAncestorOf(last->nextInFocusChain())) last = last->nextInFocusChain();
+    QWidget::setTabOrder(last, _bottomBar);
     // Nor over the volume drawer's handle: a notice that stays until tapped would keep
     // the drawer shut meanwhile.
     SnackBar::keepClearOf(_volumeDrawer);

@@ -1,9 +1,11 @@
 #include "UI/popups/AppDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,10 +17,12 @@
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/utils/FocusOrder.h"
+#include "UI/utils/FocusScroll.h"
 
 AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     FocusMark::install();
+    focus_scroll::install();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tonewell") : title);
     setObjectName(QStringLiteral("AppDialog"));
@@ -183,6 +187,19 @@ void AppDialog::giveBackFocus() {
     owner->setAttribute(Qt::WA_KeyboardFocusChange, testAttribute(Qt::WA_KeyboardFocusChange));
     owner->activateWindow();
     if (back) back->setFocus(Qt::OtherFocusReason);
+}
+
+void AppDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && button && isAncestorOf(button) &&
+        button->isEnabled() && button->isVisible()) {
+        // A held key presses once.
+        if (!event->isAutoRepeat()) button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AppDialog::reject() {

@@ -19,7 +19,8 @@ class QHBoxLayout;
 // closed, and closes only itself: a button closes the dialog it belongs to and then
 // runs its action, never "whatever dialog is on top". Escape and the window's close
 // request dismiss a dismissible dialog without an answer (the desktop form of a tap
-// outside); a dialog that is not dismissible ignores both.
+// outside); a dialog that is not dismissible ignores both. Enter presses the focused
+// button, and no other: no button is a default that Enter presses from elsewhere.
 class AppDialog : public QDialog {
     Q_OBJECT
 public:
@@ -64,6 +65,8 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    // Enter and Return press the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // The frameless dialog moves with a drag on its background or title.
     void mousePressEvent(QMouseEvent* event) override;

@@ -16,13 +16,24 @@ bool takesTab(const QWidget* w) {
     return w->focusPolicy() & Qt::TabFocus;
 }
 
+// Shown when root is, or about to be: a control just made inside a shown window is
+// shown by its layout a moment later, and left out now it stayed at the window's end
+// of the order, after the navigation.
+bool showsWith(const QWidget* w, const QWidget* root) {
+    for (; w && w != root; w = w->parentWidget()) {
+        if (w->isWindow()) return false;
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    }
+    return true;
+}
+
 class Walk {
 public:
     explicit Walk(QWidget* root) : _root(root) {}
 
     void widget(QWidget* w) {
         // Another window (a menu, a dialog) has an order of its own.
-        if (w != _root && (w->isWindow() || !w->isVisibleTo(_root))) return;
+        if (w != _root && (w->isWindow() || !showsWith(w, _root))) return;
         if (w != _root && takesTab(w)) {
             _order.append(w);
             // A control's own parts (a spin box's field, a list's bars) are its business;

@@ -1,18 +1,24 @@
 #include "UI/widgets/BottomDrawer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 
 BottomDrawer::BottomDrawer(QWidget* content, bool open, QWidget* parent)
     : QWidget(parent), _content(content), _open(open), _panel(open ? openHeight : 0) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
+    setAccessibleName(QStringLiteral("Volume drawer"));
     _content->setParent(this);
     _animation = std::make_unique<ValueAnimation>(_panel, animationMs,
                                                   [this](double h) { applyPanelHeight(h); });
@@ -32,6 +38,7 @@ QRect BottomDrawer::handleRect() const {
 }
 
 void BottomDrawer::setOpen(bool open) {
+    if (!open) _focusContentWhenShown = false;
     if (open == _open && _animation->target() == (open ? openHeight : 0)) return;
     _open = open;
     _animation->animateTo(open ? openHeight : 0);
@@ -48,6 +55,10 @@ void BottomDrawer::applyPanelHeight(double h) {
     _content->setGeometry(inset, handleHeight + inset, std::max(0, width() - 2 * inset),
                           contentHeight);
     _content->setVisible(panelHeight() > 0);
+    if (_focusContentWhenShown && _content->isVisible()) {
+        _focusContentWhenShown = false;
+        if (hasFocus()) focusContent();
+    }
     if (_anchorMaxWidth > 0) placeInParent();
     update();
 }
@@ -100,6 +111,52 @@ void BottomDrawer::paintEvent(QPaintEvent*) {
                          AppColors::grey);
 
     if (panelHeight() > 0) p.fillRect(QRect(0, handleHeight, width(), panelHeight()), fill);
+    if (FocusMark::shown(this)) FocusMark::paint(p, hr);
+}
+
+void BottomDrawer::keyPressEvent(QKeyEvent* event) {
+    std::optional<bool> wanted;
+    if (event->modifiers() & ~Qt::KeypadModifier) return QWidget::keyPressEvent(event);
+    const bool onHandle = hasFocus();
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (onHandle) wanted = !_open;
+            break;
+        case Qt::Key_Up:
+            if (onHandle) wanted = true;
+            break;
+        case Qt::Key_Down:
+            if (onHandle) wanted = false;
+            break;
+        case Qt::Key_Escape:
+            // Left unused by the content: back to the handle, the drawer closed.
+            if (!onHandle && _open) {
+                setFocus(Qt::TabFocusReason);
+                wanted = false;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!wanted) return QWidget::keyPressEvent(event);
+    event->accept();
+    if (event->isAutoRepeat()) return;
+    _focusContentWhenShown = *wanted && !_open;
+    if (*wanted != _open) Q_EMIT toggleRequested(*wanted);
+    // Already open (the owner answered at once, or it was): the content is there.
+    if (*wanted && _content->isVisible() && _focusContentWhenShown) {
+        _focusContentWhenShown = false;
+        focusContent();
+    }
+}
+
+void BottomDrawer::focusContent() {
+    // The content's first control (the slider in the volume's frame).
+    for (QWidget* w : focus_order::readingOrder(_content))
+        if (w->isEnabled()) return w->setFocus(Qt::TabFocusReason);
+    _content->setFocus(Qt::TabFocusReason);
 }
 
 void BottomDrawer::mousePressEvent(QMouseEvent* event) {

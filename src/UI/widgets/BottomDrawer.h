@@ -16,6 +16,10 @@
 // The content (a slider) keeps horizontal drags to itself and leaves vertical ones to
 // the drawer; such a drag reaches the drawer only from its first movement on, so the
 // drawer takes the start of a drag from the first movement it sees.
+//
+// From the keyboard the handle is a Tab stop with the focus mark: Enter or Space asks
+// for the other state, the arrow up to open and down to close; opened by a key, the
+// focus goes on to the content once it shows, and Escape there closes the drawer again.
 class BottomDrawer : public QWidget {
     Q_OBJECT
 public:
@@ -51,10 +55,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyPanelHeight(double h);
+    void focusContent();
     void placeInParent();
 
     QWidget* _content;
@@ -68,4 +74,6 @@ private:
     bool _sawPress = false;
     bool _moved = false;
     std::optional<bool> _lastRequest;
+    // Opened from the keyboard: the content takes the focus when it shows.
+    bool _focusContentWhenShown = false;
 };

@@ -37,7 +37,8 @@ NuxAppBar::NuxAppBar(Options options, QWidget* parent)
         _expand->setFixedSize(barHeight, barHeight);
         _expand->setIconSize(QSize(32, 32));
         _expand->setAutoRaise(true);
-        _expand->setFocusPolicy(Qt::NoFocus);
+        // A Tab stop: the side drawer's labels and its volume are behind it.
+        _expand->setFocusPolicy(Qt::TabFocus);
         _expand->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; }"
                                               "QToolButton:hover { background: %2; }")
                                    .arg(AppColors::primary.name(), AppColors::grey700.name()));

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
+#include "UI/pages/presetEditor/EffectEditor.h"
 #include "UI/pages/presetEditor/EffectSelector.h"
 #include "UI/pages/presetEditor/PresetEditor.h"
 #include "UI/popups/CustomPopupMenu.h"
@@ -15,6 +18,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/theme/FocusMark.h"
 #include "UI/utils/HidKeyMap.h"
+#include "UI/widgets/AppDrawer.h"
 #include "UI/widgets/BottomBar.h"
 #include "UI/widgets/BottomDrawer.h"
 #include "UI/widgets/DrawerTile.h"
@@ -482,6 +486,194 @@ TEST_F(DrawerKeyboardTest, SpaceOnATileShowsItsPageAndTabGoesOnFromThere) {
         EXPECT_NE(next, f) << label << ": Tab moves on";
         EXPECT_TRUE(next->isVisible()) << label;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Picking a slot or an effect from the keyboard makes the slot's controls anew; they
+// stand in the Tab order where they are seen, after the slot's switch, in each layout.
+TEST_F(KeyboardAccessTest, AfterASlotOrAnEffectIsPickedByEnterTabGoesFromTheSwitchToTheSliders) {
+    NuxDevice& device = world.control().device();
+    for (const QSize size : {QSize(900, 700), QSize(800, 480), QSize(900, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        tabs->resize(size);
+        QApplication::processEvents();
+        auto* selector = tabs->findChild<EffectSelector*>();
+        ASSERT_NE(selector, nullptr);
+        const int ampSlot = device.amplifierSlotIndex();
+        // Alternately another slot and the amplifier's, so each round picks anew.
+        const int wanted = device.selectedSlot() == ampSlot ? 0 : ampSlot;
+        QWidget* slot = tabTo([&](QWidget* w) {
+            auto* b = qobject_cast<EffectChainButton*>(w);
+            return b && b->index() == wanted;
+        });
+        ASSERT_NE(slot, nullptr);
+        type(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(device.selectedSlot(), wanted);
+
+        const auto fromSwitchToSlider = [&](const char* after) {
+            SCOPED_TRACE(after);
+            QWidget* sw = tabTo([&](QWidget* w) { return w == selector->slotSwitch(); });
+            ASSERT_NE(sw, nullptr);
+            type(Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            ASSERT_NE(next, nullptr);
+            EXPECT_TRUE(selector->effectEditor()->isAncestorOf(next))
+                << "Tab went to " << next->metaObject()->className() << " "
+                << next->accessibleName().toStdString();
+            EXPECT_TRUE(qobject_cast<ThickSlider*>(next) || qobject_cast<QAbstractButton*>(next))
+                << next->metaObject()->className();
+            type(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), selector->slotSwitch())
+                << "and back the same way";
+        };
+        fromSwitchToSlider("a slot picked");
+
+        // An effect picked from the slot's list with Enter makes its sliders anew too.
+        if (!selector->effectMenuButton()->isEnabled()) continue;
+        selector->effectMenuButton()->setFocus(Qt::TabFocusReason);
+        type(Qt::Key_Return);
+        ASSERT_NE(selector->effectMenuButton()->openMenu(), nullptr);
+        type(Qt::Key_Down);
+        type(Qt::Key_Return);
+        QApplication::processEvents();
+        fromSwitchToSlider("an effect picked");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether w shows whole inside every scroll area it stands in.
+bool inView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area) continue;
+        const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        if (!area->viewport()->rect().contains(shown)) return false;
+    }
+    return true;
+}
+
+// On a short window the editor scrolls; the control the keyboard reaches is scrolled
+// into sight, also when the focus comes to it from the page tiles outside the editor.
+TEST_F(DrawerKeyboardTest, TheFocusedControlIsScrolledIntoView) {
+    auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
+    ASSERT_NE(editor, nullptr);
+    // The smallest window tried, and the amplifier's slot, of many sliders.
+    tabs->resize(683, 384);
+    world.control().device().setSelectedSlot(world.control().device().amplifierSlotIndex());
+    world.control().forceNotifyListeners();
+    // The content's new height, then the scroll range from it.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QScrollBar* bar = editor->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the editor scrolls at this size";
+
+    // Down at the end of the page, Tab from the last tile comes to the top of the editor.
+    bar->setValue(bar->maximum());
+    ASSERT_NE(tile(QStringLiteral("Settings")), nullptr);
+    type(Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(editor->isAncestorOf(first)) << first->metaObject()->className();
+    EXPECT_TRUE(inView(first)) << first->accessibleName().toStdString();
+
+    // At the top, Shift+Tab from the drawer comes to the end of the editor.
+    bar->setValue(0);
+    ASSERT_NE(tile(QStringLiteral("Editor")), nullptr);
+    QWidget* last = nullptr;
+    for (int i = 0; i < 5 && !editor->isAncestorOf(last); ++i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        last = QApplication::focusWidget();
+    }
+    ASSERT_TRUE(editor->isAncestorOf(last)) << last->metaObject()->className();
+    EXPECT_TRUE(inView(last)) << last->accessibleName().toStdString();
+
+    // And so on round the whole window, both ways.
+    for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 60; ++i) {
+            type(m ? Qt::Key_Backtab : Qt::Key_Tab, m);
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(inView(f)) << f->metaObject()->className() << " "
+                                   << f->accessibleName().toStdString() << " after " << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The master volume from the keyboard: the volume drawer's handle is a Tab stop that
+// shows the mark; Enter opens it and goes on to the slider, whose arrows reach the
+// amplifier; Shift+Tab comes back to the handle, and Space closes the drawer.
+void useTheVolumeDrawer(BottomDrawer* drawer, SimulatedAmpWorld& world, SimulatedAmp& amp,
+                        const std::function<QWidget*()>& tabToHandle,
+                        const std::function<void(int, Qt::KeyboardModifiers)>& type) {
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->isOpen());
+    ASSERT_EQ(tabToHandle(), drawer) << "Tab reaches the handle";
+    EXPECT_TRUE(FocusMark::shown(drawer));
+    type(Qt::Key_Return, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(drawer->isOpen()) << "Enter opens it";
+    auto* slider = qobject_cast<ThickSlider*>(QApplication::focusWidget());
+    ASSERT_NE(slider, nullptr) << "and goes on to the volume";
+    EXPECT_TRUE(drawer->isAncestorOf(slider));
+    EXPECT_TRUE(FocusMark::shown(slider));
+
+    const double before = world.control().masterVolume();
+    const size_t sent = amp.received().size();
+    type(slider->value() < slider->maximum() ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+    EXPECT_NE(world.control().masterVolume(), before) << "the volume moves by a key";
+    EXPECT_GT(amp.received().size(), sent) << "and reaches the amplifier";
+
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), drawer) << "Shift+Tab comes back to the handle";
+    type(Qt::Key_Space, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    EXPECT_FALSE(drawer->isOpen()) << "Space closes it";
+    EXPECT_EQ(QApplication::focusWidget(), drawer);
+    type(Qt::Key_Up, Qt::NoModifier);
+    world.clock.advance(BottomDrawer::animationMs);
+    EXPECT_TRUE(drawer->isOpen()) << "the arrow up opens it too";
+    EXPECT_TRUE(qobject_cast<ThickSlider*>(QApplication::focusWidget()));
+}
+
+TEST_F(KeyboardAccessTest, TheMasterVolumeIsReachedAndChangedByKeys) {
+    tabs->resize(900, 700);
+    QApplication::processEvents();
+    useTheVolumeDrawer(
+        tabs->volumeDrawer(), world, *amp,
+        [&] { return tabTo([](QWidget* w) { return qobject_cast<BottomDrawer*>(w); }); },
+        [&](int key, Qt::KeyboardModifiers m) { type(key, m); });
+    // The drawer stands between the page and the navigation under it.
+    type(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tabs->bottomBar());
+}
+
+// The side drawer holds its volume while expanded: its expand button is a stop too.
+TEST_F(DrawerKeyboardTest, TheExpandButtonAndTheMasterVolumeAreReachedByKeys) {
+    AppDrawer* drawer = tabs->drawer();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->isExpanded());
+    QWidget* expand = tabTo([](QWidget* w) { return w->accessibleName() == "Expand"; });
+    ASSERT_NE(expand, nullptr) << "Tab reaches the expand button";
+    EXPECT_TRUE(FocusMark::shown(expand));
+    type(Qt::Key_Return);
+    world.clock.advance(AppDrawer::animationMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(drawer->isExpanded()) << "Enter expands the drawer";
+    EXPECT_EQ(QApplication::focusWidget(), expand) << "and the focus stays on the button";
+    useTheVolumeDrawer(
+        drawer->volumeDrawer(), world, *amp,
+        [&] { return tabTo([](QWidget* w) { return qobject_cast<BottomDrawer*>(w); }); },
+        [&](int key, Qt::KeyboardModifiers m) { type(key, m); });
 }
 
 }  // namespace

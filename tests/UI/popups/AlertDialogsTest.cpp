@@ -104,6 +104,39 @@ TEST_F(AlertDialogsTest, InfoDialogHasOneOkButton) {
     EXPECT_FALSE(d->isVisible());
 }
 
+// Enter presses the button that has the focus, and only that one: the red confirm button
+// answers only when it was chosen.
+TEST_F(AlertDialogsTest, EnterPressesTheFocusedButton) {
+    const struct {
+        const char* focused;
+        Qt::Key key;
+        std::vector<bool> answers;
+    } cases[] = {{"Delete", Qt::Key_Return, {true}},
+                 {"Cancel", Qt::Key_Return, {false}},
+                 {"Delete", Qt::Key_Enter, {true}},
+                 {"Cancel", Qt::Key_Enter, {false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focused) + (c.key == Qt::Key_Enter ? " keypad" : ""));
+        std::vector<bool> answers;
+        QPointer<AppDialog> d = AlertDialogs::showConfirmDialog(
+            &window, "Cancel", "Delete", "Are you sure?", [&](bool yes) { answers.push_back(yes); },
+            "Confirm", AppColors::red);
+        ASSERT_TRUE(d);
+        d->button(c.focused)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d->button(c.focused), c.key,
+                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_FALSE(d && d->isVisible());
+        flushDeletes();
+    }
+
+    // The information dialog's one button too.
+    QPointer<AppDialog> info = AlertDialogs::showInfoDialog(&window, "Preset saved", "Info");
+    info->button("OK")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(info->button("OK"), Qt::Key_Return);
+    EXPECT_FALSE(info && info->isVisible());
+}
+
 class InputDialogTest : public AlertDialogsTest {
 protected:
     InputDialog* open(const AlertDialogs::InputOptions& options, const QString& initial = "Lead") {

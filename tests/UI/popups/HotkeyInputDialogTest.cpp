@@ -177,12 +177,67 @@ TEST_F(HotkeyInputDialogTest, KeysTypedInTheDialogAreLearntAndExecuteNothing) {
         QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0, 0, QStringLiteral("a")),
         true);
     EXPECT_EQ(viaScanCode.usage, 458756u);
+    // Learnt, the keys go on to OK; Tab back to the field learns another, Enter too.
+    key(d->focusWidget(), Qt::Key_Tab, QString());
+    ASSERT_EQ(d->focusWidget(), d->labelField());
     key(d, Qt::Key_Return, QString());
     EXPECT_EQ(d->capturedCode(), 0x00070028);
     EXPECT_EQ(d->labelText(), QStringLiteral("Enter"));
     EXPECT_EQ(world->device().selectedChannel(), 0) << "Enter's hotkey did not run";
     press(d, QStringLiteral("OK"));
     EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("Enter"));
+}
+
+// Every key is an input while the field listens, so a keyboard user reaches the
+// buttons by learning a key: the focus then goes on to OK, where Enter stores it.
+TEST_F(HotkeyInputDialogTest, AKeyLearntTakesTheFocusToOkWhereEnterStoresIt) {
+    make();
+    HotkeyInputDialog* d = learn(HotkeyCategory::Channels, QStringLiteral("Next Channel"),
+                                 world->manager().hidController());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->focusWidget(), d->labelField()) << "the field listens from the start";
+    EXPECT_TRUE(d->listening());
+    // Tab is an input like any other key.
+    key(d->focusWidget(), Qt::Key_Tab, QString());
+    EXPECT_EQ(d->labelText(), QStringLiteral("Tab"));
+    ASSERT_EQ(d->focusWidget(), d->okButton()) << "learnt: on to OK";
+    // The window then shows the mark there, though the dialog was opened with a click.
+    EXPECT_TRUE(d->testAttribute(Qt::WA_KeyboardFocusChange));
+    EXPECT_FALSE(d->listening());
+
+    // Among the buttons the keys are theirs: Shift+Tab, then Enter on Clear clears.
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(d->focusWidget(), &back);
+    QApplication::sendEvent(d->focusWidget(), &back);
+    ASSERT_EQ(d->focusWidget(), d->button(QStringLiteral("Clear")));
+    key(d->focusWidget(), Qt::Key_Return, QString());
+    EXPECT_EQ(d->labelText(), QStringLiteral("None")) << "Enter pressed Clear, not learnt";
+
+    // Back to the field: the next key is learnt and Enter on OK stores it.
+    QApplication::sendEvent(d->focusWidget(), &back);
+    ASSERT_EQ(d->focusWidget(), d->labelField());
+    key(d->focusWidget(), Qt::Key_B, QStringLiteral("b"));
+    ASSERT_EQ(d->focusWidget(), d->okButton());
+    key(d->focusWidget(), Qt::Key_Return, QString());
+    widget_events::flushDeletes();
+    EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr) << "OK closed it";
+    EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("B"));
+    EXPECT_EQ(world->keyboard().getHotkeyByFunction(HC::NextChannel, 0)->code, 0x00070005);
+}
+
+// A foot controller's dialog learns no keys: they reach the buttons from the start.
+TEST_F(HotkeyInputDialogTest, AFootControllersDialogLeavesTheKeysToItsButtons) {
+    make();
+    HotkeyInputDialog* d = learn(HotkeyCategory::Channels, QStringLiteral("Next Channel"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->listening());
+    ASSERT_EQ(d->focusWidget(), d->okButton());
+    world->cc(0x40, 127);
+    EXPECT_EQ(d->labelText(), QStringLiteral("CC 40 7f"));
+    key(d->focusWidget(), Qt::Key_Return, QString());
+    widget_events::flushDeletes();
+    EXPECT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("Next Channel")), QStringLiteral("CC 40 7f"));
 }
 
 // Escape is no key to learn: it is the keyboard's way out, as Cancel.

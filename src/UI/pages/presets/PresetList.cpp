@@ -1,5 +1,6 @@
 #include "UI/pages/presets/PresetList.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "UI/widgets/common/SearchField.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/PresetItem.h"
+#include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/PresetMap.h"
@@ -335,6 +337,13 @@ void PresetList::onScrolled(int value) {
 
 void PresetList::updateNotice() {
     const bool wanted = !_options.simplified && JamTrackPresetHooks::instance().noticeWanted();
+    // The list under the notice takes neither the focus nor keys, as the editor's
+    // controls do not: only the notice's Bypass does. A row reached by the keyboard would
+    // otherwise still load, rename or delete the presets the track drives.
+    const bool focusInside = isAncestorOf(QApplication::focusWidget()) &&
+                             !(_notice && _notice->isAncestorOf(QApplication::focusWidget()));
+    if (_headerBar) _headerBar->setEnabled(!wanted);
+    _view->setEnabled(!wanted);
     if (!wanted) {
         // Later, not now: this may run inside the click of the notice's own button.
         if (_notice) {
@@ -344,18 +353,20 @@ void PresetList::updateNotice() {
         }
         return;
     }
-    if (_notice) {
-        _notice->raise();
-        return;
+    if (!_notice) {
+        QWidget* notice =
+            JamTrackPresetHooks::instance().createNotice(this, [this] { refreshPresets(); });
+        if (!notice) return;
+        if (notice->parentWidget() != this) notice->setParent(this);
+        _notice = notice;
+        notice->setGeometry(rect());
+        notice->show();
     }
-    QWidget* notice =
-        JamTrackPresetHooks::instance().createNotice(this, [this] { refreshPresets(); });
-    if (!notice) return;
-    if (notice->parentWidget() != this) notice->setParent(this);
-    _notice = notice;
-    notice->setGeometry(rect());
-    notice->show();
-    notice->raise();
+    // What it blurs is the list as it is now, once laid out: the tab just shown, or the
+    // highlight the track's presets move.
+    if (auto* block = qobject_cast<TrackEventsBlockInfo*>(_notice.data())) block->hostChanged();
+    _notice->raise();
+    if (focusInside) _notice->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- rows ------------------------------------------------------------------------------

@@ -33,7 +33,11 @@ HotkeyInputDialog* HotkeyInputDialog::buildDialog(QWidget* context, HotkeyContro
         dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
     dialog->present();
-    dialog->setFocus();
+    // The field listens; elsewhere the keys are the buttons'.
+    if (dialog->_learnsKeys)
+        dialog->_field->setFocus(Qt::OtherFocusReason);
+    else
+        dialog->_ok->setFocus(Qt::OtherFocusReason);
     return dialog;
 }
 
@@ -46,13 +50,13 @@ HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int
       _index(index),
       _sliderMode(sliderMode) {
     setObjectName(QStringLiteral("HotkeyInputDialog"));
-    // Every key is a candidate input, so the dialog keeps the focus for itself.
-    setFocusPolicy(Qt::StrongFocus);
+    // A knob cannot be learnt from keys, which send no value.
+    _learnsKeys = _midiController->type() == ControllerType::Hid && !_sliderMode;
 
     const ControllerHotkey* current = _midiController->getHotkeyByFunction(_control, _index);
     _invert = current ? current->invert : false;
 
-    // No key may press the arrow: the keys are inputs to learn.
+    // Escape does what the arrow does.
     addBackTitleRow(this, QStringLiteral("Set hotkey"))->setFocusPolicy(Qt::NoFocus);
 
     auto* prompt = new QLabel(
@@ -65,7 +69,6 @@ HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int
 
     if (_sliderMode) {
         _invertBox = new QCheckBox(QStringLiteral("Invert"), this);
-        _invertBox->setFocusPolicy(Qt::NoFocus);
         _invertBox->setChecked(_invert);
         connect(_invertBox, &QCheckBox::toggled, this, [this](bool on) { _invert = on; });
         contentLayout()->addWidget(_invertBox);
@@ -74,14 +77,21 @@ HotkeyInputDialog::HotkeyInputDialog(QWidget* parent, HotkeyControl control, int
     _field = new QLineEdit(current ? current->name : QStringLiteral("None"), this);
     _field->setMaxLength(maxNameLength);
     _field->setReadOnly(true);
-    _field->setFocusPolicy(Qt::NoFocus);
     _field->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _field->setAccessibleName(QStringLiteral("Assigned input"));
+    if (_learnsKeys) {
+        // Where the keys are learnt, reached again with Tab from the buttons.
+        _field->setFocusPolicy(Qt::TabFocus);
+        _field->installEventFilter(this);
+    } else {
+        _field->setFocusPolicy(Qt::NoFocus);
+    }
     contentLayout()->addWidget(_field);
 
     QPushButton* clearButton = addButton(QStringLiteral("Clear"));
     QPushButton* cancel = addButton(QStringLiteral("Cancel"));
     QPushButton* ok = addButton(QStringLiteral("OK"), AppColors::hint);
-    for (QPushButton* b : {clearButton, cancel, ok}) b->setFocusPolicy(Qt::NoFocus);
+    _ok = ok;
     connect(clearButton, &QPushButton::clicked, this, &HotkeyInputDialog::clear);
     connect(cancel, &QPushButton::clicked, this, [this] { closeThen(nullptr); });
     connect(ok, &QPushButton::clicked, this, &HotkeyInputDialog::applyHotkey);
@@ -112,6 +122,7 @@ void HotkeyInputDialog::onControllerData(MidiController& controller, qint64 code
         setLabel(label);
         _captured = code;
         _cleared = false;
+        ++_captures;
         return;
     }
     if (!value) return;
@@ -165,27 +176,56 @@ void HotkeyInputDialog::applyHotkey() {
     closeThen(nullptr);
 }
 
-bool HotkeyInputDialog::event(QEvent* event) {
+bool HotkeyInputDialog::listening() const {
+    if (!_learnsKeys) return false;
+    const QWidget* focus = focusWidget();
+    return !focus || focus == _field || focus == this;
+}
+
+bool HotkeyInputDialog::learnKey(QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             event->accept();
             return true;
         case QEvent::KeyPress: {
             // The same keys as the main screen, through its hook: every key-down but Go
-            // Back, Tab included, is an input to learn. Escape is not: it leaves the
-            // dialog as Cancel does, or a keyboard user could never get out.
+            // Back, Tab and Enter included, is an input to learn. Escape is not: it
+            // leaves the dialog as Cancel does, or a keyboard user could never get out.
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
                 closeThen(nullptr);
                 return true;
             }
+            const int before = _captures;
             if (HidKeyMap::shouldForward(*key))
                 HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(*key));
+            // Learnt: on to OK, from where Enter stores it, marked since the keyboard is
+            // in use (the dialog may have been opened with a click).
+            if (_captures != before) {
+                setAttribute(Qt::WA_KeyboardFocusChange);
+                _ok->setFocus(Qt::TabFocusReason);
+            }
             return true;
         }
         case QEvent::KeyRelease:
             return true;
         default:
-            return AppDialog::event(event);
+            return false;
     }
+}
+
+bool HotkeyInputDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The field's own keys (Tab moving on, arrows moving its cursor) are inputs here.
+    if (watched == _field && listening() && learnKey(event)) return true;
+    return AppDialog::eventFilter(watched, event);
+}
+
+bool HotkeyInputDialog::event(QEvent* event) {
+    // Nothing is a shortcut while the dialog is open, whoever has the keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (listening() && learnKey(event)) return true;
+    return AppDialog::event(event);
 }

@@ -16,6 +16,7 @@
 #include "UI/widgets/AppBarTitle.h"
 #include "UI/widgets/common/SearchField.h"
 #include "UI/widgets/presets/PresetItem.h"
+#include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/SharedPrefs.h"
@@ -1081,6 +1082,79 @@ TEST_F(PresetListTest, APlayingTrackWithPresetEventsCoversTheListUntilBypassed) 
     picker.simplified = true;
     PresetList simple(picker);
     EXPECT_EQ(simple.notice(), nullptr);
+}
+
+// Under the jam-track notice the list is out of the keyboard's reach as the editor is:
+// no Tab stop in it, no key that loads, deletes or renames a preset the track drives.
+// What the notice blurs follows the list: a preset loaded under it moves the highlight.
+TEST_F(PresetListTest, UnderTheJamTrackNoticeNoKeyReachesTheListAndItsPictureFollowsIt) {
+    world.addAmpFor(currentIndex());
+    world.connectAndSettle();
+    library({{"Live", {current("Clean"), current("Lead", 1)}}});
+    bool playing = false;
+    bool bypassed = false;
+    auto& hooks = JamTrackPresetHooks::instance();
+    hooks.presetChangesDriven = [&] { return playing && !bypassed; };
+    hooks.createNotice = [&](QWidget* covered, std::function<void()> onBypass) -> QWidget* {
+        return new TrackEventsBlockInfo(covered, [&bypassed, onBypass] {
+            bypassed = true;
+            onBypass();
+        });
+    };
+    PresetList& l = list();
+    QApplication::setActiveWindow(&l);
+    l.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    open(0);
+    view().setFocus(Qt::TabFocusReason);
+    view().setCurrentIndex(model().presetIndex(0, 1));
+
+    playing = true;
+    hooks.notifyPlayerChanged();
+    auto* notice = qobject_cast<TrackEventsBlockInfo*>(l.notice());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), notice->bypassButton()) << "the focus leaves the list";
+    // A round of Tab and one of Shift+Tab stop at the notice's button only.
+    for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), m ? Qt::Key_Backtab : Qt::Key_Tab, m);
+            QWidget* f = QApplication::focusWidget();
+            EXPECT_TRUE(f == notice->bypassButton() || !l.isAncestorOf(f))
+                << f->metaObject()->className() << " " << f->accessibleName().toStdString();
+        }
+    }
+    // The keys that loaded a preset and opened a row's menu do nothing.
+    world.clearWritten();
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Menu})
+        QTest::keyClick(QApplication::focusWidget(), k);
+    world.clock.advance(200);
+    EXPECT_EQ(world.written().size(), 0u);
+    EXPECT_EQ(l.openMenu(), nullptr);
+    EXPECT_TRUE(world.control().presetName().isEmpty());
+    // Nor do a pointer's clicks on the header's buttons.
+    EXPECT_FALSE(l.searchButton()->isEnabled());
+    EXPECT_FALSE(l.menuButton()->isEnabled());
+
+    // The track loads a preset: the picture shows the list as it is now, once settled.
+    world.clock.advance(TrackEventsBlockInfo::regrabDelayMs);
+    QApplication::processEvents();
+    const QImage before = notice->backdrop().toImage();
+    ASSERT_FALSE(before.isNull());
+    world.control().device().presetFromJson(current("Lead", 1));
+    QApplication::processEvents();
+    world.clock.advance(TrackEventsBlockInfo::regrabDelayMs);
+    EXPECT_NE(notice->backdrop().toImage(), before) << "the highlight moved under the notice";
+
+    // Bypass gives the list back to the keyboard.
+    QTest::keyClick(notice->bypassButton(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(l.notice(), nullptr);
+    EXPECT_TRUE(view().isEnabled());
+    view().setFocus(Qt::TabFocusReason);
+    view().setCurrentIndex(model().presetIndex(0, 0));
+    world.clearWritten();
+    QTest::keyClick(&view(), Qt::Key_Return);
+    world.clock.advance(200);
+    EXPECT_EQ(world.control().presetName(), "Clean");
 }
 
 // Without a pointer: Tab reaches the list, the arrows walk its rows, Right opens a
