@@ -37,7 +37,8 @@ Json readArray(const QString& path, qint64* size = nullptr) {
     if (f.state == DataFileReader::State::Unreadable)
         throw std::runtime_error(f.reason.toStdString());
     QString error;
-    auto parsed = json_util::parse(f.bytes, &error);
+    // A number too large to read costs only the entry that holds it.
+    auto parsed = json_util::parse(f.bytes, &error, json_util::OutOfRange::markUnreadable);
     if (!parsed) throw std::runtime_error(error.toStdString());
     if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
     return std::move(*parsed);
@@ -47,8 +48,9 @@ Json readArray(const QString& path, qint64* size = nullptr) {
 struct ListRead {
     size_t leftOut = 0;
     size_t repaired = 0;
-    QString why;  // the first reason
-    bool changed() const { return leftOut + repaired > 0; }
+    size_t referencesLeftOut = 0;  // of setlists that were read
+    QString why;                   // the first reason
+    bool changed() const { return leftOut + repaired + referencesLeftOut > 0; }
     void note(const char* reason) {
         if (why.isEmpty()) why = json_util::boundedError(reason);
     }
@@ -62,6 +64,10 @@ struct ListRead {
 // One track of the file, or nothing when it cannot be read. A track that lacks only its
 // uuid gets a fresh one: nothing can refer to it yet.
 JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
+    if (json_util::holdsUnreadable(item)) {
+        read.leaveOut("a number is out of range");
+        return nullptr;
+    }
     try {
         return JamTrack::fromJson(item);
     } catch (const std::exception& e) {
@@ -165,7 +171,10 @@ void TrackData::load() {
             std::vector<SetlistPtr> readLists;
             for (const Json& item : sl) {
                 try {
-                    readLists.push_back(Setlist::fromJson(item, resolve));
+                    size_t references = 0;
+                    readLists.push_back(Setlist::fromJson(item, resolve, &references));
+                    setlistRead.referencesLeftOut += references;
+                    if (references) setlistRead.note("a track reference is not a text");
                 } catch (const std::exception& e) {
                     setlistRead.leaveOut(e.what());
                 }
@@ -209,13 +218,19 @@ void TrackData::load() {
         saveTracks();
     }
     if (setlistRead.changed()) {
-        if (!setlistsKept)
+        if (!setlistsKept) {
+            QStringList parts;
+            if (setlistRead.leftOut) parts << counted(setlistRead.leftOut, "setlist", "setlists");
+            if (setlistRead.referencesLeftOut)
+                parts << counted(setlistRead.referencesLeftOut, "track reference",
+                                 "track references");
+            const bool one = setlistRead.leftOut + setlistRead.referencesLeftOut == 1;
             FileRewriter::keepOriginal(
                 _setlistsFile, setlistRead.why,
                 QStringLiteral("The setlists: %1 could not be read and %2 left out.")
-                    .arg(
-                        counted(setlistRead.leftOut, "setlist", "setlists"),
-                        setlistRead.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+                    .arg(parts.join(QStringLiteral(" and ")),
+                         one ? QStringLiteral("was") : QStringLiteral("were")));
+        }
         saveSetlists();
     }
     // Tracks read before a failure of the setlists still make "All Tracks".
