@@ -303,6 +303,107 @@ std::optional<Json> parse(const QByteArray& bytes, QString* error, OutOfRange ou
     return parseNested(bytes.constData(), bytes.constData() + bytes.size(), 0, error, outOfRange);
 }
 
+namespace {
+
+const char* skipSpace(const char* p, const char* end) {
+    // The parser takes a byte order mark before the text; so does this.
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    return p;
+}
+
+// At the opening quote: past the closing one.
+const char* skipText(const char* p, const char* end) {
+    for (++p; p < end; ++p) {
+        if (*p == '\\')
+            ++p;
+        else if (*p == '"')
+            return p + 1;
+    }
+    return end;
+}
+
+const char* skipValue(const char* p, const char* end) {
+    if (p >= end) return end;
+    if (*p == '"') return skipText(p, end);
+    if (*p == '{' || *p == '[') {
+        int depth = 0;
+        while (p < end) {
+            const char c = *p;
+            if (c == '"') {
+                p = skipText(p, end);
+                continue;
+            }
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return p + 1;
+            ++p;
+        }
+        return end;
+    }
+    while (p < end && *p != ',' && *p != '}' && *p != ']' && *p != ' ' && *p != '\t' &&
+           *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// Calls each(begin, end) for every member or element of the container text [p, end).
+template <class Each>
+void eachPart(const char* p, const char* end, char open, Each each) {
+    p = skipSpace(p, end);
+    if (p >= end || *p != open) return;
+    p = skipSpace(p + 1, end);
+    while (p < end && *p != '}' && *p != ']') {
+        const char* from = p;
+        if (open == '{') {
+            const char* keyEnd = skipText(p, end);
+            p = skipSpace(keyEnd, end);
+            if (p < end && *p == ':') ++p;
+            p = skipSpace(p, end);
+            const char* valueEnd = skipValue(p, end);
+            each(from, keyEnd, p, valueEnd);
+            p = valueEnd;
+        } else {
+            p = skipValue(p, end);
+            each(from, p, p, p);
+        }
+        p = skipSpace(p, end);
+        if (p < end && *p == ',') p = skipSpace(p + 1, end);
+    }
+}
+
+std::string_view view(const char* b, const char* e) {
+    return std::string_view(b, static_cast<size_t>(e - b));
+}
+
+}  // namespace
+
+std::vector<std::string_view> elementTexts(std::string_view list) {
+    std::vector<std::string_view> out;
+    eachPart(list.data(), list.data() + list.size(), '[',
+             [&out](const char* b, const char* e, const char*, const char*) {
+                 out.push_back(view(b, e));
+             });
+    return out;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> memberTexts(std::string_view object) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    eachPart(object.data(), object.data() + object.size(), '{',
+             [&out](const char* kb, const char* ke, const char* vb, const char* ve) {
+                 out.emplace_back(view(kb, ke), view(vb, ve));
+             });
+    return out;
+}
+
+std::string keyOf(std::string_view writtenKey) {
+    if (writtenKey.size() >= 2 && writtenKey.find('\\') == std::string_view::npos)
+        return std::string(writtenKey.substr(1, writtenKey.size() - 2));
+    const std::optional<Json> key = parse(std::string(writtenKey));
+    return key && key->is_string() ? key->get<std::string>() : std::string();
+}
+
 std::string dump(const Json& value) {
     if (hasNonFinite(value)) {
         Json copy = value;

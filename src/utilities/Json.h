@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Every data file and preset map is an ordered_json: the key order of a preset's slot
 // objects carries the effect chain order, so it must survive every read and write.
@@ -43,6 +45,15 @@ std::optional<Json> parseNested(const char* begin, const char* end, int enclosin
 // True when v is, or holds, the mark of a number out of range. Such a tree is never
 // written: the entry that holds the mark is left out by its reader.
 bool holdsUnreadable(const Json& v);
+
+// The texts of the elements of a JSON list, and of the members of a JSON object (each
+// key as written, quotes included, with its value's text), exactly as they stand in
+// text, which must be valid JSON (parse() it first). Values the program does not read
+// are written back from these, so a hand-edited spelling (1e12, 1.50) stays as it was.
+std::vector<std::string_view> elementTexts(std::string_view list);
+std::vector<std::pair<std::string_view, std::string_view>> memberTexts(std::string_view object);
+// A key as memberTexts gives it, decoded.
+std::string keyOf(std::string_view writtenKey);
 
 // Compact UTF-8 text, invalid UTF-8 replaced, reals keep a fractional part (100.0).
 // Non-finite reals are written as null so they never reach a file as garbage.
