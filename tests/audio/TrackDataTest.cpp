@@ -89,6 +89,26 @@ TEST_F(TrackDataTest, BothFilesRoundTripByteForByte) {
     EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
 }
 
+// Read on a worker, the library fills in after instance() returns, and a save asked for
+// in the meantime writes what was read, never an empty list over the file.
+TEST_F(TrackDataTest, ReadOnAWorkerTheLibraryFillsInLaterAndNoSaveWritesOverIt) {
+    load();
+    TrackData::setReadOnWorker(true);
+    TrackData& d = loadFiles(kTracks, kSetlists);
+    TrackData::setReadOnWorker(false);
+    const bool filledAtOnce = d.loaded;
+    d.saveTracks();
+    d.saveSetlists();
+    EXPECT_FALSE(filledAtOnce) << "the read is the worker's";
+    ASSERT_TRUE(spinUntil([&] { return d.loaded; }));
+    EXPECT_EQ(d.tracks.size(), 2u);
+    ASSERT_EQ(d.setlists.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->items.size(), 3u);
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileBytes(tracksPath()), kTracks);
+    EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
+}
+
 TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     Json preset = presetMap();
     preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
