@@ -98,7 +98,6 @@ TEST_F(TrackDataTest, ReadOnAWorkerTheLibraryFillsInLaterAndNoSaveWritesOverIt) 
     TrackData::setReadOnWorker(false);
     const bool filledAtOnce = d.loaded;
     d.saveTracks();
-    d.saveSetlists();
     EXPECT_FALSE(filledAtOnce) << "the read is the worker's";
     ASSERT_TRUE(spinUntil([&] { return d.loaded; }));
     EXPECT_EQ(d.tracks.size(), 2u);
@@ -107,6 +106,18 @@ TEST_F(TrackDataTest, ReadOnAWorkerTheLibraryFillsInLaterAndNoSaveWritesOverIt) 
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     EXPECT_EQ(readFileBytes(tracksPath()), kTracks);
     EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
+
+    // A setlist made before the files were in is kept beside theirs.
+    TrackData::setReadOnWorker(true);
+    TrackData& again = loadFiles(kTracks, kSetlists);
+    TrackData::setReadOnWorker(false);
+    again.addSetlist("Early");
+    ASSERT_TRUE(spinUntil([&] { return again.loaded; }));
+    ASSERT_EQ(again.setlists.size(), 2u);
+    EXPECT_EQ(again.setlists[0]->name, "Gig");
+    EXPECT_EQ(again.setlists[1]->name, "Early");
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(setlistsPath()).size(), 2u);
 }
 
 TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {

@@ -239,6 +239,8 @@ void TrackData::finishLoading(FilesRead files) {
                 uuids.insert(t->uuid);
                 read.push_back(std::move(t));
             }
+            // Tracks added while the file was read (on a worker) come after it.
+            for (auto& added : tracks) read.push_back(std::move(added));
             tracks = std::move(read);
         }
         // Read without a track file too: the next change of a setlist writes the file
@@ -265,6 +267,7 @@ void TrackData::finishLoading(FilesRead files) {
                     setlistRead.leaveOut(e.what());
                 }
             }
+            for (auto& added : setlists) readLists.push_back(std::move(added));
             setlists = std::move(readLists);
         }
     } catch (const std::exception& e) {
