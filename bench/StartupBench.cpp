@@ -25,16 +25,19 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "BenchPresetLibrary.h"
 #include "BenchStats.h"
 #include "SimdjsonPass.h"
+#include "audio/models/JamTrack.h"
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
+#include "utilities/Json.h"
 
 namespace {
 
@@ -102,9 +105,11 @@ public:
         _env.insert("QT_QPA_PLATFORM", "offscreen");
     }
     const QProcessEnvironment& environment() const { return _env; }
-    QString libraryPath() const { return _dir.path() + "/data/Tonewell/presets.json"; }
-    void writeLibrary(const QByteArray& bytes) const {
-        QFile f(libraryPath());
+    QString libraryPath() const { return dataPath("presets.json"); }
+    QString dataPath(const QString& name) const { return _dir.path() + "/data/Tonewell/" + name; }
+    void writeLibrary(const QByteArray& bytes) const { writeDataFile("presets.json", bytes); }
+    void writeDataFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(dataPath(name));
         if (f.open(QIODevice::WriteOnly)) f.write(bytes);
     }
     QByteArray library() const {
@@ -453,6 +458,187 @@ void BM_ResidentMemoryAfter5s_EmptyData(benchmark::State& state) {
     reportRatio(state, "rss/tabs", runners[0].rssMb, runners[1].rssMb);
 }
 
+// A track library as the program writes it: each track with its initial preset event,
+// about 330 bytes a track (the 16 MB the writer allows hold some 50,000).
+QByteArray trackLibraryFile(int tracks) {
+    QByteArray out = "[";
+    for (int i = 0; i < tracks; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string uuid = QStringLiteral("00000000-0000-4000-8000-%1")
+                                     .arg(i, 12, 10, QLatin1Char('0'))
+                                     .toStdString();
+        const Json stored = {{"path", "/home/user/Music/Artist " + n + " - Title " + n + ".mp3"},
+                             {"name", "Artist " + n + " - Title " + n},
+                             {"uuid", uuid},
+                             {"events",
+                              {{{"type", 0},
+                                {"time", 0},
+                                {"preset_id", uuid},
+                                {"cab_override", false},
+                                {"cab_level", 0.0}}}},
+                             {"loop_enable", i % 2 == 0},
+                             {"loop_use_points", false},
+                             {"loop_times", 0},
+                             {"speed", 1.0},
+                             {"pitch", 0}};
+        if (i) out += ',';
+        // Through the program's own reader and writer, so the file is in its form.
+        out += json_util::dumpBytes(JamTrack::fromJson(stored)->toJson());
+    }
+    out += ']';
+    return out;
+}
+
+// The program's first frame with the program's own track library of 40,000 tracks,
+// beside one of 4,000 (target: at most 4 times, the reading grows with the file) and
+// beside no library at all.
+void BM_StartupToWindowShown_Tracks40kAgainst4k(benchmark::State& state) {
+    static const QByteArray small = trackLibraryFile(4000);
+    static const QByteArray large = trackLibraryFile(40000);
+    const LaunchHome none(false);
+    const LaunchHome withSmall(false);
+    const LaunchHome withLarge(false);
+    withSmall.writeDataFile("tracks.json", small);
+    withLarge.writeDataFile("tracks.json", large);
+    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}, {}, {}, &withLarge},
+                                   {kProgram, {}, kProgramShown, {}, {}, {}, {}, &withSmall},
+                                   {kProgram, {}, kProgramShown, {}, {}, {}, {}, &none}};
+    if (!launchRounds(state, runners, none, 0)) return;
+    state.counters["tracks40k_MB"] = double(large.size()) / 1e6;
+    state.counters["tracks40k_ms"] = median(runners[0].ms);
+    state.counters["tracks4k_ms"] = median(runners[1].ms);
+    state.counters["empty_ms"] = median(runners[2].ms);
+    reportRatio(state, "40k/4k", runners[0].ms, runners[1].ms);
+    reportRatio(state, "40k/empty", runners[0].ms, runners[2].ms);
+}
+
+// Files of every data file's name in shapes no writer of the program makes: 100,000
+// empty objects in a list (300 KB), the same as the members of one object, and a list
+// nested 100,000 deep. Each row starts the program with one such file beside a start
+// with empty data, in the same rounds (target: each at most 10 times the empty start).
+struct ShapedFile {
+    const char* row;
+    const char* file;
+    QByteArray bytes;
+};
+
+QByteArray emptyObjectsList(int n) {
+    QByteArray out = "[";
+    for (int i = 0; i < n; ++i) out += i ? ",{}" : "{}";
+    return out + "]";
+}
+
+QByteArray wideObject(int n) {
+    QByteArray out = "{";
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        out += "\"k" + QByteArray::number(i) + "\":{}";
+    }
+    return out + "}";
+}
+
+const std::vector<ShapedFile>& shapedFiles() {
+    static const std::vector<ShapedFile> files = [] {
+        const QByteArray list = emptyObjectsList(100000);
+        const QByteArray wide = wideObject(100000);
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+        return std::vector<ShapedFile>{
+            {"presets_list", "presets.json", list},
+            {"presets_categories", "presets.json",
+             R"({"Version":2,"Categories":)" + emptyObjectsList(100000) + "}"},
+            {"tracks_list", "tracks.json", list},
+            {"setlists_list", "setlists.json", list},
+            {"prefs_list", "prefs.json", list},
+            {"prefs_wide", "prefs.json", wide},
+            {"controllers_list", "midicontrollers.json", list},
+            {"controllers_wide_entry", "midicontrollers.json",
+             "[{\"name\":\"HID Input\",\"hotkeys\":[],\"x\":" + wide + "}]"},
+            {"presets_deep", "presets.json", deep},
+            {"tracks_deep", "tracks.json", deep},
+        };
+    }();
+    return files;
+}
+
+void BM_StartupToWindowShown_WideAndDeepFiles(benchmark::State& state) {
+    const LaunchHome none(false);
+    std::vector<std::unique_ptr<LaunchHome>> homes;
+    std::vector<Runner> runners = {{kProgram, {}, kProgramShown, {}, {}, {}, {}, &none}};
+    for (const ShapedFile& f : shapedFiles()) {
+        homes.push_back(std::make_unique<LaunchHome>(false));
+        const LaunchHome* home = homes.back().get();
+        // Each start sets its file aside (or keeps it); the next one finds it again.
+        runners.push_back({kProgram, {}, kProgramShown, {}, {}, {}, {}, home, [home, &f] {
+                               for (const QString& name :
+                                    QDir(home->dataPath({})).entryList(QDir::Files))
+                                   QFile::remove(home->dataPath(name));
+                               home->writeDataFile(f.file, f.bytes);
+                           }});
+    }
+    if (!launchRounds(state, runners, none, 0)) return;
+    state.counters["empty_ms"] = median(runners[0].ms);
+    for (size_t i = 0; i < shapedFiles().size(); ++i)
+        reportRatio(state, std::string(shapedFiles()[i].row) + "/empty", runners[i + 1].ms,
+                    runners[0].ms);
+}
+
+// A quit asked by the system (SIGTERM) while the start reads a large file: the time from
+// the signal to the end of the process (target: within 1 s). The file is the largest the
+// program reads at start, a preset library of 50,000 presets (about 210 MB), and the
+// signal comes 300 ms into the start, while it is being read; the same with the
+// 40,000-track library and with 100,000 empty objects in "presets.json".
+double quitAnsweredMs(const LaunchHome& home, qint64 afterMs) {
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kProgram, {});
+    if (!p.waitForStarted(kGiveUpMs)) return -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < afterMs) p.waitForReadyRead(int(afterMs - clock.elapsed()));
+    QElapsedTimer answer;
+    answer.start();
+    p.terminate();
+    if (!p.waitForFinished(kGiveUpMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return -1;
+    }
+    return double(answer.nsecsElapsed()) / 1e6;
+}
+
+void BM_QuitDuringTheRead(benchmark::State& state) {
+    static const QByteArray library = bench_library::repeatedLibraryFile(50000);
+    const LaunchHome withLibrary(&library);
+    const LaunchHome withTracks(false);
+    withTracks.writeDataFile("tracks.json", trackLibraryFile(40000));
+    const LaunchHome withObjects(false);
+    const QByteArray objects = emptyObjectsList(100000);
+    std::vector<double> libraryMs, tracksMs, objectsMs;
+    for (auto _ : state) {
+        withObjects.writeLibrary(objects);
+        const double l = quitAnsweredMs(withLibrary, 300);
+        const double t = quitAnsweredMs(withTracks, 300);
+        const double o = quitAnsweredMs(withObjects, 300);
+        if (l < 0 || t < 0 || o < 0) {
+            state.SkipWithError("the program did not end");
+            return;
+        }
+        libraryMs.push_back(l);
+        tracksMs.push_back(t);
+        objectsMs.push_back(o);
+        state.SetIterationTime(l / 1000.0);
+    }
+    auto report = [&state](const std::string& name, const std::vector<double>& ms) {
+        state.counters[name + "_ms"] = median(ms);
+        state.counters[name + "_ms_min"] = *std::min_element(ms.begin(), ms.end());
+        state.counters[name + "_ms_max"] = *std::max_element(ms.begin(), ms.end());
+    };
+    report("library50k", libraryMs);
+    report("tracks40k", tracksMs);
+    report("objects100k", objectsMs);
+}
+
 // The empty start-up's rounds are short; more of them keep one slow launch of either
 // program from moving its row.
 BENCHMARK(BM_StartupToWindowShown_EmptyData)
@@ -471,6 +657,15 @@ BENCHMARK(BM_StartupPeakMemory_Library50k)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown_Tracks40kAgainst4k)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown_WideAndDeepFiles)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuitDuringTheRead)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemoryAfter5s_EmptyData)
     ->Iterations(5)
     ->UseManualTime()

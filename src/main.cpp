@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "UI/pages/qr/QRExchange.h"
 #include "UI/theme/AppTheme.h"
 #include "audio/online_sources/YtDlpVideoSiteClient.h"
+#include "audio/trackdata/TrackData.h"
 #include "file_picker/widgets/QtFileDialogs.h"
 #include "platform/FileRewriter.h"
 #include "platform/FontConfigWarmUp.h"
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     // made: its state (the device control, which starts Bluetooth's handler, and the
     // track library), the theme, and the window.
     std::unique_ptr<RootWindow> window;
+    // The track library fills in beside the first frames; its pages wait for it.
+    TrackData::setReadOnWorker(true);
     StartUp::loadStores([&app, &window]() {
         RootWindow::createState();
         // The window is made while the font configuration may still be read: it waits
@@ -105,6 +109,13 @@ int main(int argc, char** argv) {
     if (!FileRewriter::finishAllWrites(10000)) {
         // A write hung on a stuck disk must not keep the program from ending: the files
         // are replaced whole by a rename, so what is on disk stays whole.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    // A quit asked while a file is still being read (a large library at start) is not
+    // kept waiting for the read, which the application object would otherwise wait out
+    // as it goes: the workers only read, and every write has ended above.
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
         std::fflush(nullptr);
         std::_Exit(result);
     }

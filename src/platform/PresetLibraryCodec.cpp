@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/PresetTextReader.h"
@@ -72,6 +73,10 @@ void leaveOut(DecodedLibrary& d, size_t& count, const char* why) {
     if (count++ == 0 && d.leftOutWhy.isEmpty()) d.leftOutWhy = QLatin1String(why);
 }
 
+// A number too large for a double leaves out the entry that holds it (in the file as it
+// was, it is kept).
+constexpr const char* kOutOfRange = "a number is out of range";
+
 bool hasText(const Json& object, const char* key) {
     const Json* v = json_util::find(object, key);
     return v && v->is_string();
@@ -84,6 +89,7 @@ DecodedLibrary decodeOldFormat(Json& list) {
     UuidRegistry uuids;
     std::vector<std::string> order;
     std::vector<std::vector<std::shared_ptr<StoredPreset>>> groups;
+    std::unordered_map<std::string, size_t> groupOf;
     for (Json& p : list) {
         // One entry the conversion cannot place costs that entry only; the file as it
         // was is kept (see DecodedLibrary::leftOut).
@@ -99,17 +105,21 @@ DecodedLibrary decodeOldFormat(Json& list) {
             leaveOut(d, d.presetsLeftOut, "an old-format entry has no text \"name\"");
             continue;
         }
+        if (json_util::holdsUnreadable(p)) {
+            leaveOut(d, d.presetsLeftOut, kOutOfRange);
+            continue;
+        }
         if (!p.contains("product_id")) p["product_id"] = kDefaultProductId;
         uuids.claim(p);
         const std::string cat = p["category"].get<std::string>();
         p.erase("category");
-        size_t i = 0;
-        while (i < order.size() && order[i] != cat) ++i;
-        if (i == order.size()) {
+        // Many categories are found by name in a time that does not grow with their number.
+        const auto [at, fresh] = groupOf.try_emplace(cat, order.size());
+        if (fresh) {
             order.push_back(cat);
             groups.emplace_back();
         }
-        groups[i].push_back(takePreset(p));
+        groups[at->second].push_back(takePreset(p));
     }
     for (size_t i = 0; i < order.size(); ++i) {
         Json header = Json::object();
@@ -145,6 +155,11 @@ DecodedLibrary decodeObject(Json& doc) {
         }
         Json presetsJson = std::move(*presetsIt);
         *presetsIt = nullptr;
+        // The category's own keys are written back as they are: none may be unreadable.
+        if (json_util::holdsUnreadable(c)) {
+            leaveOut(d, d.categoriesLeftOut, kOutOfRange);
+            continue;
+        }
         std::vector<std::shared_ptr<StoredPreset>> presets;
         presets.reserve(presetsJson.size());
         for (Json& p : presetsJson) {
@@ -154,6 +169,10 @@ DecodedLibrary decodeObject(Json& doc) {
             }
             if (!hasText(p, "name")) {
                 leaveOut(d, d.presetsLeftOut, "a preset has no text \"name\"");
+                continue;
+            }
+            if (json_util::holdsUnreadable(p)) {
+                leaveOut(d, d.presetsLeftOut, kOutOfRange);
                 continue;
             }
             if (uuids.claim(p)) d.repairedUuids = true;
@@ -180,9 +199,9 @@ struct ParsedPreset {
     std::shared_ptr<StoredPreset> preset;
     std::string uuid;
     bool uuidIsText = false;
-    bool keptAsWritten = false;  // its own bytes are its stored text
-    bool unspaced = false;       // ... once its spacing is taken away
-    bool leftOut = false;        // it has no text "name"
+    bool keptAsWritten = false;        // its own bytes are its stored text
+    bool unspaced = false;             // ... once its spacing is taken away
+    const char* leftOutWhy = nullptr;  // it has no text "name", or a number out of range
 };
 
 struct PresetSlot {
@@ -731,15 +750,21 @@ public:
             PresetSlot& slot = slots[i];
             if (keepAsWritten(_reader, slot, slots, _unspaced)) continue;
             QString why;
-            std::optional<Json> map = json_util::parseNestedCounted(
-                slot.span.begin, slot.span.end, kPresetDepth, slot.span.nesting, &why);
+            std::optional<Json> map =
+                json_util::parseNested(slot.span.begin, slot.span.end, kPresetDepth, &why,
+                                       json_util::OutOfRange::markUnreadable);
             if (!map) {
                 slots.notJson(slot, why);
                 return false;
             }
+            // Left out as the whole tree leaves them out.
             const Json* name = json_util::find(*map, "name");
             if (!map->is_object() || !name || !name->is_string()) {
-                slot.parsed.leftOut = true;  // as the whole tree leaves it out
+                slot.parsed.leftOutWhy = "a preset has no text \"name\"";
+                continue;
+            }
+            if (json_util::holdsUnreadable(*map)) {
+                slot.parsed.leftOutWhy = kOutOfRange;
                 continue;
             }
             if (const Json* u = json_util::find(*map, "uuid"); u && u->is_string()) {
@@ -845,7 +870,8 @@ DecodedLibrary PresetLibraryCodec::decode(const QByteArray& bytes,
 
 DecodedLibrary PresetLibraryCodec::decodeWholeTree(const QByteArray& bytes) {
     QString error;
-    std::optional<Json> doc = json_util::parse(bytes, &error);
+    std::optional<Json> doc =
+        json_util::parse(bytes, &error, json_util::OutOfRange::markUnreadable);
     if (!doc) return unreadable(error);
     if (doc->is_array()) return decodeOldFormat(*doc);
     if (doc->is_object()) return decodeObject(*doc);
@@ -886,10 +912,12 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
 
     std::string rest = splitter.takeRest();
     QString restWhy;
-    std::optional<Json> doc = json_util::parse(rest, &restWhy);
+    std::optional<Json> doc =
+        json_util::parse(rest, &restWhy, json_util::OutOfRange::markUnreadable);
     // Valid presets in an invalid rest make an invalid file.
     if (!doc) return unusable(QStringLiteral("invalid JSON outside the presets: %1").arg(restWhy));
-    if (!doc->is_object()) return std::nullopt;
+    // What a number out of range costs outside the presets, the whole tree decides.
+    if (!doc->is_object() || json_util::holdsUnreadable(*doc)) return std::nullopt;
     const RestForm restForm = formOfRest(rest, *doc);
     rest = std::string();
 
@@ -928,8 +956,8 @@ std::optional<DecodedLibrary> PresetLibraryCodec::decodeBySpans(const QByteArray
         presets.reserve(count);
         for (size_t i = 0; i < count; ++i, ++k) {
             ParsedPreset& p = slots[k].parsed;
-            if (p.leftOut) {
-                leaveOut(d, d.presetsLeftOut, "a preset has no text \"name\"");
+            if (p.leftOutWhy) {
+                leaveOut(d, d.presetsLeftOut, p.leftOutWhy);
                 continue;
             }
             if (!uuids.keeps(p.uuidIsText ? &p.uuid : nullptr)) {

@@ -30,7 +30,24 @@ std::string key8(const QString& key) {
 struct PrefsRead {
     std::optional<Json> values;
     QString unreadable;  // empty when there was no file or it was read
+    std::map<std::string, std::string> asWritten;
 };
+
+// The members whose text the writer would change; of a key written twice, the last one,
+// whose value the store holds.
+std::map<std::string, std::string> spelledOtherwise(const QByteArray& bytes, const Json& values) {
+    std::map<std::string, std::string> out;
+    for (const auto& [writtenKey, text] :
+         json_util::memberTexts(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        std::string key = json_util::keyOf(writtenKey);
+        const Json* value = json_util::find(values, key.c_str());
+        if (value && json_util::dump(*value) != text)
+            out[std::move(key)] = std::string(text);
+        else
+            out.erase(key);
+    }
+    return out;
+}
 
 PrefsRead readPrefsFile(const QString& path) {
     const DataFileReader::Result file = DataFileReader::read(path, DataFileReader::kSettingsLimit);
@@ -38,7 +55,10 @@ PrefsRead readPrefsFile(const QString& path) {
     if (file.state == DataFileReader::State::Unreadable) return {std::nullopt, file.reason};
     QString reason;
     std::optional<Json> parsed = json_util::parse(file.bytes, &reason);
-    if (parsed && parsed->is_object()) return {std::move(parsed), {}};
+    if (parsed && parsed->is_object()) {
+        std::map<std::string, std::string> asWritten = spelledOtherwise(file.bytes, *parsed);
+        return {std::move(parsed), {}, std::move(asWritten)};
+    }
     return {std::nullopt, parsed ? QStringLiteral("the top level is not an object") : reason};
 }
 
@@ -97,8 +117,7 @@ void SharedPrefs::startLoading() {
         return;
     }
     _filePath = QDir(*dir).filePath(QStringLiteral("prefs.json"));
-    _rewriter =
-        std::make_unique<FileRewriter>(_filePath, [this] { return json_util::dumpBytes(_values); });
+    _rewriter = std::make_unique<FileRewriter>(_filePath, [this] { return encode(); });
     _rewriter->setMaxBytes(DataFileReader::kSettingsLimit);
     std::weak_ptr<int> alive = _alive;
     const QString path = _filePath;
@@ -112,19 +131,21 @@ void SharedPrefs::startLoading() {
         if (loading->abandoned) return;
         if (!read.unreadable.isEmpty())
             FileRewriter::setAside(path, read.unreadable, QStringLiteral("The settings file"));
-        auto result = std::make_shared<std::optional<Json>>(std::move(read.values));
+        auto result = std::make_shared<PrefsRead>(std::move(read));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, alive, result]() {
                 if (alive.expired()) return;
-                finishLoading(std::move(*result));
+                finishLoading(std::move(result->values), std::move(result->asWritten));
             },
             Qt::QueuedConnection);
     });
 }
 
-void SharedPrefs::finishLoading(std::optional<Json> values) {
+void SharedPrefs::finishLoading(std::optional<Json> values,
+                                std::map<std::string, std::string> asWritten) {
     _values = values ? std::move(*values) : Json::object();
+    _asWritten = std::move(asWritten);
     std::vector<std::function<void(Json&)>> changes;
     changes.swap(_changesWhileLoading);
     for (auto& c : changes) c(_values);
@@ -134,14 +155,32 @@ void SharedPrefs::finishLoading(std::optional<Json> values) {
     Q_EMIT loadingFinished();
 }
 
-void SharedPrefs::change(std::function<void(Json&)> fn) {
+void SharedPrefs::change(const std::string& key, std::function<void(Json&)> fn) {
     fn(_values);
+    _asWritten.erase(key);
     if (!_rewriter) return;  // no file: the change lives in memory for the run
     if (!_loaded) {
-        _changesWhileLoading.push_back(std::move(fn));
+        _changesWhileLoading.push_back([this, key, fn = std::move(fn)](Json& values) {
+            fn(values);
+            _asWritten.erase(key);
+        });
         return;
     }
     _rewriter->scheduleWrite();
+}
+
+QByteArray SharedPrefs::encode() const {
+    if (_asWritten.empty()) return json_util::dumpBytes(_values);
+    std::string out = "{";
+    for (const auto& [key, value] : _values.items()) {
+        if (out.size() > 1) out += ',';
+        out += json_util::dump(Json(key));
+        out += ':';
+        const auto kept = _asWritten.find(key);
+        out += kept != _asWritten.end() ? kept->second : json_util::dump(value);
+    }
+    out += '}';
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 Json SharedPrefs::getValue(const QString& key, const Json& defaultValue) const {
@@ -166,7 +205,8 @@ QString SharedPrefs::getString(const QString& key, const QString& defaultValue) 
 }
 
 void SharedPrefs::setValue(const QString& key, const Json& value) {
-    change([k = key8(key), value](Json& values) { values[k] = value; });
+    const std::string k = key8(key);
+    change(k, [k, value](Json& values) { values[k] = value; });
 }
 
 std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productId,
@@ -182,8 +222,8 @@ std::optional<QString> SharedPrefs::getCustomCabinetName(const QString& productI
 
 void SharedPrefs::setCustomCabinetName(const QString& productId, int cabinetIndex,
                                        const QString& name) {
-    change([pid = key8(productId), index = std::to_string(cabinetIndex),
-            n = cutName(name).toStdString()](Json& values) {
+    change(PrefKeys::customCabinets, [pid = key8(productId), index = std::to_string(cabinetIndex),
+                                      n = cutName(name).toStdString()](Json& values) {
         // A hand-edited file may hold something other than objects here; replace it
         // rather than fail.
         Json& cabinets = values[PrefKeys::customCabinets];

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,13 +73,18 @@ private:
     SharedPrefs();
     ~SharedPrefs() override;
     void startLoading();
-    void finishLoading(std::optional<Json> values);
-    // Applies change now and, when the file is still loading, again over its content.
-    void change(std::function<void(Json&)> change);
+    void finishLoading(std::optional<Json> values, std::map<std::string, std::string> asWritten);
+    // Applies change (of the value of key) now and, when the file is still loading, again
+    // over its content.
+    void change(const std::string& key, std::function<void(Json&)> change);
+    QByteArray encode() const;
 
     QString _filePath;
     bool _loaded = false;
     Json _values = Json::object();
+    // The file's own text of the values this run has not set, where the writer would
+    // spell them otherwise (1e12 for 1000000000000.0): written back as they were.
+    std::map<std::string, std::string> _asWritten;
     // Changes made before loading ended, in order: replayed over the file's content so a
     // set made during start-up neither wipes the user's other preferences nor is lost.
     std::vector<std::function<void(Json&)>> _changesWhileLoading;

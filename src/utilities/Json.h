@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Every data file and preset map is an ordered_json: the key order of a preset's slot
 // objects carries the effect chain order, so it must survive every read and write.
@@ -20,21 +22,38 @@ constexpr size_t kMaxErrorBytes = 300;
 // An error text cut to kMaxErrorBytes of UTF-8, with "…" where it was cut.
 QString boundedError(std::string_view text);
 
+// What a parse does with a number too large for a double (1e400), which no reader can use.
+enum class OutOfRange {
+    refuse,          // the input is no JSON we can read
+    markUnreadable,  // it stands in the tree as a mark (holdsUnreadable), the rest is read
+};
+
 // Parses outside input (files, QR text, backups). Returns nothing on invalid JSON,
 // invalid UTF-8 or nesting deeper than kMaxDepth; error (when given) says why, in at
 // most kMaxErrorBytes (the parser's own text echoes the whole bad token, which can be
-// the rest of a large file).
-std::optional<Json> parse(const QByteArray& bytes, QString* error = nullptr);
-std::optional<Json> parse(const std::string& text, QString* error = nullptr);
+// the rest of a large file). Takes time in proportion to the input, whatever its shape.
+std::optional<Json> parse(const QByteArray& bytes, QString* error = nullptr,
+                          OutOfRange outOfRange = OutOfRange::refuse);
+std::optional<Json> parse(const std::string& text, QString* error = nullptr,
+                          OutOfRange outOfRange = OutOfRange::refuse);
 // Parses a value that sits enclosingDepth containers deep inside a larger document, so
 // it refuses exactly the nesting that parse() of the whole document would refuse in it.
 std::optional<Json> parseNested(const char* begin, const char* end, int enclosingDepth,
-                                QString* error = nullptr);
-// parseNested for a value whose caller has counted its deepest bracket nesting outside
-// strings. When that keeps it within the limit the parse skips the per-element depth
-// check, a good part of its time.
-std::optional<Json> parseNestedCounted(const char* begin, const char* end, int enclosingDepth,
-                                       int nesting, QString* error = nullptr);
+                                QString* error = nullptr,
+                                OutOfRange outOfRange = OutOfRange::refuse);
+
+// True when v is, or holds, the mark of a number out of range. Such a tree is never
+// written: the entry that holds the mark is left out by its reader.
+bool holdsUnreadable(const Json& v);
+
+// The texts of the elements of a JSON list, and of the members of a JSON object (each
+// key as written, quotes included, with its value's text), exactly as they stand in
+// text, which must be valid JSON (parse() it first). Values the program does not read
+// are written back from these, so a hand-edited spelling (1e12, 1.50) stays as it was.
+std::vector<std::string_view> elementTexts(std::string_view list);
+std::vector<std::pair<std::string_view, std::string_view>> memberTexts(std::string_view object);
+// A key as memberTexts gives it, decoded.
+std::string keyOf(std::string_view writtenKey);
 
 // Compact UTF-8 text, invalid UTF-8 replaced, reals keep a fractional part (100.0).
 // Non-finite reals are written as null so they never reach a file as garbage.

@@ -89,6 +89,37 @@ TEST_F(TrackDataTest, BothFilesRoundTripByteForByte) {
     EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
 }
 
+// Read on a worker, the library fills in after instance() returns, and a save asked for
+// in the meantime writes what was read, never an empty list over the file.
+TEST_F(TrackDataTest, ReadOnAWorkerTheLibraryFillsInLaterAndNoSaveWritesOverIt) {
+    load();
+    TrackData::setReadOnWorker(true);
+    TrackData& d = loadFiles(kTracks, kSetlists);
+    TrackData::setReadOnWorker(false);
+    const bool filledAtOnce = d.loaded;
+    d.saveTracks();
+    EXPECT_FALSE(filledAtOnce) << "the read is the worker's";
+    ASSERT_TRUE(spinUntil([&] { return d.loaded; }));
+    EXPECT_EQ(d.tracks.size(), 2u);
+    ASSERT_EQ(d.setlists.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->items.size(), 3u);
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileBytes(tracksPath()), kTracks);
+    EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
+
+    // A setlist made before the files were in is kept beside theirs.
+    TrackData::setReadOnWorker(true);
+    TrackData& again = loadFiles(kTracks, kSetlists);
+    TrackData::setReadOnWorker(false);
+    again.addSetlist("Early");
+    ASSERT_TRUE(spinUntil([&] { return again.loaded; }));
+    ASSERT_EQ(again.setlists.size(), 2u);
+    EXPECT_EQ(again.setlists[0]->name, "Gig");
+    EXPECT_EQ(again.setlists[1]->name, "Early");
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(setlistsPath()).size(), 2u);
+}
+
 TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     Json preset = presetMap();
     preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
@@ -175,6 +206,10 @@ TEST_F(TrackDataTest, OneBadTrackCostsOnlyItselfAndBothFilesAreKeptAsTheyWere) {
          R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"cab_level":0}]})"},
         {"a number", "7"},
         {"no uuid and no path", R"({"name":"X"})"},
+        // Valid JSON too large for a double: the rest of the file is still read.
+        {"a number out of range", R"({"path":"/a.wav","name":"X","uuid":"u1","big":1e400})"},
+        {"a number out of range in an event",
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0,"cab_level":-1e999}]})"},
     };
     load();
     for (const auto& c : cases) {
@@ -249,30 +284,75 @@ TEST_F(TrackDataTest, ATrackWithoutAUuidAmong200GetsAFreshOneAndTheRestLoad) {
 }
 
 TEST_F(TrackDataTest, AThousandSetlistsWithOneBadLoadTheOther999) {
+    struct Row {
+        const char* name;
+        QByteArray bad;
+    } rows[] = {
+        {"no tracks", R"({"name":"No tracks"})"},
+        {"a number out of range",
+         R"({"name":"Big","big":1e400,"tracks":["11111111-1111-4111-8111-111111111111"]})"},
+        {"a name out of range", R"({"name":-1e400,"tracks":[]})"},
+    };
     load();
-    QByteArray setlists = "[";
-    for (int i = 0; i < 1000; ++i) {
-        if (i) setlists += ',';
-        setlists += i == 500 ? QByteArray(R"({"name":"No tracks"})")
-                             : QByteArray(R"({"name":"S)") + QByteArray::number(i) +
-                                   R"(","tracks":["11111111-1111-4111-8111-111111111111"]})";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            if (f != "presets.json") QFile::remove(dir.file(f));
+        UserNotices::instance().take();
+        QByteArray setlists = "[";
+        for (int i = 0; i < 1000; ++i) {
+            if (i) setlists += ',';
+            setlists += i == 500 ? r.bad
+                                 : QByteArray(R"({"name":"S)") + QByteArray::number(i) +
+                                       R"(","tracks":["11111111-1111-4111-8111-111111111111"]})";
+        }
+        setlists += ']';
+        TrackData& d = loadFiles(kTracks, setlists);
+        EXPECT_EQ(d.tracks.size(), 2u);
+        ASSERT_EQ(d.setlists.size(), 999u);
+        EXPECT_EQ(d.setlists[500]->name, "S501");
+        EXPECT_TRUE(keptAside(dir.path(), "tracks.json").empty());
+        const QStringList kept = keptAside(dir.path(), "setlists.json");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), setlists);
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.contains("1 setlist could not be read and was left out"))
+            << notices[0].text.toStdString();
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_EQ(readFileJson(setlistsPath()).size(), 999u);
     }
-    setlists += ']';
-    TrackData& d = loadFiles(kTracks, setlists);
-    EXPECT_EQ(d.tracks.size(), 2u);
-    ASSERT_EQ(d.setlists.size(), 999u);
-    EXPECT_EQ(d.setlists[500]->name, "S501");
-    EXPECT_TRUE(keptAside(dir.path(), "tracks.json").empty());
-    const QStringList kept = keptAside(dir.path(), "setlists.json");
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(readFileBytes(dir.file(kept[0])), setlists);
-    QCoreApplication::processEvents();
-    const auto notices = UserNotices::instance().take();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_TRUE(notices[0].text.contains("1 setlist could not be read and was left out"))
-        << notices[0].text.toStdString();
-    ASSERT_TRUE(FileRewriter::waitAllIdle());
-    EXPECT_EQ(readFileJson(setlistsPath()).size(), 999u);
+}
+
+TEST_F(TrackDataTest, ATrackReferenceThatIsNoTextCostsOnlyItself) {
+    load();
+    const char* good = R"("11111111-1111-4111-8111-111111111111")";
+    for (const char* bad : {"7", "1e400", "null", R"(["x"])"}) {
+        SCOPED_TRACE(bad);
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            if (f != "presets.json") QFile::remove(dir.file(f));
+        UserNotices::instance().take();
+        QByteArray setlists = R"([{"name":"Gig","tracks":[)";
+        for (int i = 0; i < 10; ++i) {
+            if (i) setlists += ',';
+            setlists += i == 4 ? bad : good;
+        }
+        setlists += R"(]},{"name":"Other","tracks":[)" + QByteArray(good) + "]}]";
+        TrackData& d = loadFiles(kTracks, setlists);
+        ASSERT_EQ(d.setlists.size(), 2u);
+        EXPECT_EQ(d.setlists[0]->items.size(), 9u) << "its nine good references stay";
+        EXPECT_EQ(d.setlists[1]->items.size(), 1u);
+        const QStringList kept = keptAside(dir.path(), "setlists.json");
+        ASSERT_EQ(kept.size(), 1u) << "the next save drops the reference: the file is kept";
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), setlists);
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(
+            notices[0].text.contains("1 track reference could not be read and was left out"))
+            << notices[0].text.toStdString();
+    }
 }
 
 TEST_F(TrackDataTest, AFaultyTrackFileThatCannotMoveKeepsItsSetlistsUnwrittenToo) {

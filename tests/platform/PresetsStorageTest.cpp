@@ -115,6 +115,24 @@ TEST_F(PresetsStorageTest, OneBadEntryCostsOnlyItselfAndTheFileIsKeptAsItWas) {
          R"([{"name":"x","category":"A"},{"name":"y"},{"name":"z","category":"B"}])",
          {{"x"}, {"z"}},
          "1 preset could not be read"},
+        // Valid JSON, but too large for a double: no reader can hold it.
+        {"a number out of range in a preset",
+         R"({"Version":2,"Categories":[{"name":"A","presets":[{"name":"x"},{"name":"b","big":1e400}]}]})",
+         {{"x"}},
+         "1 preset could not be read"},
+        {"a number out of range deep in a spaced preset",
+         "{\"Version\": 2, \"Categories\": [{\"name\": \"A\", \"presets\": [{\"name\": \"b\", "
+         "\"amp\": {\"gain\": [1, -2e999]}}, {\"name\": \"x\"}]}]}",
+         {{"x"}},
+         "1 preset could not be read"},
+        {"a number out of range in a category's own keys",
+         R"({"Version":2,"Categories":[{"name":"A","n":1e400,"presets":[]},{"name":"B","presets":[{"name":"y"}]}]})",
+         {{"y"}},
+         "1 category could not be read"},
+        {"a number out of range in an old-format entry",
+         R"([{"name":"x","category":"A"},{"name":"y","category":"A","v":1e400}])",
+         {{"x"}},
+         "1 preset could not be read"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -140,29 +158,37 @@ TEST_F(PresetsStorageTest, OneBadEntryCostsOnlyItselfAndTheFileIsKeptAsItWas) {
     }
 }
 
-TEST_F(PresetsStorageTest, AThousandPresetsWithOneNamelessLoadTheOther999) {
-    Json lib = {{"Version", 2}, {"Categories", Json::array()}};
-    for (int c = 0; c < 10; ++c) {
-        Json cat = {{"name", "C" + std::to_string(c)}, {"presets", Json::array()}};
-        for (int i = 0; i < 100; ++i) {
-            Json p = presetMap(i % 4);
-            p["name"] = "P" + std::to_string(i);
-            p["uuid"] = "u-" + std::to_string(c) + "-" + std::to_string(i);
-            cat["presets"].push_back(p);
+TEST_F(PresetsStorageTest, AThousandPresetsWithOneBadLoadTheOther999) {
+    for (const bool outOfRange : {false, true}) {
+        SCOPED_TRACE(outOfRange ? "a number out of range" : "a preset without a name");
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.file(f));
+        Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+        for (int c = 0; c < 10; ++c) {
+            Json cat = {{"name", "C" + std::to_string(c)}, {"presets", Json::array()}};
+            for (int i = 0; i < 100; ++i) {
+                Json p = presetMap(i % 4);
+                p["name"] = "P" + std::to_string(i);
+                p["uuid"] = "u-" + std::to_string(c) + "-" + std::to_string(i);
+                cat["presets"].push_back(p);
+            }
+            lib["Categories"].push_back(cat);
         }
-        lib["Categories"].push_back(cat);
+        if (outOfRange)
+            lib["Categories"][7]["presets"][42]["big"] = "out";
+        else
+            lib["Categories"][7]["presets"][42].erase("name");
+        QByteArray content = json_util::dumpBytes(lib);
+        content.replace(R"("big":"out")", R"("big":1e400)");
+        PresetsStorage& s = loadBytes(content);
+        size_t count = 0;
+        for (const auto& c : s.categories()) count += c->presets().size();
+        EXPECT_EQ(count, 999u);
+        EXPECT_EQ(s.categories()[7]->size(), 99);
+        EXPECT_TRUE(s.findPresetByUuid("u-7-43"));
+        const QStringList kept = keptAside(dir.path(), "presets.json");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFileBytes(dir.file(kept[0])), content);
     }
-    lib["Categories"][7]["presets"][42].erase("name");
-    const QByteArray content = json_util::dumpBytes(lib);
-    PresetsStorage& s = loadBytes(content);
-    size_t count = 0;
-    for (const auto& c : s.categories()) count += c->presets().size();
-    EXPECT_EQ(count, 999u);
-    EXPECT_EQ(s.categories()[7]->size(), 99);
-    EXPECT_TRUE(s.findPresetByUuid("u-7-43"));
-    const QStringList kept = keptAside(dir.path(), "presets.json");
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(readFileBytes(dir.file(kept[0])), content);
 }
 
 TEST_F(PresetsStorageTest, APipeOrADeviceInTheFilesPlaceIsSetAsideWithoutBlocking) {

@@ -166,6 +166,33 @@ TEST_F(SharedPrefsTest, RewritesKeepKeyOrderAndTheIntegerRealDistinction) {
     EXPECT_EQ(again.getInt("timeUnit", 0), static_cast<int>(TimeUnit::Seconds));
 }
 
+// A value typed by hand is written back as it was typed until the program sets it: the
+// writer's own spelling of 1e12 (1000000000000.0) is another text, and 1.50 is not 1.5.
+TEST_F(SharedPrefsTest, HandSpelledValuesAreWrittenBackAsTheyWereUntilSet) {
+    writePrefs(R"({"trainerChangeUnits":1e12, "x" : [1.50,{"a":1E2}],"timeUnit":0,"y":1e12,"y":2,)"
+               R"("z\u0041":-0.0e0,"cabs":{"a":"b"}})");
+    SharedPrefs& p = loaded();
+    EXPECT_EQ(p.getInt("trainerChangeUnits", 5), 5) << "a real is no integer";
+    p.setInt("timeUnit", 1);
+    EXPECT_EQ(
+        fileAfterWrites(),
+        R"({"trainerChangeUnits":1e12,"x":[1.50,{"a":1E2}],"timeUnit":1,"y":2,"zA":-0.0e0,"cabs":{"a":"b"}})");
+    p.setInt("trainerChangeUnits", 7);
+    p.setValue("zA", Json(1.0));
+    EXPECT_EQ(
+        fileAfterWrites(),
+        R"({"trainerChangeUnits":7,"x":[1.50,{"a":1E2}],"timeUnit":1,"y":2,"zA":1.0,"cabs":{"a":"b"}})");
+
+    // Set while the file is still being read: the value set is written, not the file's.
+    SharedPrefs::resetForTests();
+    writePrefs(R"({"trainerChangeUnits":1e12,"x":1.50})");
+    SharedPrefs& early = SharedPrefs::instance();
+    ASSERT_FALSE(early.isLoaded());
+    early.setInt("trainerChangeUnits", 9);
+    ASSERT_TRUE(spinUntil([&] { return early.isLoaded(); }));
+    EXPECT_EQ(fileAfterWrites(), R"({"trainerChangeUnits":9,"x":1.50})");
+}
+
 TEST_F(SharedPrefsTest, ManyRapidSetsEndWithTheLatestMap) {
     SharedPrefs& p = loaded();
     for (int i = 0; i < 500; ++i) {

@@ -69,3 +69,80 @@ TEST(Json, TypedReadsFallBackOnWrongTypes) {
     EXPECT_TRUE(json_util::getBool(v, "b", false));
     EXPECT_EQ(json_util::getInt(Json::array(), "i", 7), 7);
 }
+
+// The guarded parse builds the same tree as the library's own parse, whatever the shape:
+// wide lists, wide objects (a repeated key keeps its first place and its last value),
+// and nesting at the limit.
+TEST(Json, GuardedParseGivesTheLibrarysOwnTree) {
+    auto wideObject = [](int keys) {
+        std::string s = "{";
+        for (int i = 0; i < keys; ++i)
+            s += "\"k" + std::to_string(i % 50) + "_" + std::to_string(i) +
+                 "\":" + std::to_string(i) + ",";
+        s += R"("k3_3":"again","k0_0":[1,{}],"last":{"a":1,"a":2}})";
+        return s;
+    };
+    std::string wideList = "[";
+    for (int i = 0; i < 5000; ++i) wideList += i ? ",{}" : "{}";
+    wideList += "]";
+    const std::string texts[] = {
+        R"({"b":1,"a":[1,2.5,-0.0,1e2,"x",null,true,{}],"b":{"c":[]}})",
+        wideList,
+        wideObject(20),
+        wideObject(31),
+        wideObject(32),
+        wideObject(3000),
+        std::string(256, '[') + "1" + std::string(256, ']'),
+        std::string(257, '[') + std::string(257, ']'),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const std::optional<Json> guarded = json_util::parse(text);
+        ASSERT_TRUE(guarded);
+        EXPECT_EQ(json_util::dump(*guarded), json_util::dump(Json::parse(text)));
+    }
+    EXPECT_FALSE(json_util::parse(std::string(257, '[') + "1" + std::string(257, ']')));
+    EXPECT_FALSE(json_util::parse(std::string(258, '[') + std::string(258, ']')));
+}
+
+// A number too large for a double is no number a reader can use. Read for an entry list,
+// it becomes a mark in its place, so the reader leaves out that entry only.
+TEST(Json, NumbersOutOfRangeAreRefusedOrMarkedWhereTheyStand) {
+    const std::string text =
+        R"([{"a":1,"t":"1e400 in a text","e":1e-400},{"big":1e400,"b":[2,-1E+999,3]},)"
+        R"("x",123456789012345678901234567890,)" +
+        std::string(400, '9') + "]";
+    QString error;
+    EXPECT_FALSE(json_util::parse(text, &error));
+    EXPECT_TRUE(error.contains("number overflow")) << error.toStdString();
+
+    const std::optional<Json> marked =
+        json_util::parse(text, &error, json_util::OutOfRange::markUnreadable);
+    ASSERT_TRUE(marked);
+    ASSERT_EQ(marked->size(), 5u);
+    EXPECT_FALSE(json_util::holdsUnreadable((*marked)[0]));
+    EXPECT_EQ((*marked)[0]["t"], "1e400 in a text");
+    EXPECT_EQ((*marked)[0]["e"], 0.0) << "too small is zero, as the library reads it";
+    EXPECT_TRUE(json_util::holdsUnreadable((*marked)[1]));
+    EXPECT_TRUE(json_util::holdsUnreadable((*marked)[1]["big"]));
+    EXPECT_EQ((*marked)[1]["b"][0], 2) << "the numbers after a mark keep their places";
+    EXPECT_TRUE(json_util::holdsUnreadable((*marked)[1]["b"][1]));
+    EXPECT_EQ((*marked)[1]["b"][2], 3);
+    EXPECT_EQ((*marked)[2], "x");
+    EXPECT_TRUE((*marked)[3].is_number_float());
+    EXPECT_TRUE(json_util::holdsUnreadable((*marked)[4]));
+
+    // Marks never hide what is no JSON.
+    const std::string bad[] = {
+        R"([1e400,])",
+        R"([1e400 "x"])",
+        R"([1e400,"\ud800"])",
+        "[1e400," + std::string(300, '[') + std::string(300, ']') + "]",
+    };
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(b.substr(0, 40));
+        error.clear();
+        EXPECT_FALSE(json_util::parse(b, &error, json_util::OutOfRange::markUnreadable));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

@@ -30,16 +30,25 @@ Json Setlist::toJson() const {
     return j;
 }
 
-std::shared_ptr<Setlist> Setlist::fromJson(const Json& json, const Resolver& resolve) {
+std::shared_ptr<Setlist> Setlist::fromJson(const Json& json, const Resolver& resolve,
+                                           size_t* referencesLeftOut) {
     using namespace json_fields;
     requireObject(json, "setlist");
+    for (const auto& [key, value] : json.items())
+        if (key != "tracks" && json_util::holdsUnreadable(value))
+            throw std::runtime_error("a number is out of range");
     const QString name = optionalString(json, "name", QStringLiteral("Untitled"));
     const Json* tracks = member(json, "tracks");
     if (!tracks) throw std::runtime_error("missing \"tracks\"");
     if (!tracks->is_array()) wrongType("tracks", "an array");
     QStringList uuids;
     for (const Json& t : *tracks) {
-        if (!t.is_string()) throw std::runtime_error("a track uuid is not a string");
+        // One reference that is no text costs only itself; the setlist's others stay.
+        if (!t.is_string()) {
+            debugPrint(QStringLiteral("A track reference left out: it is not a text"));
+            if (referencesLeftOut) ++*referencesLeftOut;
+            continue;
+        }
         uuids << QString::fromStdString(t.get<std::string>());
     }
     return std::make_shared<Setlist>(name, uuids, resolve);

@@ -33,8 +33,10 @@ public:
 
     Json toJson() const;
     // A missing "name" gives "Untitled"; "tracks" is required. Throws
-    // std::runtime_error otherwise.
-    static std::shared_ptr<Setlist> fromJson(const Json& json, const Resolver& resolve);
+    // std::runtime_error otherwise. A reference that is no text is left out and counted
+    // in referencesLeftOut (when given).
+    static std::shared_ptr<Setlist> fromJson(const Json& json, const Resolver& resolve,
+                                             size_t* referencesLeftOut = nullptr);
 };
 
 using SetlistPtr = std::shared_ptr<Setlist>;

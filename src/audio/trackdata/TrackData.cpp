@@ -1,9 +1,13 @@
 #include "audio/trackdata/TrackData.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "audio_picker/AudioPicker.h"
@@ -37,7 +41,8 @@ Json readArray(const QString& path, qint64* size = nullptr) {
     if (f.state == DataFileReader::State::Unreadable)
         throw std::runtime_error(f.reason.toStdString());
     QString error;
-    auto parsed = json_util::parse(f.bytes, &error);
+    // A number too large to read costs only the entry that holds it.
+    auto parsed = json_util::parse(f.bytes, &error, json_util::OutOfRange::markUnreadable);
     if (!parsed) throw std::runtime_error(error.toStdString());
     if (!parsed->is_array()) throw std::runtime_error("the top level is not an array");
     return std::move(*parsed);
@@ -47,21 +52,41 @@ Json readArray(const QString& path, qint64* size = nullptr) {
 struct ListRead {
     size_t leftOut = 0;
     size_t repaired = 0;
-    QString why;  // the first reason
-    bool changed() const { return leftOut + repaired > 0; }
+    size_t referencesLeftOut = 0;  // of setlists that were read
+    QString why;                   // the first reason
+    bool changed() const { return leftOut + repaired + referencesLeftOut > 0; }
     void note(const char* reason) {
         if (why.isEmpty()) why = json_util::boundedError(reason);
     }
     void leaveOut(const char* reason) {
-        ++leftOut;
+        // A file of many bad entries would otherwise print a line for each, which took
+        // longer than reading the file.
+        if (++leftOut <= kPrintedLeftOut)
+            debugPrint(
+                QStringLiteral("An entry left out: %1").arg(json_util::boundedError(reason)));
         note(reason);
-        debugPrint(QStringLiteral("An entry left out: %1").arg(json_util::boundedError(reason)));
     }
+    void printRest(const QString& file) const {
+        if (leftOut > kPrintedLeftOut)
+            debugPrint(QStringLiteral("%1: %2 more entries left out")
+                           .arg(file)
+                           .arg(leftOut - kPrintedLeftOut));
+    }
+    static constexpr size_t kPrintedLeftOut = 20;
 };
 
 // One track of the file, or nothing when it cannot be read. A track that lacks only its
 // uuid gets a fresh one: nothing can refer to it yet.
 JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
+    if (json_util::holdsUnreadable(item)) {
+        read.leaveOut("a number is out of range");
+        return nullptr;
+    }
+    // Told apart without an exception, which a file of many such entries pays for each.
+    if (!item.is_object() || !item.contains("path")) {
+        read.leaveOut(item.is_object() ? "missing \"path\"" : "track is not an object");
+        return nullptr;
+    }
     try {
         return JamTrack::fromJson(item);
     } catch (const std::exception& e) {
@@ -89,6 +114,41 @@ JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
 
 }  // namespace
 
+// What reading one of the two files gave, before any of it becomes the library's.
+struct TrackData::FileRead {
+    bool exists = false;
+    Json list;
+    qint64 bytes = 0;
+    std::optional<std::string> error;  // it could not be read
+};
+
+struct TrackData::FilesRead {
+    FileRead tracks;
+    FileRead setlists;
+};
+
+namespace {
+
+bool g_readOnWorker = false;
+
+}  // namespace
+
+TrackData::FileRead TrackData::readFile(const QString& path) {
+    FileRead r;
+    if (path.isEmpty() || !DataFileReader::exists(path)) return r;
+    r.exists = true;
+    try {
+        r.list = readArray(path, &r.bytes);
+    } catch (const std::exception& e) {
+        r.error = e.what();
+    }
+    return r;
+}
+
+void TrackData::setReadOnWorker(bool onWorker) {
+    g_readOnWorker = onWorker;
+}
+
 TrackData& TrackData::instance() {
     if (!g_instance) {
         g_instance = new TrackData();
@@ -102,12 +162,13 @@ void TrackData::setFileLimitForTests(qint64 bytes) {
 }
 
 void TrackData::resetForTests() {
+    QThreadPool::globalInstance()->waitForDone();
     FileRewriter::waitAllIdle();
     delete g_instance;
     g_instance = nullptr;
 }
 
-TrackData::TrackData() = default;
+TrackData::TrackData() : _alive(std::make_shared<int>(0)) {}
 TrackData::~TrackData() = default;
 
 void TrackData::load() {
@@ -138,13 +199,37 @@ void TrackData::load() {
         _setlistsWriter->setMaxBytes(limit);
     }
 
+    // Reading and decoding a large library takes a while: the window need not wait for
+    // it, the pages that show tracks wait for the load.
+    auto read = [tracksFile = _tracksFile, setlistsFile = _setlistsFile] {
+        return FilesRead{readFile(tracksFile), readFile(setlistsFile)};
+    };
+    if (!g_readOnWorker || !dir) {
+        finishLoading(read());
+        return;
+    }
+    std::weak_ptr<int> alive = _alive;
+    QThreadPool::globalInstance()->start([this, alive, read] {
+        auto files = std::make_shared<FilesRead>(read());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, files] {
+                if (!alive.expired()) finishLoading(std::move(*files));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TrackData::finishLoading(FilesRead files) {
     QString failing;
     ListRead trackRead;
     ListRead setlistRead;
     try {
-        if (dir && DataFileReader::exists(_tracksFile)) {
+        if (files.tracks.exists) {
             failing = _tracksFile;
-            Json list = readArray(_tracksFile, &_readTracksBytes);
+            _readTracksBytes = files.tracks.bytes;
+            if (files.tracks.error) throw std::runtime_error(*files.tracks.error);
+            Json& list = files.tracks.list;
             std::vector<JamTrackPtr> read;
             read.reserve(list.size());
             QSet<QString> uuids;
@@ -154,22 +239,35 @@ void TrackData::load() {
                 uuids.insert(t->uuid);
                 read.push_back(std::move(t));
             }
+            // Tracks added while the file was read (on a worker) come after it.
+            for (auto& added : tracks) read.push_back(std::move(added));
             tracks = std::move(read);
         }
         // Read without a track file too: the next change of a setlist writes the file
         // whole, and one never read would be written over with nothing.
-        if (dir && DataFileReader::exists(_setlistsFile)) {
+        if (files.setlists.exists) {
             failing = _setlistsFile;
-            const Json sl = readArray(_setlistsFile);
-            auto resolve = [this](const QString& u) { return findByUuid(u); };
+            if (files.setlists.error) throw std::runtime_error(*files.setlists.error);
+            const Json& sl = files.setlists.list;
+            // Found by uuid through an index: a long setlist against a large library
+            // looked every reference up along all the tracks.
+            QHash<QString, JamTrackPtr> byUuid;
+            byUuid.reserve(qsizetype(tracks.size()));
+            // Of two tracks with one uuid, the first is found, as findByUuid finds it.
+            for (auto t = tracks.rbegin(); t != tracks.rend(); ++t) byUuid.insert((*t)->uuid, *t);
+            auto resolve = [&byUuid](const QString& u) { return byUuid.value(u); };
             std::vector<SetlistPtr> readLists;
             for (const Json& item : sl) {
                 try {
-                    readLists.push_back(Setlist::fromJson(item, resolve));
+                    size_t references = 0;
+                    readLists.push_back(Setlist::fromJson(item, resolve, &references));
+                    setlistRead.referencesLeftOut += references;
+                    if (references) setlistRead.note("a track reference is not a text");
                 } catch (const std::exception& e) {
                     setlistRead.leaveOut(e.what());
                 }
             }
+            for (auto& added : setlists) readLists.push_back(std::move(added));
             setlists = std::move(readLists);
         }
     } catch (const std::exception& e) {
@@ -184,6 +282,8 @@ void TrackData::load() {
         else
             FileRewriter::setAside(failing, reason, QStringLiteral("The setlists"));
     }
+    trackRead.printRest(QStringLiteral("tracks.json"));
+    setlistRead.printRest(QStringLiteral("setlists.json"));
     // Entries that could not be read cost only themselves. The files as they were stay
     // beside the rewritten ones; the setlists go with tracks left out, since the next
     // save of the setlists drops what referred to them.
@@ -209,18 +309,28 @@ void TrackData::load() {
         saveTracks();
     }
     if (setlistRead.changed()) {
-        if (!setlistsKept)
+        if (!setlistsKept) {
+            QStringList parts;
+            if (setlistRead.leftOut) parts << counted(setlistRead.leftOut, "setlist", "setlists");
+            if (setlistRead.referencesLeftOut)
+                parts << counted(setlistRead.referencesLeftOut, "track reference",
+                                 "track references");
+            const bool one = setlistRead.leftOut + setlistRead.referencesLeftOut == 1;
             FileRewriter::keepOriginal(
                 _setlistsFile, setlistRead.why,
                 QStringLiteral("The setlists: %1 could not be read and %2 left out.")
-                    .arg(
-                        counted(setlistRead.leftOut, "setlist", "setlists"),
-                        setlistRead.leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+                    .arg(parts.join(QStringLiteral(" and ")),
+                         one ? QStringLiteral("was") : QStringLiteral("were")));
+        }
         saveSetlists();
     }
     // Tracks read before a failure of the setlists still make "All Tracks".
     rebuildAllTracks();
     loaded = true;
+    // Saves asked for while the files were read write what was read, never over it.
+    std::vector<std::pair<FileRewriter*, StatusCallback>> pending;
+    pending.swap(_writesWhileLoading);
+    for (auto& [writer, done] : pending) write(writer, std::move(done));
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
         if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
     });
@@ -255,6 +365,10 @@ void TrackData::saveSetlists(StatusCallback done) {
 }
 
 void TrackData::write(FileRewriter* writer, StatusCallback done) {
+    if (writer && !loaded) {
+        _writesWhileLoading.emplace_back(writer, std::move(done));
+        return;
+    }
     if (writer) {
         writer->scheduleWrite(toDone(std::move(done)));
         return;

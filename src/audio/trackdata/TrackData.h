@@ -23,6 +23,9 @@ public:
     static TrackData& instance();
     // Drops the library (after its pending writes) so the next instance() loads afresh.
     static void resetForTests();
+    // From the next load on, the files are read on a worker and the library fills in on
+    // the event loop afterwards (loaded tells when); otherwise instance() reads them.
+    static void setReadOnWorker(bool onWorker);
 
     std::vector<JamTrackPtr> tracks;
     std::vector<SetlistPtr> setlists;
@@ -67,6 +70,10 @@ private:
     TrackData();
     ~TrackData() override;
     void load();
+    struct FileRead;
+    struct FilesRead;
+    static FileRead readFile(const QString& path);
+    void finishLoading(FilesRead files);
     void rebuildAllTracks();
     bool removeItemsOf(const JamTrack& track);
     void clearPresets(const std::function<bool(const QString&)>& matches);
@@ -79,4 +86,6 @@ private:
     qint64 _readTracksBytes = 0;
     std::unique_ptr<FileRewriter> _tracksWriter;
     std::unique_ptr<FileRewriter> _setlistsWriter;
+    std::vector<std::pair<FileRewriter*, StatusCallback>> _writesWhileLoading;
+    std::shared_ptr<int> _alive;
 };

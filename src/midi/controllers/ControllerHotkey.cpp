@@ -437,8 +437,10 @@ std::optional<ControllerHotkey> ControllerHotkey::fromJson(const Json& entry,
     const std::optional<qint64> index = number("index");
     const std::optional<qint64> subIndex = number("subIndex");
     if (!index || !subIndex)
-        return fail(QStringLiteral("Error: hotkey ") + controlText +
-                    QStringLiteral(" has an index that is not a whole number"));
+        return fail(
+            QStringLiteral("Error: hotkey ") + controlText +
+            QStringLiteral(" has %1 that is not a whole number")
+                .arg(index ? QStringLiteral("a \"subIndex\"") : QStringLiteral("an \"index\"")));
     return ControllerHotkey(*control, int(std::clamp<qint64>(*index, INT_MIN, INT_MAX)),
                             int(std::clamp<qint64>(*subIndex, INT_MIN, INT_MAX)), *codeValue,
                             json_util::getString(entry, "name", QString()),

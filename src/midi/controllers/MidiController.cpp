@@ -66,10 +66,21 @@ void MidiController::removeHotkeyByFunction(HotkeyControl control, int index) {
     removeHotkey(getHotkeyByFunction(control, index));
 }
 
+template <class Readable, class Kept>
+void MidiController::inOrder(Readable readable, Kept kept) const {
+    size_t k = 0;
+    for (size_t i = 0; i < _hotkeys.size(); ++i) {
+        for (; k < _unreadHotkeys.size() && _unreadHotkeys[k].before <= i; ++k)
+            kept(_unreadHotkeys[k]);
+        readable(*_hotkeys[i]);
+    }
+    for (; k < _unreadHotkeys.size(); ++k) kept(_unreadHotkeys[k]);
+}
+
 Json MidiController::toJson() const {
     Json hotkeys = Json::array();
-    for (const auto& hotkey : _hotkeys) hotkeys.push_back(hotkey->toJson());
-    for (const Json& kept : _unreadHotkeys) hotkeys.push_back(kept);
+    inOrder([&hotkeys](const ControllerHotkey& h) { hotkeys.push_back(h.toJson()); },
+            [&hotkeys](const KeptHotkey& k) { hotkeys.push_back(k.entry); });
     Json entry = Json::object();
     entry["name"] = name().toStdString();
     entry["id"] = id().toStdString();
@@ -77,7 +88,20 @@ Json MidiController::toJson() const {
     return entry;
 }
 
-void MidiController::fromJson(const Json& entry, HotkeyCallback callback) {
+std::string MidiController::toJsonText() const {
+    std::string hotkeys;
+    auto add = [&hotkeys](const std::string& text) {
+        if (!hotkeys.empty()) hotkeys += ',';
+        hotkeys += text;
+    };
+    inOrder([&add](const ControllerHotkey& h) { add(json_util::dump(h.toJson())); },
+            [&add](const KeptHotkey& k) { add(k.text); });
+    return R"({"name":)" + json_util::dump(Json(name().toStdString())) + R"(,"id":)" +
+           json_util::dump(Json(id().toStdString())) + R"(,"hotkeys":[)" + hotkeys + "]}";
+}
+
+void MidiController::fromJson(const Json& entry, HotkeyCallback callback,
+                              const std::vector<std::string_view>* hotkeyTexts) {
     const Json* list = json_util::find(entry, "hotkeys");
     if (!list) return;
     if (!list->is_array()) {
@@ -87,7 +111,9 @@ void MidiController::fromJson(const Json& entry, HotkeyCallback callback) {
     }
     _hotkeys.clear();
     _unreadHotkeys.clear();
-    for (const Json& element : *list) {
+    const bool withTexts = hotkeyTexts && hotkeyTexts->size() == list->size();
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& element = (*list)[i];
         QString error;
         std::optional<ControllerHotkey> hotkey =
             ControllerHotkey::fromJson(element, callback, &error);
@@ -95,7 +121,9 @@ void MidiController::fromJson(const Json& entry, HotkeyCallback callback) {
             // Kept as it is: the next save writes it back, so an action this program
             // does not know is not lost from the user's file.
             debugPrint(error);
-            _unreadHotkeys.push_back(element);
+            _unreadHotkeys.push_back(
+                {element, withTexts ? std::string((*hotkeyTexts)[i]) : json_util::dump(element),
+                 _hotkeys.size()});
             continue;
         }
         _hotkeys.push_back(std::make_unique<ControllerHotkey>(std::move(*hotkey)));

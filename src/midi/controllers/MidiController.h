@@ -57,11 +57,17 @@ public:
     void removeHotkeyByFunction(HotkeyControl control, int index);
 
     // The stored entry: "name", "id", "hotkeys". Hotkey entries this program could not
-    // read are written back as they were, after the others.
+    // read are written back in their place among the others.
     Json toJson() const;
+    // The same as text, with the entries this program could not read written exactly as
+    // they stood in the file.
+    std::string toJsonText() const;
     // Replaces the hotkeys with those of a stored entry (an entry without "hotkeys"
-    // changes nothing). Entries that cannot be read are printed and kept aside.
-    void fromJson(const Json& entry, HotkeyCallback callback);
+    // changes nothing). Entries that cannot be read are printed and kept aside, with
+    // their text in the file when hotkeyTexts (the texts of the entry's "hotkeys"
+    // elements, json_util::elementTexts) is given.
+    void fromJson(const Json& entry, HotkeyCallback callback,
+                  const std::vector<std::string_view>* hotkeyTexts = nullptr);
 
 protected:
     void rebuildDictionary();
@@ -72,7 +78,16 @@ private:
     // last hotkey of the list that has it.
     std::vector<std::pair<qint64, ControllerHotkey*>> _codes;
     QHash<qint64, int> _codeIndex;
-    std::vector<Json> _unreadHotkeys;
+    // A hotkey entry kept as it was, after `before` of the hotkeys that were read.
+    struct KeptHotkey {
+        Json entry;
+        std::string text;
+        size_t before;
+    };
+    std::vector<KeptHotkey> _unreadHotkeys;
+    // Calls readable(i) for the hotkey at i and kept(k) for a kept entry, in file order.
+    template <class Readable, class Kept>
+    void inOrder(Readable readable, Kept kept) const;
 };
 
 // The computer keyboard. Its input arrives through the manager's key entry point.

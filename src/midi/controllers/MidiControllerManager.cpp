@@ -274,8 +274,7 @@ void MidiControllerManager::loadConfig() {
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     _path = dir ? QDir(*dir).filePath(kFileName) : QString();
     if (!_path.isEmpty() && !_controllersFile) {
-        _controllersFile = std::make_unique<FileRewriter>(
-            _path, [this] { return json_util::dumpBytes(_rawConfig); });
+        _controllersFile = std::make_unique<FileRewriter>(_path, [this] { return encodeConfig(); });
         _controllersFile->setMaxBytes(DataFileReader::kSettingsLimit);
     }
     const DataFileReader::Result file =
@@ -295,6 +294,11 @@ void MidiControllerManager::loadConfig() {
         }
         if (parsed) {
             _rawConfig = std::move(*parsed);
+            _rawTexts.clear();
+            for (std::string_view text : json_util::elementTexts(
+                     std::string_view(file.bytes.constData(), size_t(file.bytes.size()))))
+                _rawTexts.emplace_back(text);
+            if (_rawTexts.size() != _rawConfig.size()) _rawTexts.clear();
             loadControllerHotkeys(*_hidController);
         } else {
             debugPrint(kFileName + QStringLiteral(": ") + reason);
@@ -308,31 +312,57 @@ void MidiControllerManager::loadConfig() {
 bool MidiControllerManager::loadControllerHotkeys(MidiController& controller) {
     if (!_rawConfig.is_array()) return false;
     const QString name = controller.name();
-    for (const Json& entry : _rawConfig) {
+    for (size_t i = 0; i < _rawConfig.size(); ++i) {
+        const Json& entry = _rawConfig[i];
         if (!entry.is_object()) continue;
         if (json_util::getString(entry, "name", QString()) != name) continue;
-        controller.fromJson(entry, hotkeyCallback());
+        // The texts of its hotkeys as they stand, for those this program cannot read. Of
+        // a key written twice the parse keeps the last value.
+        std::vector<std::string_view> hotkeyTexts;
+        if (i < _rawTexts.size())
+            for (const auto& [key, value] : json_util::memberTexts(_rawTexts[i]))
+                if (json_util::keyOf(key) == "hotkeys")
+                    hotkeyTexts = json_util::elementTexts(value);
+        controller.fromJson(entry, hotkeyCallback(), &hotkeyTexts);
         return true;
     }
     return false;
 }
 
+QByteArray MidiControllerManager::encodeConfig() const {
+    std::string out = "[";
+    for (size_t i = 0; i < _rawConfig.size(); ++i) {
+        if (i) out += ',';
+        out += i < _rawTexts.size() ? _rawTexts[i] : json_util::dump(_rawConfig[i]);
+    }
+    out += ']';
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
 void MidiControllerManager::saveConfig(std::function<void(bool ok)> done) {
     Json fresh = Json::array();
+    std::vector<std::string> texts;
     QSet<QString> names;
     for (const auto& controller : _controllers) {
         fresh.push_back(controller->toJson());
+        texts.push_back(controller->toJsonText());
         names.insert(controller->name());
     }
-    // A foot controller that is switched off today keeps its assignments.
+    // A foot controller that is switched off today keeps its assignments, as written.
     if (_rawConfig.is_array()) {
-        for (const Json& entry : _rawConfig) {
+        for (size_t i = 0; i < _rawConfig.size(); ++i) {
+            const Json& entry = _rawConfig[i];
             const Json* name = json_util::find(entry, "name");
             const std::optional<QString> text = name ? json_util::toString(*name) : std::nullopt;
-            if (text && !names.contains(*text)) fresh.push_back(entry);
+            // An entry this program cannot read is kept too: it is the user's.
+            if (!text || !names.contains(*text)) {
+                fresh.push_back(entry);
+                texts.push_back(i < _rawTexts.size() ? _rawTexts[i] : json_util::dump(entry));
+            }
         }
     }
     _rawConfig = std::move(fresh);
+    _rawTexts = std::move(texts);
     if (!_controllersFile) {
         if (done) done(false);
         return;

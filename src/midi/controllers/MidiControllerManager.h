@@ -130,6 +130,10 @@ private:
     DataOverride _onDataOverride;
     QString _path;
     Json _rawConfig = Json::array();
+    // The text of each entry of _rawConfig as the file holds it (or as it was last
+    // written): what this program does not read is written back as it stood.
+    std::vector<std::string> _rawTexts;
+    QByteArray encodeConfig() const;
     std::unique_ptr<FileRewriter> _controllersFile;
     TimerHandle _usbScanTimer;
     // The start-up scan has ended, or a scan was started by hand before it did.

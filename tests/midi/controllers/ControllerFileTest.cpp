@@ -101,12 +101,11 @@ TEST(ControllerFile, UnknownActionsAreReportedAndStayInTheFile) {
 
     w.keyboard().assignHotkey(HC::NextChannel, 0, 458756, "A", false);
     w.manager().saveConfig();
+    // The entry not read stays where it stood, before the one assigned since.
     EXPECT_EQ(
         written(w),
-        QByteArray(
-            R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
-            R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false},)") +
-            unknown + "]}]");
+        R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + unknown +
+            R"(,{"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false}]}])");
 }
 
 // A hand-typed "43" once loaded as index 0 and the next save wrote 0 over it.
@@ -127,11 +126,39 @@ TEST(ControllerFile, AnIndexThatIsNoWholeNumberStaysInTheFileAsItIs) {
         w.manager().saveConfig();
         EXPECT_EQ(
             written(w),
-            QByteArray(
-                R"([{"name":"HID Input","id":"__hid__","hotkeys":[)"
-                R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false},)") +
-                kept + "]}]");
+            R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + kept +
+                R"(,{"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false}]}])");
     }
+}
+
+// What the program cannot read stays as it was typed and where it stood: 1e12 is not
+// written as 1000000000000.0, nor moved after the entries that were read.
+TEST(ControllerFile, EntriesThatAreNotReadStayAsTheyWereTypedInTheirPlace) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    const QByteArray good =
+        R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false})";
+    const QByteArray bigIndex =
+        R"({"name":"Q", "control":"HotkeyControl.EffectSlotToggle","code":458772,"index":1e12,"subIndex":0})";
+    const QByteArray textSubIndex =
+        R"({"name":"R","control":"HotkeyControl.EffectSlotToggle","code":458773,"index":4,"subIndex":"7"})";
+    const QByteArray other =
+        R"({"name":"Stage Pedal","id":"aa:bb","hotkeys":[{"name":"S","index":2.50}],"x":1E2})";
+    writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")),
+              R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + bigIndex + "," + good + "," +
+                  textSubIndex + "]}," + other + ",7]");
+    w.manager();
+    EXPECT_EQ(w.keyboard().hotkeys().size(), 1u);
+    const QString console = DebugConsole::instance().text();
+    EXPECT_TRUE(console.contains(R"(has an "index" that is not a whole number)"));
+    EXPECT_TRUE(console.contains(R"(has a "subIndex" that is not a whole number)"))
+        << "the field at fault is named";
+
+    w.keyboard().assignHotkey(HC::PreviousChannel, 0, 458757, "B", false);
+    w.manager().saveConfig();
+    const QByteArray added =
+        R"({"name":"B","control":"HotkeyControl.PreviousChannel","code":458757,"index":0,"subIndex":0,"invert":false})";
+    EXPECT_EQ(written(w), R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + bigIndex + "," +
+                              good + "," + textSubIndex + "," + added + "]}," + other + ",7]");
 }
 
 TEST(ControllerFile, ADamagedFileIsKeptAsideAndTheRunStartsWithoutHotkeys) {

@@ -128,10 +128,11 @@ TEST(ControllerEntry, UnreadableHotkeysArePrintedSkippedAndWrittenBack) {
     EXPECT_TRUE(DebugConsole::instance().text().contains(
         QStringLiteral("Error: Unknown HotkeyControl type: HotkeyControl.LaunchRocket")));
 
+    // Written back where they stood, not after the others.
     const Json written = controller.toJson()["hotkeys"];
     ASSERT_EQ(written.size(), 4u);
-    EXPECT_EQ(written[2], entry["hotkeys"][1]);
-    EXPECT_EQ(written[3], entry["hotkeys"][2]);
+    EXPECT_EQ(written[1], entry["hotkeys"][1]);
+    EXPECT_EQ(written[2], entry["hotkeys"][2]);
 }
 
 TEST(ControllerEntry, AnEntryWithoutHotkeysChangesNothing) {
