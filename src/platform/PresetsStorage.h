@@ -20,8 +20,8 @@ struct DecodedLibrary;
 // What a restore did with its entries.
 struct PresetImport {
     int stored = 0;
-    // Equivalent to a preset of the category under its name or one of its numbered
-    // copies ("Clean (2)"), so not stored again.
+    // Equivalent to a preset of the category, whatever its name there, so not stored
+    // again.
     int alreadyThere = 0;
     // Every one of the numbered names tried for it was taken.
     int noFreeName = 0;
@@ -155,9 +155,11 @@ public:
 
     // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
     std::optional<QString> findFreeName(const QString& name, const QString& category) const;
-    // The same rule over any set of names.
+    // The same rule over any set of names, starting at candidate from; tried (when given)
+    // gets the number of the candidate returned, or of the last one tried.
     static std::optional<QString> freeNameAmong(const QString& name,
-                                                const std::function<bool(const QString&)>& taken);
+                                                const std::function<bool(const QString&)>& taken,
+                                                int from = 1, int* tried = nullptr);
 
 Q_SIGNALS:
     // After every write of the file (right away when there is no file).

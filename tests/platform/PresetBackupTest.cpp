@@ -342,6 +342,56 @@ TEST_F(PresetBackupTest, ABackupRestoredAgainAddsNothing) {
     EXPECT_EQ(restore(s, copy).value->alreadyThere, 1);
 }
 
+// What the library holds is found under any name: a preset renamed since its backup
+// was made is not stored again (under its old name) at every restore.
+TEST_F(PresetBackupTest, APresetRenamedInTheLibraryIsFoundThere) {
+    PresetsStorage& s = loadSample();
+    const QByteArray backup = s.presetsToJson("A")->toUtf8();
+    s.renamePreset(*s.findPreset("Clean", "A"), "Clean live");
+    Json edited = s.findPreset("Crunch", "A")->copyMap();
+    edited["amp"]["gain"] = 77.0;
+    s.savePreset(edited, "Crunch", "A");
+    s.renamePreset(*s.findPreset("Crunch", "A"), "Crunch live");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Result<PresetImport> r = restore(s, backup);
+        ASSERT_TRUE(r.value);
+        // The edited Crunch is another preset: stored once, then found.
+        EXPECT_EQ(r.value->stored, round == 0 ? 1 : 0);
+        EXPECT_EQ(r.value->alreadyThere, round == 0 ? 1 : 2);
+    }
+    EXPECT_EQ(layout(s), (std::vector<std::vector<QString>>{
+                             {"Clean live", "Crunch live", "Crunch"}, {}, {"Lead"}}));
+}
+
+// Many different presets of one name: each takes the next numbered name, and once the
+// 999 are taken the rest are counted as having none.
+TEST_F(PresetBackupTest, ManyPresetsOfOneNameTakeTheNumberedNamesInTurn) {
+    PresetsStorage& s = loadSample();
+    Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    for (int i = 0; i < 1100; ++i) {
+        Json p = presetMap(0, i);
+        p["name"] = "Same name";
+        p["category"] = "Many";
+        doc["data"].push_back(p);
+    }
+    // A name taken by the restore's own entries is skipped too.
+    doc["data"][3]["name"] = "Same name (7)";
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(r.value->stored, 1000);
+    EXPECT_EQ(r.value->noFreeName, 100);
+    const PresetCategory* many = s.findCategoryByName("Many");
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many->size(), 1000);
+    EXPECT_EQ(many->presets()[0]->name(), "Same name");
+    EXPECT_EQ(many->presets()[1]->name(), "Same name (1)");
+    EXPECT_EQ(many->presets()[3]->name(), "Same name (7)");
+    EXPECT_EQ(many->presets()[8]->name(), "Same name (8)");
+    EXPECT_EQ(many->presets()[999]->name(), "Same name (999)");
+    EXPECT_EQ(restore(s, json_util::dumpBytes(doc)).value->alreadyThere, 1000);
+}
+
 TEST_F(PresetBackupTest, AnEntryWithoutAFreeNameIsCountedAsSuch) {
     PresetsStorage& s = loadSample();
     s.savePreset(presetMap(), "X", "A");
