@@ -693,7 +693,10 @@ void PresetList::onFileRead(const QByteArray& text) {
         }
         self->refreshPresets();
         const PresetImport& result = *r.value;
+        // Green only when the whole file came in: skipped entries are a part of the
+        // backup the library does not hold.
+        const bool whole = result.stored > 0 && result.noFreeName == 0;
         SnackBar::show(self, importMessage(result),
-                       result.stored > 0 ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
+                       whole ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
     });
 }

@@ -999,6 +999,22 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
     EXPECT_EQ(restore(json_util::dumpBytes(single)),
               "No preset imported; 1 preset already in the library");
     EXPECT_EQ(fileLayout(), (std::vector<std::vector<QString>>{{"Lead", "Lead (1)"}}));
+
+    // A restore that leaves some of the file out is no success.
+    for (int i = 2; i <= 999; ++i) {
+        Json taken = lib().findPreset("Lead", "Rock")->copyMap();
+        taken["volume"] = double(i);
+        lib().savePreset(taken, QStringLiteral("Lead (%1)").arg(i), "Rock");
+    }
+    Json partly = *json_util::parse(lib().presetsToJson("Rock")->toUtf8());
+    Json entries = Json::array({partly["data"][0], partly["data"][0]});
+    entries[0]["volume"] = -7.5;
+    entries[1]["name"] = "Solo";
+    entries[1]["volume"] = -8.5;
+    partly["data"] = entries;
+    EXPECT_EQ(restore(json_util::dumpBytes(partly)),
+              "Imported 1 preset; 1 preset skipped: all 999 numbered names taken");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
 }
 
 TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
