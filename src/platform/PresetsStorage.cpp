@@ -956,6 +956,16 @@ QString PresetsStorage::backupOverLimitReason(const QString& text) {
                                        QStringLiteral("a restore reads"));
 }
 
+QString PresetsStorage::tooLargeToRestore(qint64 size) {
+    return QStringLiteral("The selected file is too large to restore: %1.")
+        .arg(FileRewriter::sizeOverLimit(size, kMaxBackupBytes, QStringLiteral("a restore reads"),
+                                         QStringLiteral("it is")));
+}
+
+bool PresetsStorage::isTooLargeError(const QString& error) {
+    return error.startsWith(QStringLiteral("The selected file is too large to restore"));
+}
+
 // ---- restoring a backup ----
 
 // What a restore looks up for every entry, so that each costs about the same however
@@ -1083,8 +1093,8 @@ DecodedBackup decodeBackup(const QByteArray& text) {
 
 void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done) {
     if (text.size() > kMaxBackupBytes) {
-        later([done]() {
-            if (done) done(Result<PresetImport>::failure(kWrongFile));
+        later([done, size = text.size()]() {
+            if (done) done(Result<PresetImport>::failure(tooLargeToRestore(size)));
         });
         return;
     }
@@ -1142,7 +1152,7 @@ void PresetsStorage::finishImport(const QString& error) {
     std::shared_ptr<Import> import = _imports.front();
     _imports.pop_front();
     const ResultCallback<PresetImport> done = import->done;
-    const PresetImport summary = import->summary;
+    PresetImport summary = import->summary;
     if (!error.isEmpty()) {
         later([done, error]() {
             if (done) done(Result<PresetImport>::failure(error));
@@ -1153,10 +1163,10 @@ void PresetsStorage::finishImport(const QString& error) {
         });
     } else {
         // The import completes when the write that carries it has finished.
-        commit([done, summary](bool ok) {
+        commit([done, summary](bool ok) mutable {
             if (!done) return;
-            done(ok ? Result<PresetImport>::success(summary)
-                    : Result<PresetImport>::failure(savingError()));
+            summary.unsaved = !ok;
+            done(Result<PresetImport>::success(summary));
         });
     }
     if (!_imports.empty()) startImport();

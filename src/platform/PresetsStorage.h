@@ -27,6 +27,9 @@ struct PresetImport {
     int noFreeName = 0;
     // The text's "type" is neither "preset-single" nor "preset-multiple".
     bool unknownType = false;
+    // The library holds what was stored, but its file could not be written (the library
+    // tells the user why, once).
+    bool unsaved = false;
 };
 
 // Direction of findAdjacentPreset.
@@ -144,6 +147,11 @@ public:
     void presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done);
     // Largest backup file an import accepts.
     static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
+    // What a restore of a text over it fails with ("The selected file is too large to
+    // restore: it is 17.0 MiB, over the 16 MiB a restore reads."), and whether an error
+    // is that one.
+    static QString tooLargeToRestore(qint64 size);
+    static bool isTooLargeError(const QString& error);
     // Why a backup text of text's size would not be restored ("it would be 17.0 MiB, over
     // the 16 MiB a restore reads"); empty when it fits. Such a text is not saved at all.
     static QString backupOverLimitReason(const QString& text);

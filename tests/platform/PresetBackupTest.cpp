@@ -192,8 +192,13 @@ TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
         {"invalid UTF-8",
          "{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\",\"category\":\"A\"}}",
          "Wrong File"},
+        // Too large is no wrong file: the user is told the size.
         {"over 16 MiB", "{\"type\":\"x\",\"pad\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}",
-         "Wrong File"},
+         "The selected file is too large to restore: it is 21 bytes over the 16 MiB a restore "
+         "reads."},
+        {"far over 16 MiB", QByteArray(18 * 1024 * 1024, ' '),
+         "The selected file is too large to restore: it is 18.0 MiB, over the 16 MiB a restore "
+         "reads."},
         {"object without type", R"({"data":[]})", "Wrong File"},
         {"nested deeper than 256",
          "{\"type\":\"preset-single\",\"data\":" + QByteArray(300, '[') + QByteArray(300, ']') +
@@ -284,13 +289,18 @@ TEST_F(PresetBackupTest, AnUnknownTypeStoresNothing) {
     EXPECT_EQ(r.value, 0);
 }
 
-TEST_F(PresetBackupTest, AFailedWriteFailsTheImport) {
+// The library holds what a restore stored whether or not its file could be written: the
+// restore tells what it did, and that it is not on disk yet (the library itself tells why).
+TEST_F(PresetBackupTest, AFailedWriteLeavesTheRestoreUnsaved) {
     PresetsStorage& s = loadSample();
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     QFile::remove(libraryPath());
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     const Json doc = {{"type", "preset-single"}, {"data", {{"name", "X"}, {"category", "A"}}}};
-    EXPECT_EQ(import(s, doc).error, "Error saving file: Is a directory");
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value) << r.error.toStdString();
+    EXPECT_EQ(r.value->stored, 1);
+    EXPECT_TRUE(r.value->unsaved);
     EXPECT_TRUE(s.presetExists("X", "A")) << "the import stays in memory";
 }
 

@@ -127,7 +127,9 @@ void QRExchange::importQRImage(QWidget* context, std::function<void()> done) {
     picker.readImageFile([where, done](const Result<std::optional<QByteArray>>& read) {
         if (!read.ok()) {
             debugPrint(QStringLiteral("QR image import: ") + read.error);
-            SnackBar::show(where, read.error, SnackBar::Kind::Error);
+            SnackBar::show(where,
+                           QStringLiteral("The picture could not be read: %1.").arg(read.error),
+                           SnackBar::Kind::Error);
             return;
         }
         if (!read.value || !*read.value) return;  // cancelled

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +20,9 @@
 #include "UI/widgets/presets/PresetItem.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/FileRewriter.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 
 namespace {
 
@@ -522,6 +526,37 @@ TEST_F(PresetListTest, DeletingACategoryAsksWithoutTheJamTrackSentenceAndClearsI
     settle();
     EXPECT_EQ(cleared, (QStringList{"u-a", "u-b"}));
     EXPECT_EQ(categoryNames(), (std::vector<QString>{"Keep"}));
+}
+
+// A change the library holds but could not write is told once, by the library: the list
+// adds no red bar of its own, and a restore tells what it did and that it is not on disk.
+TEST_F(PresetListTest, AFailedWriteIsToldOnceAndARestoreSaysItIsNotOnDiskYet) {
+    library({{"Old", {current("a")}}, {"Keep", {current("c")}}});
+    list();
+    settle();
+    const QByteArray backup = lib().presetToJson("Keep", "c")->toUtf8();
+    ASSERT_TRUE(QFile::remove(world.data.file("presets.json")));
+    ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
+    UserNotices::instance().take();
+    clickMenuOf(categoryRect(0));
+    chooseMenu("Delete");
+    topDialog()->button("Delete")->click();
+    settle();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    settle();
+    EXPECT_EQ(snackText(), "");
+    EXPECT_EQ(UserNotices::instance().take().size(), 1u);
+
+    Json edited = *json_util::parse(backup);
+    edited["data"]["volume"] = -3.5;
+    dialogs.openReply = FilePickerPlatform::Reply::success(json_util::dumpBytes(edited));
+    list().importPresets();
+    ASSERT_TRUE(spinUntil([&] {
+        const SnackBar* bar = SnackBar::current(&list());
+        return bar && !bar->text().startsWith("Importing");
+    }));
+    EXPECT_EQ(snackText(), "Imported 1 preset; not saved to disk yet");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
 }
 
 TEST_F(PresetListTest, ChangeChannelOffersThePresetModelsChannelsAndWritesTheChoice) {
@@ -1028,16 +1063,22 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
     halfBad["data"].push_back(Json::array({1, 2}));
     Json unknownType = good;
     unknownType["type"] = "preset-everything";
+    const QString notValid = "The selected file is not a valid preset file!";
     const struct {
         const char* name;
         QByteArray bytes;
+        QString said;
     } cases[] = {
-        {"not JSON", "hello, world"},
-        {"no type", R"({"data": []})"},
-        {"unknown type", json_util::dumpBytes(unknownType)},
-        {"one bad entry", json_util::dumpBytes(halfBad)},
-        {"invalid UTF-8", QByteArray("{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\"}}")},
-        {"too large", QByteArray(PresetsStorage::kMaxBackupBytes + 1, ' ')},
+        {"not JSON", "hello, world", notValid},
+        {"no type", R"({"data": []})", notValid},
+        {"unknown type", json_util::dumpBytes(unknownType), notValid},
+        {"one bad entry", json_util::dumpBytes(halfBad), notValid},
+        {"invalid UTF-8", QByteArray("{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\"}}"),
+         notValid},
+        // Too large is told as such, with its size.
+        {"too large", QByteArray(PresetsStorage::kMaxBackupBytes + 1, ' '),
+         "The selected file is too large to restore: it is 1 byte over the 16 MiB a restore "
+         "reads."},
     };
     for (const auto& c : cases) {
         dialogs.openReply = FilePickerPlatform::Reply::success(c.bytes);
@@ -1049,7 +1090,7 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
         EXPECT_EQ(error->titleLabel()->text(), "Error") << c.name;
         QStringList texts;
         for (QLabel* label : error->findChildren<QLabel*>()) texts << label->text();
-        EXPECT_TRUE(texts.contains("The selected file is not a valid preset file!")) << c.name;
+        EXPECT_TRUE(texts.contains(c.said)) << c.name << ": " << texts.join("|").toStdString();
         error->closeThen(nullptr);
         widget_events::flushDeletes();
     }
