@@ -42,6 +42,18 @@ HeldFiles& heldFiles() {
     return held;
 }
 
+// The writes the user was told wait for the disk, and those of them that have since
+// been saved.
+struct SlowDisk {
+    QSet<const FileRewriter*> waiting;
+    QStringList saved;
+    bool told = false;
+};
+SlowDisk& slowDisk() {
+    static SlowDisk disk;
+    return disk;
+}
+
 // The tests' stand-in for the disk write.
 struct WriterSeam {
     std::mutex mutex;
@@ -105,6 +117,7 @@ FileRewriter::FileRewriter(Deferred, QString path, Snapshot snapshot, QObject* p
 FileRewriter::~FileRewriter() {
     *_alive = false;
     allRewriters().remove(this);
+    if (_toldSlow) endSlowWrite(false);
 }
 
 void FileRewriter::scheduleWrite(Done done) {
@@ -201,18 +214,41 @@ void FileRewriter::startIfReady() {
                 Qt::QueuedConnection);
         });
     // A disk that does not answer holds the write with no end in sight: the user hears
-    // that it waits, rather than nothing.
+    // that it waits, rather than nothing. The files share their disk: one notice tells of
+    // all that wait, and one of all that were saved when it answered.
     _slowTimer = Scheduler::instance().singleShot(kSlowWriteMs, [this, alive] {
         if (alive.expired() || !_inFlight) return;
         _toldSlow = true;
+        SlowDisk& disk = slowDisk();
+        disk.waiting.insert(this);
+        if (std::exchange(disk.told, true)) return;
         UserNotices::instance().post(
-            QStringLiteral("%1 is waiting for the disk, which has not answered for %2 "
-                           "seconds. The changes are kept meanwhile; you will be told when "
-                           "they are saved.")
-                .arg(describe(_path))
+            QStringLiteral("The disk of the data folder has not answered for %1 seconds. The "
+                           "changes are kept meanwhile; you will be told when they are saved.")
                 .arg(kSlowWriteMs / 1000),
             UserNotices::Kind::Warning);
     });
+}
+
+void FileRewriter::endSlowWrite(bool ok) {
+    SlowDisk& disk = slowDisk();
+    disk.waiting.remove(this);
+    if (ok) disk.saved.append(describe(_path));
+    if (!disk.waiting.isEmpty()) return;
+    if (!disk.saved.isEmpty()) {
+        QStringList names = disk.saved;
+        for (QString& n : names) n[0] = n[0].toLower();
+        names.sort();  // in an order that does not hang on which write ended first
+        const QString list = names.size() == 1
+                                 ? names[0]
+                                 : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                       QStringLiteral(" and ") + names.back();
+        UserNotices::instance().post(
+            QStringLiteral("The disk answered: %1 %2 saved.")
+                .arg(list, names.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+            UserNotices::Kind::Info);
+    }
+    disk = SlowDisk();
 }
 
 void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks, bool refused) {
@@ -220,9 +256,7 @@ void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks,
     _slowTimer.cancel();
     const bool ok = error.isEmpty();
     const bool toldSlow = std::exchange(_toldSlow, false);
-    if (ok && toldSlow)
-        UserNotices::instance().post(QStringLiteral("%1 is saved.").arg(describe(_path)),
-                                     UserNotices::Kind::Info);
+    if (toldSlow) endSlowWrite(ok);
     // Once per run of failures: a full disk fails every later write too, and the user
     // needs telling once that changes are not being kept, not at every change. A write
     // the user was told is waiting is told how it ended.

@@ -145,6 +145,8 @@ private:
     void onFinished(const QString& error, std::vector<Done> callbacks, bool refused = false);
     // Writes again, from the state held now, what a failed write left unsaved.
     void retry();
+    // A write the user was told waits for the disk has ended.
+    void endSlowWrite(bool ok);
 
     QString _path;
     Encoder _encoder;

@@ -184,7 +184,8 @@ TEST(FileRewriter, AWriteThatWaitsForTheDiskIsToldAndSoIsHowItEnded) {
         UserNotices::Kind kind;
         QString end;
     } rows[] = {
-        {"it answers", "", UserNotices::Kind::Info, "The preset library is saved."},
+        {"it answers", "", UserNotices::Kind::Info,
+         "The disk answered: the preset library is saved."},
         {"it fails", "Input/output error", UserNotices::Kind::Error,
          "The preset library could not be saved: Input/output error. The changes are kept and "
          "saving is tried again, and at quit."},
@@ -205,8 +206,8 @@ TEST(FileRewriter, AWriteThatWaitsForTheDiskIsToldAndSoIsHowItEnded) {
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].kind, UserNotices::Kind::Warning);
         EXPECT_EQ(notices[0].text,
-                  "The preset library is waiting for the disk, which has not answered for 2 "
-                  "seconds. The changes are kept meanwhile; you will be told when they are saved.");
+                  "The disk of the data folder has not answered for 2 seconds. The changes are "
+                  "kept meanwhile; you will be told when they are saved.");
 
         disk.release(r.error);
         ASSERT_TRUE(FileRewriter::waitAllIdle());
@@ -215,6 +216,30 @@ TEST(FileRewriter, AWriteThatWaitsForTheDiskIsToldAndSoIsHowItEnded) {
         EXPECT_EQ(notices[0].kind, r.kind);
         EXPECT_EQ(notices[0].text, r.end);
     }
+}
+
+// The files share their disk: the user hears once that it waits, and once what was
+// saved when it answered, not a notice per file to tap away.
+TEST(FileRewriter, FilesWaitingOnOneDiskAreToldOfTogether) {
+    TempDataDir dir;
+    VirtualScheduler scheduler;
+    UserNotices::instance().take();
+    StuckDisk disk;
+    FileRewriter prefs(dir.file("prefs.json"), [] { return QByteArray("{}"); });
+    FileRewriter presets(dir.file("presets.json"), [] { return QByteArray("{}"); });
+    prefs.scheduleWrite();
+    ASSERT_TRUE(disk.waitForWrite());
+    scheduler.advance(FileRewriter::kSlowWriteMs);
+    presets.scheduleWrite();
+    QCoreApplication::processEvents();
+    scheduler.advance(FileRewriter::kSlowWriteMs);
+    EXPECT_EQ(UserNotices::instance().take().size(), 1u);
+    disk.release();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text,
+              "The disk answered: the preset library and the settings file are saved.");
 }
 
 // The size told must read as over the limit: "16.0 MiB, over the 16 MiB" said nothing.

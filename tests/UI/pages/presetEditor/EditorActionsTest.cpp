@@ -216,14 +216,14 @@ TEST_F(SaveAsPresetTest, OnADiskThatDoesNotAnswerTheDialogClosesAndTheWaitIsTold
     world.clock.advance(FileRewriter::kSlowWriteMs);
     auto notices = UserNotices::instance().take();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_TRUE(notices[0].text.startsWith("The preset library is waiting for the disk"))
+    EXPECT_TRUE(notices[0].text.startsWith("The disk of the data folder has not answered"))
         << notices[0].text.toStdString();
 
     disk.release();
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     notices = UserNotices::instance().take();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text, "The preset library is saved.");
+    EXPECT_EQ(notices[0].text, "The disk answered: the preset library is saved.");
     EXPECT_TRUE(readFileBytes(world.data.file("presets.json")).contains("\"Lead\""));
 }
 
