@@ -864,8 +864,8 @@ quint64 textHash(const std::string& text) {
     return mixed(std::hash<std::string>{}(text));
 }
 
-// skip: the keys equivalent() passes over at this level; exact values (inside arrays)
-// skip nothing.
+// Where a value sits: at the preset's top level or in an object under it (compared as
+// equivalent() compares them, its keys skipped), or inside an array (compared whole).
 enum class Level { top, nested, exact };
 
 quint64 contentHash(const Json& v, Level level) {

@@ -22,6 +22,15 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
         return result.value_or(Result<PresetImport>::failure("no completion"));
     }
+    // Restores text and checks what became of its entries.
+    void expectRestore(PresetsStorage& s, const QByteArray& text, int stored, int alreadyThere,
+                       int noFreeName = 0) {
+        const Result<PresetImport> r = restore(s, text);
+        ASSERT_TRUE(r.value) << r.error.toStdString();
+        EXPECT_EQ(r.value->stored, stored);
+        EXPECT_EQ(r.value->alreadyThere, alreadyThere);
+        EXPECT_EQ(r.value->noFreeName, noFreeName);
+    }
     // The number of presets stored.
     Result<int> import(PresetsStorage& s, const QByteArray& text) {
         const Result<PresetImport> r = restore(s, text);
@@ -339,11 +348,7 @@ TEST_F(PresetBackupTest, ABackupRestoredAgainAddsNothing) {
     // The first restore adds the old Clean as a numbered copy; every later one finds it.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const Result<PresetImport> r = restore(s, backup);
-        ASSERT_TRUE(r.value);
-        EXPECT_EQ(r.value->stored, round == 0 ? 1 : 0);
-        EXPECT_EQ(r.value->alreadyThere, round == 0 ? 2 : 3);
-        EXPECT_EQ(r.value->noFreeName, 0);
+        expectRestore(s, backup, round == 0 ? 1 : 0, round == 0 ? 2 : 3);
     }
     EXPECT_EQ(layout(s),
               (std::vector<std::vector<QString>>{{"Clean", "Crunch", "Clean (1)"}, {}, {"Lead"}}));
@@ -362,13 +367,10 @@ TEST_F(PresetBackupTest, APresetRenamedInTheLibraryIsFoundThere) {
     edited["amp"]["gain"] = 77.0;
     s.savePreset(edited, "Crunch", "A");
     s.renamePreset(*s.findPreset("Crunch", "A"), "Crunch live");
+    // The edited Crunch is another preset: stored once, then found.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const Result<PresetImport> r = restore(s, backup);
-        ASSERT_TRUE(r.value);
-        // The edited Crunch is another preset: stored once, then found.
-        EXPECT_EQ(r.value->stored, round == 0 ? 1 : 0);
-        EXPECT_EQ(r.value->alreadyThere, round == 0 ? 1 : 2);
+        expectRestore(s, backup, round == 0 ? 1 : 0, round == 0 ? 1 : 2);
     }
     EXPECT_EQ(layout(s), (std::vector<std::vector<QString>>{
                              {"Clean live", "Crunch live", "Crunch"}, {}, {"Lead"}}));
