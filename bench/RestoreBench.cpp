@@ -169,4 +169,53 @@ BENCHMARK(RestoreLargeBackup)
     ->Iterations(3)
     ->UseRealTime();
 
+// 1,500 different presets that all bear one name, beside the same presets under 1,500
+// names, each restored into an empty library, alternately in one run. Every entry of the
+// first kind meets the name's earlier entries: its check must not grow with them. The
+// first 1,000 take the name and its 999 numbered names; the other 500 are skipped.
+void RestoreManyOfOneName(benchmark::State& state) {
+    std::mt19937 rng(5);
+    Json oneName = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    Json ownNames = oneName;
+    for (int i = 0; i < 1500; ++i) {
+        Json p = smallPreset(rng, i);
+        p["category"] = "Many";
+        ownNames["data"].push_back(p);
+        p["name"] = "Same name";
+        oneName["data"].push_back(std::move(p));
+    }
+    const QByteArray oneNameText = json_util::dumpBytes(oneName);
+    const QByteArray ownNamesText = json_util::dumpBytes(ownNames);
+    auto restoreMs = [](const QByteArray& text, PresetImport& summary) {
+        TempDataDir dir;
+        loadMs();
+        std::optional<Result<PresetImport>> result;
+        const auto t = std::chrono::steady_clock::now();
+        PresetsStorage::instance().presetsFromJson(
+            text, [&](const Result<PresetImport>& r) { result = r; });
+        spinUntil([&] { return result.has_value(); }, 600000);
+        const double ms = msSince(t);
+        if (result && result->value) summary = *result->value;
+        FileRewriter::waitAllIdle(120000);
+        PresetsStorage::resetForTests();
+        return ms;
+    };
+    std::vector<double> one, own, ratios;
+    PresetImport oneSummary, ownSummary;
+    for (auto _ : state) {
+        own.push_back(restoreMs(ownNamesText, ownSummary));
+        one.push_back(restoreMs(oneNameText, oneSummary));
+        ratios.push_back(one.back() / own.back());
+    }
+    state.counters["one_name_ms"] = median(one);
+    state.counters["own_names_ms"] = median(own);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["one_name_stored"] = oneSummary.stored;
+    state.counters["one_name_skipped"] = oneSummary.noFreeName;
+    state.counters["own_names_stored"] = ownSummary.stored;
+}
+BENCHMARK(RestoreManyOfOneName)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 }  // namespace

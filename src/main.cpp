@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tonewell"));
     QApplication::setOrganizationName(QString());
     AppIdentity::apply();
-    // Once per user: a second start brings the running window forward and touches no file.
-    SingleInstance instance(
-        SingleInstance::defaultFolder(),
-        SingleInstance::keyFor(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    // Once per data folder: a second start brings the running window forward and touches
+    // no file. Nothing in the folder is cleaned up before this.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                            SingleInstance::defaultRuntimeFolder());
     switch (instance.start()) {
         case SingleInstance::Outcome::First:
             break;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <string>
@@ -93,4 +94,59 @@ TEST(ProgramExit, AChangeMadeRightBeforeTheSessionEndsIsInTheFileAfterwards) {
     ASSERT_EQ(written.size(), static_cast<size_t>(presets));
     EXPECT_TRUE(written.back().contains("uuid")) << "the change reached the file";
     EXPECT_EQ(written.front()["uuid"], "u0");
+}
+
+// A second start on the same data folder, however its path is written, ends at once and
+// leaves the first's files alone: its clean-up at start would take the first's write in
+// progress for one a killed run left, and the first's save would fail.
+TEST(ProgramExit, ASecondStartOnTheSameDataFolderAnyHowWrittenEndsAndTouchesNothing) {
+    ProgramHome home;
+    QProcess first;
+    first.setProcessEnvironment(home.environment());
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(TONEWELL_PROGRAM_PATH), {});
+    ASSERT_TRUE(first.waitForStarted(kGiveUpMs));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("Tonewell window shown") && clock.elapsed() < kGiveUpMs &&
+           first.state() == QProcess::Running) {
+        first.waitForReadyRead(20);
+        output += first.readAll();
+    }
+    ASSERT_TRUE(output.contains("Tonewell window shown")) << output.toStdString();
+    // What the first's write in progress has made so far.
+    const QString inProgress = home.dataFile("presets.json.tmp-4fzyo82mvyyn");
+    writeFileBytes(inProgress, "{\"Version\":2,");
+
+    const QString data = QFileInfo(home.dataFile("")).absolutePath();
+    const QString base = QFileInfo(data).absolutePath();  // the XDG_DATA_HOME of the first
+    ASSERT_TRUE(QFile::link(base, base + "-link"));
+    const struct {
+        const char* name;
+        QString dataHome;
+    } spellings[] = {
+        {"a trailing slash", base + "/"},
+        {"a symbolic link", base + "-link"},
+        {"a step up and down", base + "/Tonewell/../../" + QFileInfo(base).fileName()},
+    };
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.name);
+        QProcessEnvironment env = home.environment();
+        env.insert("XDG_DATA_HOME", s.dataHome);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(TONEWELL_PROGRAM_PATH), {});
+        ASSERT_TRUE(second.waitForStarted(kGiveUpMs));
+        const bool ended = second.waitForFinished(kGiveUpMs);
+        const QByteArray said = second.readAll();
+        ASSERT_TRUE(ended) << said.toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("already running")) << said.toStdString();
+        EXPECT_TRUE(QFile::exists(inProgress)) << said.toStdString();
+    }
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(kGiveUpMs));
+    EXPECT_EQ(first.exitCode(), 0);
 }

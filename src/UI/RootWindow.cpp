@@ -95,15 +95,17 @@ void RootWindow::showNotices() {
     const std::vector<UserNotices::Notice> notices = UserNotices::instance().take();
     if (notices.empty()) return;
     QStringList lines;
-    bool error = false;
+    UserNotices::Kind worst = UserNotices::Kind::Info;
     for (const UserNotices::Notice& n : notices) {
         if (!lines.contains(n.text)) lines.append(n.text);
-        error = error || n.kind == UserNotices::Kind::Error;
+        worst = std::max(worst, n.kind);
     }
     // About the user's data: it stays until read (tapped), and what comes later waits
     // behind it.
     SnackBar::showUntilRead(this, lines.join(QLatin1Char('\n')),
-                            error ? SnackBar::Kind::Error : SnackBar::Kind::Warning);
+                            worst == UserNotices::Kind::Error     ? SnackBar::Kind::Error
+                            : worst == UserNotices::Kind::Warning ? SnackBar::Kind::Warning
+                                                                  : SnackBar::Kind::Success);
 }
 
 void RootWindow::leaveWithoutAsking() {

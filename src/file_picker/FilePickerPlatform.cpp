@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "platform/FileRewriter.h"
+
 namespace {
 
 const QString kNoDialog = QStringLiteral("no open dialog available");
@@ -32,6 +34,12 @@ FilePickerPlatform* g_platform = nullptr;
 void FilePickerPlatform::chooseFiles(const QStringList&,
                                      std::function<void(const PathsReply&)> done) {
     answerLater(std::move(done), PathsReply::platformError(kNoDialog));
+}
+
+QString FilePickerPlatform::tooLarge(qint64 size) {
+    return FileRewriter::sizeOverLimit(size, kMaxReadBytes - 1,
+                                       QStringLiteral("that can be opened"),
+                                       QStringLiteral("the file is"));
 }
 
 FilePickerPlatform& FilePickerPlatform::instance() {

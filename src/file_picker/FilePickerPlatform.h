@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <functional>
 
@@ -14,6 +15,9 @@ public:
     // Reading stops after this many bytes, so a huge file never fills memory; readers
     // refuse a file that reaches it.
     static constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024 + 1;
+    // Why a file of size bytes is not read ("the file is 40.0 MiB, over the 16 MiB that
+    // can be opened"); empty when it can be.
+    static QString tooLarge(qint64 size);
 
     virtual ~FilePickerPlatform() = default;
     virtual void readFile(std::function<void(const Reply&)> done) = 0;

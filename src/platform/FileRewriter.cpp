@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
@@ -39,6 +40,37 @@ struct HeldFiles {
 HeldFiles& heldFiles() {
     static HeldFiles held;
     return held;
+}
+
+// The writes the user was told wait for the disk, and those of them that have since
+// been saved.
+struct SlowDisk {
+    QSet<const FileRewriter*> waiting;
+    QStringList saved;
+    bool told = false;
+};
+SlowDisk& slowDisk() {
+    static SlowDisk disk;
+    return disk;
+}
+
+// The tests' stand-in for the disk write.
+struct WriterSeam {
+    std::mutex mutex;
+    FileRewriter::Writer writer;
+};
+WriterSeam& writerSeam() {
+    static WriterSeam seam;
+    return seam;
+}
+
+QString writeThroughSeam(const QString& path, const QByteArray& bytes) {
+    FileRewriter::Writer writer;
+    {
+        std::lock_guard<std::mutex> lock(writerSeam().mutex);
+        writer = writerSeam().writer;
+    }
+    return writer ? writer(path, bytes) : FileRewriter::writeAtomically(path, bytes);
 }
 
 QByteArray nativePath(const QString& path) {
@@ -85,6 +117,7 @@ FileRewriter::FileRewriter(Deferred, QString path, Snapshot snapshot, QObject* p
 FileRewriter::~FileRewriter() {
     *_alive = false;
     allRewriters().remove(this);
+    if (_toldSlow) endSlowWrite(false);
 }
 
 void FileRewriter::scheduleWrite(Done done) {
@@ -99,15 +132,25 @@ QString FileRewriter::overLimitReason(qint64 size) const {
     return sizeOverLimit(size, _maxBytes);
 }
 
-QString FileRewriter::sizeOverLimit(qint64 size, qint64 maxBytes, const QString& reader) {
+QString FileRewriter::sizeOverLimit(qint64 size, qint64 maxBytes, const QString& reader,
+                                    const QString& subject) {
     if (maxBytes <= 0 || size <= maxBytes) return {};
     // Every limit of a data file is a whole number of MiB or KiB.
     const bool inMiB = maxBytes >= 1024 * 1024;
     const double unit = inMiB ? 1024.0 * 1024.0 : 1024.0;
-    return QStringLiteral("it would be %1 %3, over the %2 %3 %4")
-        .arg(size / unit, 0, 'f', 1)
-        .arg(maxBytes / unit, 0, 'f', 0)
-        .arg(inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB"), reader);
+    const QString unitName = inMiB ? QStringLiteral("MiB") : QStringLiteral("KiB");
+    const QString limit = QStringLiteral("%1 %2").arg(maxBytes / unit, 0, 'f', 0).arg(unitName);
+    const QString shown = QString::number(size / unit, 'f', 1);
+    // "16.0 MiB, over the 16 MiB" reads as no excess at all.
+    if (shown.toDouble() * unit > double(maxBytes))
+        return QStringLiteral("%1 %2 %3, over the %4 %5")
+            .arg(subject, shown, unitName, limit, reader);
+    const qint64 over = size - maxBytes;
+    const QString excess =
+        over < 1024 ? QStringLiteral("%1 %2").arg(over).arg(over == 1 ? QStringLiteral("byte")
+                                                                      : QStringLiteral("bytes"))
+                    : QStringLiteral("%1 KiB").arg(over / 1024.0, 0, 'f', 1);
+    return QStringLiteral("%1 %2 over the %3 %4").arg(subject, excess, limit, reader);
 }
 
 void FileRewriter::retry() {
@@ -157,7 +200,7 @@ void FileRewriter::startIfReady() {
             if (refused) {
                 debugPrint(QStringLiteral("Not writing %1: %2").arg(path, error));
             } else {
-                error = writeAtomically(path, bytes);
+                error = writeThroughSeam(path, bytes);
                 if (!error.isEmpty())
                     debugPrint(QStringLiteral("Error writing %1: %2").arg(path, error));
             }
@@ -170,14 +213,54 @@ void FileRewriter::startIfReady() {
                 },
                 Qt::QueuedConnection);
         });
+    // A disk that does not answer holds the write with no end in sight: the user hears
+    // that it waits, rather than nothing. The files share their disk: one notice tells of
+    // all that wait, and one of all that were saved when it answered.
+    _slowTimer = Scheduler::instance().singleShot(kSlowWriteMs, [this, alive] {
+        if (alive.expired() || !_inFlight) return;
+        _toldSlow = true;
+        SlowDisk& disk = slowDisk();
+        disk.waiting.insert(this);
+        if (std::exchange(disk.told, true)) return;
+        UserNotices::instance().post(
+            QStringLiteral("The disk of the data folder has not answered for %1 seconds. The "
+                           "changes are kept meanwhile; you will be told when they are saved.")
+                .arg(kSlowWriteMs / 1000),
+            UserNotices::Kind::Warning);
+    });
+}
+
+void FileRewriter::endSlowWrite(bool ok) {
+    SlowDisk& disk = slowDisk();
+    disk.waiting.remove(this);
+    if (ok) disk.saved.append(describe(_path));
+    if (!disk.waiting.isEmpty()) return;
+    if (!disk.saved.isEmpty()) {
+        QStringList names = disk.saved;
+        for (QString& n : names) n[0] = n[0].toLower();
+        names.sort();  // in an order that does not hang on which write ended first
+        const QString list = names.size() == 1
+                                 ? names[0]
+                                 : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                       QStringLiteral(" and ") + names.back();
+        UserNotices::instance().post(
+            QStringLiteral("The disk answered: %1 %2 saved.")
+                .arg(list, names.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+            UserNotices::Kind::Info);
+    }
+    disk = SlowDisk();
 }
 
 void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks, bool refused) {
     _inFlight = false;
+    _slowTimer.cancel();
     const bool ok = error.isEmpty();
+    const bool toldSlow = std::exchange(_toldSlow, false);
+    if (toldSlow) endSlowWrite(ok);
     // Once per run of failures: a full disk fails every later write too, and the user
-    // needs telling once that changes are not being kept, not at every change.
-    if (!ok && _lastError.isEmpty()) {
+    // needs telling once that changes are not being kept, not at every change. A write
+    // the user was told is waiting is told how it ended.
+    if (!ok && (_lastError.isEmpty() || toldSlow)) {
         const QString text =
             refused ? QStringLiteral("%1 cannot take this change: %2. It keeps what it had.")
                           .arg(describe(_path), error)
@@ -506,6 +589,11 @@ bool FileRewriter::isHeld(const QString& path) {
 void FileRewriter::setRenamerForTests(Renamer renamer) {
     std::lock_guard<std::mutex> lock(heldFiles().mutex);
     heldFiles().renamer = std::move(renamer);
+}
+
+void FileRewriter::setWriterForTests(Writer writer) {
+    std::lock_guard<std::mutex> lock(writerSeam().mutex);
+    writerSeam().writer = std::move(writer);
 }
 
 void FileRewriter::releaseHeldForTests() {

@@ -52,12 +52,18 @@ public:
     // 16 MiB it can hold"); empty when it fits.
     QString overLimitReason(qint64 size) const;
     // The same for any limit, naming what reads the content ("it can hold", "a restore
-    // reads").
+    // reads") and what is measured ("it would be", "it is"). A size that would round to
+    // the limit is told by how much it is over ("it would be 120 bytes over the 16 MiB it
+    // can hold").
     static QString sizeOverLimit(qint64 size, qint64 maxBytes,
-                                 const QString& reader = QStringLiteral("it can hold"));
+                                 const QString& reader = QStringLiteral("it can hold"),
+                                 const QString& subject = QStringLiteral("it would be"));
 
     // How long after a failed write it is tried again.
     static constexpr qint64 kRetryMs = 30000;
+    // How long a write may take before the user is told that it waits for the disk
+    // (and then, how it ended).
+    static constexpr qint64 kSlowWriteMs = 2000;
 
     // Asks for a rewrite with the state as it will be when the encoding runs. done (if
     // any) is called once the write that carries this change has finished.
@@ -122,6 +128,11 @@ public:
     // on success. Null restores the real one.
     using Renamer = std::function<QString(const QString& from, const QString& to)>;
     static void setRenamerForTests(Renamer renamer);
+    // Tests: replaces the rewriters' disk write (writeAtomically) with writer, which runs
+    // on the worker thread and returns an error text, empty on success. Null restores
+    // the real one.
+    using Writer = std::function<QString(const QString& path, const QByteArray& bytes)>;
+    static void setWriterForTests(Writer writer);
     // Tests: forgets every held path.
     static void releaseHeldForTests();
 
@@ -134,6 +145,8 @@ private:
     void onFinished(const QString& error, std::vector<Done> callbacks, bool refused = false);
     // Writes again, from the state held now, what a failed write left unsaved.
     void retry();
+    // A write the user was told waits for the disk has ended.
+    void endSlowWrite(bool ok);
 
     QString _path;
     Encoder _encoder;
@@ -146,5 +159,7 @@ private:
     qint64 _maxBytes = 0;
     qint64 _lastSize = 0;
     TimerHandle _retryTimer;
+    TimerHandle _slowTimer;
+    bool _toldSlow = false;
     std::shared_ptr<bool> _alive;
 };

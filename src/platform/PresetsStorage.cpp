@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -516,24 +517,31 @@ std::optional<QString> PresetsStorage::findFreeName(const QString& name,
 }
 
 std::optional<QString> PresetsStorage::freeNameAmong(
-    const QString& name, const std::function<bool(const QString&)>& taken) {
+    const QString& name, const std::function<bool(const QString&)>& taken, int from, int* tried) {
     static const QRegularExpression trailingNumber(QStringLiteral("\\(([0-9]+)\\)$"));
-    QString n = name;
-    for (int i = 1; i <= kMaxFreeNameTries; ++i) {
+    // Candidate i raises a trailing "(k)" to "(k+i)", else appends " (i)". A number too
+    // big to raise is treated as plain text, so it never wraps around.
+    const QRegularExpressionMatch m = trailingNumber.match(name);
+    bool fits = false;
+    const qint64 k = m.hasMatch() ? m.captured(1).toLongLong(&fits) : 0;
+    const qint64 raises = fits ? std::numeric_limits<qint64>::max() - k : 0;
+    const QString stem = fits ? name.left(m.capturedStart(0)) : name;
+    for (int i = std::max(from, 1); i <= kMaxFreeNameTries; ++i) {
         QString candidate;
-        const QRegularExpressionMatch m = trailingNumber.match(n);
-        bool fits = false;
-        const qint64 k = m.hasMatch() ? m.captured(1).toLongLong(&fits) : 0;
-        // A number too big to raise is treated as plain text, so it never wraps around.
-        if (fits && k < std::numeric_limits<qint64>::max()) {
-            n = n.left(m.capturedStart(0)) + QLatin1Char('(') + QString::number(k + 1) +
-                QLatin1Char(')');
-            candidate = n;
-        } else {
-            candidate = n + QStringLiteral(" (%1)").arg(i);
+        if (i <= raises)
+            candidate = stem + QLatin1Char('(') + QString::number(k + i) + QLatin1Char(')');
+        else if (fits)
+            candidate = stem + QLatin1Char('(') +
+                        QString::number(std::numeric_limits<qint64>::max()) +
+                        QStringLiteral(") (%1)").arg(i);
+        else
+            candidate = name + QStringLiteral(" (%1)").arg(i);
+        if (!taken(candidate)) {
+            if (tried) *tried = i;
+            return candidate;
         }
-        if (!taken(candidate)) return candidate;
     }
+    if (tried) *tried = kMaxFreeNameTries;
     return std::nullopt;
 }
 
@@ -839,6 +847,68 @@ bool valuesEqual(const Json& a, const Json& b) {
     return a == b;
 }
 
+// A hash that agrees with equivalent(): equivalent maps of the same keys hash alike. The
+// keys equivalent() skips are left out (and "new", which it does compare, so a stored copy
+// that still carries the mark is found and then told apart), objects hash alike whatever
+// their key order, and numbers by value.
+quint64 mixed(quint64 h) {
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
+quint64 textHash(const std::string& text) {
+    return mixed(std::hash<std::string>{}(text));
+}
+
+// Where a value sits: at the preset's top level or in an object under it (compared as
+// equivalent() compares them, its keys skipped), or inside an array (compared whole).
+enum class Level { top, nested, exact };
+
+quint64 contentHash(const Json& v, Level level) {
+    switch (v.type()) {
+        case Json::value_t::object: {
+            quint64 sum = 0x6f626a656374ULL;
+            for (const auto& [key, value] : v.items()) {
+                if (level != Level::exact && (key == "uuid" || key == "inactiveEffects")) continue;
+                if (level == Level::top && (key == "name" || key == "new")) continue;
+                const Level inner =
+                    level == Level::exact || !value.is_object() ? Level::exact : Level::nested;
+                sum += mixed(textHash(key) ^ (contentHash(value, inner) * 0x9e3779b97f4a7c15ULL));
+            }
+            return mixed(sum);
+        }
+        case Json::value_t::array: {
+            quint64 h = 0x6172726179ULL + v.size();
+            for (const Json& item : v) h = mixed(h * 31 + contentHash(item, Level::exact));
+            return h;
+        }
+        case Json::value_t::string:
+            return textHash(v.get_ref<const std::string&>());
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: {
+            // 1 and 1.0 are equal; so are 0.0 and -0.0.
+            double d = v.get<double>();
+            if (d == 0) d = 0;
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            return mixed(bits ^ 0x6e756dULL);
+        }
+        case Json::value_t::boolean:
+            return v.get<bool>() ? 0x74727565ULL : 0x66616c7365ULL;
+        default:
+            return mixed(static_cast<quint64>(v.type()) + 0x6e756c6cULL);
+    }
+}
+
+quint64 presetContentHash(const Json& map) {
+    return contentHash(map, Level::top);
+}
+
 Json backupEntry(const StoredPreset& preset, const QString& category) {
     Json copy = preset.copyMap();
     copy["category"] = category.toStdString();
@@ -886,16 +956,29 @@ QString PresetsStorage::backupOverLimitReason(const QString& text) {
                                        QStringLiteral("a restore reads"));
 }
 
+QString PresetsStorage::tooLargeToRestore(qint64 size) {
+    return QStringLiteral("The selected file is too large to restore: %1.")
+        .arg(FileRewriter::sizeOverLimit(size, kMaxBackupBytes, QStringLiteral("a restore reads"),
+                                         QStringLiteral("it is")));
+}
+
+bool PresetsStorage::isTooLargeError(const QString& error) {
+    return error.startsWith(QStringLiteral("The selected file is too large to restore"));
+}
+
 // ---- restoring a backup ----
 
 // What a restore looks up for every entry, so that each costs about the same however
-// large the library: the categories by name, every uuid, and per category its names and
-// its families of numbered names ("Clean", "Clean (1)", "Clean (2)" ...). Built when a
-// restore needs it; any change the restore does not make itself drops it.
+// large the library: the categories by name, every uuid, and per category its presets by
+// name and by content, and where the numbered names of each name are taken up to. Built
+// when a restore needs it; any change the restore does not make itself drops it.
 struct PresetsStorage::LookupIndex {
     struct Category {
-        QSet<QString> names;
-        QHash<QString, std::vector<const StoredPreset*>> families;
+        QHash<QString, const StoredPreset*> names;  // the first of each name
+        QHash<quint64, std::vector<const StoredPreset*>> contents;
+        // Numbered names only get taken while the index lives: the search for a free one
+        // goes on from where the last one for that name stopped.
+        QHash<QString, int> freeFrom;
     };
     QHash<QString, PresetCategory*> categories;  // the first of each name, as every lookup
     QSet<QString> uuids;
@@ -913,25 +996,20 @@ struct PresetsStorage::LookupIndex {
         if (it != perCategory.end()) return it->second;
         Category& made = perCategory[c];
         made.names.reserve(c->size());
-        for (const auto& p : c->presets()) add(made, *p);
+        made.contents.reserve(c->size());
+        for (const auto& p : c->presets()) {
+            quint64 hash = 0;
+            p->withMap([&hash](const Json& m) {
+                hash = presetContentHash(m);
+                return true;
+            });
+            add(made, *p, hash);
+        }
         return made;
     }
-    static void add(Category& c, const StoredPreset& p) {
-        c.names.insert(p.name());
-        c.families[familyOf(p.name())].push_back(&p);
-    }
-    // The name without a trailing "(N)" (and the space before it): the numbered copies
-    // of a name share it.
-    static QString familyOf(const QString& name) {
-        qsizetype i = name.size();
-        if (i < 3 || name[i - 1] != QLatin1Char(')')) return name;
-        --i;
-        const qsizetype digitsEnd = i;
-        while (i > 0 && name[i - 1].isDigit()) --i;
-        if (i == digitsEnd || i == 0 || name[i - 1] != QLatin1Char('(')) return name;
-        --i;
-        if (i > 0 && name[i - 1] == QLatin1Char(' ')) --i;
-        return name.left(i);
+    static void add(Category& c, const StoredPreset& p, quint64 contentHash) {
+        if (!c.names.contains(p.name())) c.names.insert(p.name(), &p);
+        c.contents[contentHash].push_back(&p);
     }
 };
 
@@ -1015,8 +1093,8 @@ DecodedBackup decodeBackup(const QByteArray& text) {
 
 void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done) {
     if (text.size() > kMaxBackupBytes) {
-        later([done]() {
-            if (done) done(Result<PresetImport>::failure(kWrongFile));
+        later([done, size = text.size()]() {
+            if (done) done(Result<PresetImport>::failure(tooLargeToRestore(size)));
         });
         return;
     }
@@ -1074,7 +1152,7 @@ void PresetsStorage::finishImport(const QString& error) {
     std::shared_ptr<Import> import = _imports.front();
     _imports.pop_front();
     const ResultCallback<PresetImport> done = import->done;
-    const PresetImport summary = import->summary;
+    PresetImport summary = import->summary;
     if (!error.isEmpty()) {
         later([done, error]() {
             if (done) done(Result<PresetImport>::failure(error));
@@ -1085,10 +1163,10 @@ void PresetsStorage::finishImport(const QString& error) {
         });
     } else {
         // The import completes when the write that carries it has finished.
-        commit([done, summary](bool ok) {
+        commit([done, summary](bool ok) mutable {
             if (!done) return;
-            done(ok ? Result<PresetImport>::success(summary)
-                    : Result<PresetImport>::failure(savingError()));
+            summary.unsaved = !ok;
+            done(Result<PresetImport>::success(summary));
         });
     }
     if (!_imports.empty()) startImport();
@@ -1101,22 +1179,32 @@ void PresetsStorage::importEntry(Json e, PresetImport& summary) {
     e.erase("category");
     if (!e.contains("product_id")) e["product_id"] = "mighty_plug_air";
     PresetCategory* cat = _index->categories.value(category);
+    const quint64 hash = presetContentHash(e);
     if (cat) {
         LookupIndex::Category& in = _index->of(cat);
-        // Already there: under its own name, or as one of its numbered copies (a backup
-        // restored twice, or an edited preset restored again).
-        const auto family = in.families.constFind(LookupIndex::familyOf(name));
-        if (family != in.families.constEnd()) {
-            for (const StoredPreset* x : *family) {
+        // Already there, under any name: a backup restored twice, an edited preset restored
+        // again, or one renamed in the library since it was backed up.
+        const auto same = in.contents.constFind(hash);
+        if (same != in.contents.constEnd()) {
+            for (const StoredPreset* x : *same) {
                 if (x->withMap([&e](const Json& m) { return equivalent(e, m, true); })) {
                     ++summary.alreadyThere;
                     return;
                 }
             }
         }
-        if (in.names.contains(name)) {
-            const std::optional<QString> free =
-                freeNameAmong(name, [&in](const QString& n) { return in.names.contains(n); });
+        if (const StoredPreset* x = in.names.value(name)) {
+            // The preset of its name may hold keys the entry lacks (it was backed up
+            // before they came), which the content's hash cannot see past.
+            if (x->withMap([&e](const Json& m) { return equivalent(e, m, true); })) {
+                ++summary.alreadyThere;
+                return;
+            }
+            int tried = 0;
+            const std::optional<QString> free = freeNameAmong(
+                name, [&in](const QString& n) { return in.names.contains(n); },
+                in.freeFrom.value(name, 1), &tried);
+            in.freeFrom.insert(name, tried + 1);
             if (!free) {
                 ++summary.noFreeName;
                 return;
@@ -1127,6 +1215,7 @@ void PresetsStorage::importEntry(Json e, PresetImport& summary) {
         _categories.push_back(PresetCategory::create(category, uuidV4()));
         cat = _categories.back().get();
         _index->categories.insert(category, cat);
+        (void)_index->of(cat);  // indexed while still empty
     }
     QString uuid;
     do {
@@ -1137,6 +1226,6 @@ void PresetsStorage::importEntry(Json e, PresetImport& summary) {
     e["uuid"] = uuid.toStdString();
     cat->_presets.push_back(StoredPreset::fromMap(std::move(e)));
     _index->uuids.insert(uuid);
-    LookupIndex::add(_index->of(cat), *cat->_presets.back());
+    LookupIndex::add(_index->of(cat), *cat->_presets.back(), hash);
     ++summary.stored;
 }

@@ -20,13 +20,16 @@ struct DecodedLibrary;
 // What a restore did with its entries.
 struct PresetImport {
     int stored = 0;
-    // Equivalent to a preset of the category under its name or one of its numbered
-    // copies ("Clean (2)"), so not stored again.
+    // Equivalent to a preset of the category, whatever its name there, so not stored
+    // again.
     int alreadyThere = 0;
     // Every one of the numbered names tried for it was taken.
     int noFreeName = 0;
     // The text's "type" is neither "preset-single" nor "preset-multiple".
     bool unknownType = false;
+    // The library holds what was stored, but its file could not be written (the library
+    // tells the user why, once).
+    bool unsaved = false;
 };
 
 // Direction of findAdjacentPreset.
@@ -144,6 +147,11 @@ public:
     void presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done);
     // Largest backup file an import accepts.
     static constexpr qsizetype kMaxBackupBytes = 16 * 1024 * 1024;
+    // What a restore of a text over it fails with ("The selected file is too large to
+    // restore: it is 17.0 MiB, over the 16 MiB a restore reads."), and whether an error
+    // is that one.
+    static QString tooLargeToRestore(qint64 size);
+    static bool isTooLargeError(const QString& error);
     // Why a backup text of text's size would not be restored ("it would be 17.0 MiB, over
     // the 16 MiB a restore reads"); empty when it fits. Such a text is not saved at all.
     static QString backupOverLimitReason(const QString& text);
@@ -155,9 +163,11 @@ public:
 
     // The first free "<name> (N)" (or raised "(N)") in the category, trying 999.
     std::optional<QString> findFreeName(const QString& name, const QString& category) const;
-    // The same rule over any set of names.
+    // The same rule over any set of names, starting at candidate from; tried (when given)
+    // gets the number of the candidate returned, or of the last one tried.
     static std::optional<QString> freeNameAmong(const QString& name,
-                                                const std::function<bool(const QString&)>& taken);
+                                                const std::function<bool(const QString&)>& taken,
+                                                int from = 1, int* tried = nullptr);
 
 Q_SIGNALS:
     // After every write of the file (right away when there is no file).

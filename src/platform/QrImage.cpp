@@ -14,6 +14,7 @@ struct Codec {
     bool tried = false;
     EncodeFn encode = nullptr;
     DecodeFn decode = nullptr;
+    QString problem;  // why there is none
 };
 
 QString& modulePathOverride() {
@@ -42,6 +43,7 @@ Codec& codec() {
         debugPrint(problem);
         c.encode = nullptr;
         c.decode = nullptr;
+        c.problem = problem;
     }
     return c;
 }
@@ -57,6 +59,10 @@ void QrImage::setModulePath(const QString& path) {
     if (path == modulePathOverride()) return;
     modulePathOverride() = path;
     cached() = Codec();
+}
+
+QString QrImage::unavailableReason() {
+    return codec().problem;
 }
 
 QImage QrImage::encode(const QString& text, int maxSide) {

@@ -15,6 +15,10 @@ public:
     // The next code made or read loads the module from there (tests).
     static void setModulePath(const QString& path);
 
+    // Why no code can be made or read ("QR module not found: <path>"); empty when the
+    // module is there.
+    static QString unavailableReason();
+
     // A black-on-white code of the text's UTF-8 bytes with the standard quiet zone of 4
     // modules, as many whole pixels per module as fit in maxSide (at least one); a null
     // image when the text does not fit in a QR code.

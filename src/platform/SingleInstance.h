@@ -6,16 +6,18 @@
 
 class QSocketNotifier;
 
-// A desktop program runs once per user: two of them would write over each other's files,
-// and the start of one would clean away the other's write in progress. The first start
-// holds a lock (released by the system however the program ends, so a killed run leaves
-// nothing stale) and listens on a local socket beside it; a later start finds the lock
+// A desktop program runs once per data folder: two of them would write over each other's
+// files, and the start of one would clean away the other's write in progress. The first
+// start holds a lock (released by the system however the program ends, so a killed run
+// leaves nothing stale) and listens on a local socket; a later start finds the lock
 // taken, asks the first to bring its window forward, and ends before it touches any
 // data file.
 //
-// The lock and the socket live in the user's runtime folder, named after the data
-// folder they guard: runs with their own data folder (tests, a simulated amplifier) do
-// not stand in each other's way.
+// The lock is a file in the data folder itself, so every spelling of the folder (a
+// trailing slash, a symbolic link, "..") meets the same lock, and nobody else can make
+// it first: only the user writes there. The socket goes to the user's runtime folder
+// under a name made from the folder's real path, or, without one, into the data folder
+// too; either end talks only to a peer of the same user.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,27 +27,32 @@ public:
         AlreadyRunning,  // another runs and could not be reached
     };
 
-    SingleInstance(QString folder, QString key, QObject* parent = nullptr);
+    // runtimeFolder empty: the socket goes into the data folder.
+    SingleInstance(QString dataFolder, QString runtimeFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Makes the data folder when it is missing (and nothing else in it before the lock).
     Outcome start();
 
-    // The user's runtime folder ($XDG_RUNTIME_DIR), else the temporary folder.
-    static QString defaultFolder();
-    // The name of the lock and socket for a data folder.
-    static QString keyFor(const QString& dataFolder);
+    // The user's runtime folder ($XDG_RUNTIME_DIR, when set and the user's own); empty
+    // otherwise, never the shared temporary folder.
+    static QString defaultRuntimeFolder();
+    // Where the lock and the socket of the last start() are (tests).
+    const QString& lockPath() const { return _lockPath; }
+    QString socketFile() const { return QString::fromLocal8Bit(_socketPath); }
 
 Q_SIGNALS:
     // Another start asked for the window.
     void raiseRequested();
 
 private:
-    QByteArray socketPath() const;
     void listen();
     void onConnection();
 
-    QString _folder;
-    QString _key;
+    QString _dataFolder;
+    QString _runtimeFolder;
+    QString _lockPath;
+    QByteArray _socketPath;
     int _lockFd = -1;
     int _listenFd = -1;
     QSocketNotifier* _notifier = nullptr;

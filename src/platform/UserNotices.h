@@ -11,7 +11,8 @@
 class UserNotices : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Warning, Error };
+    // Info: good news about something the user was warned of (a write that waited is done).
+    enum class Kind { Info, Warning, Error };
     struct Notice {
         QString text;
         Kind kind;

@@ -10,6 +10,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/UserNotices.h"
 #include "support/DataFiles.h"
+#include "support/StuckDisk.h"
 #include "support/TempDataDir.h"
 #include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
@@ -158,12 +159,12 @@ TEST(FileRewriter, ContentOverTheReadersLimitIsNeverWrittenAndTheFileKeepsWhatIt
     QCoreApplication::processEvents();
     EXPECT_FALSE(result);
     EXPECT_EQ(readAll(path), "[1]");
-    EXPECT_EQ(rw.lastError(), "it would be 1.0 MiB, over the 1 MiB it can hold");
+    EXPECT_EQ(rw.lastError(), "it would be 1 byte over the 1 MiB it can hold");
     const auto notices = UserNotices::instance().take();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text,
-              "The track library cannot take this change: it would be 1.0 MiB, over the 1 MiB "
-              "it can hold. It keeps what it had.");
+              "The track library cannot take this change: it would be 1 byte over the 1 MiB it "
+              "can hold. It keeps what it had.");
     EXPECT_FALSE(rw.unsaved()) << "trying again cannot help; the next change writes";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
@@ -172,6 +173,95 @@ TEST(FileRewriter, ContentOverTheReadersLimitIsNeverWrittenAndTheFileKeepsWhatIt
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     EXPECT_EQ(readAll(path).size(), 1024 * 1024);
     EXPECT_EQ(rw.overLimitReason(1024 * 1024), "");
+}
+
+// A disk that stops answering holds the write with no end in sight: the user hears that
+// it waits once it has taken longer than a moment, and then how it ended.
+TEST(FileRewriter, AWriteThatWaitsForTheDiskIsToldAndSoIsHowItEnded) {
+    const struct {
+        const char* name;
+        QString error;
+        UserNotices::Kind kind;
+        QString end;
+    } rows[] = {
+        {"it answers", "", UserNotices::Kind::Info,
+         "The disk answered: the preset library is saved."},
+        {"it fails", "Input/output error", UserNotices::Kind::Error,
+         "The preset library could not be saved: Input/output error. The changes are kept and "
+         "saving is tried again, and at quit."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDataDir dir;
+        VirtualScheduler scheduler;
+        UserNotices::instance().take();
+        StuckDisk disk;
+        FileRewriter rw(dir.file("presets.json"), [] { return QByteArray("{}"); });
+        rw.scheduleWrite();
+        ASSERT_TRUE(disk.waitForWrite());
+        scheduler.advance(FileRewriter::kSlowWriteMs - 1);
+        EXPECT_TRUE(UserNotices::instance().take().empty()) << "a moment is not worth a word";
+        scheduler.advance(1);
+        auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, UserNotices::Kind::Warning);
+        EXPECT_EQ(notices[0].text,
+                  "The disk of the data folder has not answered for 2 seconds. The changes are "
+                  "kept meanwhile; you will be told when they are saved.");
+
+        disk.release(r.error);
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, r.kind);
+        EXPECT_EQ(notices[0].text, r.end);
+    }
+}
+
+// The files share their disk: the user hears once that it waits, and once what was
+// saved when it answered, not a notice per file to tap away.
+TEST(FileRewriter, FilesWaitingOnOneDiskAreToldOfTogether) {
+    TempDataDir dir;
+    VirtualScheduler scheduler;
+    UserNotices::instance().take();
+    StuckDisk disk;
+    FileRewriter prefs(dir.file("prefs.json"), [] { return QByteArray("{}"); });
+    FileRewriter presets(dir.file("presets.json"), [] { return QByteArray("{}"); });
+    prefs.scheduleWrite();
+    ASSERT_TRUE(disk.waitForWrite());
+    scheduler.advance(FileRewriter::kSlowWriteMs);
+    presets.scheduleWrite();
+    QCoreApplication::processEvents();
+    scheduler.advance(FileRewriter::kSlowWriteMs);
+    EXPECT_EQ(UserNotices::instance().take().size(), 1u);
+    disk.release();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text,
+              "The disk answered: the preset library and the settings file are saved.");
+}
+
+// The size told must read as over the limit: "16.0 MiB, over the 16 MiB" said nothing.
+TEST(FileRewriter, ASizeOverTheLimitIsToldAsOverIt) {
+    constexpr qint64 MiB = 1024 * 1024;
+    const struct {
+        qint64 size, limit;
+        const char* said;
+    } rows[] = {
+        {16 * MiB, 16 * MiB, ""},
+        {16 * MiB + 1, 16 * MiB, "it would be 1 byte over the 16 MiB it can hold"},
+        {16 * MiB + 120, 16 * MiB, "it would be 120 bytes over the 16 MiB it can hold"},
+        {16 * MiB + 50 * 1024, 16 * MiB, "it would be 50.0 KiB over the 16 MiB it can hold"},
+        {16 * MiB + MiB / 10 + 1, 16 * MiB, "it would be 16.1 MiB, over the 16 MiB it can hold"},
+        {18 * MiB, 16 * MiB, "it would be 18.0 MiB, over the 16 MiB it can hold"},
+        {64 * 1024 + 10, 64 * 1024, "it would be 10 bytes over the 64 KiB it can hold"},
+        {66 * 1024, 64 * 1024, "it would be 66.0 KiB, over the 64 KiB it can hold"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(FileRewriter::sizeOverLimit(r.size, r.limit), r.said) << r.size;
+    EXPECT_EQ(FileRewriter::sizeOverLimit(17 * MiB, 16 * MiB, "a restore reads", "it is"),
+              "it is 17.0 MiB, over the 16 MiB a restore reads");
 }
 
 TEST(FileRewriter, SetAsideRenamesTheFileInItsFolderAndTellsTheUser) {

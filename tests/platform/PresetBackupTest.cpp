@@ -22,6 +22,15 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, 120000));
         return result.value_or(Result<PresetImport>::failure("no completion"));
     }
+    // Restores text and checks what became of its entries.
+    void expectRestore(PresetsStorage& s, const QByteArray& text, int stored, int alreadyThere,
+                       int noFreeName = 0) {
+        const Result<PresetImport> r = restore(s, text);
+        ASSERT_TRUE(r.value) << r.error.toStdString();
+        EXPECT_EQ(r.value->stored, stored);
+        EXPECT_EQ(r.value->alreadyThere, alreadyThere);
+        EXPECT_EQ(r.value->noFreeName, noFreeName);
+    }
     // The number of presets stored.
     Result<int> import(PresetsStorage& s, const QByteArray& text) {
         const Result<PresetImport> r = restore(s, text);
@@ -192,8 +201,13 @@ TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
         {"invalid UTF-8",
          "{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\",\"category\":\"A\"}}",
          "Wrong File"},
+        // Too large is no wrong file: the user is told the size.
         {"over 16 MiB", "{\"type\":\"x\",\"pad\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}",
-         "Wrong File"},
+         "The selected file is too large to restore: it is 21 bytes over the 16 MiB a restore "
+         "reads."},
+        {"far over 16 MiB", QByteArray(18 * 1024 * 1024, ' '),
+         "The selected file is too large to restore: it is 18.0 MiB, over the 16 MiB a restore "
+         "reads."},
         {"object without type", R"({"data":[]})", "Wrong File"},
         {"nested deeper than 256",
          "{\"type\":\"preset-single\",\"data\":" + QByteArray(300, '[') + QByteArray(300, ']') +
@@ -284,13 +298,18 @@ TEST_F(PresetBackupTest, AnUnknownTypeStoresNothing) {
     EXPECT_EQ(r.value, 0);
 }
 
-TEST_F(PresetBackupTest, AFailedWriteFailsTheImport) {
+// The library holds what a restore stored whether or not its file could be written: the
+// restore tells what it did, and that it is not on disk yet (the library itself tells why).
+TEST_F(PresetBackupTest, AFailedWriteLeavesTheRestoreUnsaved) {
     PresetsStorage& s = loadSample();
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     QFile::remove(libraryPath());
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     const Json doc = {{"type", "preset-single"}, {"data", {{"name", "X"}, {"category", "A"}}}};
-    EXPECT_EQ(import(s, doc).error, "Error saving file: Is a directory");
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value) << r.error.toStdString();
+    EXPECT_EQ(r.value->stored, 1);
+    EXPECT_TRUE(r.value->unsaved);
     EXPECT_TRUE(s.presetExists("X", "A")) << "the import stays in memory";
 }
 
@@ -329,17 +348,60 @@ TEST_F(PresetBackupTest, ABackupRestoredAgainAddsNothing) {
     // The first restore adds the old Clean as a numbered copy; every later one finds it.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const Result<PresetImport> r = restore(s, backup);
-        ASSERT_TRUE(r.value);
-        EXPECT_EQ(r.value->stored, round == 0 ? 1 : 0);
-        EXPECT_EQ(r.value->alreadyThere, round == 0 ? 2 : 3);
-        EXPECT_EQ(r.value->noFreeName, 0);
+        expectRestore(s, backup, round == 0 ? 1 : 0, round == 0 ? 2 : 3);
     }
     EXPECT_EQ(layout(s),
               (std::vector<std::vector<QString>>{{"Clean", "Crunch", "Clean (1)"}, {}, {"Lead"}}));
     // A numbered copy of its own is found too, whatever name it came under.
     const QByteArray copy = s.presetToJson("A", "Clean (1)")->toUtf8();
     EXPECT_EQ(restore(s, copy).value->alreadyThere, 1);
+}
+
+// What the library holds is found under any name: a preset renamed since its backup
+// was made is not stored again (under its old name) at every restore.
+TEST_F(PresetBackupTest, APresetRenamedInTheLibraryIsFoundThere) {
+    PresetsStorage& s = loadSample();
+    const QByteArray backup = s.presetsToJson("A")->toUtf8();
+    s.renamePreset(*s.findPreset("Clean", "A"), "Clean live");
+    Json edited = s.findPreset("Crunch", "A")->copyMap();
+    edited["amp"]["gain"] = 77.0;
+    s.savePreset(edited, "Crunch", "A");
+    s.renamePreset(*s.findPreset("Crunch", "A"), "Crunch live");
+    // The edited Crunch is another preset: stored once, then found.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        expectRestore(s, backup, round == 0 ? 1 : 0, round == 0 ? 1 : 2);
+    }
+    EXPECT_EQ(layout(s), (std::vector<std::vector<QString>>{
+                             {"Clean live", "Crunch live", "Crunch"}, {}, {"Lead"}}));
+}
+
+// Many different presets of one name: each takes the next numbered name, and once the
+// 999 are taken the rest are counted as having none.
+TEST_F(PresetBackupTest, ManyPresetsOfOneNameTakeTheNumberedNamesInTurn) {
+    PresetsStorage& s = loadSample();
+    Json doc = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    for (int i = 0; i < 1100; ++i) {
+        Json p = presetMap(0, i);
+        p["name"] = "Same name";
+        p["category"] = "Many";
+        doc["data"].push_back(p);
+    }
+    // A name taken by the restore's own entries is skipped too.
+    doc["data"][3]["name"] = "Same name (7)";
+    const Result<PresetImport> r = restore(s, json_util::dumpBytes(doc));
+    ASSERT_TRUE(r.value);
+    EXPECT_EQ(r.value->stored, 1000);
+    EXPECT_EQ(r.value->noFreeName, 100);
+    const PresetCategory* many = s.findCategoryByName("Many");
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many->size(), 1000);
+    EXPECT_EQ(many->presets()[0]->name(), "Same name");
+    EXPECT_EQ(many->presets()[1]->name(), "Same name (1)");
+    EXPECT_EQ(many->presets()[3]->name(), "Same name (7)");
+    EXPECT_EQ(many->presets()[8]->name(), "Same name (8)");
+    EXPECT_EQ(many->presets()[999]->name(), "Same name (999)");
+    EXPECT_EQ(restore(s, json_util::dumpBytes(doc)).value->alreadyThere, 1000);
 }
 
 TEST_F(PresetBackupTest, AnEntryWithoutAFreeNameIsCountedAsSuch) {

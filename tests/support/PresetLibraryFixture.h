@@ -72,15 +72,18 @@ protected:
     }
 
     // A library of the given categories and preset names; category X has the uuid "cat-X"
-    // and preset N "u-N".
+    // and preset N "u-N". The presets differ in their delay time (35.5, 36.5, ... in
+    // library order), so that none is a copy of another.
     PresetsStorage& loadNamed(
         const std::vector<std::pair<const char*, std::vector<const char*>>>& categories) {
         Json lib = {{"Version", 2}, {"Categories", Json::array()}};
+        double time = 35.5;
         for (const auto& [cat, names] : categories) {
             Json c = {
                 {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
             for (const char* n : names) {
                 Json p = presetMap();
+                p["delay"]["time"] = time++;
                 p["name"] = n;
                 p["uuid"] = std::string("u-") + n;
                 c["presets"].push_back(p);

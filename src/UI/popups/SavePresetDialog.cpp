@@ -83,22 +83,14 @@ void SavePresetDialog::trySave() {
     QPointer<SavePresetDialog> self(this);
     const auto saveAndClose = [self] {
         if (!self) return;
-        self->savePreset([self](const QString& error, bool stored) {
-            if (!self) return;
-            if (error.isEmpty()) {
-                self->closeThen(nullptr);
-            } else if (stored) {
-                // The preset is in the library and its file is written again later: the
-                // dialog has done its part, and staying would offer to save it again.
-                QPointer<QWidget> window =
-                    self->parentWidget() ? self->parentWidget()->window() : nullptr;
-                self->closeThen([window, error] {
-                    if (window) SnackBar::show(window, error, SnackBar::Kind::Error);
-                });
-            } else {
-                SnackBar::show(self, error, SnackBar::Kind::Error);
-            }
+        // The dialog has done its part once the library holds the preset: its file is
+        // written after, and a write that waits for the disk or fails is told by the
+        // library itself, once. Staying open for the write would say nothing while the
+        // window already shows the preset, and its Save would offer to save it again.
+        const bool stored = self->savePreset([self](const QString& error) {
+            if (self) SnackBar::show(self, error, SnackBar::Kind::Error);
         });
+        if (stored) self->closeThen(nullptr);
     };
     if (PresetsStorage::instance().presetExists(_name->text(), _chooser.field->text())) {
         AlertDialogs::showConfirmDialog(
@@ -113,21 +105,25 @@ void SavePresetDialog::trySave() {
     saveAndClose();
 }
 
-void SavePresetDialog::savePreset(std::function<void(const QString& error, bool stored)> done) {
+bool SavePresetDialog::savePreset(std::function<void(const QString& error)> refused) {
     NuxDeviceControl& control = NuxDeviceControl::instance();
     const QString name = _name->text();
     const QString category = _chooser.field->text();
-    Json preset = _device.presetToJson();
-    control.setPresetName(name);
-    control.setPresetCategory(category);
     _saving = true;
     QPointer<SavePresetDialog> self(this);
     auto stored = std::make_shared<bool>(false);
     const QString uuid = PresetsStorage::instance().savePreset(
-        std::move(preset), name, category, [self, done, stored](const Status& status) {
+        _device.presetToJson(), name, category, [self, refused, stored](const Status& status) {
             if (self) self->_saving = false;
-            if (done) done(status.error, *stored);
+            // The write's own outcome is the library's to tell; only a preset the
+            // library would not take is this dialog's.
+            if (!status.ok() && !*stored && refused) refused(status.error);
         });
     *stored = !uuid.isEmpty();
+    if (!*stored) return false;
+    // Only a stored preset becomes the loaded one.
+    control.setPresetName(name);
+    control.setPresetCategory(category);
     control.setPresetUuid(uuid);
+    return true;
 }

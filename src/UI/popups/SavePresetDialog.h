@@ -14,8 +14,8 @@ class QScrollArea;
 
 // "Save preset": stores the current channel's preset in the library under a category
 // and a name, asking before it overwrites. It starts from the loaded preset's category
-// and name, closes itself once the preset is stored, and stays open with a red snack bar
-// when the library could not store it.
+// and name, closes itself once the library holds the preset (its file is written after),
+// and stays open with a red snack bar when the library would not take it.
 class SavePresetDialog : public AppDialog {
     Q_OBJECT
 public:
@@ -31,9 +31,9 @@ public:
 
     // What "Save" does.
     void trySave();
-    // Stores the preset and makes it the loaded one; done hears the library's answer and
-    // whether the library holds the preset now (it does when only the write failed).
-    void savePreset(std::function<void(const QString& error, bool stored)> done = {});
+    // Stores the preset and makes it the loaded one; true when the library holds it now.
+    // refused hears why when the library would not take it.
+    bool savePreset(std::function<void(const QString& error)> refused = {});
 
 private:
     bool validate();

@@ -160,6 +160,10 @@ void QtFileDialogs::openFile(const QStringList& nameFilters,
                     QFile file(path);
                     if (!file.open(QIODevice::ReadOnly))
                         return FilePickerPlatform::Reply::platformError(file.errorString());
+                    // Cut short, its reader would refuse it with a wrong size.
+                    if (const QString why = FilePickerPlatform::tooLarge(file.size());
+                        !why.isEmpty())
+                        return FilePickerPlatform::Reply::platformError(why);
                     return FilePickerPlatform::Reply::success(
                         file.read(FilePickerPlatform::kMaxReadBytes));
                 },

@@ -106,13 +106,24 @@ TEST_F(QtFileDialogsTest, CancelledDialogsAnswerNothing) {
     EXPECT_EQ(*read->value, std::nullopt);
 }
 
-TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileButNeverMoreThanTheLimit) {
-    const QString small = dir.file("small.nuxpreset");
-    writeFileBytes(small, "{\"type\":\"preset-single\"}");
-    const QString huge = dir.file("huge.nuxpreset");
-    writeFileBytes(huge, QByteArray(FilePickerPlatform::kMaxReadBytes + 1000, 'x'));
-    for (const auto& [path, size] :
-         {std::pair{small, qint64(24)}, std::pair{huge, FilePickerPlatform::kMaxReadBytes}}) {
+// A file over the limit is not read at all: cut short, its reader would refuse it with
+// a wrong size (or as no file of its kind).
+TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileOrSaysHowFarItIsOverTheLimit) {
+    constexpr qint64 MiB = 1024 * 1024;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString error;
+    } rows[] = {
+        {"small", "{\"type\":\"preset-single\"}", ""},
+        {"just the limit", QByteArray(16 * MiB, 'x'), ""},
+        {"over it", QByteArray(18 * MiB, 'x'),
+         "the file is 18.0 MiB, over the 16 MiB that can be opened"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.file(QStringLiteral("%1.nuxpreset").arg(r.name));
+        writeFileBytes(path, r.bytes);
         std::optional<Result<std::optional<QByteArray>>> read;
         FilePicker().readFile([&](const Result<std::optional<QByteArray>>& res) { read = res; });
         QFileDialog* d = openDialog();
@@ -120,8 +131,8 @@ TEST_F(QtFileDialogsTest, OpenReadsTheChosenFileButNeverMoreThanTheLimit) {
         d->selectFile(path);
         static_cast<QDialog*>(d)->accept();
         ASSERT_TRUE(spinUntil([&] { return read.has_value(); }));
-        ASSERT_TRUE(read->ok());
-        EXPECT_EQ((*read->value)->size(), size);
+        EXPECT_EQ(read->error, r.error);
+        if (r.error.isEmpty()) EXPECT_EQ(*read->value, r.bytes);
     }
 }
 

@@ -52,6 +52,8 @@ QString importMessage(const PresetImport& r) {
     if (r.noFreeName > 0)
         parts << QStringLiteral("%1 skipped: all 999 numbered names taken")
                      .arg(presets(r.noFreeName));
+    // Why is the library's own notice.
+    if (r.unsaved) parts << QStringLiteral("not saved to disk yet");
     return parts.join(QStringLiteral("; "));
 }
 
@@ -506,7 +508,9 @@ void PresetList::presetMenuActions(PresetItemActions action, const PresetRef& pr
 // ---- category actions ------------------------------------------------------------------
 
 void PresetList::reportFailure(const QString& error) {
-    if (error.isEmpty()) return;
+    // A change the library holds but could not write is told by the library itself, once:
+    // a second red bar here would tell the same failure twice.
+    if (error.isEmpty() || error.startsWith(kErrorSaving)) return;
     SnackBar::show(this, error, SnackBar::Kind::Error);
 }
 
@@ -671,7 +675,9 @@ void PresetList::importPresets() {
     picker.readFile([self](const Result<std::optional<QByteArray>>& r) {
         if (!self) return;
         if (!r.ok()) {
-            AlertDialogs::showInfoDialog(self, kNotValidFile, QStringLiteral("Error"));
+            AlertDialogs::showInfoDialog(
+                self, QStringLiteral("The selected file could not be read: %1.").arg(r.error),
+                QStringLiteral("Error"));
             return;
         }
         // Cancelled: nothing to say.
@@ -696,15 +702,17 @@ void PresetList::onFileRead(const QByteArray& text) {
         if (!self) return;
         // A backup type the restore does not know is no preset file either.
         if (!r.ok() || !r.value || r.value->unknownType) {
-            if (r.error.startsWith(kErrorSaving))
-                self->reportFailure(r.error);
-            else
-                AlertDialogs::showInfoDialog(self, kNotValidFile, QStringLiteral("Error"));
+            AlertDialogs::showInfoDialog(
+                self, PresetsStorage::isTooLargeError(r.error) ? r.error : kNotValidFile,
+                QStringLiteral("Error"));
             return;
         }
         self->refreshPresets();
         const PresetImport& result = *r.value;
+        // Green only when the whole file came in: skipped entries are a part of the
+        // backup the library does not hold.
+        const bool whole = result.stored > 0 && result.noFreeName == 0 && !result.unsaved;
         SnackBar::show(self, importMessage(result),
-                       result.stored > 0 ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
+                       whole ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
     });
 }

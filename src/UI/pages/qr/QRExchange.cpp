@@ -39,6 +39,15 @@ std::optional<QImage> readImage(const QByteArray& bytes) {
     return image;
 }
 
+// A share that makes no code says why instead of doing nothing.
+void tellNoCode(QWidget* context) {
+    const QString why = QrImage::unavailableReason();
+    SnackBar::show(context,
+                   QStringLiteral("No QR code can be made: %1.")
+                       .arg(why.isEmpty() ? QStringLiteral("the preset does not fit in one") : why),
+                   SnackBar::Kind::Error);
+}
+
 }  // namespace
 
 void QRExchange::install() {
@@ -127,14 +136,20 @@ void QRExchange::importQRImage(QWidget* context, std::function<void()> done) {
     picker.readImageFile([where, done](const Result<std::optional<QByteArray>>& read) {
         if (!read.ok()) {
             debugPrint(QStringLiteral("QR image import: ") + read.error);
-            SnackBar::show(where, read.error, SnackBar::Kind::Error);
+            SnackBar::show(where,
+                           QStringLiteral("The picture could not be read: %1.").arg(read.error),
+                           SnackBar::Kind::Error);
             return;
         }
         if (!read.value || !*read.value) return;  // cancelled
         const std::optional<QImage> image = readImage(**read.value);
         const std::optional<QString> text = image ? QrImage::decode(*image) : std::nullopt;
         if (!text || text->isEmpty()) {
-            SnackBar::show(where, QStringLiteral("No QR code found in the image!"),
+            // Without the module no picture has a code to find.
+            const QString why = QrImage::unavailableReason();
+            SnackBar::show(where,
+                           why.isEmpty() ? QStringLiteral("No QR code found in the image!")
+                                         : QStringLiteral("No QR code can be read: %1.").arg(why),
                            SnackBar::Kind::Error);
             return;
         }
@@ -148,7 +163,11 @@ void QRExchange::shareChannelQR(QWidget* context) {
     NuxDevice& device = control.device();
     const QString text = device.channelToQR(device.selectedChannel());
     const QImage image = QrImage::encode(text, qrImageSide);
-    if (text.isEmpty() || image.isNull()) return;
+    if (text.isEmpty()) return;
+    if (image.isNull()) {
+        tellNoCode(context);
+        return;
+    }
     const QString name = control.presetName();
     if (!name.isEmpty()) {
         showQRExport(context, image, name);
@@ -181,7 +200,10 @@ QRExportDialog* QRExchange::exportQR(const Json& preset, QWidget* context) {
     const std::optional<QString> text = model->jsonToQR(preset);
     if (!text) return nullptr;
     const QImage image = QrImage::encode(*text, qrImageSide);
-    if (image.isNull()) return nullptr;
+    if (image.isNull()) {
+        tellNoCode(context);
+        return nullptr;
+    }
     const auto nameField = preset.find("name");
     const QString name = nameField != preset.end() && nameField->is_string()
                              ? QString::fromStdString(nameField->get<std::string>())

@@ -30,7 +30,9 @@
 #include "bluetooth/devices/value_formatters/TempoFormatter.h"
 #include "platform/FileRewriter.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "support/DataFiles.h"
+#include "support/StuckDisk.h"
 
 namespace {
 
@@ -214,21 +216,28 @@ TEST_F(SaveAsPresetTest, TypingOverTheCategoryAndNameItStartsFromReplacesThem) {
 }
 
 // The library holds the preset once it is saved, whether or not its file could be
-// written: the dialog must agree (staying open, its Save would ask to overwrite it), and
-// the preset reaches the file once the folder takes writes again.
-TEST_F(SaveAsPresetTest, AFailedWriteClosesTheDialogSaysWhyAndThePresetReachesTheFileLater) {
+// written: the dialog must agree (staying open, its Save would ask to overwrite it), the
+// failure is told once, by the library, and the preset reaches the file once the folder
+// takes writes again.
+TEST_F(SaveAsPresetTest, AFailedWriteClosesTheDialogIsToldOnceAndThePresetReachesTheFileLater) {
     chooseModel(RoduVod);
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
+    UserNotices::instance().take();
     SavePresetDialog* d = open();
     QWidget* window = d->parentWidget()->window();
     d->categoryField()->setText("Rock");
     d->nameField()->setText("Lead");
     d->trySave();
     ASSERT_TRUE(closed(d));
-    ASSERT_TRUE(spinUntil([&] { return SnackBar::current(window) != nullptr; }, 5000));
-    EXPECT_EQ(SnackBar::current(window)->text(), "Error saving file: Is a directory");
-    EXPECT_EQ(SnackBar::current(window)->kind(), SnackBar::Kind::Error);
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    QApplication::processEvents();
+    const auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text,
+              "The preset library could not be saved: Is a directory. The changes are kept and "
+              "saving is tried again, and at quit.");
+    EXPECT_EQ(SnackBar::current(window), nullptr) << "the failure is told once";
     EXPECT_TRUE(PresetsStorage::instance().presetExists("Lead", "Rock"));
     EXPECT_EQ(PresetsStorage::instance().findPreset("Lead", "Rock")->uuid(),
               world.control().presetUuid());
@@ -237,6 +246,35 @@ TEST_F(SaveAsPresetTest, AFailedWriteClosesTheDialogSaysWhyAndThePresetReachesTh
     ASSERT_TRUE(FileRewriter::finishAllWrites(10000));  // the quit
     const QByteArray file = readFileBytes(world.data.file("presets.json"));
     EXPECT_TRUE(file.contains("\"Lead\"")) << file.toStdString();
+}
+
+// A disk that does not answer must not hold the dialog open with nothing said while the
+// window already shows the preset: the dialog closes, and the wait is told.
+TEST_F(SaveAsPresetTest, OnADiskThatDoesNotAnswerTheDialogClosesAndTheWaitIsTold) {
+    chooseModel(RoduVod);
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    UserNotices::instance().take();
+    StuckDisk disk;
+    SavePresetDialog* d = open();
+    d->categoryField()->setText("Rock");
+    d->nameField()->setText("Lead");
+    d->trySave();
+    ASSERT_TRUE(disk.waitForWrite());
+    EXPECT_TRUE(closed(d)) << "closed while the write still waits";
+    EXPECT_TRUE(PresetsStorage::instance().presetExists("Lead", "Rock"));
+    EXPECT_EQ(AppBarTitle::titleFor(world.control().presetName()), "Lead - Tonewell");
+    world.clock.advance(FileRewriter::kSlowWriteMs);
+    auto notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].text.startsWith("The disk of the data folder has not answered"))
+        << notices[0].text.toStdString();
+
+    disk.release();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    notices = UserNotices::instance().take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "The disk answered: the preset library is saved.");
+    EXPECT_TRUE(readFileBytes(world.data.file("presets.json")).contains("\"Lead\""));
 }
 
 TEST_F(EditorTest, CabinetNamesOfTheVoroveDaduAirAreTheUsers) {

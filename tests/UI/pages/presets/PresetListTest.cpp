@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +21,9 @@
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
+#include "platform/FileRewriter.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 
 namespace {
 
@@ -525,6 +529,37 @@ TEST_F(PresetListTest, DeletingACategoryAsksWithoutTheJamTrackSentenceAndClearsI
     EXPECT_EQ(categoryNames(), (std::vector<QString>{"Keep"}));
 }
 
+// A change the library holds but could not write is told once, by the library: the list
+// adds no red bar of its own, and a restore tells what it did and that it is not on disk.
+TEST_F(PresetListTest, AFailedWriteIsToldOnceAndARestoreSaysItIsNotOnDiskYet) {
+    library({{"Old", {current("a")}}, {"Keep", {current("c")}}});
+    list();
+    settle();
+    const QByteArray backup = lib().presetToJson("Keep", "c")->toUtf8();
+    ASSERT_TRUE(QFile::remove(world.data.file("presets.json")));
+    ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
+    UserNotices::instance().take();
+    clickMenuOf(categoryRect(0));
+    chooseMenu("Delete");
+    topDialog()->button("Delete")->click();
+    settle();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    settle();
+    EXPECT_EQ(snackText(), "");
+    EXPECT_EQ(UserNotices::instance().take().size(), 1u);
+
+    Json edited = *json_util::parse(backup);
+    edited["data"]["volume"] = -3.5;
+    dialogs.openReply = FilePickerPlatform::Reply::success(json_util::dumpBytes(edited));
+    list().importPresets();
+    ASSERT_TRUE(spinUntil([&] {
+        const SnackBar* bar = SnackBar::current(&list());
+        return bar && !bar->text().startsWith("Importing");
+    }));
+    EXPECT_EQ(snackText(), "Imported 1 preset; not saved to disk yet");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
+}
+
 TEST_F(PresetListTest, ChangeChannelOffersThePresetModelsChannelsAndWritesTheChoice) {
     const int lite = [&] {
         for (int i = 0; i < int(world.control().devices().size()); ++i)
@@ -1000,6 +1035,22 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
     EXPECT_EQ(restore(json_util::dumpBytes(single)),
               "No preset imported; 1 preset already in the library");
     EXPECT_EQ(fileLayout(), (std::vector<std::vector<QString>>{{"Lead", "Lead (1)"}}));
+
+    // A restore that leaves some of the file out is no success.
+    for (int i = 2; i <= 999; ++i) {
+        Json taken = lib().findPreset("Lead", "Rock")->copyMap();
+        taken["volume"] = double(i);
+        lib().savePreset(taken, QStringLiteral("Lead (%1)").arg(i), "Rock");
+    }
+    Json partly = *json_util::parse(lib().presetsToJson("Rock")->toUtf8());
+    Json entries = Json::array({partly["data"][0], partly["data"][0]});
+    entries[0]["volume"] = -7.5;
+    entries[1]["name"] = "Solo";
+    entries[1]["volume"] = -8.5;
+    partly["data"] = entries;
+    EXPECT_EQ(restore(json_util::dumpBytes(partly)),
+              "Imported 1 preset; 1 preset skipped: all 999 numbered names taken");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
 }
 
 TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
@@ -1013,16 +1064,22 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
     halfBad["data"].push_back(Json::array({1, 2}));
     Json unknownType = good;
     unknownType["type"] = "preset-everything";
+    const QString notValid = "The selected file is not a valid preset file!";
     const struct {
         const char* name;
         QByteArray bytes;
+        QString said;
     } cases[] = {
-        {"not JSON", "hello, world"},
-        {"no type", R"({"data": []})"},
-        {"unknown type", json_util::dumpBytes(unknownType)},
-        {"one bad entry", json_util::dumpBytes(halfBad)},
-        {"invalid UTF-8", QByteArray("{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\"}}")},
-        {"too large", QByteArray(PresetsStorage::kMaxBackupBytes + 1, ' ')},
+        {"not JSON", "hello, world", notValid},
+        {"no type", R"({"data": []})", notValid},
+        {"unknown type", json_util::dumpBytes(unknownType), notValid},
+        {"one bad entry", json_util::dumpBytes(halfBad), notValid},
+        {"invalid UTF-8", QByteArray("{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\"}}"),
+         notValid},
+        // Too large is told as such, with its size.
+        {"too large", QByteArray(PresetsStorage::kMaxBackupBytes + 1, ' '),
+         "The selected file is too large to restore: it is 1 byte over the 16 MiB a restore "
+         "reads."},
     };
     for (const auto& c : cases) {
         dialogs.openReply = FilePickerPlatform::Reply::success(c.bytes);
@@ -1034,7 +1091,7 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
         EXPECT_EQ(error->titleLabel()->text(), "Error") << c.name;
         QStringList texts;
         for (QLabel* label : error->findChildren<QLabel*>()) texts << label->text();
-        EXPECT_TRUE(texts.contains("The selected file is not a valid preset file!")) << c.name;
+        EXPECT_TRUE(texts.contains(c.said)) << c.name << ": " << texts.join("|").toStdString();
         error->closeThen(nullptr);
         widget_events::flushDeletes();
     }

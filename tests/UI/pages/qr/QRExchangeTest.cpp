@@ -471,6 +471,32 @@ TEST_F(QRExchangeTest, ThePresetMenusShareEntryShowsTheCard) {
     EXPECT_EQ(card()->nameLabel()->text(), "Stored");
 }
 
+// Without the QR module no code is made or read: every action that needs one says so,
+// where Share did nothing and a picture's code was "not found".
+TEST_F(QRExchangeTest, WithoutTheQrModuleEachActionSaysWhyItMakesOrReadsNoCode) {
+    const QImage code = codeOf(channelText());
+    ASSERT_FALSE(code.isNull());
+    QrImage::setModulePath(QStringLiteral("/nonexistent/libtonewell_qrcodec.so"));
+    const QString made =
+        "No QR code can be made: QR module not found: /nonexistent/libtonewell_qrcodec.so.";
+    world.control().setPresetName("Lead");
+    QRExchange::shareChannelQR(&window);
+    ASSERT_TRUE(snack());
+    EXPECT_EQ(snack()->text(), made);
+    EXPECT_EQ(snack()->kind(), SnackBar::Kind::Error);
+    delete snack();
+    EXPECT_FALSE(QRExchange::exportQR(world.model(0).presetToJson(), &window));
+    ASSERT_TRUE(snack());
+    EXPECT_EQ(snack()->text(), made);
+    delete snack();
+    importPng(QrImage::toPng(code));
+    ASSERT_TRUE(snack());
+    EXPECT_EQ(snack()->text(),
+              "No QR code can be read: QR module not found: /nonexistent/libtonewell_qrcodec.so.");
+    EXPECT_TRUE(openDialogs().isEmpty());
+    QrImage::setModulePath(TONEWELL_QRCODEC_MODULE);
+}
+
 TEST_F(QRExchangeTest, StoredPresetsThatGiveNoCodeShowNoCard) {
     NuxDevice& plug = world.model(0);
     const int generation = plug.productVersion();
