@@ -68,6 +68,7 @@ private:
     ~TrackData() override;
     void load();
     void rebuildAllTracks();
+    void tellOfMissingTracks(bool haveTrackFile);
     bool removeItemsOf(const JamTrack& track);
     void clearPresets(const std::function<bool(const QString&)>& matches);
     void waitStep(int left, std::function<void()> done);
