@@ -89,6 +89,22 @@ TEST_F(TrackDataTest, BothFilesRoundTripByteForByte) {
     EXPECT_EQ(readFileBytes(setlistsPath()), kSetlists);
 }
 
+// The engine follows the events in order: a file written by hand or by another program
+// with events at 30 s, 10 s, 30 s would send nothing at 10 s.
+TEST_F(TrackDataTest, EventsAreReadInTimeOrderAndEqualTimesKeepTheirOrder) {
+    load();
+    TrackData& d = loadFiles(
+        R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"type":0,"time":0},)"
+        R"({"type":0,"time":30000,"preset_id":"late"},{"type":1,"time":10000},)"
+        R"({"type":0,"time":10000,"preset_id":"early"},{"type":0,"time":30000,"preset_id":"later"}]}])",
+        std::nullopt);
+    ASSERT_EQ(d.tracks.size(), 1u);
+    QStringList order;
+    for (const auto& e : d.tracks[0]->automation.events)
+        order << QString("%1 %2").arg(e->time).arg(e->presetId);
+    EXPECT_EQ(order, (QStringList{"10000 ", "10000 early", "30000 late", "30000 later"}));
+}
+
 TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     Json preset = presetMap();
     preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
