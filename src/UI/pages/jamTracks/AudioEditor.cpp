@@ -203,6 +203,14 @@ void AudioEditor::buildLayout() {
     // The tap meant for the waveform under it goes through.
     _banner->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(_banner, 0, 0, Qt::AlignCenter);
+    // An empty band says why it is empty.
+    _noWaveform = new QLabel(area);
+    _noWaveform->setObjectName(QStringLiteral("NoWaveform"));
+    _noWaveform->setWordWrap(true);
+    _noWaveform->setAlignment(Qt::AlignCenter);
+    _noWaveform->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _noWaveform->hide();
+    grid->addWidget(_noWaveform, 0, 0, Qt::AlignCenter);
     body()->addWidget(area, 3);
 
     auto* transport = new QWidget(this);
@@ -269,13 +277,20 @@ void AudioEditor::buildLayout() {
 
 // ---- decoding ------------------------------------------------------------------------
 
+void AudioEditor::showNoWaveform(const QString& reason) {
+    const QString text = QStringLiteral("No waveform: ") + reason;
+    debugPrint(text);
+    _noWaveform->setText(text);
+    _noWaveform->show();
+}
+
 void AudioEditor::decodeAudio(const QString& path) {
     debugPrint(QStringLiteral("Audio path ") + path);
     QPointer<AudioEditor> self(this);
     SourceResolver::getSourceUrl(path, [self](const Result<QString>& url) {
         if (!self || self->_closing) return;
         if (!url.ok() || !url.value) {
-            debugPrint(QStringLiteral("No waveform: ") + url.error);
+            self->showNoWaveform(url.error);
             return;
         }
         self->_resolvedUrl = *url.value;
@@ -299,6 +314,9 @@ void AudioEditor::decodeAudio(const QString& path) {
                     if (page->_waveform) page->_waveform->setReady();
                     page->rebuild();
                     Q_EMIT page->waveformDone();
+                },
+                [page](const QString& reason) {
+                    if (!page->_closing) page->showNoWaveform(reason);
                 });
         });
     });

@@ -563,6 +563,8 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
     script->failDuration = true;
     AudioEditor* e = openEditor();
     EXPECT_FALSE(e->waveformData());
+    EXPECT_TRUE(e->noWaveformText()->isVisible()) << "the empty band says why";
+    EXPECT_EQ(e->noWaveformText()->text(), "No waveform: no duration");
     tapZoom(e, 300);  // no waveform: the tap is ignored
     EXPECT_TRUE(player(e->automation()).seeks.empty());
     e->playButton()->click();
