@@ -351,6 +351,107 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
     }
 }
 
+// The sound before a jump is still on its way to the room for the latency: the preset in
+// force where a loop lands must follow it then, not cut the end of the section just left.
+// Loop 10-16 s, preset A from the start and B at 12 s, latency 400 ms.
+TEST_F(AutomationControllerTest, APresetReAppliedAtAJumpWaitsOutTheLatency) {
+    constexpr qint64 kLatency = 400;
+    enum class Loop { points, abRepeat, wholeTrack };
+    struct Case {
+        const char* name;
+        Loop loop;
+        qint64 landsAtMs;
+    };
+    const Case cases[] = {
+        {"loop points", Loop::points, 10000},
+        {"A-B repeat", Loop::abRepeat, 10000},
+        {"the whole track", Loop::wholeTrack, 0},
+    };
+    connect(kLatency);
+    const QString a = storePreset(11);
+    const QString b = storePreset(22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.defaultSource.durationUs = c.loop == Loop::wholeTrack ? 16'000'000 : 60'000'000;
+        auto track = makeTrack();
+        track->automation.initialEvent->setPresetUuid(a);
+        addEvent(track, 12000, AutomationEventType::preset, b);
+        track->loopEnable = true;
+        track->useLoopPoints = c.loop == Loop::points;
+        track->loopTimes = c.loop == Loop::abRepeat ? 0 : 3;
+        if (c.loop == Loop::points) {
+            addEvent(track, 10000, AutomationEventType::loop);
+            addEvent(track, 16000, AutomationEventType::loop);
+        }
+        auto ctl = open(track);
+        ctl->play();
+        if (c.loop == Loop::abRepeat) {
+            ctl->seek(10'000'000);
+            ctl->toggleABRepeat();
+            world.clock.advance(6000);
+            ctl->toggleABRepeat();
+        } else {
+            ctl->seek(11'000'000);
+        }
+        std::vector<qint64> jumpsAt, aSentAt;
+        auto feedAmp = [this](const QString& id, const BlePacket& p) {
+            if (id == _amp->config().deviceId) _amp->onWrite(p);
+        };
+        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
+            feedAmp(id, p);
+            if (packetText(p) == "CC 23=11") aSentAt.push_back(world.clock.nowMs());
+        });
+        qint64 last = ctl->player().position() / 1000;
+        for (int ms = 0; ms < 60'000 && jumpsAt.size() < 3; ++ms) {
+            world.clock.advance(1);
+            const qint64 now = ctl->player().position() / 1000;
+            if (now < last) jumpsAt.push_back(world.clock.nowMs());
+            last = now;
+        }
+        world.clock.advance(1000);
+        world.ble->setWriteObserver(feedAmp);
+        ASSERT_EQ(jumpsAt.size(), 3u);
+        ASSERT_EQ(aSentAt.size(), 3u) << "once at every repeat";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_GE(aSentAt[i] - jumpsAt[i], kLatency - 1);
+            EXPECT_LE(aSentAt[i] - jumpsAt[i], kLatency + AutomationController::kTickMs);
+        }
+        ctl->dispose();
+    }
+}
+
+// The latency is the room's, in wall-clock time: at any speed a preset goes out 150 ms
+// after its place has played, when the room hears it; at half speed 150 ms of track
+// would be 300 ms (it arrived 156 ms late), at 1.5 only 100 ms (48 ms early).
+TEST_F(AutomationControllerTest, TheLatencyIsWallClockTimeAtEverySpeed) {
+    constexpr qint64 kLatency = 150;
+    connect(kLatency);
+    for (double speed : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(speed);
+        auto track = makeTrack();
+        track->speed = speed;
+        addEvent(track, 10000, AutomationEventType::preset, storePreset(33));
+        auto ctl = open(track);
+        ctl->play();
+        const qint64 startMs = world.clock.nowMs();
+        std::optional<qint64> sentAt;
+        auto feedAmp = [this](const QString& id, const BlePacket& p) {
+            if (id == _amp->config().deviceId) _amp->onWrite(p);
+        };
+        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
+            feedAmp(id, p);
+            if (!sentAt && packetText(p) == "CC 23=33") sentAt = world.clock.nowMs() - startMs;
+        });
+        world.clock.advance(25'000);
+        world.ble->setWriteObserver(feedAmp);
+        ASSERT_TRUE(sentAt);
+        const double heardAtMs = 10000.0 / speed + double(kLatency);
+        EXPECT_GE(*sentAt, heardAtMs - 1);
+        EXPECT_LE(*sentAt, heardAtMs + AutomationController::kTickMs);
+        ctl->dispose();
+    }
+}
+
 // An Ogg over HTTP once gave 1.5 s for its length and played for 20 s: the track ends
 // where the stream does, so it plays on, and its preset at 9.9 s is sent.
 TEST_F(AutomationControllerTest, AStreamPlayingPastItsStatedLengthEndsWhereItEnds) {
