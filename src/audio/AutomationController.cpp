@@ -286,7 +286,19 @@ void AutomationController::onPlayerState(ProcessingState s) {
 // True when the tick must end here (the whole track repeats from its start).
 bool AutomationController::handleTrackEnd() {
     _endHandled = true;
-    const bool complete = loopDisabled || !track->loopEnable || track->useLoopPoints ||
+    // The end of a track whose loop was passed by (a fast forward, an A-B repeat across
+    // its end) is where that loop's end is met: it goes round as long as it has repeats
+    // left, rather than stopping a track that shows it loops.
+    if (loopsActive()) {
+        const auto& list = automation.events;
+        for (int i = int(list.size()) - 1; i >= 0; --i) {
+            if (list[size_t(i)]->type != AutomationEventType::loop) continue;
+            if (!jumpsBack(i)) break;
+            executeEvent(i, *list[size_t(i)]);
+            return true;
+        }
+    }
+    const bool complete = loopDisabled || !track->loopEnable || useLoopPoints() ||
                           abRepeatState != ABRepeatState::off ||
                           (track->loopTimes != 0 && loopCounter >= track->loopTimes);
     if (complete) {
@@ -469,8 +481,14 @@ void AutomationController::setGain(double gain) {
 
 // ---- loop settings -------------------------------------------------------------------
 
+// Loop points are a pair: a track stored with the switch on and no pair (an older file)
+// loops as a whole, as its loop shows.
 bool AutomationController::useLoopPoints() const {
-    return track->useLoopPoints;
+    if (!track->useLoopPoints) return false;
+    const auto n =
+        std::count_if(automation.events.begin(), automation.events.end(),
+                      [](const auto& e) { return e->type == AutomationEventType::loop; });
+    return n == 2;
 }
 
 // While the A-B repeat runs, the track's own loops wait.

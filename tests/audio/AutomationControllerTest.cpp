@@ -280,6 +280,93 @@ TEST_F(AutomationControllerTest, ABRepeatLeavesTheSongsOwnLoopAsItWas) {
     }
 }
 
+// A track whose loop shows "Loop" never simply stops: passed by (a fast forward, or an
+// A-B repeat across its end turned off past it), the loop's end is met at the track's
+// end and it goes round while it has repeats left. Loop 20-26 s, track of 40 s.
+TEST_F(AutomationControllerTest, ALoopPassedByGoesRoundAtTheTracksEnd) {
+    enum class Way { fastForward, abAcrossItsEnd };
+    struct Case {
+        const char* name;
+        Way way;
+        qint64 loopTimes, loopCounter;
+        bool goesRound;
+    };
+    const Case cases[] = {
+        {"fast forward past an endless loop", Way::fastForward, 0, 0, true},
+        {"an A-B repeat across its end, off past it", Way::abAcrossItsEnd, 0, 0, true},
+        {"a counted loop with repeats left", Way::fastForward, 3, 1, true},
+        {"a counted loop whose repeats are done", Way::fastForward, 3, 3, false},
+    };
+    factory.defaultSource.durationUs = 40'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        track->loopTimes = c.loopTimes;
+        addEvent(track, 20000, AutomationEventType::loop);
+        addEvent(track, 26000, AutomationEventType::loop);
+        const std::string stored = track->toJson().dump();
+        auto ctl = open(track);
+        int completed = 0;
+        ctl->onComplete = [&] { ++completed; };
+        ctl->play();
+        ctl->loopCounter = c.loopCounter;
+        if (c.way == Way::fastForward) {
+            ctl->seek(30'000'000);
+        } else {
+            ctl->seek(24'000'000);
+            ctl->toggleABRepeat();
+            world.clock.advance(4000);
+            ctl->toggleABRepeat();  // 24-28 s
+            world.clock.advance(3000);
+            ASSERT_EQ(ctl->player().position() / 1'000'000, 27);
+            ctl->toggleABRepeat();
+            EXPECT_EQ(ctl->abRepeatState, ABRepeatState::off);
+        }
+        player(*ctl).seeks.clear();
+        world.clock.advance(14'000);
+        EXPECT_EQ(completed, c.goesRound ? 0 : 1);
+        const auto& seeks = player(*ctl).seeks;
+        if (c.goesRound) {
+            ASSERT_FALSE(seeks.empty());
+            EXPECT_EQ(seeks.front(), 20'000'000) << "back to the loop's start";
+            EXPECT_EQ(ctl->loopCounter, c.loopCounter + 1);
+            world.clock.advance(6'100);
+            EXPECT_GE(std::count(seeks.begin(), seeks.end(), 20'000'000), c.loopTimes == 0 ? 2 : 1)
+                << "and loops on from there";
+        } else {
+            EXPECT_TRUE(seeks.empty());
+        }
+        EXPECT_EQ(track->toJson().dump(), stored);
+        ctl->dispose();
+    }
+}
+
+// An older file with "Use Loop Points" on and no pair of points: the loop it shows is
+// the whole track's, and that is what repeats.
+TEST_F(AutomationControllerTest, LoopPointsSwitchedOnWithoutAPairLoopTheWholeTrack) {
+    factory.defaultSource.durationUs = 10'000'000;
+    for (int points : {0, 1, 3}) {
+        SCOPED_TRACE(points);
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        for (int i = 0; i < points; ++i)
+            addEvent(track, 2000 + 1000 * i, AutomationEventType::loop);
+        auto ctl = open(track);
+        int completed = 0;
+        ctl->onComplete = [&] { ++completed; };
+        EXPECT_FALSE(ctl->useLoopPoints());
+        ctl->play();
+        world.clock.advance(25'000);
+        EXPECT_EQ(completed, 0) << "plays on, as \"Loop \u221E\" says";
+        const auto& seeks = player(*ctl).seeks;
+        EXPECT_GE(std::count(seeks.begin(), seeks.end(), 0), 2);
+        ctl->dispose();
+    }
+}
+
 // A loop repeats the section as it sounded the first time: a preset at the loop's start,
 // or within the latency before it, is sent on every repeat at its time plus the latency,
 // and a preset waiting out the latency just before the loop's end never holds the jump.
