@@ -591,6 +591,12 @@ void AutomationController::toggleABRepeat() {
             abRepeatState = ABRepeatState::addedA;
             break;
         case ABRepeatState::addedA:
+            // Two presses this close make no loop (it would only stutter): the second
+            // is taken for a bounce of the key, and B waits for the next one.
+            if (std::abs(nowMs - _abPointA) < kMinLoopMs) {
+                debugPrint(QStringLiteral("A-B repeat: B too close to A, ignored"));
+                return;
+            }
             _abPointB = nowMs;
             abRepeatState = ABRepeatState::addedB;
             seek(abRepeatRangeMs()->first * 1000);

@@ -367,6 +367,26 @@ TEST_F(AutomationControllerTest, LoopPointsSwitchedOnWithoutAPairLoopTheWholeTra
     }
 }
 
+// Two presses within 50 ms would make a range that loops nothing: the second is
+// ignored, and the next press sets B.
+TEST_F(AutomationControllerTest, ABPressesTooCloseTogetherWaitForAProperB) {
+    auto ctl = open(makeTrack());
+    ctl->play();
+    ctl->seek(5'000'000);
+    ctl->toggleABRepeat();
+    world.clock.advance(AutomationController::kMinLoopMs - 10);
+    ctl->toggleABRepeat();
+    EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedA);
+    EXPECT_FALSE(ctl->abRepeatRangeMs());
+    world.clock.advance(2000);
+    ctl->toggleABRepeat();
+    EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedB);
+    ASSERT_TRUE(ctl->abRepeatRangeMs());
+    EXPECT_EQ(ctl->abRepeatRangeMs()->first, 5000);
+    EXPECT_GE(ctl->abRepeatRangeMs()->second, 7000);
+    ctl->dispose();
+}
+
 // A loop repeats the section as it sounded the first time: a preset at the loop's start,
 // or within the latency before it, is sent on every repeat at its time plus the latency,
 // and a preset waiting out the latency just before the loop's end never holds the jump.
