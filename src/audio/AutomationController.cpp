@@ -9,6 +9,7 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
@@ -360,9 +361,32 @@ void AutomationController::applyPreset(const AutomationEvent& e) {
     debugPrint(QStringLiteral("Changing preset ") + e.name());
     if (!e.preset) return;
     NuxDevice& device = NuxDeviceControl::instance().device();
-    if (e.preset->productId().isEmpty() || e.preset->productId() != device.presetClass()) return;
+    if (e.preset->productId().isEmpty() || e.preset->productId() != device.presetClass()) {
+        tellOfOtherModel(e.preset->productId(), device);
+        return;
+    }
     device.presetFromJson(e.preset->map(),
                           e.cabOverride ? std::optional<double>(e.cabLevel) : std::nullopt, true);
+}
+
+// Once for the open track: its presets change nothing on this amplifier, and the user
+// should not have to guess why.
+void AutomationController::tellOfOtherModel(const QString& productId, const NuxDevice& current) {
+    if (_toldOtherModel) return;
+    _toldOtherModel = true;
+    const NuxDevice* owner = productId.isEmpty()
+                                 ? nullptr
+                                 : NuxDeviceControl::instance().getDeviceFromPresetClass(productId);
+    const QString other = owner && !owner->productName().isEmpty()
+                              ? QStringLiteral("the ") + owner->productName()
+                              : QStringLiteral("another amplifier");
+    const QString text =
+        QStringLiteral(
+            "\u201C%1\u201D has presets for %2, which the %3 cannot load: they are "
+            "not sent.")
+            .arg(track->name, other, current.productName());
+    debugPrint(text);
+    UserNotices::instance().post(text, UserNotices::Kind::Warning);
 }
 
 void AutomationController::updateActiveEvent(qint64 atUs) {

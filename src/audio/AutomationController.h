@@ -13,6 +13,8 @@
 #include "audio/models/JamTrack.h"
 #include "utilities/Async.h"
 
+class NuxDevice;
+
 enum class ABRepeatState { off = 0, addedA = 1, addedB = 2 };
 QString abRepeatStateName(ABRepeatState s);
 
@@ -135,6 +137,7 @@ private:
     bool followABRepeat(qint64 pMs);
     void applyPreset(const AutomationEvent& e);
     void sendHeldPreset(qint64 pMs);
+    void tellOfOtherModel(const QString& productId, const NuxDevice& current);
     void jumpTo(qint64 atUs);
     // The latency is a delay of the room, in wall-clock time; the events are in track
     // time, which runs at the playing speed.
@@ -168,6 +171,7 @@ private:
     // The preset in force where a loop jumped to, waiting out the latency until this
     // track time.
     AutomationEventPtr _heldPreset;
+    bool _toldOtherModel = false;
     qint64 _heldUntilMs = 0;
     std::optional<qint64> _seekTarget;
     qint64 _seekAtMs = 0;

@@ -1,5 +1,6 @@
 #include "audio/AutomationFixture.h"
 #include "audio/SourceResolver.h"
+#include "platform/UserNotices.h"
 #include "support/FakeVideoSiteClient.h"
 
 namespace {
@@ -639,6 +640,37 @@ TEST_F(AutomationControllerTest, PresetsOfAnotherModelBypassAndEventsWithoutPres
     }
     auto bare = open(makeTrack());
     EXPECT_FALSE(bare->presetChangeEventsAvailable()) << "the initial event does not count";
+}
+
+// Presets of another amplifier change nothing here; the user is told once for the track,
+// not once for every event, and not at all for a track whose presets fit.
+TEST_F(AutomationControllerTest, PresetsForAnotherAmplifierAreToldOfOncePerTrack) {
+    connect(0);
+    const QString lite = storePreset(62, "mighty_lite");
+    for (bool other : {true, false}) {
+        SCOPED_TRACE(other);
+        auto track = makeTrack();
+        track->automation.initialEvent->setPresetUuid(other ? lite : storePreset(5));
+        addEvent(track, 1000, AutomationEventType::preset, other ? lite : storePreset(6));
+        addEvent(track, 2000, AutomationEventType::preset, other ? lite : storePreset(7));
+        UserNotices::instance().take();
+        auto ctl = open(track);
+        ctl->play();
+        world.clock.advance(3000);
+        ctl->seek(500'000);
+        world.clock.advance(100);
+        const auto notices = UserNotices::instance().take();
+        if (!other) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.startsWith("\u201CSong\u201D has presets for the "))
+            << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.endsWith(": they are not sent."));
+        EXPECT_EQ(presetLoads(), 0);
+        ctl->dispose();
+    }
 }
 
 TEST_F(AutomationControllerTest, LoopPointBookkeepingAndPitch) {
