@@ -425,13 +425,9 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
         std::vector<qint64> sentAtMs, jumpsFromMs;
         int earlierSent = 0;
         const qint64 startMs = world.clock.nowMs();
-        auto feedAmp = [this](const QString& id, const BlePacket& p) {
-            if (id == _amp->config().deviceId) _amp->onWrite(p);
-        };
-        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
-            feedAmp(id, p);
-            if (packetText(p) == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
-            if (packetText(p) == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
+        watchWrites([&](const QString& text) {
+            if (text == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
+            if (text == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
         });
         qint64 last = ctl->player().position() / 1000;
         for (int ms = 0; ms < 30'000; ++ms) {
@@ -440,7 +436,7 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
             if (now < last) jumpsFromMs.push_back(last);
             last = now;
         }
-        world.ble->setWriteObserver(feedAmp);
+        watchWrites(nullptr);
         ASSERT_EQ(jumpsFromMs.size(), 3u);
         // The last position seen a millisecond before each jump.
         for (qint64 from : jumpsFromMs) {
@@ -468,12 +464,11 @@ TEST_F(AutomationControllerTest, APresetReAppliedAtAJumpWaitsOutTheLatency) {
     struct Case {
         const char* name;
         Loop loop;
-        qint64 landsAtMs;
     };
     const Case cases[] = {
-        {"loop points", Loop::points, 10000},
-        {"A-B repeat", Loop::abRepeat, 10000},
-        {"the whole track", Loop::wholeTrack, 0},
+        {"loop points", Loop::points},
+        {"A-B repeat", Loop::abRepeat},
+        {"the whole track", Loop::wholeTrack},
     };
     connect(kLatency);
     const QString a = storePreset(11);
@@ -502,12 +497,8 @@ TEST_F(AutomationControllerTest, APresetReAppliedAtAJumpWaitsOutTheLatency) {
             ctl->seek(11'000'000);
         }
         std::vector<qint64> jumpsAt, aSentAt;
-        auto feedAmp = [this](const QString& id, const BlePacket& p) {
-            if (id == _amp->config().deviceId) _amp->onWrite(p);
-        };
-        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
-            feedAmp(id, p);
-            if (packetText(p) == "CC 23=11") aSentAt.push_back(world.clock.nowMs());
+        watchWrites([&](const QString& text) {
+            if (text == "CC 23=11") aSentAt.push_back(world.clock.nowMs());
         });
         qint64 last = ctl->player().position() / 1000;
         for (int ms = 0; ms < 60'000 && jumpsAt.size() < 3; ++ms) {
@@ -517,7 +508,7 @@ TEST_F(AutomationControllerTest, APresetReAppliedAtAJumpWaitsOutTheLatency) {
             last = now;
         }
         world.clock.advance(1000);
-        world.ble->setWriteObserver(feedAmp);
+        watchWrites(nullptr);
         ASSERT_EQ(jumpsAt.size(), 3u);
         ASSERT_EQ(aSentAt.size(), 3u) << "once at every repeat";
         for (size_t i = 0; i < 3; ++i) {
@@ -543,15 +534,11 @@ TEST_F(AutomationControllerTest, TheLatencyIsWallClockTimeAtEverySpeed) {
         ctl->play();
         const qint64 startMs = world.clock.nowMs();
         std::optional<qint64> sentAt;
-        auto feedAmp = [this](const QString& id, const BlePacket& p) {
-            if (id == _amp->config().deviceId) _amp->onWrite(p);
-        };
-        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
-            feedAmp(id, p);
-            if (!sentAt && packetText(p) == "CC 23=33") sentAt = world.clock.nowMs() - startMs;
+        watchWrites([&](const QString& text) {
+            if (!sentAt && text == "CC 23=33") sentAt = world.clock.nowMs() - startMs;
         });
         world.clock.advance(25'000);
-        world.ble->setWriteObserver(feedAmp);
+        watchWrites(nullptr);
         ASSERT_TRUE(sentAt);
         const double heardAtMs = 10000.0 / speed + double(kLatency);
         EXPECT_GE(*sentAt, heardAtMs - 1);
