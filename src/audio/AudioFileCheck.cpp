@@ -88,13 +88,13 @@ Kind kindOf(const QByteArray& b, qint64 fileSize) {
     return Kind::unknown;
 }
 
-QString localPath(const QString& pathOrUri) {
+}  // namespace
+
+QString AudioFileCheck::localPath(const QString& pathOrUri) {
     if (pathOrUri.startsWith(QLatin1String("file:"))) return QUrl(pathOrUri).toLocalFile();
     if (pathOrUri.startsWith(u'/')) return pathOrUri;
     return {};
 }
-
-}  // namespace
 
 QString AudioFileCheck::whyNotAudio(const QString& pathOrUri) {
     const QString path = localPath(pathOrUri);

@@ -13,4 +13,7 @@ namespace AudioFileCheck {
 // (a web address, a video id) is not a local file and passes.
 QString whyNotAudio(const QString& pathOrUri);
 
+// The local file a path or a "file:" address names; empty for any other address.
+QString localPath(const QString& pathOrUri);
+
 }  // namespace AudioFileCheck

@@ -1,5 +1,6 @@
 #include "UI/pages/jamTracks/AudioEditor.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
+#include "audio/AudioFileCheck.h"
 #include "audio/AutomationController.h"
 #include "audio/SourceResolver.h"
 #include "audio/WaveformData.h"
@@ -316,7 +318,13 @@ void AudioEditor::decodeAudio(const QString& path) {
                     Q_EMIT page->waveformDone();
                 },
                 [page](const QString& reason) {
-                    if (!page->_closing) page->showNoWaveform(reason);
+                    if (page->_closing) return;
+                    // A file that is no audio says so, rather than the decoder's last step
+                    // ("no duration").
+                    const QString path = page->_track->path;
+                    const bool there = QFileInfo::exists(AudioFileCheck::localPath(path));
+                    const QString why = there ? AudioFileCheck::whyNotAudio(path) : QString();
+                    page->showNoWaveform(why.isEmpty() ? reason : why);
                 });
         });
     });

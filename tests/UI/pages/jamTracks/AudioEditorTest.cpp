@@ -572,6 +572,21 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
     EXPECT_TRUE(player(e->automation()).playing());
 }
 
+// A file that is no audio at all says so in the band, not the decoder's last step.
+TEST_F(AudioEditorTest, AFileThatIsNoAudioSaysSoWhereTheWaveformWouldBe) {
+    QTemporaryDir dir;
+    track->path = dir.filePath("liar.mp3");
+    QFile liar(track->path);
+    ASSERT_TRUE(liar.open(QIODevice::WriteOnly));
+    liar.write("not a song\n");
+    liar.close();
+    factory.sources[track->path].failText = "Could not determine type of stream.";
+    script->failDuration = true;
+    AudioEditor* e = openEditor();
+    EXPECT_TRUE(e->noWaveformText()->isVisible());
+    EXPECT_EQ(e->noWaveformText()->text(), "No waveform: it is not an audio file");
+}
+
 TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayStaysPlay) {
     // The player's own reasons for a missing and for an empty or undecodable file.
     for (const QString reason :
