@@ -5,6 +5,8 @@
 // Then the first listing as the user waits for it: the media library browser opened on
 // a folder of 5,000 tagged songs until its artists are listed and painted, beside a bare
 // loop that walks the same folder and reads each file's tags with TagLib.
+// Then a reopening: the browser rescans the 5,000 songs behind its list, and a tap on an
+// artist meanwhile asks for the albums; their answer beside the rescan's own time.
 
 #include <benchmark/benchmark.h>
 #include <fileref.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "BenchStats.h"
@@ -228,5 +231,51 @@ void MediaLibraryFirstListingVsWalkAndTagLib(benchmark::State& state) {
     // The target: the listing within 1.1 times the bare loop.
 }
 BENCHMARK(MediaLibraryFirstListingVsWalkAndTagLib)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// After a first scan, each round asks for the artists again (a rescan, as a reopened
+// browser does) and at once for one artist's albums: the albums' answer against the
+// rescan's, in the same round.
+void MediaLibraryAlbumsDuringARescanVsTheRescan(benchmark::State& state) {
+    const Folder& f = listingFolder();
+    if (!f.ok) {
+        state.SkipWithError("could not generate the music folder");
+        return;
+    }
+    FolderMediaLibrary lib(f.dir.path());
+    bool first = false;
+    lib.queryArtists([&](const MediaRecords&) { first = true; });
+    if (!spinUntil([&] { return first; }, 120000)) {
+        state.SkipWithError("the first scan did not finish");
+        return;
+    }
+    std::vector<double> albums, rescans, ratios;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        std::optional<double> albumsMs, rescanMs;
+        lib.queryArtists([&](const MediaRecords&) { rescanMs = msSince(t); });
+        lib.queryAlbums(QStringLiteral("Artist 7"), [&](const MediaRecords& r) {
+            albumsMs = msSince(t);
+            if (r.isEmpty()) state.SkipWithError("no albums");
+        });
+        if (!spinUntil([&] { return albumsMs && rescanMs; }, 120000)) {
+            state.SkipWithError("the rescan did not finish");
+            return;
+        }
+        albums.push_back(*albumsMs);
+        rescans.push_back(*rescanMs);
+        ratios.push_back(*albumsMs / *rescanMs);
+    }
+    auto [aMin, aMax] = std::minmax_element(albums.begin(), albums.end());
+    auto [rMin, rMax] = std::minmax_element(rescans.begin(), rescans.end());
+    auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    state.counters["albums_ms_min"] = *aMin;
+    state.counters["albums_ms_max"] = *aMax;
+    state.counters["rescan_ms_min"] = *rMin;
+    state.counters["rescan_ms_max"] = *rMax;
+    state.counters["ratio_lo"] = *lo;
+    state.counters["ratio_hi"] = *hi;
+    // The target: the albums at once, a small fraction of the rescan, not after it.
+}
+BENCHMARK(MediaLibraryAlbumsDuringARescanVsTheRescan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

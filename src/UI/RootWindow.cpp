@@ -9,6 +9,7 @@
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/setlist_player/SetlistPlayerHotkeys.h"
+#include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
 #include "audio/widgets/JamTrackPresetLink.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -123,7 +124,7 @@ void RootWindow::closeEvent(QCloseEvent* event) {
     QPointer<RootWindow> self(this);
     PageNavigator::closeAllIn(this, [self](bool allClosed) {
         if (!self || !allClosed) return;
-        NestedWillPopScope::maybePop(self->_mainTabs, [self](bool mayLeave) {
+        NestedWillPopScope::maybeClose(self->_mainTabs, [self](bool mayLeave) {
             if (self && mayLeave) self->leave();
         });
     });
@@ -133,6 +134,8 @@ void RootWindow::closeEvent(QCloseEvent* event) {
 // gone, or after 2 s whatever happened.
 void RootWindow::leave() {
     _leaving = true;
+    // The program ends: the backing track does not play on while the amplifier goes.
+    SetlistPlayerState::instance().stop();
     auto& handler = BLEMidiHandler::instance();
     if (!handler.connectedDevice()) {
         finishLeaving();

@@ -40,6 +40,9 @@ public:
     virtual void reportError(const QString& message) = 0;
     // No audio device could be opened: the user is to be told.
     virtual void reportNoOutput() = 0;
+    // The source's server cannot seek: a seek asked of it was not made, and the user is
+    // to be told (once per source).
+    virtual void reportCannotSeek() = 0;
     // Runs fn every periodMs on the program's scheduler; the returned function stops it.
     virtual std::function<void()> periodic(qint64 periodMs, std::function<void()> fn) = 0;
 };

@@ -119,6 +119,11 @@ QString GstAudioPlayer::noOutputText() {
     return QStringLiteral("No audio output device could be opened. Tracks play without sound.");
 }
 
+QString GstAudioPlayer::cannotSeekText() {
+    return QStringLiteral(
+        "The server of this track does not allow seeking: it plays through from the start.");
+}
+
 void GstAudioPlayer::setDeviceSinkForTests(const QString& factory) {
     if (AudioModule* m = module()) m->setDeviceSinkForTests(factory);
 }
@@ -145,6 +150,10 @@ void GstAudioPlayer::reportError(const QString& message) {
 
 void GstAudioPlayer::reportNoOutput() {
     UserNotices::instance().post(noOutputText(), UserNotices::Kind::Warning);
+}
+
+void GstAudioPlayer::reportCannotSeek() {
+    UserNotices::instance().post(cannotSeekText(), UserNotices::Kind::Warning);
 }
 
 std::function<void()> GstAudioPlayer::periodic(qint64 periodMs, std::function<void()> fn) {

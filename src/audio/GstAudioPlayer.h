@@ -47,6 +47,9 @@ public:
     // Told once (until an output opens again) when no audio device could be opened and
     // the system's automatic choice plays into a silent sink.
     static QString noOutputText();
+    // Told when a track over the web cannot be moved through: its server sends it only
+    // whole, from the start.
+    static QString cannotSeekText();
     // Tests: in device mode the pipeline renders into an element of this factory
     // instead of the system's automatic choice (empty: the automatic choice again).
     static void setDeviceSinkForTests(const QString& factory);
@@ -58,6 +61,7 @@ private:
     void reportDuration(qint64 durationUs) override;
     void reportError(const QString& message) override;
     void reportNoOutput() override;
+    void reportCannotSeek() override;
     std::function<void()> periodic(qint64 periodMs, std::function<void()> fn) override;
 
     std::unique_ptr<AudioEngine> _engine;

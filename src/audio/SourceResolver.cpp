@@ -107,6 +107,8 @@ SourceResolver::Ticket SourceResolver::getYoutubeUrlFromId(const QString& id,
     entry->waiters.emplace_back(ticket, std::move(done));
     if (!first) return ticket;
     const std::shared_ptr<Lookup> lookup = entry;
+    // yt-dlp may have been installed since the last use.
+    VideoSiteClient::lookAgain();
     VideoSiteClient::instance().getManifest(id, [id, lookup](const Result<VideoStreamManifest>& r) {
         Result<QString> out = Result<QString>::failure(r.error);
         if (r.ok() && r.value) {

@@ -20,11 +20,17 @@ void BLEMidiHandler::resetInstance(std::unique_ptr<BLEController> controller) {
 
 BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
     : _controller(std::move(controller)) {
+    // First, so the listeners of the drop already see the pick's link gone.
+    connect(_controller.get(), &BLEController::statusChanged, this, [this](MidiSetupStatus status) {
+        if (status == MidiSetupStatus::deviceDisconnected) _pickedAmpId.clear();
+    });
     connect(_controller.get(), &BLEController::statusChanged, this, &BLEMidiHandler::statusChanged);
     connect(_controller.get(), &BLEController::scanningChanged, this,
             &BLEMidiHandler::scanningChanged);
     connect(_controller.get(), &BLEController::reconnectGaveUp, this,
             &BLEMidiHandler::reconnectGaveUp);
+    _controller->setReconnectPermission(
+        [this] { return mayConnectUnasked(Unasked::lostAmplifier); });
 }
 
 BLEMidiHandler::~BLEMidiHandler() {
@@ -54,7 +60,47 @@ void BLEMidiHandler::onScanResults(const QList<BLEScanResult>& amplifiers,
 void BLEMidiHandler::startScanning() {
     if (!_permissionGranted) return;
     _manualScan = true;
+    _userLetGo = false;
     _controller->startScanning();
+}
+
+bool BLEMidiHandler::mayConnectUnasked(Unasked kind) const {
+    if (_userLetGo) return false;
+    switch (kind) {
+        case Unasked::found:
+            // While a lost amplifier is looked for, that one comes back and no other
+            // amplifier in range takes its place.
+            return !_manualScan && !reconnecting();
+        case Unasked::lostAmplifier:
+            return true;
+    }
+    return false;
+}
+
+void BLEMidiHandler::disconnectByUser() {
+    _userLetGo = true;
+    disconnectDevice();
+}
+
+void BLEMidiHandler::connectChosenDevice(const BLEDevice& device,
+                                         BLEController::ConnectCallback done) {
+    _userLetGo = false;
+    if (connectedDevice()) {
+        connectToDevice(device, std::move(done));
+        return;
+    }
+    const QString id = device.id.toLower();
+    _pickedAmpId = id;
+    connectToDevice(device, [this, id, done = std::move(done)](const auto& result) {
+        // A pick that made no link leaves nothing behind for a later link to inherit.
+        if (_pickedAmpId == id && !ampLinkAskedFor()) _pickedAmpId.clear();
+        if (done) done(result);
+    });
+}
+
+bool BLEMidiHandler::ampLinkAskedFor() const {
+    const auto linked = connectedDevice();
+    return linked && !_pickedAmpId.isEmpty() && linked->id == _pickedAmpId;
 }
 
 void BLEMidiHandler::startControllerScan() {

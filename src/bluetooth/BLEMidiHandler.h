@@ -31,6 +31,26 @@ public:
     void initBle(std::function<void()> done = {});
     // A scan started by hand ends automatic amplifier connection for the rest of the run.
     void startScanning();
+    // The kinds of connection the program makes without being asked.
+    enum class Unasked {
+        // An amplifier seen by a scan the program started itself: the start-up scan, a
+        // scan after Bluetooth came back on, a foot controller's watch scan.
+        found,
+        // The amplifier whose link dropped, seen again by the search for it.
+        lostAmplifier,
+    };
+    // The one answer to whether the program may connect an amplifier nobody asked it to.
+    // After the user's Disconnect it is no, for every kind, until the user scans or picks
+    // an amplifier; after a scan by hand only a lost amplifier is connected again.
+    bool mayConnectUnasked(Unasked kind) const;
+    // The user's Disconnect: the amplifier is let go and stays away until the user asks.
+    void disconnectByUser();
+    // An amplifier the user picked from the list.
+    void connectChosenDevice(const BLEDevice& device, BLEController::ConnectCallback done);
+    // The amplifier linked now is the one the user picked, on the link made for that pick;
+    // false for one the program connected by itself (a scan of its own found it, or the
+    // search brought it back after a drop).
+    bool ampLinkAskedFor() const;
     // A scan the program starts on its own to find a foot controller: unlike a scan by
     // hand it leaves the automatic connection of amplifiers as it was, and it does
     // nothing while a scan runs.
@@ -74,6 +94,8 @@ private:
     std::unique_ptr<BLEController> _controller;
     bool _permissionGranted = false;
     bool _manualScan = false;
+    bool _userLetGo = false;
+    QString _pickedAmpId;  // until the link made for the pick ends
     QList<BLEScanResult> _nuxDevices;
     QList<BLEScanResult> _controllerDevices;
 };

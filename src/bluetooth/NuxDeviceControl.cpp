@@ -181,9 +181,7 @@ void NuxDeviceControl::statusListener(MidiSetupStatus status) {
             for (const auto& hit : handler.nuxDevices()) found << hit.device.name;
             debugPrint(QStringLiteral("Devices found [") + found.join(QStringLiteral(", ")) +
                        QLatin1Char(']'));
-            // While a lost amplifier is looked for, that one is connected again and
-            // no other amplifier in range takes its place.
-            if (!handler.manualScan() && !handler.reconnecting())
+            if (handler.mayConnectUnasked(BLEMidiHandler::Unasked::found))
                 for (const auto& hit : handler.nuxDevices())
                     handler.connectToDevice(hit.device, [](const auto&) {});
             break;
@@ -228,6 +226,7 @@ void NuxDeviceControl::onConnect() {
     cancelLinkWork();
     clearPresetData();
     _device->onConnect();
+    _connectionUnasked = !BLEMidiHandler::instance().ampLinkAskedFor();
     Q_EMIT connectStatus(DeviceConnectionState::connectionBegin);
     _rxSubscription = BLEMidiHandler::instance().registerDataListener(
         [this](const Packet& p) { onDataReceive(p); });
@@ -497,6 +496,7 @@ void NuxDeviceControl::resetNuxPresets(std::function<void()> done) {
     const quint64 link = _link;
     _resetTimer = Scheduler::instance().singleShot(resetWaitMs, [this, link, done] {
         if (link != _link || !isConnected()) return;
+        _connectionUnasked = false;
         Q_EMIT connectStatus(DeviceConnectionState::connectionBegin);
         requestPresetDelayed();
         if (done) done();

@@ -68,6 +68,10 @@ public:
     // True while the BLE controller has an amplifier (already during service discovery).
     bool isConnected() const override;
     bool isConnectionComplete() const;
+    // The connection that began last was made by the program by itself (not picked by the
+    // user, nor the preset reload after a reset the user asked for): its progress must
+    // not take the window away.
+    bool connectionUnasked() const { return _connectionUnasked; }
     // A link of this run went down after it was complete, and none is complete again yet.
     bool linkDropped() const { return _linkDropped; }
     // The advertised name of the connected amplifier, or empty.
@@ -162,6 +166,7 @@ private:
     quint64 _link = 0;
     bool _linkComplete = false;
     bool _linkDropped = false;
+    bool _connectionUnasked = false;
     bool _awaitingFirmware = false;
     QMetaObject::Connection _rxSubscription;
     TimerHandle _firmwareTimer;

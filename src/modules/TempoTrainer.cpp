@@ -90,6 +90,7 @@ void TempoTrainer::saveConfig() const {
 void TempoTrainer::halt() {
     if (!_enable) return;
     _enable = false;
+    _stoppedByDrop = true;
     _timer.cancel();
     // Drums left on in the model would read as drums started elsewhere, and a panel that
     // follows them would start the trainer again with no amplifier to play them.
@@ -98,15 +99,29 @@ void TempoTrainer::halt() {
 }
 
 void TempoTrainer::setEnable(bool on) {
+    _stoppedByDrop = false;
     _enable = on;
     _model = &currentModel();
     currentModel().setDrumsEnabled(on);
-    NuxDeviceControl::instance().forceNotifyListeners();
+    // The listeners hear of a start once its first tempo is in place, so what they show
+    // (the Tempo slider, its typed-value dialog) is the range start, not the old tempo.
     if (on) {
         startTrainer();
     } else {
         _timer.cancel();
     }
+    NuxDeviceControl::instance().forceNotifyListeners();
+}
+
+void TempoTrainer::followDrums() {
+    const bool drums = currentModel().drumsEnabled();
+    if (_stoppedByDrop) {
+        const auto& control = NuxDeviceControl::instance();
+        if (!drums && control.isConnected() && control.isConnectionComplete())
+            _stoppedByDrop = false;
+        return;
+    }
+    if (drums != _enable) setEnable(drums);
 }
 
 void TempoTrainer::startTrainer() {

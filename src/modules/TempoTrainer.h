@@ -24,6 +24,15 @@ public:
     // Starts (drums on at the range start) or stops (drums off) the trainer.
     void setEnable(bool on);
 
+    // The rule of a panel that follows the drums: drums started elsewhere (the Drums tab,
+    // a hotkey) start the trainer at the range start, drums stopped elsewhere stop it.
+    // A trainer that a lost link stopped is the exception: the drums the amplifier
+    // reports playing when it comes back are what it plays, not a start, so the trainer
+    // stays stopped until it is started by hand or the drums are seen off on a link that
+    // is set up.
+    void followDrums();
+    bool stoppedByDrop() const { return _stoppedByDrop; }
+
     // The part of the current interval still to run: about 1 just after a step, 0 at the
     // next one and while stopped.
     double getTimerCountdown() const;
@@ -63,6 +72,7 @@ private:
 
     TimerHandle _timer;
     bool _enable = false;
+    bool _stoppedByDrop = false;
     qint64 _nextStepTime = 0;
     double _stepIntervalMs = 0;
 };

@@ -2,11 +2,14 @@
 // fake sink that keeps what it renders, so a track plays in a fraction of its length.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "audio/GstAudioPlayer.h"
 #include "platform/UserNotices.h"
 #include "support/EventLoopWait.h"
+#include "support/FixtureHttpServer.h"
+#include "support/SilentAudioFiles.h"
 #include "support/WavFile.h"
 
 namespace {
@@ -101,6 +104,31 @@ TEST(GstAudioPlayer, ATrackPlaysToItsEndAndReportsItOnce) {
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
 }
 
+// An MP3 that does not state its length (no Xing or Info header, the shape of many ripped
+// files) gives the pipeline no length while it only prerolls: the player opened paused
+// must still show it, without being played.
+TEST(GstAudioPlayer, AnMp3OpenedPausedTellsItsLengthWithoutPlaying) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ripped song.mp3");
+    ASSERT_TRUE(silent_audio::writeFile(path, silent_audio::taggedCbrMp3(20.0)));
+    GstAudioPlayer::Output out;
+    out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+    out.sync = false;
+    GstAudioPlayer player(out);
+    std::optional<qint64> told;
+    QObject::connect(&player, &AudioPlayer::durationChanged, [&](qint64 us) { told = us; });
+    std::optional<Status> result;
+    player.setSource(path, "t", [&](const Status& s) { result = s; });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+    ASSERT_TRUE(result->ok()) << result->error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return told.has_value(); }, 10000)) << "no length reported";
+    ASSERT_TRUE(player.duration());
+    EXPECT_NEAR(double(*player.duration()), 20e6, 0.2e6);
+    EXPECT_EQ(*told, *player.duration());
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(player.position(), 0);
+}
+
 TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {
     struct Case {
         const char* name;
@@ -151,4 +179,62 @@ TEST(GstAudioPlayer, WithoutAnAudioDeviceTheUserIsToldOnce) {
     open();
     EXPECT_EQ(noticesSaying(GstAudioPlayer::noOutputText()), 0);
     GstAudioPlayer::setDeviceSinkForTests("");
+}
+
+// A web server that takes no range requests (it sends no "Accept-Ranges" and answers
+// every request with the whole file) still plays each format through; a seek asked of it
+// is not made, the user is told once, and nothing breaks.
+TEST(GstAudioPlayer, ATrackFromAServerWithoutRangeRequestsPlaysThroughWithoutSeeking) {
+    QTemporaryDir dir;
+    FixtureHttpServer server;
+    const QString wavPath = dir.filePath("song.wav");
+    ASSERT_TRUE(wav::writeSine(wavPath, 440.0, 12.0));
+    QFile wavFile(wavPath);
+    ASSERT_TRUE(wavFile.open(QIODevice::ReadOnly));
+    // A real Vorbis stream: its demuxer asks for the file's end to learn the length.
+    QFile oggTone(QStringLiteral(TONEWELL_SOURCE_DIR "/tests/audio/data/tone-12s.ogg"));
+    ASSERT_TRUE(oggTone.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QByteArray body;
+        double seconds;
+    } cases[] = {
+        {"song.wav", wavFile.readAll(), 12.0},
+        {"ripped.mp3", silent_audio::taggedCbrMp3(12.0), 12.0},
+        {"song.ogg", oggTone.readAll(), 12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserNotices::instance().take();
+        server.route(QStringLiteral("/") + c.name,
+                     FixtureHttpServer::Reply{200, c.body, "audio/x"});
+        GstAudioPlayer::Output out;
+        out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+        out.sync = false;
+        GstAudioPlayer player(out);
+        QStringList errors;
+        int completions = 0;
+        QObject::connect(&player, &AudioPlayer::errorOccurred,
+                         [&](const QString& e) { errors << e; });
+        QObject::connect(&player, &AudioPlayer::processingStateChanged, [&](ProcessingState s) {
+            if (s == ProcessingState::completed) ++completions;
+        });
+        std::optional<Status> result;
+        player.setSource(server.base().toString() + QStringLiteral("/") + c.name, "t",
+                         [&](const Status& s) { result = s; });
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok()) << result->error.toStdString();
+        player.setPositionPeriod(5);
+        player.seek(5'000'000);
+        player.seek(6'000'000);
+        player.play();
+        ASSERT_TRUE(spinUntil([&] { return completions > 0 || !errors.isEmpty(); }, 30000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+        EXPECT_EQ(completions, 1);
+        ASSERT_TRUE(player.duration());
+        EXPECT_NEAR(double(*player.duration()) / 1e6, c.seconds, 0.5) << "played to its end";
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u) << "told once that it cannot seek";
+        EXPECT_EQ(notices[0].text, GstAudioPlayer::cannotSeekText());
+    }
 }

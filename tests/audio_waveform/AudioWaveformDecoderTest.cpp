@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
@@ -7,6 +8,7 @@
 #include "audio_waveform/AudioWaveformDecoder.h"
 #include "audio_waveform/GstWaveformDecoderChannel.h"
 #include "support/EventLoopWait.h"
+#include "support/FixtureHttpServer.h"
 #include "support/SilentAudioFiles.h"
 #include "support/WavFile.h"
 #include "utilities/DebugPrint.h"
@@ -201,10 +203,7 @@ TEST(AudioWaveformDecoder, DecodesARealFileOnGStreamer) {
 TEST(AudioWaveformDecoder, AnMp3ThatDoesNotStateItsLengthStillGetsItsWaveform) {
     QTemporaryDir dir;
     const QString file = dir.filePath("ripped.mp3");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(silent_audio::taggedCbrMp3(20.0));
-    f.close();
+    ASSERT_TRUE(silent_audio::writeFile(file, silent_audio::taggedCbrMp3(20.0)));
     DebugConsole::instance().clear();
     AudioWaveformDecoder d;
     bool opened = false;
@@ -230,4 +229,29 @@ TEST(AudioWaveformDecoder, ARealFileThatCannotBeOpenedGivesNoWaveform) {
         ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }));
         EXPECT_FALSE(r->started) << address.toStdString();
     }
+}
+
+// Leaving the song editor of an online track whose stream stalls (headers, then nothing)
+// must not wait until the network gives up (15 s and more): the open is cancelled and its
+// worker ends on its own. Bounded far below that wait, not a speed target.
+TEST(AudioWaveformDecoder, GoingAwayWhileAStreamStallsDoesNotWaitForTheNetwork) {
+    FixtureHttpServer server;
+    FixtureHttpServer::Reply stalled;
+    stalled.body = QByteArray(1'000'000, '\0');
+    stalled.contentType = "audio/mpeg";
+    stalled.stall = true;
+    server.route("/stalls.mp3", stalled);
+    auto decoder = std::make_unique<AudioWaveformDecoder>();
+    bool opened = false;
+    decoder->open(server.base().toString() + "/stalls.mp3", [&] { opened = true; });
+    ASSERT_TRUE(spinUntil([&] { return !server.requests.isEmpty(); }, 30000));
+    // The open sits waiting for data now.
+    spinUntil([] { return false; }, 300);
+    ASSERT_FALSE(opened);
+    QElapsedTimer going;
+    going.start();
+    decoder.reset();
+    EXPECT_LT(going.elapsed(), 5000) << "waited for the stalled stream";
+    spinUntil([] { return false; }, 100);
+    EXPECT_FALSE(opened) << "no answer after the decoder went";
 }

@@ -116,6 +116,19 @@ TEST_F(TempoTrainerTest, StoppingSwitchesTheDrumsOffAndARestartBeginsAtTheRangeS
     EXPECT_NEAR(trainer().getTimerCountdown(), 1.0, 0.001);
 }
 
+// The panels redraw on the device control's notification: told before the range start was
+// set, the Tempo slider kept the old tempo until the first step, up to minutes later.
+TEST_F(TempoTrainerTest, TheListenersHearOfAStartWithItsFirstTempo) {
+    ASSERT_EQ(device().drumsTempo(), 120.0);
+    std::vector<std::pair<bool, double>> heard;
+    QObject context;
+    QObject::connect(&world.control(), &NuxDeviceControl::changed, &context,
+                     [&] { heard.emplace_back(trainer().enable(), device().drumsTempo()); });
+    start();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(true, 80.0));
+}
+
 TEST_F(TempoTrainerTest, ARangeStartAboveTheModelsMaximumIsClampedByTheModel) {
     trainer().range = {300, 320};
     start();

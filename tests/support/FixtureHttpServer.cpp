@@ -40,6 +40,10 @@ void FixtureHttpServer::onConnection() {
             out += "Content-Type: " + reply.contentType + "\r\n";
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
+            if (reply.stall) {
+                socket->write(out);
+                return;
+            }
             out += reply.body;
             socket->write(out);
             socket->disconnectFromHost();

@@ -17,6 +17,9 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
+        // Sends the headers (with the body's length) and then nothing, holding the
+        // connection open: a stream that stalls.
+        bool stall = false;
     };
 
     FixtureHttpServer();

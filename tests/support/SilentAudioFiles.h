@@ -6,6 +6,7 @@
 // repository. They hold no sound worth playing.
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -121,6 +122,12 @@ inline QByteArray forPath(const QString& path) {
     if (suffix == QLatin1String("ogg")) return ogg();
     if (suffix == QLatin1String("flac")) return flac();
     return {};
+}
+
+// Writes bytes to a new file at path; false when it cannot be written whole.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 }  // namespace silent_audio

@@ -420,14 +420,29 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             // A dialog already up keeps its running timeout.
             if (_dialogRefresh) return;
             _connectionFailed = false;
-            auto* dialog = new ConnectionDialog(window());
-            _connectionDialog = dialog;
-            QPointer<ConnectionDialog> guard(dialog);
-            _dialogRefresh = [this, guard] {
-                if (guard) guard->setFailed(_connectionFailed);
-            };
-            _dialogRefresh();
-            dialog->present();
+            ++_connectionSerial;
+            if (NuxDeviceControl::instance().connectionUnasked()) {
+                // The program connects by itself (at start, or the amplifier back after a
+                // drop): the window stays the user's, and a click made meanwhile does
+                // what it does at any other time.
+                _connectionDialog = nullptr;
+                _connectionBar = SnackBar::show(window(), QStringLiteral("Connecting"),
+                                                SnackBar::Kind::Warning, connectionTimeoutMs);
+                _dialogRefresh = [this] {
+                    if (!_connectionFailed) return;
+                    _connectionBar = SnackBar::show(window(), QStringLiteral("Connection Failed!"),
+                                                    SnackBar::Kind::Error, failureDisplayMs);
+                };
+            } else {
+                auto* dialog = new ConnectionDialog(window());
+                _connectionDialog = dialog;
+                QPointer<ConnectionDialog> guard(dialog);
+                _dialogRefresh = [this, guard] {
+                    if (guard) guard->setFailed(_connectionFailed);
+                };
+                _dialogRefresh();
+                dialog->present();
+            }
             _timeout.cancel();
             _timeout = Scheduler::instance().singleShot(connectionTimeoutMs,
                                                         [this] { onConnectionTimeout(); });
@@ -438,44 +453,44 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 _dialogRefresh = nullptr;
                 if (_timeout.isActive()) {
                     _timeout.cancel();
-                    if (_connectionDialog) _connectionDialog->closeThen(nullptr);
+                    closeConnectionProgress();
                 }
             }
             debugPrint(QStringLiteral("presets loaded"));
             break;
         case DeviceConnectionState::connectionComplete:
-            if (std::exchange(_linkLostTold, false))
-                SnackBar::show(window(), QStringLiteral("The amplifier is connected again"),
-                               SnackBar::Kind::Success);
             _dialogRefresh = nullptr;
             if (_timeout.isActive()) {
                 _timeout.cancel();
-                if (_connectionDialog) _connectionDialog->closeThen(nullptr);
+                closeConnectionProgress();
             }
+            if (std::exchange(_linkLostTold, false))
+                SnackBar::show(window(), QStringLiteral("The amplifier is connected again"),
+                               SnackBar::Kind::Success);
             break;
         case DeviceConnectionState::disconnected:
             // Only the Bluetooth icon would change otherwise, while the sliders go on
             // moving and nothing reaches the amplifier.
             if (NuxDeviceControl::instance().linkDropped() && !_linkLostTold) {
                 _linkLostTold = true;
-                _linkLostBarShown = false;
                 tellLinkLost();
             }
             break;
     }
 }
 
-// The page shown says it itself (the editor's line, a settings page's notice): the bar
-// would say it a second time. A page without such a line gets the bar when it is first
-// shown during the drop.
+// The page shown says it itself (the editor's line, the Drums tab's, a settings page's
+// notice): the bar would say it a second time. A page without such a line gets the bar
+// each time it is shown during the drop, so no page looks as if the amplifier were there.
 void MainTabs::tellLinkLost() {
     if (AmpLinkNotice::shownIn(window())) {
         if (_linkLostBar) _linkLostBar->dismiss();
         return;
     }
     const auto& control = NuxDeviceControl::instance();
-    if (!_linkLostTold || _linkLostBarShown || !control.linkDropped()) return;
-    _linkLostBarShown = true;
+    if (!_linkLostTold || !control.linkDropped()) return;
+    // Still in sight from the page before: it goes on saying it.
+    if (_linkLostBar && SnackBar::current(window()) == _linkLostBar) return;
     _linkLostBar = SnackBar::show(
         window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
         SnackBar::Kind::Warning, linkLostNoticeMs);
@@ -486,12 +501,24 @@ void MainTabs::onConnectionTimeout() {
     if (!_dialogRefresh) return;
     _dialogRefresh();
     QPointer<ConnectionDialog> failed = _connectionDialog;
-    _failureDisplay = Scheduler::instance().singleShot(failureDisplayMs, [this, failed] {
-        // The failed dialog closes itself; a newer connection's dialog (opened after a
-        // completion during the failure display) keeps its own refresh.
-        const bool stillCurrent = _connectionDialog == failed;
-        if (failed) failed->closeThen(nullptr);
-        if (stillCurrent) _dialogRefresh = nullptr;
-        BLEMidiHandler::instance().disconnectDevice();
-    });
+    QPointer<SnackBar> failedBar = _connectionBar;
+    const quint64 serial = _connectionSerial;
+    _failureDisplay =
+        Scheduler::instance().singleShot(failureDisplayMs, [this, failed, failedBar, serial] {
+            // The failed connection's progress goes away; a newer connection's (begun after a
+            // completion during the failure display) keeps its own refresh.
+            if (failed) failed->closeThen(nullptr);
+            if (failedBar) failedBar->dismiss();
+            if (serial == _connectionSerial) _dialogRefresh = nullptr;
+            BLEMidiHandler::instance().disconnectDevice();
+        });
+}
+
+SnackBar* MainTabs::connectionBar() const {
+    return _connectionBar;
+}
+
+void MainTabs::closeConnectionProgress() {
+    if (_connectionDialog) _connectionDialog->closeThen(nullptr);
+    if (_connectionBar) _connectionBar->dismiss();
 }

@@ -71,6 +71,8 @@ public:
 
     // The connection dialog while one is shown.
     ConnectionDialog* connectionDialog() const { return _connectionDialog; }
+    // The bar that tells the progress of a connection the program makes by itself.
+    SnackBar* connectionBar() const;
     bool connectionFailed() const { return _connectionFailed; }
     bool connectionTimeoutPending() const { return _timeout.isActive(); }
 
@@ -133,13 +135,17 @@ private:
     bool _connectionFailed = false;
     // The drop of a complete link was told; its return will be too.
     bool _linkLostTold = false;
-    // Told by the bar, once per drop, where no line of the page shown says it already.
+    // Told by the bar at each visit of a page during the drop where no line of the page
+    // says it already.
     void tellLinkLost();
-    bool _linkLostBarShown = false;
     QPointer<SnackBar> _linkLostBar;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;
     QPointer<ConnectionDialog> _connectionDialog;
+    QPointer<SnackBar> _connectionBar;
+    // Counts the connections begun, so the end of a failed one touches no later one.
+    quint64 _connectionSerial = 0;
+    void closeConnectionProgress();
     TimerHandle _timeout;
     TimerHandle _failureDisplay;
     TimerHandle _bluetoothStart;

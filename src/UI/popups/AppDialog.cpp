@@ -82,11 +82,11 @@ void AppDialog::overrideRoom(std::optional<QSize> room) {
     roomOverride() = room;
 }
 
-QSize AppDialog::roomOnScreen() const {
+QSize AppDialog::roomFor(const QWidget* dialog) {
     if (roomOverride()) return *roomOverride();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (parentWidget() && parentWidget()->window()->screen())
-        s = parentWidget()->window()->screen();
+    const QScreen* s = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (const QWidget* parent = dialog->parentWidget(); parent && parent->window()->screen())
+        s = parent->window()->screen();
     const QSize room = s ? s->availableGeometry().size() : QSize(800, 480);
     return room.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }

@@ -47,7 +47,9 @@ public:
     // itself takes at most two thirds of it), and keeps the dialog on the screen.
     virtual void fitToScreen();
     // The room a dialog may take on its screen.
-    QSize roomOnScreen() const;
+    QSize roomOnScreen() const { return roomFor(this); }
+    // The same for any dialog of the program (the desktop's file dialogs among them).
+    static QSize roomFor(const QWidget* dialog);
     // Stands in for the screen's room (tests of small screens); none: the screen's own.
     static void overrideRoom(std::optional<QSize> room);
     // The size the dialog takes where the screen has room for it (its content's own

@@ -48,7 +48,7 @@ void CategoryChooser::showError(QLabel* label, const QString& text) {
 }
 
 CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
-                                       const QString& category) {
+                                       const QString& category, std::function<void()> picked) {
     CategoryChooser c;
     c.scroll = new ContentScroll(dialog);
     c.scroll->setFrameShape(QFrame::NoFrame);
@@ -87,9 +87,17 @@ CategoryChooser CategoryChooser::build(QWidget* dialog, const QColor& hintColor,
     c.column->addWidget(c.field);
     c.error = errorLabel(content);
     c.column->addWidget(c.error);
+    // Opened on the field, the dialog offers its category to be typed over, as Tab into a
+    // field does: typing after the old name would make a new category of both.
+    c.field->selectAll();
     QLineEdit* field = c.field;
-    QObject::connect(c.list, &QListWidget::itemClicked, field,
-                     [field](QListWidgetItem* item) { field->setText(item->text()); });
+    const auto pick = [field, picked](QListWidgetItem* item) {
+        field->setText(item->text());
+        if (picked) picked();
+    };
+    QObject::connect(c.list, &QListWidget::itemClicked, field, pick);
+    // The keyboard's way to pick one.
+    QObject::connect(c.list, &QListWidget::itemActivated, field, pick);
 
     c.scroll->setWidget(content);
     // The dialog's own background shows through: the scroll area made both paint the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +13,9 @@ class QWidget;
 // The category part shared by the save-preset and change-category dialogs: in a scroll
 // view, the "Categories" heading, the library's categories (a list that hands what it
 // scrolls past its ends on to the view) and the "Category" field with its error line.
-// Tapping a category puts it into the field. The owner adds the rest of its content to
+// Tapping a category (or Enter on it) puts it into the field, and picked then checks the
+// field again as typing does. The field's text is selected, so that the first key typed
+// replaces the category the dialog starts from. The owner adds the rest of its content to
 // column and the scroll view to its dialog.
 struct CategoryChooser {
     QScrollArea* scroll = nullptr;
@@ -21,7 +24,8 @@ struct CategoryChooser {
     QLineEdit* field = nullptr;
     QLabel* error = nullptr;
 
-    static CategoryChooser build(QWidget* dialog, const QColor& hintColor, const QString& category);
+    static CategoryChooser build(QWidget* dialog, const QColor& hintColor, const QString& category,
+                                 std::function<void()> picked);
 
     // A red error line that wraps (long texts stay whole) and takes no room while empty.
     static QLabel* errorLabel(QWidget* parent);

@@ -22,14 +22,13 @@ ChangeCategoryDialog::ChangeCategoryDialog(const QString& currentCategory, const
 AppDialog* ChangeCategoryDialog::buildDialog(QWidget* context) {
     _dialog = new AppDialog(context, QStringLiteral("Change Preset Category"));
     setParent(_dialog);
-    _chooser = CategoryChooser::build(_dialog, _hintColor, _currentCategory);
-    _chooser.column->addStretch(1);
-    _dialog->contentLayout()->addWidget(_chooser.scroll);
-    _dialog->setMinimumWidth(320);
-    connect(_chooser.list, &QListWidget::itemClicked, this, [this] {
+    _chooser = CategoryChooser::build(_dialog, _hintColor, _currentCategory, [this] {
         _touched = true;
         validate();
     });
+    _chooser.column->addStretch(1);
+    _dialog->contentLayout()->addWidget(_chooser.scroll);
+    _dialog->setMinimumWidth(320);
     // Checked as the user types, once they have started.
     connect(_chooser.field, &QLineEdit::textEdited, this, [this] {
         _touched = true;

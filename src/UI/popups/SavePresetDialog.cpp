@@ -25,7 +25,10 @@ SavePresetDialog::SavePresetDialog(const QColor& hintColor, NuxDevice& device, Q
     setObjectName(QStringLiteral("SavePresetDialog"));
     NuxDeviceControl& control = NuxDeviceControl::instance();
 
-    _chooser = CategoryChooser::build(this, hintColor, control.presetCategory());
+    // A picked category is checked as a typed one is: the error under the field must not
+    // stay once the field holds a name.
+    _chooser =
+        CategoryChooser::build(this, hintColor, control.presetCategory(), [this] { validate(); });
     QVBoxLayout* column = _chooser.column;
     QWidget* content = _chooser.scroll->widget();
     column->addSpacing(8);

@@ -95,7 +95,7 @@ void DeviceList::refresh() {
         auto* row = new DeviceRow(hit.device.name, isConnected(hit.id()), _inner);
         const BLEDevice device = hit.device;
         connect(row, &QAbstractButton::clicked, this,
-                [this, device] { _handler.connectToDevice(device, nullptr); });
+                [this, device] { _handler.connectChosenDevice(device, nullptr); });
         _layout->insertWidget(_rows.size(), row);
         _rows.append(row);
     }

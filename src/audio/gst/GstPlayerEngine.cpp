@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "audio/gst/GstDurationProbe.h"
 // The bus hands every message to its sync handler on the thread that posts it, and
 // only then puts it in the bus's own queue. Draining that queue from the event loop on
 // a nudge from the handler can run before the message is in it, and the message then
@@ -148,6 +149,8 @@ bool wanted(GstMessage* msg) {
         case GST_MESSAGE_DURATION_CHANGED:
         case GST_MESSAGE_BUFFERING:
             return true;
+        case GST_MESSAGE_ELEMENT:
+            return gst_message_has_name(msg, "http-headers");
         default:
             return false;
     }
@@ -169,6 +172,38 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
     return GST_BUS_DROP;
 }
 
+// A web source whose server takes no range requests answers that it cannot seek, so a
+// demuxer reads it straight through instead of asking for its end (which the server
+// would answer with the whole file again, and the stream would fail).
+GstPadProbeReturn answerNotSeekable(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstQuery* q = GST_PAD_PROBE_INFO_QUERY(info);
+    if (!q || GST_QUERY_TYPE(q) != GST_QUERY_SEEKING) return GST_PAD_PROBE_OK;
+    GstFormat format = GST_FORMAT_UNDEFINED;
+    gst_query_parse_seeking(q, &format, nullptr, nullptr, nullptr);
+    gst_query_set_seeking(q, format, FALSE, 0, -1);
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void onSourceSetup(GstElement*, GstElement* source, gpointer) {
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_UPSTREAM, answerNotSeekable, nullptr, nullptr);
+    gst_object_unref(pad);
+}
+
+bool isResourceSeekError(GstMessage* msg) {
+    GError* err = nullptr;
+    gst_message_parse_error(msg, &err, nullptr);
+    const bool seek =
+        err && err->domain == GST_RESOURCE_ERROR && err->code == GST_RESOURCE_ERROR_SEEK;
+    if (err) g_error_free(err);
+    return seek;
+}
+
+bool isWeb(const QString& uri) {
+    return uri.startsWith(QLatin1String("http:")) || uri.startsWith(QLatin1String("https:"));
+}
+
 }  // namespace
 
 namespace {
@@ -181,6 +216,18 @@ void gstLog(const QString& line) {
 
 void setGstLog(void (*log)(const QString&)) {
     g_moduleLog = log;
+}
+
+void linkAudioPad(GstPad* pad, GstElement* target) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps) caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio =
+        caps && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps) gst_caps_unref(caps);
+    if (!audio) return;
+    GstPad* sinkPad = gst_element_get_static_pad(target, "sink");
+    if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
 }
 
 bool ensureGstreamer() {
@@ -245,6 +292,7 @@ void GstPlayerEngine::cancelTicks() {
 
 void GstPlayerEngine::teardown() {
     cancelTicks();
+    cancelProbe();
     if (_link) {
         {
             std::lock_guard<std::mutex> lock(_link->mutex);
@@ -328,6 +376,9 @@ bool GstPlayerEngine::buildPipeline(QString* error) {
     g_object_set(_pipeline, "volume", _volume, nullptr);
     g_object_set(_pitch, "pitch", gfloat(_pitchFactor), nullptr);
 
+    _pipelineNoSeek = _noSeek;
+    if (_noSeek) g_signal_connect(_pipeline, "source-setup", G_CALLBACK(onSourceSetup), nullptr);
+
     _link = new Link;
     _link->player = this;
     _bus = gst_element_get_bus(_pipeline);
@@ -341,6 +392,12 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
     if (_disposed) return;
     teardown();
     _pendingDone = nullptr;
+    // A new source, or the same one opened again to read it without seeking.
+    if (address != _address || uri != _uri || !_noSeek) {
+        _noSeek = false;
+        _cannotSeekTold = false;
+    }
+    _address = address;
     _duration.reset();
     _durationOutrun = false;
     _lastReported = -1;
@@ -371,6 +428,7 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
         return;
     }
     g_object_set(_pipeline, "uri", uri.toUtf8().constData(), nullptr);
+    _uri = uri;
     _pendingDone = std::move(done);
     setState(ProcessingState::loading);
     if (gst_element_set_state(_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -403,6 +461,18 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
     switch (GST_MESSAGE_TYPE(msg)) {
         case GST_MESSAGE_ERROR: {
             const QString text = errorText(msg);
+            if (_pendingDone && !_pipelineNoSeek && isWeb(_uri) && isResourceSeekError(msg)) {
+                // The demuxer asked for another part of the file (an Ogg's end, to find
+                // its length) and the server sent the whole file again: read it through.
+                gstLog(QStringLiteral("Audio player [%1]: the server takes no range requests; "
+                                      "opening it again to play without seeking")
+                           .arg(_tag));
+                _noSeek = true;
+                auto done = std::move(_pendingDone);
+                _pendingDone = nullptr;
+                setSource(_address, _uri, _tag, std::move(done));
+                break;
+            }
             if (_pendingDone) {
                 failLoading(text);
             } else {
@@ -420,16 +490,24 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
                 onTick();
             }
             break;
-        case GST_MESSAGE_EOS:
-            if (!_duration || _durationOutrun) {
-                // The stream has told its length by ending.
-                const qint64 end = std::max(_lastReported, _tickFloor);
+        case GST_MESSAGE_EOS: {
+            // Where the stream ended, also when no tick saw it run past an estimated
+            // length (no position period, or the end came between two ticks).
+            gint64 endNs = 0;
+            const qint64 queried =
+                gst_element_query_position(_pipeline, GST_FORMAT_TIME, &endNs) && endNs > 0
+                    ? endNs / 1000
+                    : -1;
+            const qint64 end = std::max({_lastReported, _tickFloor, queried});
+            if (!_duration || _durationOutrun || end > *_duration + kOutrunUs) {
+                // The stream has told its length by ending; the estimate is not taken again.
+                if (_duration && end > *_duration + kOutrunUs) _durationOutrun = true;
                 if (end > 0 && _duration != end) {
                     _duration = end;
                     _host->reportDuration(end);
                 }
             }
-            if (_loopOne && _duration) {
+            if (_loopOne && _duration && !_noSeek) {
                 doSeek(0, _speed);
             } else {
                 const quint64 seeksBefore = _seekCount;
@@ -440,8 +518,12 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
                 setState(ProcessingState::completed);
             }
             break;
+        }
         case GST_MESSAGE_DURATION_CHANGED:
             queryDuration();
+            break;
+        case GST_MESSAGE_ELEMENT:
+            readHttpHeaders(msg);
             break;
         case GST_MESSAGE_BUFFERING: {
             gint percent = 100;
@@ -482,12 +564,14 @@ void GstPlayerEngine::onPrerolled() {
     _prerolled = true;
     checkOutput();
     queryDuration();
+    if (!_duration) probeDuration();
     setState(ProcessingState::ready);
-    if (_pendingSeek || _speed != 1.0) {
+    if ((_pendingSeek || _speed != 1.0) && maySeek()) {
         const qint64 target = _pendingSeek.value_or(0);
         _pendingSeek.reset();
         doSeek(target, _speed);
     }
+    _pendingSeek.reset();
     report(position());
     applyPlayState();
     auto done = std::move(_pendingDone);
@@ -507,6 +591,75 @@ void GstPlayerEngine::queryDuration() {
             _host->reportDuration(us);
         }
     }
+}
+
+// A paused pipeline has read only the first frames, and a file that does not state its
+// length (many MP3s) tells it only once it has played a few seconds: the player opened
+// paused would show none. A second pipeline finds it without playing. Only for local
+// files: a stream would be fetched twice.
+void GstPlayerEngine::probeDuration() {
+    if (!_uri.startsWith(QLatin1String("file:"))) return;
+    cancelProbe();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    _probeCancel = cancel;
+    QPointer<GstPlayerEngine> self(this);
+    (void)QtConcurrent::run([self, cancel, uri = _uri] {
+        const qint64 us = probeDurationUs(uri, *cancel);
+        if (*cancel || us <= 0) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, cancel, us] {
+                if (!self || *cancel || self->_probeCancel != cancel) return;
+                self->_probeCancel.reset();
+                // The pipeline may have learnt it meanwhile, or played past an estimate.
+                if (self->_duration || self->_durationOutrun || !self->_pipeline) return;
+                self->_duration = us;
+                self->_host->reportDuration(us);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void GstPlayerEngine::cancelProbe() {
+    if (_probeCancel) *_probeCancel = true;
+    _probeCancel.reset();
+}
+
+void GstPlayerEngine::readHttpHeaders(GstMessage* msg) {
+    const GstStructure* s = gst_message_get_structure(msg);
+    const GValue* v = s ? gst_structure_get_value(s, "response-headers") : nullptr;
+    if (!v || !GST_VALUE_HOLDS_STRUCTURE(v)) return;
+    const GstStructure* headers = gst_value_get_structure(v);
+    bool ranges = false;
+    for (int i = 0, n = gst_structure_n_fields(headers); i < n; ++i) {
+        const char* name = gst_structure_nth_field_name(headers, i);
+        if (g_ascii_strcasecmp(name, "Accept-Ranges") != 0 &&
+            g_ascii_strcasecmp(name, "Content-Range") != 0)
+            continue;
+        const GValue* value = gst_structure_get_value(headers, name);
+        const char* text = value && G_VALUE_HOLDS_STRING(value) ? g_value_get_string(value) : "";
+        ranges = g_ascii_strcasecmp(name, "Content-Range") == 0 ||
+                 (text && g_strstr_len(text, -1, "bytes") != nullptr);
+        if (ranges) break;
+    }
+    // A server that does not say it takes range requests is not asked for one: the stream
+    // would break at the first seek.
+    if (!ranges && !_noSeek) {
+        gstLog(QStringLiteral("Audio player [%1]: the server takes no range requests; the "
+                              "track plays without seeking")
+                   .arg(_tag));
+        _noSeek = true;
+    }
+}
+
+bool GstPlayerEngine::maySeek() {
+    if (!_noSeek) return true;
+    gstLog(QStringLiteral("Audio player [%1]: no seek: the server cannot seek").arg(_tag));
+    if (!_cannotSeekTold) {
+        _cannotSeekTold = true;
+        _host->reportCannotSeek();
+    }
+    return false;
 }
 
 void GstPlayerEngine::applyPlayState() {
@@ -552,6 +705,10 @@ void GstPlayerEngine::seek(qint64 positionUs) {
     if (_disposed) return;
     qint64 target = std::max<qint64>(0, positionUs);
     if (_duration) target = std::min(target, *_duration);
+    if (_noSeek) {
+        if (target != position()) maySeek();
+        return;
+    }
     if (!_prerolled) {
         _pendingSeek = target;
         return;
@@ -567,7 +724,7 @@ void GstPlayerEngine::setSpeed(double factor) {
     if (factor == _speed) return;
     _speed = factor;
     // The rate reaches scaletempo through a seek from where the track is now.
-    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
+    if (_prerolled && _state != ProcessingState::completed && maySeek()) doSeek(position(), _speed);
 }
 
 void GstPlayerEngine::setPitch(double factor) {
@@ -578,7 +735,7 @@ void GstPlayerEngine::setPitch(double factor) {
     g_object_set(_pitch, "pitch", gfloat(factor), nullptr);
     // What the pipeline holds already went through at the old pitch and would play on
     // for up to a second; a flush from where the track is now starts the new pitch here.
-    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
+    if (_prerolled && _state != ProcessingState::completed && !_noSeek) doSeek(position(), _speed);
 }
 
 void GstPlayerEngine::setVolume(double gain) {

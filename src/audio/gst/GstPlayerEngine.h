@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "audio/AudioEngine.h"
@@ -10,6 +12,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstPad GstPad;
 
 // Lines of the audio module, through the program's debug output.
 void gstLog(const QString& line);
@@ -17,6 +20,9 @@ void setGstLog(void (*log)(const QString&));
 // GStreamer is initialised once per process; false (with the reason printed) when it
 // cannot be.
 bool ensureGstreamer();
+// Links a new pad of a decoder to target's sink pad when it carries audio and the sink
+// pad is free (a video or a second audio stream is left alone).
+void linkAudioPad(GstPad* pad, GstElement* target);
 
 // The player on GStreamer: a playbin whose audio filter changes the tempo
 // (scaletempo, driven by the rate of a seek, so positions stay in track time) and then
@@ -66,6 +72,12 @@ private:
     void applyPlayState();
     void doSeek(qint64 positionUs, double rate);
     void queryDuration();
+    void probeDuration();
+    // Reads whether the web server of the source takes range requests.
+    void readHttpHeaders(GstMessage* msg);
+    // False (telling the user once) when the source cannot seek.
+    bool maySeek();
+    void cancelProbe();
     void restartTicks();
     void cancelTicks();
     void onTick();
@@ -82,6 +94,16 @@ private:
     GstElement* _pitch = nullptr;
     GstBus* _bus = nullptr;
     QString _tag;
+    QString _uri;
+    QString _address;
+    // The source's web server takes no range requests: nothing seeks it, and its
+    // pipeline is told it cannot (a demuxer would ask for the end of the file).
+    bool _noSeek = false;
+    bool _cannotSeekTold = false;
+    // The pipeline was built telling its demuxer it cannot seek.
+    bool _pipelineNoSeek = false;
+    // Set when the source goes: the length probe of a file that does not state it.
+    std::shared_ptr<std::atomic<bool>> _probeCancel;
     StatusCallback _pendingDone;
     bool _prerolled = false;
     bool _playing = false;

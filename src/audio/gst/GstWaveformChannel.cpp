@@ -10,8 +10,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "audio/gst/GstPlayerEngine.h"
@@ -107,17 +110,7 @@ struct GstWaveformChannel::Decoder {
     }
 
     static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
-        auto* d = static_cast<Decoder*>(data);
-        GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-        const bool audio =
-            caps &&
-            g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-        if (caps) gst_caps_unref(caps);
-        if (!audio) return;
-        GstPad* sinkPad = gst_element_get_static_pad(d->convert, "sink");
-        if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
-        gst_object_unref(sinkPad);
+        linkAudioPad(pad, static_cast<Decoder*>(data)->convert);
     }
 
     static GstFlowReturn onSample(GstAppSink* appsink, gpointer data) {
@@ -279,6 +272,23 @@ struct GstWaveformChannel::Decoder {
         return start();
     }
 
+    // Waits for the preroll in short slices, so a cancel (the page going) is seen while a
+    // stream stalls; gives up after 30 s as before.
+    bool prerolled() {
+        for (int slice = 0; slice < 600; ++slice) {
+            if (cancelled) return false;
+            switch (gst_element_get_state(pipeline, nullptr, nullptr, 50 * GST_MSECOND)) {
+                case GST_STATE_CHANGE_SUCCESS:
+                    return true;
+                case GST_STATE_CHANGE_ASYNC:
+                    continue;
+                default:
+                    return false;
+            }
+        }
+        return false;
+    }
+
     // Builds the pipeline and prerolls it: the sample format is known then, the length
     // only where the file states it.
     Status build(const QString& address) {
@@ -317,9 +327,8 @@ struct GstWaveformChannel::Decoder {
         }
         g_signal_connect(src, "pad-added", G_CALLBACK(onPadAdded), this);
         if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-            gst_element_get_state(pipeline, nullptr, nullptr, 30 * GST_SECOND) !=
-                GST_STATE_CHANGE_SUCCESS) {
-            QString error = errorOnBus();
+            !prerolled()) {
+            QString error = cancelled ? QStringLiteral("Cancelled") : errorOnBus();
             teardown();
             return Status::failure(error.isEmpty() ? QStringLiteral("Could not open ") + address
                                                    : error);
@@ -379,39 +388,90 @@ struct GstWaveformChannel::Decoder {
     }
 };
 
+// One serial worker per channel, on a thread of its own that is never waited for: the
+// channel going clears what is queued, cancels what runs and leaves the teardown as the
+// last job. Answers go to the channel's context only while it is there (the lock keeps
+// it from going mid-post).
+struct GstWaveformChannel::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> jobs;
+    bool quit = false;
+    bool started = false;
+
+    std::mutex replyMutex;
+    QObject* replyTo = nullptr;
+
+    void post(std::function<void()> job, const std::shared_ptr<Worker>& self) {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.push_back(std::move(job));
+        if (!started) {
+            started = true;
+            std::thread([self] { self->loop(); }).detach();
+        }
+        changed.notify_one();
+    }
+
+    void loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return quit || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    // Hands a result back to the event loop; dropped when the channel is gone.
+    template <class Callback, class Value>
+    void answer(Callback done, Value value) {
+        std::lock_guard<std::mutex> lock(replyMutex);
+        if (!replyTo || !done) return;
+        QMetaObject::invokeMethod(
+            replyTo, [done = std::move(done), value = std::move(value)] { done(value); },
+            Qt::QueuedConnection);
+    }
+};
+
 GstWaveformChannel::GstWaveformChannel()
-    : _context(std::make_unique<QObject>()), _decoder(std::make_shared<Decoder>()) {
-    _worker.setMaxThreadCount(1);
+    : _context(std::make_unique<QObject>()),
+      _decoder(std::make_shared<Decoder>()),
+      _worker(std::make_shared<Worker>()) {
+    _worker->replyTo = _context.get();
 }
 
 GstWaveformChannel::~GstWaveformChannel() {
+    {
+        std::lock_guard<std::mutex> lock(_worker->replyMutex);
+        _worker->replyTo = nullptr;
+    }
     _decoder->cancelled = true;
     _decoder->wake();
-    _worker.waitForDone();
-    _context.reset();
-    auto d = _decoder;
-    d->teardown();
+    std::shared_ptr<Decoder> d = _decoder;
+    bool running = false;
+    {
+        std::lock_guard<std::mutex> lock(_worker->mutex);
+        _worker->jobs.clear();
+        running = _worker->started;
+        if (running) _worker->jobs.push_back([d] { d->teardown(); });
+        _worker->quit = true;
+        _worker->changed.notify_one();
+    }
+    if (!running) d->teardown();
 }
 
 template <class Job>
 void GstWaveformChannel::run(Job job) {
     std::shared_ptr<Decoder> d = _decoder;
-    QObject* context = _context.get();
-    _worker.start([d, context, job = std::move(job)]() mutable { job(*d, context); });
+    std::shared_ptr<Worker> w = _worker;
+    _worker->post([d, w, job = std::move(job)]() mutable { job(*d, *w); }, w);
 }
 
 namespace {
-
-// Hands a result back to the event loop; dropped when the channel is gone.
-template <class Callback, class Value>
-void answer(QObject* context, Callback done, Value value) {
-    QMetaObject::invokeMethod(
-        context,
-        [done = std::move(done), value = std::move(value)] {
-            if (done) done(value);
-        },
-        Qt::QueuedConnection);
-}
 
 // A property of the open track, or the failure that says it has none.
 Result<qint64> trackProperty(const bool open, const qint64 value, const char* missing) {
@@ -423,33 +483,33 @@ Result<qint64> trackProperty(const bool open, const qint64 value, const char* mi
 
 void GstWaveformChannel::open(const QString& address, StatusCallback done) {
     _decoder->cancelled = false;
-    run([address, done](Decoder& d, QObject* ctx) { answer(ctx, done, d.open(address)); });
+    run([address, done](Decoder& d, Worker& w) { w.answer(done, d.open(address)); });
 }
 
 void GstWaveformChannel::duration(ResultCallback<qint64> done) {
-    run([done](Decoder& d, QObject* ctx) {
-        answer(ctx, done,
-               trackProperty(d.pipeline != nullptr, d.durationUs, "The track has no duration"));
+    run([done](Decoder& d, Worker& w) {
+        w.answer(done,
+                 trackProperty(d.pipeline != nullptr, d.durationUs, "The track has no duration"));
     });
 }
 
 void GstWaveformChannel::sampleRate(ResultCallback<qint64> done) {
-    run([done](Decoder& d, QObject* ctx) {
-        answer(ctx, done,
-               trackProperty(d.pipeline != nullptr, d.rate, "The track has no sample rate"));
+    run([done](Decoder& d, Worker& w) {
+        w.answer(done,
+                 trackProperty(d.pipeline != nullptr, d.rate, "The track has no sample rate"));
     });
 }
 
 void GstWaveformChannel::next(ResultCallback<Buffer> done) {
-    run([done](Decoder& d, QObject* ctx) { answer(ctx, done, d.next()); });
+    run([done](Decoder& d, Worker& w) { w.answer(done, d.next()); });
 }
 
 void GstWaveformChannel::close(StatusCallback done) {
     // A wait for values under way gives up at once.
     _decoder->cancelled = true;
     _decoder->wake();
-    run([done](Decoder& d, QObject* ctx) {
+    run([done](Decoder& d, Worker& w) {
         d.teardown();
-        answer(ctx, done, Status::success());
+        w.answer(done, Status::success());
     });
 }

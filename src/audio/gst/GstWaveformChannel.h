@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
 #include <atomic>
 #include <memory>
 
@@ -11,7 +10,8 @@
 // float (or, where the file has them, 16-bit) samples, turned into values on the
 // pipeline's streaming thread and collected on a worker thread of its own. Each
 // amplitude value is the peak of one sample step (every channel), from 0 to 32767.
-// Opens URIs the program has checked.
+// Opens URIs the program has checked. Going away never waits for the worker: an open
+// that sits on a stalled stream is cancelled and ends on its own.
 class GstWaveformChannel final : public WaveformDecoderChannel {
 public:
     // Values per "next" answer.
@@ -27,12 +27,13 @@ public:
     void close(StatusCallback done) override;
 
     struct Decoder;
+    struct Worker;
 
 private:
     template <class Job>
     void run(Job job);
 
-    QThreadPool _worker;
     std::unique_ptr<QObject> _context;
     std::shared_ptr<Decoder> _decoder;
+    std::shared_ptr<Worker> _worker;
 };

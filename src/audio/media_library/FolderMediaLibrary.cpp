@@ -43,7 +43,9 @@ void FolderMediaLibrary::querySongs(const QString& albumId, Answer done) {
 }
 
 void FolderMediaLibrary::withCatalog(Query query) {
-    if (_catalog && !_running) {
+    // A rescan under way does not hold up what the last scan can answer: on a large
+    // collection it takes seconds, and what it finds reaches the artist list when done.
+    if (_catalog) {
         // Answered on a later turn like every other answer, so callers see one order.
         auto catalog = _catalog;
         QMetaObject::invokeMethod(

@@ -11,7 +11,8 @@
 
 // The media library of a desktop without one: the songs of a music folder, read with
 // the tags module (TagLib) on a worker thread. Asking for the artists scans the folder again;
-// albums and songs come from the latest scan (the first one waits for a scan).
+// albums and songs come from the latest finished scan, even while a rescan runs (the first
+// one waits for a scan).
 class FolderMediaLibrary : public MediaLibrary {
     Q_OBJECT
 public:

@@ -20,10 +20,11 @@ public:
 
 VideoSiteClient* g_client = nullptr;
 
-std::function<void()>& firstUse() {
+std::function<void()>& installer() {
     static std::function<void()> install;
     return install;
 }
+bool g_looked = false;
 
 }  // namespace
 
@@ -32,9 +33,9 @@ void VideoSiteClient::search(const QString&, ResultCallback<std::vector<VideoSea
 }
 
 VideoSiteClient& VideoSiteClient::instance() {
-    if (!g_client && firstUse()) {
-        const std::function<void()> install = std::move(firstUse());
-        firstUse() = nullptr;
+    if (!g_client && !g_looked && installer()) {
+        g_looked = true;
+        const std::function<void()> install = installer();
         install();
     }
     static NullVideoSiteClient null;
@@ -46,7 +47,15 @@ void VideoSiteClient::setInstance(VideoSiteClient* c) {
 }
 
 void VideoSiteClient::installOnFirstUse(std::function<void()> install) {
-    firstUse() = std::move(install);
+    installer() = std::move(install);
+    g_looked = false;
+}
+
+void VideoSiteClient::lookAgain() {
+    if (g_client || !installer()) return;
+    g_looked = true;
+    const std::function<void()> install = installer();
+    install();
 }
 
 Result<VideoAudioStream> VideoSiteClient::getHighestBitrateMP4(

@@ -46,6 +46,10 @@ public:
     // Runs install the first time the client is asked for while none is installed:
     // finding the platform's client can search PATH, which start-up need not wait for.
     static void installOnFirstUse(std::function<void()> install);
+    // Runs that install again while none is installed: the user may have installed the
+    // client since (a search and a video's lookup ask, so the notice to install it goes
+    // once it is there).
+    static void lookAgain();
 
     // The stream to play: the first one, replaced by a later "audio/mp4" stream only
     // when its bitrate is strictly higher. Fails without audio-only streams.

@@ -23,6 +23,7 @@ QString YoutubeSource::watchPageUrl(const QString& id) {
 }
 
 void YoutubeSource::getSearchResults(const QString& query, ResultCallback<OnlineTracks> done) {
+    VideoSiteClient::lookAgain();
     VideoSiteClient::instance().search(
         query, [done = std::move(done)](const Result<std::vector<VideoSearchResult>>& r) {
             if (!done) return;

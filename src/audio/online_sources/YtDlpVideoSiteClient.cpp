@@ -47,8 +47,10 @@ std::optional<Json> parseAnswer(const QByteArray& json, QString* error) {
     QString why;
     auto parsed = json_util::parse(json, &why);
     if (!parsed || !parsed->is_object()) {
-        *error = QStringLiteral("yt-dlp's answer is not readable") +
-                 (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        // The parser's words are for the debug output; the user learns what failed.
+        debugPrint(QStringLiteral("yt-dlp's answer is not JSON") +
+                   (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        *error = QStringLiteral("yt-dlp's answer could not be read");
         return std::nullopt;
     }
     return parsed;

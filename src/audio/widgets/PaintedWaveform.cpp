@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "UI/theme/AppColors.h"
@@ -144,6 +145,7 @@ void PaintedWaveform::setChannelColors(std::vector<QColor> colors) {
 }
 
 double PaintedWaveform::durationMs() const {
+    if (_callbacks.trackMs) return double(std::max<qint64>(0, _callbacks.trackMs()));
     const auto d = _controller.player().duration();
     return d && *d > 0 ? double(*d / 1000) : 0.0;
 }
@@ -153,6 +155,7 @@ WaveformPainter PaintedWaveform::painter(bool overview) const {
     p.data = _data;
     p.controller = &_controller;
     p.playPosition = _playPosition;
+    p.trackMs = qint64(durationMs());
     p.start = _zoom.start;
     p.end = _zoom.end;
     p.overview = overview;

@@ -32,6 +32,9 @@ public:
         std::function<void()> onMarkerChanged;
         // Points per pixel of the zoom band and points per millisecond of the track.
         std::function<void(double pointsPerPixel, double pointsPerMs)> timingData;
+        // The track's length in milliseconds (0 while unknown); the player's when not
+        // given.
+        std::function<qint64()> trackMs;
     };
 
     PaintedWaveform(AutomationController& controller, std::vector<QColor> channelColors,

@@ -19,6 +19,7 @@
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "UI/widgets/common/DragScroll.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/SliderRepeatTrackShape.h"
@@ -156,6 +157,8 @@ SetlistMiniPlayer::SetlistMiniPlayer(QWidget* parent)
     : QWidget(parent), _player(&SetlistPlayerState::instance()) {
     setObjectName(QStringLiteral("SetlistMiniPlayer"));
     setAttribute(Qt::WA_StyledBackground);
+    // The player's controls stay in sight: the window's notices stand above it.
+    SnackBar::keepClearOf(this);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -488,7 +491,9 @@ void SetlistPlayer::refreshPosition() {
     const qint64 durationUs = p ? p->getDuration() : 0;
     const qint64 positionUs = p ? p->positionUs : 0;
     _position->setText(SetlistPlayerState::getMMSS(positionUs));
-    _duration->setText(SetlistPlayerState::getMMSS(durationUs));
+    // A stream whose length is not known yet (some never tell it before their end).
+    _duration->setText(durationUs > 0 ? SetlistPlayerState::getMMSS(durationUs)
+                                      : QStringLiteral("--:--"));
     _slider->setMaximum(double(durationUs / 1000));
     _slider->setValue(double(positionUs / 1000));
     if (p) _slider->setShape(std::make_unique<SliderRepeatTrackShape>(*p));

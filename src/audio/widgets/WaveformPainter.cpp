@@ -11,16 +11,6 @@ const QColor WaveformPainter::kOutlineFill = QColor::fromRgba(0xFF3994DB);
 const QColor WaveformPainter::kRangePaint = QColor::fromRgba(0xFFEEEEEE);
 const QColor WaveformPainter::kGreyEvent = QColor::fromRgba(0xFF9E9E9E);
 
-namespace {
-
-qint64 durationMs(AutomationController* c) {
-    if (!c) return 0;
-    const auto d = c->player().duration();
-    return d && *d > 0 ? *d / 1000 : 0;
-}
-
-}  // namespace
-
 QColor WaveformPainter::channelColor(const std::vector<QColor>& colors, int channel) {
     if (channel < 0 || channel >= int(colors.size())) return kGreyEvent;
     return colors[size_t(channel)];
@@ -41,7 +31,7 @@ std::vector<WaveformPainter::EventLine> WaveformPainter::eventLines(QSizeF size)
     std::vector<EventLine> out;
     if (!data || !controller || !shownType) return out;
     const qint64 n = data->length();
-    const qint64 t = durationMs(controller);
+    const qint64 t = trackMs;
     const auto [a, b] = range();
     if (n <= 0 || t <= 0 || b <= a) return out;
     const double w = size.width();
@@ -63,7 +53,7 @@ std::vector<WaveformPainter::EventLine> WaveformPainter::eventLines(QSizeF size)
 }
 
 std::optional<double> WaveformPainter::playLine(QSizeF size) const {
-    if (!data || data->length() <= 0 || durationMs(controller) <= 0) return std::nullopt;
+    if (!data || data->length() <= 0 || trackMs <= 0) return std::nullopt;
     if (overview) return data->verticalLine(size, playPosition, 0, data->length());
     if (playPosition < start || playPosition > end || end <= start) return std::nullopt;
     return data->verticalLine(size, playPosition, start, end);

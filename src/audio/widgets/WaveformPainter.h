@@ -29,6 +29,8 @@ public:
     std::shared_ptr<WaveformData> data;
     AutomationController* controller = nullptr;
     qint64 playPosition = 0;
+    // The track's length in milliseconds; 0 while nothing knows it.
+    qint64 trackMs = 0;
     qint64 start = 0;
     qint64 end = 0;
     bool overview = false;

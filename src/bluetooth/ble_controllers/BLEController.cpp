@@ -318,6 +318,7 @@ void BLEController::reconnectRound() {
 
 void BLEController::connectLostAmplifierIfSeen() {
     if (!_searchScan || !_lostAmp || _device || connectInProgress()) return;
+    if (_mayReconnect && !_mayReconnect()) return;
     for (const BLEScanResult& hit : _scanHits) {
         if (hit.id() != _lostAmp->id) continue;
         QPointer<BLEController> self(this);
@@ -677,10 +678,40 @@ void BLEController::clearDataQueue() {
     dropWaitingPackets();
 }
 
+namespace {
+
+// The control changes of a parameter-number write, in the order they go out: number LSB,
+// number MSB, data MSB, data LSB. Its position in the group, or -1.
+int parameterNumberStep(const BlePacket& packet) {
+    if (packet.size() < 4 || static_cast<quint8>(packet[2]) != kControlChangeChannel1) return -1;
+    static constexpr int numbers[] = {98, 99, 6, 38};
+    const int number = static_cast<quint8>(packet[3]);
+    for (int i = 0; i < 4; ++i)
+        if (numbers[i] == number) return i;
+    return -1;
+}
+
+}  // namespace
+
 void BLEController::dropWaitingPackets() {
     if (_queue.empty()) return;
-    _queue.erase(_queue.begin() + (_headTaken ? 1 : 0), _queue.end());
+    size_t keep = _headTaken ? 1 : 0;
+    // A parameter-number write already going out is finished: a data entry left without
+    // its number, or a number without its data, would set the wrong thing.
+    if (_headTaken) {
+        int step = parameterNumberStep(_queue.front().bytes);
+        while (step >= 0 && step < 3 && keep < _queue.size() &&
+               parameterNumberStep(_queue[keep].bytes) == step + 1) {
+            ++step;
+            ++keep;
+        }
+    }
+    _queue.erase(_queue.begin() + qsizetype(keep), _queue.end());
     _waitingPerNumber.fill(0);
+    for (size_t i = 1; i < _queue.size(); ++i) {
+        const int number = coalescingNumber(_queue[i].bytes);
+        if (number >= 0) ++_waitingPerNumber[size_t(number)];
+    }
 }
 
 void BLEController::dropAllPackets() {

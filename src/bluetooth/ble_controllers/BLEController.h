@@ -80,6 +80,12 @@ public:
     // go: a lost one is no longer looked for.
     void disconnectDevice(std::function<void()> done = {});
 
+    // Asked each time the search sees the lost amplifier, before it connects it; none
+    // always allows.
+    void setReconnectPermission(std::function<bool()> mayReconnect) {
+        _mayReconnect = std::move(mayReconnect);
+    }
+
     // True while a lost amplifier is being looked for; the amplifier is that one.
     bool reconnecting() const { return _lostAmp.has_value(); }
     std::optional<BLEDevice> lostAmplifier() const { return _lostAmp; }
@@ -250,6 +256,7 @@ private:
     size_t _reconnectRound = 0;
     bool _searchScan = false;  // the running scan is the search's own
     TimerHandle _reconnectTimer;
+    std::function<bool()> _mayReconnect;
 
     // Write queue: the head is taken by the sender from its first write until it leaves.
     std::deque<QueuedPacket> _queue;

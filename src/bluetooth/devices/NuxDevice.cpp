@@ -314,12 +314,14 @@ void NuxDevice::onChannelChangeReported(int channel) {
             target = (target + 1) % channelCount();
         }
     }
+    // Edits not stored on the amplifier are dropped: the channel is as the amplifier has
+    // it. Read before the switch, whose notification then shows the channel as read, with
+    // the history of the dropped edits gone.
+    if (Preset* preset = getPreset(target)) preset->setupPresetFromNuxData();
     if (target == channel)
         setSelectedChannel(channel, false, true, false);
     else
         setSelectedChannel(target, true, true, false);
-    // Edits not stored on the amplifier are dropped: the channel is as the amplifier has it.
-    if (Preset* preset = currentPreset()) preset->setupPresetFromNuxData();
     sendAmpLevel();
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -173,6 +174,15 @@ public:
     void toggleChannelActive(int channel);
     void setSelectedChannel(int channel, bool notifyDevice, bool notifyUI, bool sendFullPreset);
 
+    // Whether a note on a stored preset is said for the first time in this run: a jam
+    // track loads its presets again at every seek and loop, and the debug log would
+    // repeat the same notes tens of times.
+    bool firstTimeNoted(const QString& note) {
+        if (_notesTold.contains(note)) return false;
+        _notesTold.insert(note);
+        return true;
+    }
+
     // ---- what the protocol object passes on ----------------------------------------------
     // One MIDI message without the two BLE-MIDI header bytes.
     void onDataReceived(const QByteArray& bytes);
@@ -252,4 +262,5 @@ private:
     // The drum level and tempo were last stored without being sent.
     bool _drumsLevelUnsent = false;
     bool _drumsTempoUnsent = false;
+    QSet<QString> _notesTold;
 };

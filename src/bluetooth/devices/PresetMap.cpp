@@ -47,8 +47,11 @@ std::optional<int> slotOf(const NuxDevice& device, const Preset& preset,
 }
 
 // Reads one slot object into slot s of preset P (Algorithms 3 of the map).
+// Missing parameter keys are added to notes rather than printed: the caller says each
+// only once.
 void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int version,
-                 int modelVersion, bool inactive, std::optional<double> cabinetLevel) {
+                 int modelVersion, bool inactive, std::optional<double> cabinetLevel,
+                 QStringList& notes) {
     if (!obj.is_object()) {
         debugPrint(QStringLiteral("Preset map: slot %1 is not an object, skipped").arg(s));
         return;
@@ -117,10 +120,10 @@ void parseEffect(NuxDevice& device, const Json& obj, int s, Preset& P, int versi
         const Json* stored = json_util::find(obj, name.c_str());
         if (!stored) {
             if (version == modelVersion)
-                debugPrint(QStringLiteral("Warning: No key %1 for effect %2 in slot %3")
-                               .arg(p->key())
-                               .arg(n)
-                               .arg(s));
+                notes << QStringLiteral("Warning: No key %1 for effect %2 in slot %3")
+                             .arg(p->key())
+                             .arg(n)
+                             .arg(s);
             continue;
         }
         const std::optional<double> value = json_util::toNumber(*stored);
@@ -249,17 +252,39 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
             debugPrint(QStringLiteral("Preset map: volume is not a number, kept"));
     }
 
+    // The slot objects of the map, in its key order.
+    std::vector<const ProcessorInfo*> named;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const ProcessorInfo* info = device.getProcessorInfoByKey(QString::fromStdString(it.key()));
+        if (info && it.value().is_object()) named.push_back(info);
+    }
+    // A map may hold only some slots: those it lacks keep what they have. Such a map says
+    // nothing of where its slots sit, so the chain stays as it is; reading its few keys
+    // as the first positions would move them to the front of the chain.
+    QStringList lacking;
+    for (int s = 0; s < device.effectsChainLength(); ++s) {
+        const ProcessorInfo* info = device.getProcessorInfoByFXID(target->getFXIDFromSlot(s));
+        if (info && std::find(named.begin(), named.end(), info) == named.end())
+            lacking << info->keyName;
+    }
+    QStringList notes;
+    if (!lacking.isEmpty()) {
+        const QString name = json_util::getString(map, "name", QString());
+        notes << QStringLiteral("%1 holds no %2: %3")
+                     .arg(name.isEmpty() ? QStringLiteral("Preset map")
+                                         : QStringLiteral("Preset \"%1\"").arg(name),
+                          lacking.join(QStringLiteral(", ")),
+                          qrOnly ? QStringLiteral("those slots are left at their defaults")
+                                 : QStringLiteral("those slots keep their settings"));
+    }
+
     // The key order of the slot objects is the chain order.
-    if (device.effectsReorderable()) {
+    if (device.effectsReorderable() && lacking.isEmpty()) {
         if (auto* reorderable = dynamic_cast<PlugProPreset*>(target)) {
             int position = 0;
-            for (auto it = map.begin(); it != map.end(); ++it) {
-                const ProcessorInfo* info =
-                    device.getProcessorInfoByKey(QString::fromStdString(it.key()));
-                if (!info || !it.value().is_object() || position >= PlugProPreset::chainLength)
-                    continue;
-                reorderable->setFXIDAtSlot(position++, info->nuxFXID);
-            }
+            for (const ProcessorInfo* info : named)
+                if (position < PlugProPreset::chainLength)
+                    reorderable->setFXIDAtSlot(position++, info->nuxFXID);
         }
     }
 
@@ -268,7 +293,8 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
         if (!info) continue;
         const std::optional<int> slot = slotOf(device, *target, *info);
         if (!slot) continue;
-        parseEffect(device, it.value(), *slot, *target, version, generation, false, cabinetLevel);
+        parseEffect(device, it.value(), *slot, *target, version, generation, false, cabinetLevel,
+                    notes);
         if (!qrOnly && control) control->sendFullEffectSettings(*slot);
     }
 
@@ -283,7 +309,7 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
                 if (!slot) continue;
                 for (const Json& obj : it.value())
                     parseEffect(device, obj, *slot, *target, version, generation, true,
-                                std::nullopt);
+                                std::nullopt, notes);
             }
         }
         if (device.effectsReorderable()) device.communication().sendSlotOrder();
@@ -296,6 +322,13 @@ PresetMap::LoadResult PresetMap::fromJson(NuxDevice& device, const Json& map,
             control->forceNotifyListeners();
         }
     }
+
+    // A jam track loads the same stored preset at every seek and loop: what it lacks is
+    // said the first time.
+    const QString who =
+        json_util::getString(map, "uuid", json_util::getString(map, "name", QString()));
+    for (const QString& note : notes)
+        if (device.firstTimeNoted(who + '\n' + note)) debugPrint(note);
 
     result.accepted = true;
     result.preset = std::move(detached);

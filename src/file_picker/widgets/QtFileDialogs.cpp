@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <algorithm>
 
+#include "UI/popups/AppDialog.h"
 #include "platform/FileRewriter.h"
 
 namespace {
@@ -37,6 +40,41 @@ QFileDialog* makeDialog(const QString& title, const QString& folder = startFolde
     auto* dialog = new QFileDialog(QApplication::activeWindow(), title, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     return dialog;
+}
+
+// Qt's own file dialog (where the desktop offers none) opens at the size it likes: on a
+// small screen Cancel and the file type row ended below the screen's bottom. It takes
+// what the screen has room for, the window manager's frame included, and stays on it.
+void fitToScreen(QFileDialog* dialog) {
+    // The frame: the dialog's own once shown, before that the one round the windows it
+    // opens over (the program's dialogs have none, its window has).
+    QSize frame = dialog->frameGeometry().size() - dialog->size();
+    for (const QWidget* w = dialog->parentWidget(); w; w = w->parentWidget()) {
+        w = w->window();
+        frame = frame.expandedTo(w->frameGeometry().size() - w->size());
+    }
+    const QSize room = AppDialog::roomFor(dialog) - frame;
+    const QSize want = dialog->isVisible() ? dialog->size() : dialog->sizeHint();
+    dialog->resize(want.boundedTo(room).expandedTo(dialog->minimumSizeHint()));
+    if (!dialog->isVisible()) return;
+    const QScreen* screen = dialog->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = dialog->frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    dialog->move(at);
+}
+
+// Shows the dialog without blocking, fitted to the screen before and once more when its
+// frame is known.
+void openFitted(QFileDialog* dialog) {
+    fitToScreen(dialog);
+    dialog->open();
+    fitToScreen(dialog);
 }
 
 }  // namespace
@@ -93,7 +131,7 @@ void QtFileDialogs::saveFile(const SaveFileRequest& request,
         *answered = true;
         if (done) done(FileSaveChannel::Reply::success(QString()));
     });
-    dialog->open();
+    openFitted(dialog);
 }
 
 void QtFileDialogs::readFile(std::function<void(const FilePickerPlatform::Reply&)> done) {
@@ -134,7 +172,7 @@ void QtFileDialogs::openFile(const QStringList& nameFilters,
         *answered = true;
         if (done) done(FilePickerPlatform::Reply::success(std::nullopt));
     });
-    dialog->open();
+    openFitted(dialog);
 }
 
 void QtFileDialogs::chooseFiles(const QStringList& nameFilters,
@@ -154,5 +192,5 @@ void QtFileDialogs::chooseFiles(const QStringList& nameFilters,
         *answered = true;
         if (done) done(PathsReply::success(std::nullopt));
     });
-    dialog->open();
+    openFitted(dialog);
 }

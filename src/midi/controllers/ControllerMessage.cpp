@@ -66,25 +66,32 @@ std::optional<ControllerMessage> toInput(int status, int d1, int d2, bool learni
 
 // Some controllers leave out the timestamp byte (80 B0 07 7F), or the header too
 // (B0 07 7F). Read as a standard notification these are a header and a timestamp and
-// then stray data, so where that finds nothing, the first status followed by all of its
-// data bytes is taken. Only whole messages count: a data byte with the top bit set is no
-// value, so junk makes no message here either.
-std::optional<ControllerMessage> firstBareMessage(const QByteArray& bytes, bool learning) {
-    const int n = int(bytes.size());
-    auto at = [&bytes](int i) { return int(static_cast<unsigned char>(bytes[i])); };
-    for (int i = 0; i + 1 < n; ++i) {
-        const int status = at(i);
-        if (status < 0x80 || status >= 0xF0 || status >> 4 == 0x8) continue;
-        const int need = dataLength(status);
-        if (n - i <= need) continue;
-        const int d1 = at(i + 1);
-        const int d2 = need == 2 ? at(i + 2) : 0;
-        if (d1 > 0x7F || d2 > 0x7F) continue;
-        // A Note On at velocity 0 is a release: the notification means nothing.
-        if (status >> 4 == 0x9 && d2 == 0) return std::nullopt;
-        return toInput(status, d1, d2, learning);
+// then stray data, so where that finds nothing, every byte with the top bit set is read
+// as a status and every message whole behind it counts, as in a standard notification:
+// a data byte with the top bit set is no value, so junk makes no message here either.
+std::vector<ControllerMessage> bareMessages(const QByteArray& bytes, bool learning) {
+    std::vector<ControllerMessage> messages;
+    auto at = [&bytes](qsizetype i) { return int(static_cast<unsigned char>(bytes[i])); };
+    int running = 0;
+    int data[2] = {0, 0};
+    int have = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int b = at(i);
+        if (b >= 0xF8) continue;  // real time: between the bytes of others, changes nothing
+        if (b >= 0x80) {
+            running = b < 0xF0 ? b : 0;
+            have = 0;
+            continue;
+        }
+        const int need = dataLength(running);
+        if (need == 0) continue;
+        data[have++] = b;
+        if (have < need) continue;
+        have = 0;
+        if (auto m = toInput(running, data[0], need == 2 ? data[1] : 0, learning))
+            messages.push_back(std::move(*m));
     }
-    return std::nullopt;
+    return messages;
 }
 
 }  // namespace
@@ -138,9 +145,7 @@ std::vector<ControllerMessage> ControllerMessage::decode(const QByteArray& bytes
         if (cut) have = 0;
         i = j;
     }
-    if (messages.empty()) {
-        if (auto bare = firstBareMessage(bytes, learning)) messages.push_back(std::move(*bare));
-    }
+    if (messages.empty()) messages = bareMessages(bytes, learning);
     return messages;
 }
 

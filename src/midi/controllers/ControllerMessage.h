@@ -24,13 +24,13 @@ struct ControllerMessage {
 
     bool operator==(const ControllerMessage&) const = default;
 
-    // Every message of one BLE-MIDI notification, in order. The header and timestamp
-    // bytes are passed over, a status byte may be left out for a message of the same
-    // kind as the one before (running status), and a message cut short by the next byte
-    // with the top bit set is dropped. A Note On with velocity 0 (a note released) is no
-    // input, nor are note off, system messages (SysEx, clock, active sensing) and stray
-    // data: a notification of nothing else gives no message at all. The labels of notes,
-    // key pressure, control and program changes are made only for learning.
+    // Every message of one BLE-MIDI notification, in order, also of one sent without
+    // timestamp bytes. The header and timestamp bytes are passed over, a status byte may
+    // be left out for a message of the same kind as the one before (running status), and
+    // a message cut short by the next byte with the top bit set is dropped. A Note On with velocity
+    // 0 (a note released) is no input, nor are note off, system messages (SysEx, clock, active
+    // sensing) and stray data: a notification of nothing else gives no message at all. The labels
+    // of notes, key pressure, control and program changes are made only for learning.
     static std::vector<ControllerMessage> decode(const QByteArray& bytes, bool learning);
     // A key press of the computer keyboard.
     static ControllerMessage fromKey(quint32 hidUsage, const QString& label);

@@ -90,9 +90,16 @@ bool MidiControllerManager::onHIDData(quint32 hidUsage, const QString& label) {
 }
 
 void MidiControllerManager::onControllerData(MidiController& controller, const QByteArray& bytes) {
+    const bool learning = hasOnDataOverride();
+    const std::vector<ControllerMessage> messages = ControllerMessage::decode(bytes, learning);
+    // Learning takes the first message, the control that was pressed; the rest of the
+    // notification is what that control sent after it.
+    if (learning) {
+        if (!messages.empty()) onControlMessage(controller, messages.front());
+        return;
+    }
     // In order, so of several positions of one pedal the last one stays.
-    for (const ControllerMessage& message : ControllerMessage::decode(bytes, hasOnDataOverride()))
-        onControlMessage(controller, message);
+    for (const ControllerMessage& message : messages) onControlMessage(controller, message);
 }
 
 bool MidiControllerManager::onControlMessage(MidiController& controller,

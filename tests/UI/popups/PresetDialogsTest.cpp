@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "UI/pages/presets/PresetListMethods.h"
@@ -30,6 +32,11 @@ TEST_F(PresetDialogsTest, ChangeCategoryOffersTheCategoriesAndChecksTheField) {
         listed << dialog->categoryList()->item(i)->text();
     EXPECT_EQ(listed, (QStringList{"Rock", "Blues", "Jazz"}));
     EXPECT_EQ(dialog->categoryField()->text(), "Rock");
+    // The preset's own category is always refused: what is typed replaces it.
+    QApplication::setActiveWindow(shown);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->categoryField());
+    QTest::keyClicks(dialog->categoryField(), "Jazz");
+    EXPECT_EQ(dialog->categoryField()->text(), "Jazz");
 
     struct Case {
         QString text;

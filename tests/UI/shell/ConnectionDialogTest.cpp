@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 #include <memory>
 
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/popups/ConnectionDialog.h"
 #include "UI/shell/ShellWorld.h"
+#include "UI/widgets/BottomBar.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -25,12 +28,19 @@ protected:
         tabs->show();
         world.clock.advance(0);  // Bluetooth starts once the screen is up
     }
-    // Bluetooth on with the amplifier in range; the main screen starts Bluetooth, the
-    // scan finds the amplifier and it connects on its own. Returns when the dialog
-    // opened.
-    void connectUntilDialog() {
+    // Bluetooth on and the main screen up; the amplifier comes into range after the
+    // start-up scan, and the user scans and picks it. Returns when the dialog opened.
+    void connectUntilDialog(SimulatedAmp& amp) {
+        world.ble->clearAdvertisements();
         world.ble->setAdapterState(BleAdapterState::on);
         openScreen();
+        world.clock.advance(BLEController::kScanDurationMs + 100);
+        amp.advertise();
+        BLEMidiHandler& handler = BLEMidiHandler::instance();
+        handler.startScanning();
+        for (int i = 0; i < 100 && handler.nuxDevices().isEmpty(); ++i) world.clock.advance(10);
+        ASSERT_FALSE(handler.nuxDevices().isEmpty());
+        handler.connectChosenDevice(handler.nuxDevices().front().device, nullptr);
         for (int i = 0; i < 200 && !shown(); ++i) world.clock.advance(10);
         ASSERT_TRUE(shown());
     }
@@ -38,6 +48,45 @@ protected:
         ConnectionDialog* d = tabs ? tabs->connectionDialog() : nullptr;
         return d && d->isVisible();
     }
+    void unaskedConnectionLeavesTheWindow(bool afterDrop) {
+        SimulatedAmp& amp = world.addAmpFor(plugPro);
+        world.ble->setAdapterState(BleAdapterState::on);
+        openScreen();
+        auto connectionBegun = [this] {
+            for (int i = 0; i < 600 && !world.control().isConnected(); ++i) world.clock.advance(10);
+            world.clock.advance(10);
+        };
+        connectionBegun();
+        if (afterDrop) {
+            for (int i = 0; i < 100 && !world.control().isConnectionComplete(); ++i)
+                world.clock.advance(100);
+            world.ble->dropLink(amp.config().deviceId);
+            world.clock.advance(10);
+            connectionBegun();
+        }
+        ASSERT_TRUE(world.control().isConnected());
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_NE(tabs->connectionBar(), nullptr);
+        EXPECT_EQ(tabs->connectionBar()->text(), "Connecting");
+        EXPECT_TRUE(tabs->connectionTimeoutPending()) << "the 10 s watch still runs";
+
+        // A tab click as the window system delivers it, modality and all.
+        ASSERT_NE(tabs->bottomBar(), nullptr);
+        const QPoint at =
+            tabs->bottomBar()->mapTo(tabs.get(), tabs->bottomBar()->itemRect(2).center());
+        QTest::mouseClick(tabs->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tabs->pageIndex(), 2) << "the click does what it always does";
+
+        QPointer<SnackBar> bar = tabs->connectionBar();
+        for (int i = 0; i < 100 && !world.control().isConnectionComplete(); ++i)
+            world.clock.advance(100);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+        EXPECT_FALSE(bar && bar->isVisible()) << "the progress goes when the link is set up";
+        EXPECT_FALSE(tabs->connectionTimeoutPending());
+    }
+
     ConnectionDialog* dialog() const { return tabs->connectionDialog(); }
     void emitState(State s) { Q_EMIT world.control().connectStatus(s); }
     int printed(const QString& line) const { return DebugConsole::instance().text().count(line); }
@@ -46,8 +95,7 @@ protected:
 };
 
 TEST_F(ConnectionDialogTest, ShowsConnectingUntilTheAmplifierHasConnected) {
-    world.addAmpFor(plugPro);
-    connectUntilDialog();
+    connectUntilDialog(world.addAmpFor(plugPro));
     EXPECT_EQ(dialog()->text(), "Connecting");
     EXPECT_TRUE(dialog()->showsSpinner());
     EXPECT_TRUE(tabs->connectionTimeoutPending());
@@ -66,7 +114,7 @@ TEST_F(ConnectionDialogTest, ShowsConnectingUntilTheAmplifierHasConnected) {
 TEST_F(ConnectionDialogTest, AnAmplifierThatNeverCompletesFailsAt10sAndIsDroppedAt13s) {
     SimulatedAmp& amp = world.addAmpFor(plugPro);
     amp.misbehave({Fault::Missing, SimulatedAmp::isProFirmwareRequest, -1});
-    connectUntilDialog();
+    connectUntilDialog(amp);
     QPointer<ConnectionDialog> d = dialog();
 
     world.clock.advance(MainTabs::connectionTimeoutMs - 1);
@@ -171,6 +219,34 @@ TEST_F(ConnectionDialogTest, EscapeNeitherClosesTheDialogNorReachesTheHotkeys) {
     emitState(State::connectionComplete);
     sendKey(tabs.get(), QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_EQ(sink.keys.size(), 1u) << "once it has closed, Escape is a hotkey again";
+}
+
+// What the program connects by itself (the start-up scan's find, the amplifier back after
+// a drop) tells its progress in a bar: a modal dialog took the window for about 1.5 s and a
+// tab click made then was lost.
+TEST_F(ConnectionDialogTest, AConnectionAtStartLeavesTheWindowToTheUser) {
+    unaskedConnectionLeavesTheWindow(false);
+}
+
+TEST_F(ConnectionDialogTest, TheAmplifierBackAfterADropLeavesTheWindowToTheUser) {
+    unaskedConnectionLeavesTheWindow(true);
+}
+
+TEST_F(ConnectionDialogTest, AnUnaskedConnectionThatNeverCompletesSaysSoInItsBarAndIsDropped) {
+    SimulatedAmp& amp = world.addAmpFor(plugPro);
+    amp.misbehave({Fault::Missing, SimulatedAmp::isProFirmwareRequest, -1});
+    world.ble->setAdapterState(BleAdapterState::on);
+    openScreen();
+    for (int i = 0; i < 600 && !tabs->connectionTimeoutPending(); ++i) world.clock.advance(10);
+    ASSERT_TRUE(tabs->connectionTimeoutPending());
+    world.clock.advance(MainTabs::connectionTimeoutMs);
+    EXPECT_FALSE(shown());
+    ASSERT_NE(tabs->connectionBar(), nullptr);
+    EXPECT_EQ(tabs->connectionBar()->text(), "Connection Failed!");
+    EXPECT_EQ(tabs->connectionBar()->kind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(world.ble->disconnectRequests().isEmpty());
+    world.clock.advance(MainTabs::failureDisplayMs);
+    EXPECT_EQ(world.ble->disconnectRequests(), QStringList{amp.config().deviceId});
 }
 
 }  // namespace

@@ -23,12 +23,15 @@ TEST_F(ShellTest, DeviceListShowsTheScannedAmplifiersAndConnectsATappedOne) {
     EXPECT_TRUE(list.isConnected(first.config().deviceId.toUpper())) << "ids compare in lower case";
     EXPECT_FALSE(list.isConnected(second.config().deviceId));
 
-    // With the first one let go, a tap on the second connects it.
-    BLEMidiHandler::instance().disconnectDevice();
+    // With the first one let go by the user, a tap on the second connects it: the pick is
+    // the user asking, and its connection is the user's.
+    BLEMidiHandler::instance().disconnectByUser();
     world.clock.advance(100);
     ASSERT_FALSE(world.control().isConnected());
     list.row(1)->click();
     world.clock.advance(3000);
+    EXPECT_FALSE(world.control().connectionUnasked());
+    EXPECT_TRUE(BLEMidiHandler::instance().ampLinkAskedFor());
     EXPECT_TRUE(world.ble->connectRequests().contains(second.config().deviceId));
     ASSERT_TRUE(BLEMidiHandler::instance().connectedDevice().has_value());
     EXPECT_EQ(BLEMidiHandler::instance().connectedDevice()->id, second.config().deviceId);

@@ -59,7 +59,7 @@ TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
     SimulatedAmp& amp = world.addAmpFor(1);
     world.connectAndSettle(6000);
     MainTabs& tabs = screen();
-    tabs.onSwitchPageIndex(2);
+    tabs.onSwitchPageIndex(3);
     ASSERT_TRUE(world.control().isConnectionComplete());
     EXPECT_FALSE(SnackBar::current(&tabs));
 
@@ -81,10 +81,11 @@ TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
     EXPECT_FALSE(world.control().linkDropped());
 }
 
-// Told once per place: on the Editor its own line says it, so no bar says it again; a tab
-// without such a line gets the bar when it is shown during the drop, and the bar goes when
-// the Editor and its line come into sight. The return is told by the bar everywhere.
-TEST_F(MainTabsTest, TheDropIsToldOnceWhereverTheUserLooks) {
+// Told once per place, at every visit: on the Editor and the Drums tab their own lines say
+// it, so no bar says it again; a tab without such a line gets the bar each time it is
+// shown during the drop (it was told on the first visit only), and the bar goes when a
+// tab with its line comes into sight. The return is told by the bar everywhere.
+TEST_F(MainTabsTest, TheDropIsToldAtEveryVisitWhereverTheUserLooks) {
     SimulatedAmp& amp = world.addAmpFor(1);
     world.connectAndSettle(6000);
     MainTabs& tabs = screen({900, 700});
@@ -98,15 +99,21 @@ TEST_F(MainTabsTest, TheDropIsToldOnceWhereverTheUserLooks) {
     EXPECT_TRUE(editorLine->isVisible());
     EXPECT_FALSE(SnackBar::current(&tabs)) << "the editor's line says it already";
 
-    tabs.onSwitchPageIndex(2);
-    ASSERT_TRUE(SnackBar::current(&tabs));
-    EXPECT_EQ(SnackBar::current(&tabs)->text(),
-              "The amplifier is disconnected: changes no longer reach it");
-    tabs.onSwitchPageIndex(0);
-    EXPECT_FALSE(SnackBar::current(&tabs));
-    // Once per drop: back on the Drums tab it is not said again.
-    tabs.onSwitchPageIndex(2);
-    EXPECT_FALSE(SnackBar::current(&tabs));
+    const QString told = "The amplifier is disconnected: changes no longer reach it";
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        tabs.onSwitchPageIndex(1);
+        ASSERT_TRUE(SnackBar::current(&tabs));
+        EXPECT_EQ(SnackBar::current(&tabs)->text(), told);
+        tabs.onSwitchPageIndex(2);
+        auto* drumsLine = tabs.page(2)->findChild<AmpLinkNotice*>();
+        ASSERT_TRUE(drumsLine);
+        EXPECT_TRUE(drumsLine->isVisible());
+        EXPECT_FALSE(SnackBar::current(&tabs)) << "the Drums tab's line says it";
+        tabs.onSwitchPageIndex(0);
+        EXPECT_FALSE(SnackBar::current(&tabs));
+        world.clock.advance(MainTabs::linkLostNoticeMs + 1000);
+    }
 
     amp.advertise();
     for (int i = 0; i < 600 && !world.control().isConnectionComplete(); ++i)

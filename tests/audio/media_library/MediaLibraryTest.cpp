@@ -151,6 +151,24 @@ TEST_F(MediaLibraryTest, QueriesDuringAScanAreAnsweredByIt) {
     EXPECT_EQ(scans, 1);
 }
 
+// Reopening the browser rescans behind the list; a tap on an artist meanwhile must not
+// wait for that rescan (seconds on a large collection): the last scan answers it.
+TEST_F(MediaLibraryTest, AlbumsAndSongsDuringARescanComeFromTheLastScanAtOnce) {
+    FolderMediaLibrary lib(dir.path());
+    ask([&](auto done) { lib.queryArtists(done); });
+    QStringList order;
+    lib.queryArtists([&](const MediaRecords&) { order << "artists"; });
+    ASSERT_TRUE(lib.scanning());
+    std::optional<MediaRecords> albums;
+    lib.queryAlbums("alpha", [&](const MediaRecords& r) {
+        albums = r;
+        order << "albums";
+    });
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QStringList{"albums", "artists"})) << "answered before the rescan ended";
+    EXPECT_EQ(values(*albums, "album"), QStringList{"Demos"});
+}
+
 TEST_F(MediaLibraryTest, AMissingFolderIsAnEmptyLibrary) {
     FolderMediaLibrary lib(dir.filePath("nowhere"));
     EXPECT_TRUE(ask([&](auto done) { lib.queryArtists(done); }).isEmpty());

@@ -2,6 +2,8 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -179,8 +181,9 @@ TEST_F(YtDlpVideoSiteClientTest, AFailingRunShowsTheLastLineYtDlpWrote) {
          "Traceback (most recent call last):",
          {},
          0,
-         "yt-dlp's answer is not readable"},
-        {"an answer nested too deeply", deep, {}, 0, "yt-dlp's answer is not readable"},
+         "yt-dlp's answer could not be read"},
+        {"an answer nested too deeply", deep, {}, 0, "yt-dlp's answer could not be read"},
+        {"garbage", "\x01\xfe{{ not json", {}, 0, "yt-dlp's answer could not be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +191,9 @@ TEST_F(YtDlpVideoSiteClientTest, AFailingRunShowsTheLastLineYtDlpWrote) {
         fake.fail(Kind::search, c.err, c.status);
         const auto r = search(QStringLiteral("blues"));
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
+        // The parser's own wording ("[json.exception.parse_error.101] ...") means nothing
+        // to the user; it goes to the debug output.
+        EXPECT_EQ(r.error, c.error);
     }
 }
 
@@ -324,6 +329,50 @@ TEST_F(YtDlpVideoSiteClientTest, AProgramThatCannotStartFailsTheRequest) {
     const auto r = search(QStringLiteral("blues"));
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("yt-dlp could not be started")))
         << r.error.toStdString();
+}
+
+// yt-dlp installed while the program runs is found by its next use, without a restart.
+TEST_F(YtDlpVideoSiteClientTest, YtDlpInstalledWhileTheProgramRunsIsFoundByTheNextUse) {
+    // What the user does next: search, or open a "yt:" track of the library.
+    using Ask = std::function<std::optional<QString>()>;
+    YoutubeSource source;
+    const std::pair<const char*, Ask> ways[] = {
+        {"a search",
+         [&source]() -> std::optional<QString> {
+             std::optional<QString> error;
+             source.getSearchResults(QStringLiteral("blues"),
+                                     [&](const auto& r) { error = r.error; });
+             spinUntil([&] { return error.has_value(); });
+             return error;
+         }},
+        {"opening a video track",
+         []() -> std::optional<QString> {
+             std::optional<QString> error;
+             SourceResolver::getSourceUrl(QStringLiteral("yt:aB3_xY9-kLm"),
+                                          [&](const auto& r) { error = r.error; });
+             spinUntil([&] { return error.has_value(); });
+             return error;
+         }},
+    };
+    for (const auto& [name, ask] : ways) {
+        SCOPED_TRACE(name);
+        SourceResolver::resetForTests();
+        QObject owner;
+        const QTemporaryDir empty;
+        auto path = std::make_unique<PathIs>(empty.path());
+        YtDlpVideoSiteClient::installOnFirstUse(&owner);
+        EXPECT_EQ(ask(), kNoClient);
+
+        path.reset();
+        path = std::make_unique<PathIs>(fake.folder() + QStringLiteral(":") +
+                                        QString::fromUtf8(qgetenv("PATH")));
+        fake.answer(Kind::search, FakeYtDlp::recorded(QStringLiteral("search.json")));
+        fake.answer(Kind::manifest, FakeYtDlp::recorded(QStringLiteral("manifest.json")));
+        EXPECT_EQ(ask(), QString()) << "found without a restart";
+        path.reset();
+        delete owner.findChild<YtDlpVideoSiteClient*>();
+        VideoSiteClient::installOnFirstUse({});
+    }
 }
 
 // Start-up does not search PATH for the client: the search waits for the first use of

@@ -311,7 +311,7 @@ TEST_F(PlayerViewsTest, AnUnknownDurationDrawsNoRange) {
     SliderRepeatTrackShape shape(sp());
     EXPECT_FALSE(shape.shown());
     SetlistPlayer& p = full();
-    EXPECT_EQ(p.durationLabel()->text(), "00:00");
+    EXPECT_EQ(p.durationLabel()->text(), "--:--") << "not a length of nothing";
     // A press on a slider without a range changes nothing.
     widget_events::press(p.positionSlider(), QPointF(50, 20));
     EXPECT_FALSE(sp().sliderDragging);

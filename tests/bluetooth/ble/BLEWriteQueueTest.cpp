@@ -118,6 +118,23 @@ TEST_F(WriteQueue, ClearingDuringAWriteKeepsThePacketInFlightAndTheSameSender) {
     EXPECT_EQ(ctl->writtenPackets(), (Packets{cc(1, 1), cc(4, 4)}));
 }
 
+// A drum tempo goes out as a parameter-number write of four control changes: the amplifier
+// reads a data entry without its number, or a number without its data, as something else.
+TEST_F(WriteQueue, ClearingDuringAParameterNumberWriteFinishesThatGroupOnly) {
+    const Packets group{cc(98, 6), cc(99, 38), cc(6, 51), cc(38, 25)};
+    for (size_t inFlight = 0; inFlight < group.size(); ++inFlight) {
+        SCOPED_TRACE(inFlight);
+        ctl->clearRecords();
+        ctl->holdWrites(true);
+        for (const BlePacket& p : group) handler().sendData(p);
+        handler().sendData(cc(7, 1));
+        for (size_t i = 0; i < inFlight; ++i) ctl->releaseHeldWrite();
+        handler().clearDataQueue();
+        releaseAll();
+        EXPECT_EQ(ctl->writtenPackets(), group);
+    }
+}
+
 TEST_F(WriteQueue, AFailedWriteIsRetriedABoundedNumberOfTimesThenDropped) {
     ctl->failNextWrites(BLEController::kMaxWriteAttempts,
                         QStringLiteral("GATT write not permitted"));

@@ -7,6 +7,7 @@
 #include "bluetooth/devices/value_formatters/ValueFormatter.h"
 #include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
+#include "support/SimulatedPlugProAmp.h"
 
 namespace {
 
@@ -436,6 +437,30 @@ TEST(SendPath, StoringAtFullLevelOrOnARoduVodWaitsForNothing) {
         EXPECT_EQ(c.written(), (QStringList{"P117/1 [48, 2]", "P11/2 [2]"}));
         c.world.clock.advance(100);
         EXPECT_EQ(c.amp->stores(), 1);
+    }
+}
+
+// The channel the amplifier stored is read back from it; the edits are on the amplifier
+// now, so their Undo history stays (a read that replaces edits takes it).
+TEST(SendPath, AStoredChannelKeepsItsUndoHistory) {
+    for (const Model m : {PlugAir, PlugPro, LiteMk2}) {
+        SCOPED_TRACE(modelName(m));
+        Connected c(m);
+        // The Rodu Vod kind's amplifier keeps the edits it is sent only with this part.
+        const auto pro = m == PlugPro ? std::make_unique<SimulatedPlugProAmp>(*c.amp) : nullptr;
+        if (c.device().masterVolumeEmulated()) c.world.control().setMasterVolume(60.0);
+        Preset& preset = c.preset();
+        Parameter* p = c.ampParameter(c.device().masterVolumeEmulated());
+        ASSERT_TRUE(p);
+        const double old = p->value();
+        const double value = old > 50 ? 20.0 : 80.0;
+        preset.changes().add({[&preset, p, value] { preset.setParameterValue(p, value); },
+                              [&preset, p, old] { preset.setParameterValue(p, old); }});
+        c.device().saveNuxPreset();
+        c.world.clock.advance(1000);
+        EXPECT_EQ(c.amp->stores(), 1);
+        EXPECT_DOUBLE_EQ(p->value(), value);
+        EXPECT_EQ(preset.changes().historySize(), 1u);
     }
 }
 

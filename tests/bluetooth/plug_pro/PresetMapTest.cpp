@@ -6,6 +6,7 @@
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/PresetMap.h"
 #include "bluetooth/plug_pro/PlugProRandom.h"
+#include "support/Models.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedPlugProAmp.h"
 #include "utilities/DebugPrint.h"
@@ -225,14 +226,72 @@ TEST_F(PresetMapTest, BadSlotsAreSkippedAndValuesClamped) {
     const auto& tweedy = p.effectsForFXID(3)[3]->parameters();
     EXPECT_EQ(tweedy[0]->value(), 100.0) << "gain clamped to its range";
     EXPECT_EQ(tweedy[1]->value(), 80.0) << "a value that is not a number keeps the parameter";
-    EXPECT_TRUE(printed("Warning: No key tone for effect 4 in slot 2"));
+    EXPECT_TRUE(printed("Warning: No key tone for effect 4 in slot 4"));
     const auto& jz = p.effectsForFXID(9)[1]->parameters();
     EXPECT_EQ(jz[0]->value(), -12.0);
     EXPECT_EQ(jz[1]->value(), 300.0);
     EXPECT_EQ(jz[2]->value(), 100.0) << "a whole number is read as the same number";
     EXPECT_EQ(p.selectedForFXID(7), 0) << "an unknown delay is the first one";
-    EXPECT_EQ(chainOf(p), (std::vector<int>{1, 2, 3, 9, 7, 5, 4, 8, 6}))
-        << "the usable slot keys take the first positions in their order";
+    EXPECT_EQ(chainOf(p), (std::vector<int>{5, 1, 6, 2, 3, 9, 4, 8, 7}))
+        << "a map of some slots says nothing of the chain";
+}
+
+// A stored preset may hold only some slots (only "amp", say): it changes only those. The
+// others keep their settings, the chain keeps its order (read as the first positions, the
+// amplifier went to the front), and what the map lacks is said once, however often a jam
+// track loads it again.
+TEST_F(PresetMapTest, AMapOfSomeSlotsChangesOnlyThoseAndSaysOnceWhatItLacks) {
+    connect();
+    current().setChain({5, 1, 6, 2, 3, 9, 4, 8, 7});
+    const std::vector<int> chain = chainOf(current());
+    const Json before = model().presetToJson();
+    const Json map = parse(R"({"channel":0,"product_id":"mighty_plug_pro","version":0,
+        "amp":{"fx_type":10,"enabled":true,"gain":70.0},
+        "name":"Lead","uuid":"0b6c3f1e-8c1a-4d5e-9f2a-3b4c5d6e7f80"})");
+    for (int load = 0; load < 3; ++load) {
+        world.clearWritten();
+        model().presetFromJson(map, std::nullopt, true);
+        world.clock.advance(100);
+        EXPECT_TRUE(written().contains("P13/1 [9, 5, 1, 6, 2, 3, 9, 4, 8, 7]"))
+            << written().join('|').toStdString();
+    }
+    EXPECT_EQ(chainOf(current()), chain);
+    EXPECT_EQ(pro->chain(0), chain) << "the amplifier keeps its chain too";
+
+    const int ampSlot = *current().getSlotFromFXID(NuxFXID(3));
+    const Processor* amp = current().selectedEffect(ampSlot);
+    ASSERT_EQ(amp->nuxIndex(), 10);
+    EXPECT_EQ(amp->parameters()[0]->value(), 70.0);
+    const Json after = model().presetToJson();
+    for (const char* slot : {"gate", "comp", "efx", "eq", "cabinet", "mod", "delay", "reverb"})
+        EXPECT_EQ(after[slot], before[slot]) << slot << " keeps its settings";
+
+    const QString log = DebugConsole::instance().text();
+    EXPECT_EQ(log.count("Preset \"Lead\" holds no gate, comp, mod, efx, cabinet, eq, reverb, "
+                        "delay: those slots keep their settings"),
+              1)
+        << log.toStdString();
+    ASSERT_GE(amp->parameters().size(), 2u);
+    for (size_t i = 1; i < amp->parameters().size(); ++i) {
+        const QString line = QStringLiteral("Warning: No key %1 for effect 10 in slot %2")
+                                 .arg(amp->parameters()[i]->key())
+                                 .arg(ampSlot);
+        EXPECT_EQ(log.count(line), 1) << line.toStdString();
+    }
+}
+
+// The maps a model writes itself name every slot: none of them is taken for a map of some
+// slots, and their chain order is restored.
+TEST(PresetMapOfEveryModel, AMapAModelWroteNamesEverySlot) {
+    for (const Model m : allModels) {
+        SCOPED_TRACE(modelName(m));
+        SimulatedAmpWorld world;
+        DebugConsole::instance().clear();
+        NuxDevice& device = world.model(m);
+        ASSERT_TRUE(device.jsonToQR(device.presetToJson()).has_value());
+        EXPECT_FALSE(DebugConsole::instance().text().contains("holds no"))
+            << DebugConsole::instance().text().toStdString();
+    }
 }
 
 TEST_F(PresetMapTest, InactiveEffectsKeepTheirValues) {

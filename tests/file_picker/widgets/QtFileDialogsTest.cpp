@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <functional>
 
+#include "UI/popups/AppDialog.h"
 #include "file_picker/FilePicker.h"
 #include "file_picker/widgets/QtFileDialogs.h"
 #include "platform/FileSaver.h"
@@ -133,4 +138,56 @@ TEST_F(QtFileDialogsTest, AnImageOpenOffersPicturesAndReadsTheChosenOne) {
     ASSERT_TRUE(spinUntil([&] { return read.has_value(); }));
     ASSERT_TRUE(read->ok());
     EXPECT_EQ(**read->value, QByteArray("\x89PNG\r\n\x1a\n", 8));
+}
+
+// Without a desktop dialog, Qt's own opens at the size it likes, taller than a small
+// screen: on a 683 by 384 one (the QR card fits it) Cancel and the file type row were
+// below its bottom. Every file dialog fits the room the screen has, all of it in sight.
+TEST_F(QtFileDialogsTest, EveryFileDialogFitsASmallScreen) {
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"save a QR card",
+         [] { FileSaver::saveFile("Lead", "png", [](const Result<QString>&) {}); }},
+        {"save a backup",
+         [] { FileSaver::saveFileString("Lead.nuxpreset", "{}", [](const Result<QString>&) {}); }},
+        {"restore a backup",
+         [] { FilePicker().readFile([](const Result<std::optional<QByteArray>>&) {}); }},
+        {"read a QR image",
+         [] { FilePicker().readImageFile([](const Result<std::optional<QByteArray>>&) {}); }},
+        {"add songs",
+         [] {
+             FilePickerPlatform::instance().chooseFiles(
+                 {QStringLiteral("Audio (*.mp3)")}, [](const FilePickerPlatform::PathsReply&) {});
+         }},
+    };
+    struct Room {
+        explicit Room(QSize room) { AppDialog::overrideRoom(room); }
+        ~Room() { AppDialog::overrideRoom(std::nullopt); }
+    };
+    for (const QSize room : {QSize(683, 384), QSize(800, 480)}) {
+        const Room screen(room);
+        for (const auto& row : dialogs) {
+            SCOPED_TRACE(std::string(row.name) + " on " + std::to_string(room.width()) + "x" +
+                         std::to_string(room.height()));
+            row.open();
+            QFileDialog* d = openDialog();
+            ASSERT_TRUE(d);
+            QApplication::processEvents();
+            EXPECT_LE(d->frameGeometry().width(), room.width());
+            EXPECT_LE(d->frameGeometry().height(), room.height());
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (!w->isVisible() ||
+                    !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                      qobject_cast<QLineEdit*>(w)))
+                    continue;
+                const QRect inDialog(w->mapTo(d, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(d->rect().contains(inDialog))
+                    << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
+            d->reject();
+            QApplication::processEvents();
+        }
+    }
 }

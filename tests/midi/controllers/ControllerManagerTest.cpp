@@ -260,12 +260,18 @@ TEST(ControllerManager, EveryMessageOfANotificationIsAppliedInOrder) {
     EXPECT_DOUBLE_EQ(levels[1], 20 / 127.0 * 100);
     EXPECT_DOUBLE_EQ(levels[2], 30 / 127.0 * 100);
     EXPECT_DOUBLE_EQ(w.device().drumsVolume(), 30 / 127.0 * 100);
+}
 
-    // Learning sees them too, in order: the dialog keeps the last.
+// Learning takes the first message of a notification, the control that was pressed, with
+// and without timestamp bytes alike.
+TEST(ControllerManager, LearningTakesTheFirstMessageOfANotification) {
+    RemoteWorld w;
     Capture capture(w.manager());
-    w.send(midi({0xB0, 0x14, 0x00, 0x14, 0x7F}));
+    w.send(midi({0xB0, 0x14, 0x7F, 0x14, 0x00}));
+    w.send(QByteArray::fromHex("80c005c006"));
     ASSERT_EQ(capture.inputs.size(), 2u);
-    EXPECT_EQ(capture.inputs[1].label, QStringLiteral("CC 14 7f"));
+    EXPECT_EQ(capture.inputs[0].label, QStringLiteral("CC 14 7f"));
+    EXPECT_EQ(capture.inputs[1].label, QStringLiteral("PC 05"));
 }
 
 TEST(ControllerManager, ADisconnectedControllerStaysListedAndKeepsItsHotkeysOnReconnect) {

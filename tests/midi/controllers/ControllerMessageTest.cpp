@@ -69,8 +69,6 @@ TEST(ControllerMessageDecode, NotificationsWithoutATimestampAreRead) {
         {"control change without header", bytes({0xB0, 0x07, 0x7F}), 0xB0077F, 127, "CC 07 7f"},
         {"note on without timestamp", bytes({0x80, 0x90, 0x3C, 0x40}), 0x903C00, 0x40, "NO 3c"},
         {"pitch bend without timestamp", bytes({0x80, 0xE0, 0x00, 0x40}), 0xE000, 64, "PB"},
-        {"only the first of two", bytes({0x80, 0xC0, 0x05, 0xC0, 0x06}), 0xC00500, std::nullopt,
-         "PC 05"},
     };
     for (const DecodeRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,6 +98,11 @@ TEST(ControllerMessageDecode, EveryMessageOfANotificationCountsInOrder) {
         {"running status alone", bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x07, 20, 0x07, 30})},
         {"active sensing in between",
          bytes({0x80, 0x80, 0xB0, 0x07, 10, 0x81, 0xFE, 0x82, 0x07, 20, 0x07, 30})},
+        {"without timestamps", bytes({0x80, 0xB0, 0x07, 10, 0xB0, 0x07, 20, 0xB0, 0x07, 30})},
+        {"without header and timestamps", bytes({0xB0, 0x07, 10, 0xB0, 0x07, 20, 0xB0, 0x07, 30})},
+        {"running status without timestamps", bytes({0x80, 0xB0, 0x07, 10, 0x07, 20, 0x07, 30})},
+        {"a released note between them, without timestamps",
+         bytes({0x80, 0xB0, 0x07, 10, 0x90, 0x3C, 0x00, 0xB0, 0x07, 20, 0x07, 30})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

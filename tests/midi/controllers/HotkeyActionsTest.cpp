@@ -538,3 +538,56 @@ TEST(HotkeyActions, AStepFromTheOnlyActiveChannelComesBackToIt) {
 }
 
 }  // namespace
+
+// A channel switch shows the channel as the amplifier has it, dropping the edits it was
+// never told to store. However the switch comes (a hotkey, or the amplifier's own
+// footswitch), the history of the dropped edits goes with them: Redo would bring back an
+// edit the amplifier no longer has. A channel whose edits were all undone drops nothing
+// and keeps its Redo.
+TEST(HotkeyActions, AChannelSwitchThatDropsEditsTakesTheirHistory) {
+    constexpr quint32 kKeyB = 0x00070005;
+    const struct {
+        const char* name;
+        std::function<void(RemoteWorld&, int)> select;
+    } routes[] = {
+        {"hotkey", [](RemoteWorld& w, int channel) { w.key(channel == 0 ? kKeyA : kKeyB); }},
+        {"the amplifier's footswitch",
+         [](RemoteWorld& w, int channel) {
+             w.amp->changeChannel(channel);
+             w.world.clock.advance(100);
+         }},
+    };
+    for (const M model : {M::PlugPro, M::PlugAir}) {
+        for (const auto& route : routes) {
+            for (const bool undoneFirst : {false, true}) {
+                SCOPED_TRACE(std::string(route.name) +
+                             (model == M::PlugPro ? ", Rodu Vod" : ", Plug/Air") +
+                             (undoneFirst ? ", every edit undone" : ", edits kept"));
+                RemoteWorld w(model);
+                w.keyboard().assignHotkey(HC::ChannelByIndex, 0, kKeyA, "A", false);
+                w.keyboard().assignHotkey(HC::ChannelByIndex, 1, kKeyB, "B", false);
+                ASSERT_EQ(w.device().selectedChannel(), 0);
+                Preset& channel0 = w.preset();
+                Parameter* p =
+                    channel0.selectedEffect(w.device().amplifierSlotIndex())->parameters().front();
+                const double stored = p->value();
+                ChangeStack& history = channel0.changes();
+                for (const double value : {stored > 50 ? 10.0 : 90.0, stored > 50 ? 20.0 : 80.0}) {
+                    const double old = p->value();
+                    history.add({[&channel0, p, value] { channel0.setParameterValue(p, value); },
+                                 [&channel0, p, old] { channel0.setParameterValue(p, old); }});
+                }
+                history.undo();
+                if (undoneFirst) history.undo();
+
+                route.select(w, 1);
+                ASSERT_EQ(w.device().selectedChannel(), 1);
+                route.select(w, 0);
+                ASSERT_EQ(w.device().selectedChannel(), 0);
+                EXPECT_DOUBLE_EQ(p->value(), stored) << "the amplifier's own value is back";
+                EXPECT_EQ(history.historySize(), 0u);
+                EXPECT_EQ(history.redoSize(), undoneFirst ? 2u : 0u);
+            }
+        }
+    }
+}

@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "audio/AudioOutputProbe.h"
 #include "audio/AudioPlayer.h"
 #include "bluetooth/NuxDeviceControl.h"
+#include "bluetooth/devices/NuxDevice.h"
 #include "platform/SharedPrefs.h"
 #include "utilities/DebugPrint.h"
 
@@ -88,7 +90,8 @@ Calibration::Calibration(QWidget* parent)
     column->addLayout(row);
     _error = centredText(QString(), this);
     QPalette ep = _error->palette();
-    ep.setColor(QPalette::WindowText, AppColors::red);
+    ep.setColor(QPalette::WindowText,
+                text_contrast::readableOn(AppColors::red, AppColors::pageBackground));
     _error->setPalette(ep);
     _error->hide();
     column->addWidget(_error);
@@ -126,11 +129,12 @@ Calibration::Calibration(QWidget* parent)
 
 void Calibration::startClicks() {
     if (_left) return;
-    // Without an output the loop still runs and the channels still switch, but there is
-    // no click to match them against: the user is told why.
+    // The light changes are matched against the clicks: without an output to hear them
+    // on, switching the amplifier's channels would only take it off the user's channel.
     if (!AudioOutputProbe::available()) {
         _error->setText(noOutputText());
         _error->show();
+        return;
     }
 
     _player = AudioPlayer::create();
@@ -141,6 +145,7 @@ void Calibration::startClicks() {
         self->_error->setText(QStringLiteral("The click track could not be played: ") +
                               status.error);
         self->_error->show();
+        self->stopCycle();
     });
     _player->setLoopOne(true);
     _player->play();
@@ -149,17 +154,38 @@ void Calibration::startClicks() {
     _player->setPositionPeriod(positionPeriodMs);
 }
 
+void Calibration::stopCycle() {
+    disconnect(_positions);
+    _cycling = false;
+    restoreChannel();
+}
+
+// The amplifier tells of each switch, and the editor follows it: the channel to go back
+// to is the one from before the first switch.
+void Calibration::restoreChannel() {
+    if (_startChannel < 0) return;
+    NuxDevice& device = _control.device();
+    if (device.selectedChannel() != _startChannel && _startChannel < device.channelCount())
+        device.setSelectedChannel(_startChannel, false, true, false);
+    _startChannel = -1;
+    // Back on the channel the editor shows, with its preset sent whole.
+    _control.resetToChannelDefaults();
+}
+
 Calibration::~Calibration() {
     leave();
 }
 
 void Calibration::onPosition(qint64 positionUs) {
+    if (!_cycling) return;
     const qint64 p = positionUs / 1000;
     if (p < _latency + switchOffsetMs) {
         _switchedThisLoop = false;
         return;
     }
     if (_switchedThisLoop) return;
+    if (_startChannel < 0 && _control.isConnected())
+        _startChannel = _control.device().selectedChannel();
     _channelIndex = _channelIndex + 1 > 2 ? 0 : _channelIndex + 1;
     _control.changeDeviceChannel(_channelIndex);
     _switchedThisLoop = true;
@@ -180,6 +206,5 @@ void Calibration::leave() {
         disconnect(_positions);
         _player->dispose();
     }
-    // Back on the channel the editor shows, with its preset sent whole.
-    _control.resetToChannelDefaults();
+    restoreChannel();
 }

@@ -45,6 +45,9 @@ private:
     void startClicks();
     void onPosition(qint64 positionUs);
     void setLatency(int ms, bool store);
+    // The click cannot be played: no more switches, and the amplifier back on its channel.
+    void stopCycle();
+    void restoreChannel();
     // Stops the click and puts the amplifier back on its channel; once.
     void leave();
 
@@ -55,6 +58,9 @@ private:
     int _latency = 0;
     int _channelIndex = 0;
     bool _switchedThisLoop = false;
+    bool _cycling = true;
+    // The channel the amplifier was on before the first switch; -1 until one is made.
+    int _startChannel = -1;
     bool _left = false;
     QSlider* _slider;
     QLabel* _value;

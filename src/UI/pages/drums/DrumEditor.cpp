@@ -17,6 +17,7 @@
 #include "UI/pages/drums/TempoTrainerSheet.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModalBottomSheet.h"
 #include "UI/widgets/common/ModeControlRegular.h"
@@ -63,6 +64,14 @@ DrumEditor::DrumEditor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DrumEditor"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    // The drum machine is the amplifier's: without it nothing here can play or change,
+    // and a Stop or a new tempo shown then would be a lie the amplifier's own values
+    // replace when it comes back.
+    _link = new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: its drums cannot be played or set "
+                       "until it is."),
+        AmpLinkNotice::Shown::whileDisconnected, this);
+    column->addWidget(_link);
     _drumStyles = model().getDrumStyles();
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this,
             &DrumEditor::onStateChanged);
@@ -265,9 +274,9 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
         case Mode::regular:
             _tap = new TapButtons([this](double d) { modifyTempo(d); },
                                   [this](double bpm) { setTempo(bpm); }, shape.compact, bottom);
-            bottomColumn->addSpacing(8);
+            bottomColumn->addSpacing(tapMargin - bottomColumn->spacing());
             bottomColumn->addWidget(_tap);
-            bottomColumn->addSpacing(8);
+            bottomColumn->addSpacing(tapMargin - bottomColumn->spacing());
             if (isToneModel(shape.device))
                 _tone = DrumToneSliders::create(bottom, bottomColumn, true, sliderHeight);
             break;
@@ -280,6 +289,9 @@ void DrumEditor::buildPortrait(QBoxLayout* column, const Shape& shape) {
             bottomColumn->addWidget(_looper);
             break;
     }
+    // Both cards at their minimal height: in a tall window the sliders inside spread
+    // apart (gaps of 118 and 90 at 820 x 1400) when the card took a share of the room.
+    for (QFrame* c : {top, bottom}) c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(bottom);
     column->addSpacing(cardMarginPortrait);
     column->addStretch();
@@ -297,7 +309,10 @@ void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
     leftColumn->addWidget(_tempo);
     _tap = new TapButtons([this](double d) { modifyTempo(d); },
                           [this](double bpm) { setTempo(bpm); }, shape.compact, left);
+    // The buttons' vertical margin of 8, with the column's own spacing.
+    leftColumn->addSpacing(tapMargin - leftColumn->spacing());
     leftColumn->addWidget(_tap);
+    leftColumn->addSpacing(tapMargin - leftColumn->spacing());
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     if (isToneModel(shape.device)) {
@@ -369,13 +384,24 @@ ModeControlRegular* DrumEditor::createModeControl(const Shape& shape, QWidget* p
     return control;
 }
 
+bool DrumEditor::linked() const {
+    return _link->linked();
+}
+
 void DrumEditor::refresh() {
     NuxDevice& d = model();
+    const bool linked = this->linked();
     const bool tempoOn = tempoControlsEnabled();
+    // The parts that only set the amplifier's drums; the mode choice stays free.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{_style, _level, _tempo, _tap, _trainer, _looper, _eq})
+        if (w) w->setEnabled(linked);
+    for (ThickSlider* s : _tone) s->setEnabled(linked);
     if (_style) {
         _style->setup(d.selectedDrumStyle(), &d, _drumStyles, _shape.compact);
-        _style->setOnChangedFinal([](int style, NuxDevice* device) {
-            if (device) applyStyle(*device, style);
+        _style->setOnChangedFinal([this](int style, NuxDevice* device) {
+            // A style sheet left open as the link went: its choice reaches nothing.
+            if (device && this->linked()) applyStyle(*device, style);
         });
         _style->setOnSheetClosed([this] { rebuild(); });
     }
@@ -397,14 +423,15 @@ void DrumEditor::refresh() {
         _play->setToolTip(_play->accessibleName());
         if (auto* circle = qobject_cast<CircularButton*>(_play)) {
             circle->setFillColor(on ? DrumColors::orange : AppColors::green);
-            circle->setEnabled(!TempoTrainer::instance().enable() && !looperBusy());
+            circle->setEnabled(linked && !TempoTrainer::instance().enable() && !looperBusy());
         } else {
-            _play->setEnabled(!looperBusy() && NuxDeviceControl::instance().isConnected());
+            _play->setEnabled(linked && !looperBusy());
         }
     }
 }
 
 void DrumEditor::togglePlay() {
+    if (!linked()) return;
     NuxDevice& d = model();
     d.setDrumsEnabled(!d.drumsEnabled());
     // Stopping the trainer switches the drums off too; only a running one needs it.

@@ -6,6 +6,7 @@
 
 #include "bluetooth/devices/DrumStyles.h"
 
+class AmpLinkNotice;
 class CircularButton;
 class DrumStyleScrollPicker;
 class LooperControl;
@@ -28,6 +29,8 @@ public:
     // The space around each card.
     static constexpr int cardMarginPortrait = 8;
     static constexpr int cardMarginLandscape = 6;
+    // The space above and below the tempo buttons.
+    static constexpr int tapMargin = 8;
 
     explicit DrumEditor(QWidget* parent = nullptr);
     ~DrumEditor() override;
@@ -50,6 +53,7 @@ public:
     TempoTrainerSheet* trainerSheet() const { return _trainer; }
     LooperControl* looperControl() const { return _looper; }
     CircularButton* eqButton() const { return _eq; }
+    AmpLinkNotice* linkNotice() const { return _link; }
 
     // What a committed style choice does: the style, then the tempo sent again as two
     // changes so the amplifier plays the new style at the tempo shown.
@@ -74,6 +78,8 @@ private:
     void buildPortrait(QBoxLayout* into, const Shape& shape);
     void buildLandscape(QBoxLayout* into, const Shape& shape);
     void refresh();
+    // The amplifier is connected and its link complete: the drums can be set.
+    bool linked() const;
     void togglePlay();
     void modifyTempo(double delta);
     void setTempo(double bpm);
@@ -102,4 +108,5 @@ private:
     TempoTrainerSheet* _trainer = nullptr;
     LooperControl* _looper = nullptr;
     CircularButton* _eq = nullptr;
+    AmpLinkNotice* _link = nullptr;
 };

@@ -159,11 +159,14 @@ bool TempoTrainerSheet::ringAnimating() const {
 }
 
 // Drums off first, so the amplifier starts the pattern afresh at the range start.
+// What the press asks for is decided at the press: a message of the amplifier in the wait
+// may stop the trainer already, and a stop must not then become a start.
 void TempoTrainerSheet::onPress() {
+    const bool wanted = !trainer().enable();
     model().setDrumsEnabled(false);
     QPointer<TempoTrainerSheet> self(this);
-    _restart = Scheduler::instance().singleShot(restartDelayMs, [self] {
-        trainer().setEnable(!trainer().enable());
+    _restart = Scheduler::instance().singleShot(restartDelayMs, [self, wanted] {
+        if (trainer().enable() != wanted) trainer().setEnable(wanted);
         if (self) self->rebuild();
     });
 }
@@ -175,8 +178,7 @@ void TempoTrainerSheet::setSheetEnabled(bool enabled) {
 }
 
 void TempoTrainerSheet::updateBpm() {
-    if (_followDrums && model().drumsEnabled() != trainer().enable())
-        trainer().setEnable(model().drumsEnabled());
+    if (_followDrums) trainer().followDrums();
     rebuild();
 }
 

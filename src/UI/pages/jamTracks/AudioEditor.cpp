@@ -195,6 +195,7 @@ void AudioEditor::buildLayout() {
         _pointsPerPixel = ppp;
         _pointsPerMs = ppms;
     };
+    callbacks.trackMs = [this] { return durationMs(); };
     _waveformView = new PaintedWaveform(*_automation, colors, std::move(callbacks), area);
     grid->addWidget(_waveformView, 0, 0);
     _banner = new QLabel(QStringLiteral("Tap here to insert event"), area);
@@ -269,6 +270,11 @@ void AudioEditor::buildLayout() {
     _cancel->setMinimumSize(120, 40);
     connect(_cancel, &QPushButton::clicked, this, &AudioEditor::cancelInsert);
     panelColumn->addWidget(_cancel, 1, Qt::AlignCenter);
+    // The area keeps the room its tallest panel page needs in every state: else a page
+    // that needs more than its share (the loop page on a low window) takes it from the
+    // waveform, and gives it back when "Cancel" stands in for the panels, moving the
+    // waveform and the transport row as the user taps.
+    panelArea->setMinimumHeight(panelColumn->minimumSize().height());
     body()->addWidget(panelArea, 2);
 
     auto* dots = new PageDots(this);
@@ -332,9 +338,13 @@ void AudioEditor::decodeAudio(const QString& path) {
 
 // ---- time and position ---------------------------------------------------------------
 
+// Some files (MP3s above all) tell the player their length only once they play; the
+// decoder has measured it before it makes the list, so markers and taps work paused.
 qint64 AudioEditor::durationMs() const {
     const auto d = _automation->player().duration();
-    return d && *d > 0 ? *d / 1000 : 0;
+    if (d && *d > 0) return *d / 1000;
+    const double seconds = _decoder ? _decoder->durationSeconds() : 0.0;
+    return seconds > 0.0 ? std::llround(seconds * 1000.0) : 0;
 }
 
 qint64 AudioEditor::pointCount() const {
@@ -369,6 +379,9 @@ void AudioEditor::setState(EditorState s) {
 }
 
 std::optional<AutomationEventType> AudioEditor::showEventType() const {
+    // While loop points are tapped in, the start already placed shows where it went.
+    if (_state == EditorState::insertLoop1 || _state == EditorState::insertLoop2)
+        return AutomationEventType::loop;
     if (_shownEventType == AutomationEventType::preset) return AutomationEventType::preset;
     if (_automation->loopsActive()) return AutomationEventType::loop;
     return std::nullopt;

@@ -138,6 +138,13 @@ void JamTracks::showAllTracks() {
 }
 
 void JamTracks::onWillPop(NestedWillPopScope::Answer answer) {
+    // Collapsing the player and closing the setlist page are steps back, not a reason to
+    // keep the window: its close asked the tab's pages already, and goes on to its
+    // question.
+    if (NestedWillPopScope::closingWindow()) {
+        answer(true);
+        return;
+    }
     auto& player = SetlistPlayerState::instance();
     if (player.expanded) {
         player.toggleExpanded();

@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "UI/pages/jamTracks/ArtistAlbums.h"
@@ -99,10 +102,6 @@ MediaLibraryBrowser::MediaLibraryBrowser(QWidget* parent)
     loadingLayout->addStretch(2);
     body()->addWidget(_loading, 1);
 
-    _refreshing = new ProgressSpinner(28, this);
-    _refreshing->hide();
-    body()->addWidget(_refreshing, 0, Qt::AlignHCenter);
-
     _list = new RowList(this);
     _list->hide();
     body()->addWidget(_list, 1);
@@ -124,7 +123,15 @@ MediaLibraryBrowser::MediaLibraryBrowser(QWidget* parent)
     refresh->setToolTip(QStringLiteral("Look for new songs (F5)"));
     refresh->setAccessibleName(QStringLiteral("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { getArtists(true); });
-    addBarWidget(refresh);
+    // While the library is read again the spinner takes the refresh button's place in
+    // the bar: in the page it would push the rows down and pull them back when done.
+    auto* refreshSlot = new QWidget();
+    _refreshSlot = new QStackedLayout(refreshSlot);
+    _refreshSlot->setContentsMargins(0, 0, 0, 0);
+    _refreshSlot->addWidget(refresh);
+    _refreshing = new ProgressSpinner(24, refreshSlot);
+    _refreshSlot->addWidget(_refreshing);
+    addBarWidget(refreshSlot);
     _refreshButton = refresh;
     // The desktop's refresh keys, and F5 and Ctrl+R where it names others; a key given
     // twice would make both shortcuts ambiguous, and neither would act.
@@ -153,7 +160,7 @@ void MediaLibraryBrowser::getArtists(bool refresh) {
         onArtistsReady();
         return;
     }
-    if (_ready || !_rowNames.isEmpty()) _refreshing->show();
+    if (_ready || !_rowNames.isEmpty()) showRefreshing(true);
     _refreshButton->setEnabled(false);
     const int generation = ++_generation;
     QPointer<MediaLibraryBrowser> self(this);
@@ -166,18 +173,30 @@ void MediaLibraryBrowser::getArtists(bool refresh) {
 
 void MediaLibraryBrowser::onArtistsReady() {
     _ready = true;
-    _refreshing->hide();
+    showRefreshing(false);
     _refreshButton->setEnabled(true);
     rebuild();
     showList();
 }
 
+void MediaLibraryBrowser::showRefreshing(bool on) {
+    _refreshSlot->setCurrentWidget(on ? static_cast<QWidget*>(_refreshing) : _refreshButton);
+}
+
+bool MediaLibraryBrowser::refreshing() const {
+    return _refreshSlot->currentWidget() == _refreshing;
+}
+
 void MediaLibraryBrowser::showList() {
     const bool none = _ready && _rowNames.isEmpty();
+    const QString filter = _search->text();
+    const bool noMatch = !_rowNames.isEmpty() && !filter.isEmpty() && _list->visibleRowCount() == 0;
     _loading->setVisible(!_ready && _rowNames.isEmpty());
-    _empty->setText(none ? MediaLibrary::instance().emptyText() : QString());
-    _empty->setVisible(none);
-    _list->setVisible(!_rowNames.isEmpty());
+    _empty->setText(none      ? MediaLibrary::instance().emptyText()
+                    : noMatch ? QStringLiteral("No artist matches \u201c%1\u201d").arg(filter)
+                              : QString());
+    _empty->setVisible(none || noMatch);
+    _list->setVisible(!_rowNames.isEmpty() && !noMatch);
 }
 
 void MediaLibraryBrowser::onProgress(int done, int total) {
@@ -197,16 +216,17 @@ void MediaLibraryBrowser::insertArtists(const QStringList& names) {
     if (!added) return;
     // The first artists are worth more than a count of songs: the rest come in below
     // them, and the small spinner says more are coming.
-    if (!_ready) _refreshing->show();
+    if (!_ready) showRefreshing(true);
     showList();
 }
 
 void MediaLibraryBrowser::addArtistRow(int index, const QString& name) {
     JamListRow* row = media_rows::arrowRow(name);
     connect(row, &JamListRow::tapped, this, [this, name] { openArtist(name); });
+    _list->insertRow(index, row);
+    // After joining the list, which shows its rows: a search typed meanwhile still holds.
     const QString filter = _search->text().toLower();
     row->setVisible(filter.isEmpty() || name.toLower().contains(filter));
-    _list->insertRow(index, row);
     _rowNames.insert(index, name);
 }
 
@@ -217,9 +237,28 @@ void MediaLibraryBrowser::rebuild() {
         names.append(a.value(QStringLiteral("artist")));
     // The rows read in while the library was reading are kept when they are the answer.
     if (names == _rowNames) return;
-    _list->clearRows();
-    _rowNames.clear();
-    for (const QString& name : std::as_const(names)) addArtistRow(_rowNames.size(), name);
+    const bool sorted = std::is_sorted(names.cbegin(), names.cend(), &MediaLibrary::listedBefore);
+    if (!sorted) {
+        // A library of its own order: listed as it answers.
+        _list->clearRows();
+        _rowNames.clear();
+        for (const QString& name : std::as_const(names)) addArtistRow(_rowNames.size(), name);
+        return;
+    }
+    // A rescan's answer merges into what is listed: the rows of artists still there stay
+    // where they are (and the list where it was scrolled), the gone ones go, the new ones
+    // come in at their places.
+    const QSet<QString> answer(names.cbegin(), names.cend());
+    for (int i = int(_rowNames.size()) - 1; i >= 0; --i) {
+        if (answer.contains(_rowNames.at(i))) continue;
+        _list->removeRow(i);
+        _rowNames.removeAt(i);
+    }
+    for (const QString& name : std::as_const(names)) {
+        const auto at = std::lower_bound(_rowNames.cbegin(), _rowNames.cend(), name,
+                                         &MediaLibrary::listedBefore);
+        if (at == _rowNames.cend() || *at != name) addArtistRow(int(at - _rowNames.cbegin()), name);
+    }
 }
 
 void MediaLibraryBrowser::applyFilter() {
@@ -228,6 +267,7 @@ void MediaLibraryBrowser::applyFilter() {
         auto* row = static_cast<JamListRow*>(_list->row(i));
         row->setVisible(filter.isEmpty() || row->title().toLower().contains(filter));
     }
+    showList();
 }
 
 QStringList MediaLibraryBrowser::shownArtists() const {

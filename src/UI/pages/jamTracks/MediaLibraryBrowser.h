@@ -6,6 +6,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QStackedLayout;
 class ProgressSpinner;
 class RowList;
 
@@ -32,8 +33,11 @@ public:
     QLineEdit* searchField() const { return _search; }
     RowList* list() const { return _list; }
     QAbstractButton* refreshButton() const { return _refreshButton; }
-    // Where an empty library looked, shown instead of the list.
+    // Where an empty library looked, or that a search matched no artist, shown instead
+    // of the list.
     QLabel* emptyText() const { return _empty; }
+    // Whether the small spinner in the bar says the library is being read.
+    bool refreshing() const;
     bool isReady() const { return _ready; }
     // The progress circle and text shown until the artists are ready.
     QWidget* loadingView() const { return _loading; }
@@ -54,12 +58,15 @@ private:
     void insertArtists(const QStringList& names);
     void addArtistRow(int index, const QString& name);
     void showList();
+    void showRefreshing(bool on);
 
     QLineEdit* _search;
     QWidget* _loading;
     ProgressSpinner* _spinner;
     QLabel* _progress;
     ProgressSpinner* _refreshing;
+    // The refresh button, or the spinner in its place.
+    QStackedLayout* _refreshSlot;
     RowList* _list;
     QLabel* _empty;
     QAbstractButton* _refreshButton;

@@ -183,6 +183,9 @@ OnlineSearchScreen::OnlineSearchScreen(std::shared_ptr<OnlineSource> source, QWi
 }
 
 OnlineSearchScreen::~OnlineSearchScreen() {
+    // What the page started ends with it: a hanging yt-dlp would run on to its timeout.
+    if (_searching) _source->cancelSearches();
+    if (_loadingIndex) _source->cancelLookups();
     releasePlayer();
 }
 

@@ -40,6 +40,14 @@ void RowList::insertRow(int index, QWidget* row) {
     row->show();
 }
 
+void RowList::removeRow(int index) {
+    if (index < 0 || index >= int(_rows.size())) return;
+    QWidget* r = _rows.takeAt(index);
+    _column->removeWidget(r);
+    r->hide();
+    r->deleteLater();
+}
+
 void RowList::setRows(const QList<QWidget*>& rows) {
     for (QWidget* r : std::as_const(_rows)) {
         _column->removeWidget(r);

@@ -18,6 +18,8 @@ public:
     void addRow(QWidget* row);
     // Takes row as a child, at index (0 to rowCount()).
     void insertRow(int index, QWidget* row);
+    // Takes the row out and deletes it later (it may be the one being tapped).
+    void removeRow(int index);
     // Takes the rows in place of the earlier ones, which are deleted on a later turn:
     // one of them may be the row whose tap asked for the new ones.
     void setRows(const QList<QWidget*>& rows);

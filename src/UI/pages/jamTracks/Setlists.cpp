@@ -11,6 +11,7 @@
 #include "UI/pages/jamTracks/ReorderableRows.h"
 #include "UI/pages/jamTracks/RoundActionButton.h"
 #include "UI/popups/AlertDialogs.h"
+#include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
 #include "audio/trackdata/TrackData.h"
@@ -112,7 +113,7 @@ JamListRow* Setlists::makeRow(const SetlistPtr& setlist) {
     row->setTrailing(more);
     std::weak_ptr<Setlist> weak = setlist;
     connect(more, &QToolButton::clicked, this, [this, weak, more] {
-        if (auto s = weak.lock()) showMenu(s, more->mapToGlobal(QPoint(0, more->height())));
+        if (auto s = weak.lock()) showMenu(s, QPoint(), more);
     });
     connect(row, &JamListRow::tapped, this, [this, weak] {
         if (auto s = weak.lock(); s && _onSetlistChosen) _onSetlistChosen(s);
@@ -124,7 +125,7 @@ JamListRow* Setlists::makeRow(const SetlistPtr& setlist) {
     return row;
 }
 
-void Setlists::showMenu(const SetlistPtr& setlist, const QPoint& global) {
+void Setlists::showMenu(const SetlistPtr& setlist, const QPoint& global, const QWidget* anchor) {
     if (_menu) _menu->close();
     QMenu* menu = JamMenu::build(this, setlistMenu());
     _menu = menu;
@@ -132,7 +133,11 @@ void Setlists::showMenu(const SetlistPtr& setlist, const QPoint& global) {
     connect(menu, &QMenu::triggered, this, [this, weak](QAction* a) {
         if (auto s = weak.lock()) menuActions(a->data().toInt(), s);
     });
-    menu->popup(global);
+    // The button sits at the right edge: the menu opens leftwards of it, inside the window.
+    if (anchor)
+        context_menu::popupBelow(menu, anchor);
+    else
+        menu->popup(global);
 }
 
 void Setlists::menuActions(int action, const SetlistPtr& setlist) {

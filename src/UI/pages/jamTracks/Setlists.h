@@ -46,7 +46,8 @@ public:
 
 private:
     JamListRow* makeRow(const SetlistPtr& setlist);
-    void showMenu(const SetlistPtr& setlist, const QPoint& global);
+    // At global (where the finger went down), or below anchor (the row's menu button).
+    void showMenu(const SetlistPtr& setlist, const QPoint& global, const QWidget* anchor = nullptr);
 
     SetlistChosen _onSetlistChosen;
     std::function<void()> _onAllTracks;

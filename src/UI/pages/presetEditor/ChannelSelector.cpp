@@ -115,6 +115,8 @@ void ChannelButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), AppColors::pageBackground);
     FocusMark::paintIfShown(p, this);
+    // Greyed as disabled controls are: a channel that cannot be switched to now.
+    if (!isEnabled()) p.setOpacity(0.38);
     QFont f = font();
     f.setBold(true);
     if (!_namedByDevice) {
@@ -266,12 +268,18 @@ void ChannelSelector::setup(NuxDevice* device, EditorLayoutMode mode, bool verti
         _buttons.push_back(b);
     }
     const int selected = device->selectedChannel();
+    // After a drop the channels are those of the amplifier that is away: a switch would
+    // reach nothing, and its return selects its own channel anyway. The editor's line says
+    // why. Without any amplifier yet, switching channels is part of editing.
+    const NuxDeviceControl& control = NuxDeviceControl::instance();
+    const bool away = control.linkDropped() && !control.isConnectionComplete();
     const QColor selectedColor =
         device->currentPreset() ? device->currentPreset()->channelColor() : AppColors::blue;
     for (int i = 0; i < n; ++i) {
         _buttons[size_t(i)]->setup(
             device->presetChannelName(i), device->getChannelActive(i), i == selected,
             i == selected ? selectedColor : AppColors::disabled, device->channelsNamedByDevice());
+        _buttons[size_t(i)]->setEnabled(!away);
     }
     _active->setChecked(device->getChannelActive(selected));
     layoutChannelButtons();
@@ -308,11 +316,7 @@ void ChannelSelector::selectChannel(int channel) {
     // The channel as last read from the amplifier: edits not stored there are dropped,
     // and so is their history. Restored before the switch, whose amplifier level message
     // must carry the restored level and not the dropped one.
-    if (Preset* p = _device->getPreset(channel)) {
-        const NuxData before = p->createNuxDataFromPreset();
-        p->setupPresetFromNuxData();
-        if (p->createNuxDataFromPreset() != before) p->changes().clear();
-    }
+    if (Preset* p = _device->getPreset(channel)) p->setupPresetFromNuxData();
     _device->setSelectedChannel(channel, true, true, false);
     NuxDeviceControl::instance().forceNotifyListeners();
 }

@@ -352,7 +352,7 @@ void Settings::buildBluetoothBox(bool connected) {
     auto* disconnect = raisedButton(QStringLiteral("Disconnect"), box);
     disconnect->setEnabled(connected);
     connect(disconnect, &QPushButton::clicked, this, [this] {
-        BLEMidiHandler::instance().disconnectDevice();
+        BLEMidiHandler::instance().disconnectByUser();
         rebuild();
     });
     buttons->addStretch(1);

@@ -1,5 +1,6 @@
 #include "UI/widgets/common/ModeControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -94,9 +95,14 @@ int ModeControl::indexByValue(const QList<int>& midiValues, double value) {
     return best;
 }
 
+void ModeControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) refresh();
+}
+
 void ModeControl::refresh() {
     _marked = indexByValue(_midiValues.mid(0, _buttons.size()), _value);
-    const QColor c = _enabled ? _color : desaturate(_color, 0.8);
+    const QColor c = _enabled && isEnabled() ? _color : desaturate(_color, 0.8);
     // The texts in the colour stand on a page or a card (grey 850 the lighter of the two),
     // the chosen one is white on the darkened colour: both kept readable whatever the
     // colour (a red amplifier or a purple modulation slot were not).

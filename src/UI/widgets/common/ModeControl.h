@@ -37,6 +37,10 @@ public:
 Q_SIGNALS:
     void changed(double midiValue);
 
+protected:
+    // Greyed with the page around it too (the amplifier away), not only by its own switch.
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 

@@ -1,5 +1,6 @@
 #include "UI/widgets/common/ModeControlRegular.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -67,9 +68,14 @@ void ModeControlRegular::rebuild() {
     refresh();
 }
 
+void ModeControlRegular::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) refresh();
+}
+
 void ModeControlRegular::refresh() {
     const int marked = selectedButton();
-    const bool enabled = bool(_onSelected);
+    const bool enabled = bool(_onSelected) && isEnabled();
     // A row that takes no choice says so: even its selected button is drawn grey.
     const QColor selectedText = enabled ? AppColors::white : disabledSelectedText;
     const QColor selectedFill = enabled ? AppColors::blue : disabledSelectedFill;

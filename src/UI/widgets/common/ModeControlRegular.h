@@ -29,6 +29,10 @@ public:
     // The index of the button drawn selected, or -1.
     int selectedButton() const;
 
+protected:
+    // Greyed with the page around it too (the amplifier away), not only by its own switch.
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
     void refresh();

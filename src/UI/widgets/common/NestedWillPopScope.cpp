@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 NestedWillPopScope::NestedWillPopScope(QWidget* host, Callback onWillPop)
     : QObject(host), _callback(std::move(onWillPop)) {
@@ -133,4 +134,12 @@ void NestedWillPopScope::maybePop(QWidget* route, Answer answer) {
         });
     }
     askInTurn(std::move(askers), std::move(answer));
+}
+
+void NestedWillPopScope::maybeClose(QWidget* route, Answer answer) {
+    // The scopes read it as they are asked; a question they leave open (a dialog) is
+    // answered later, for the close it was asked for.
+    const bool was = std::exchange(s_closingWindow, true);
+    maybePop(route, std::move(answer));
+    s_closingWindow = was;
 }

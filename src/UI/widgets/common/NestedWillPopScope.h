@@ -41,6 +41,13 @@ public:
     // refuses.
     static void askInTurn(QList<Callback> askers, Answer answer);
 
+    // True while the scopes are asked because the window is to close, not because of a
+    // back action: a scope that only steps back inside its screen (collapsing a view,
+    // closing a selection) lets the window go; one guarding the user's data still asks.
+    static bool closingWindow() { return s_closingWindow; }
+    // Asks as maybePop does, for the window's close request.
+    static void maybeClose(QWidget* route, Answer answer);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,4 +60,5 @@ private:
 
     Callback _callback;
     QPointer<NestedWillPopScope> _descendant;
+    static inline bool s_closingWindow = false;
 };

@@ -1,11 +1,15 @@
 #include "UI/widgets/common/SnackBar.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
+#include <QMouseEvent>
 #include <algorithm>
 #include <functional>
 
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 
 namespace {
 
@@ -50,6 +54,58 @@ protected:
     }
 };
 
+// A press where a bar stands puts the bar away and goes on to the control under it: the
+// bars take no mouse events, so a tap on a covered control is never only a dismissal.
+class PressWatch : public QObject {
+public:
+    using Pressed = void (*)(QWidget* window, const QPoint& globalPosition);
+    static void install(Pressed pressed) {
+        static PressWatch* watch = nullptr;
+        if (watch) return;
+        watch = new PressWatch(pressed);
+        qApp->installEventFilter(watch);
+    }
+
+    static void (*pointerMoved)(const QPoint& globalPosition);
+
+private:
+    explicit PressWatch(Pressed pressed) : _pressed(pressed) {}
+    Pressed _pressed;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A pointer that comes over a short notice is reaching for what lies under it:
+        // the notice makes way. The window hears every move, with or without a button.
+        if (event->type() == QEvent::MouseMove && watched->isWindowType() && pointerMoved) {
+            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+        // The same press is offered again, as a copy, to each parent a widget leaves it
+        // to: only its first offer counts, or the notice that took the place of the one it
+        // put away would go too.
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->globalPosition().toPoint();
+        if (_seen && press->timestamp() == _lastTimestamp && at == _lastAt) return false;
+        _seen = true;
+        _lastTimestamp = press->timestamp();
+        _lastAt = at;
+        _pressed(static_cast<QWidget*>(watched)->window(), at);
+        return false;
+    }
+
+    bool _seen = false;
+    quint64 _lastTimestamp = 0;
+    QPoint _lastAt;
+};
+
+void (*PressWatch::pointerMoved)(const QPoint&) = nullptr;
+
+// The short notices showing, in any window: a move of the pointer looks only at these.
+std::vector<QPointer<SnackBar>>& shortBars() {
+    static std::vector<QPointer<SnackBar>> bars;
+    return bars;
+}
+
 }  // namespace
 
 void SnackBar::keepClearOf(QWidget* navigation) {
@@ -92,15 +148,47 @@ void SnackBar::placeAll(QWidget* host) {
 }
 
 QColor SnackBar::colorOf(Kind kind) {
+    // The theme's green, red and deep orange, darkened as far as white text on them
+    // needs to stay readable.
+    static const QColor success = text_contrast::fillUnderWhite(AppColors::green);
+    static const QColor error = text_contrast::fillUnderWhite(AppColors::red);
+    static const QColor warning = text_contrast::fillUnderWhite(QColor(0xFF, 0x57, 0x22));
     switch (kind) {
         case Kind::Success:
-            return AppColors::green;
+            return success;
         case Kind::Error:
-            return AppColors::red;
+            return error;
         case Kind::Warning:
-            return QColor(0xFF, 0x57, 0x22);  // deep orange
+            return warning;
     }
-    return AppColors::red;
+    return error;
+}
+
+// Only a pointer that comes in from outside: one resting where a notice appears, or
+// moving on inside it, leaves it to be read.
+void SnackBar::pointerMovedTo(const QPoint& globalPosition) {
+    auto& bars = shortBars();
+    if (bars.empty()) return;
+    std::vector<QPointer<SnackBar>> entered;
+    for (const QPointer<SnackBar>& bar : bars) {
+        if (!bar || !bar->isVisible()) continue;
+        const bool inside = bar->rect().contains(bar->mapFromGlobal(globalPosition));
+        if (inside && !bar->_pointerInside) entered.push_back(bar);
+        bar->_pointerInside = inside;
+    }
+    for (const QPointer<SnackBar>& bar : entered)
+        if (bar) bar->dismiss();
+}
+
+void SnackBar::pressedAt(QWidget* window, const QPoint& globalPosition) {
+    // The bars hit first: putting one away brings up the next one waiting, in its place,
+    // which this press has not put away.
+    std::vector<QPointer<SnackBar>> hit;
+    for (SnackBar* bar : barsOf(window))
+        if (bar->isVisible() && bar->rect().contains(bar->mapFromGlobal(globalPosition)))
+            hit.emplace_back(bar);
+    for (const QPointer<SnackBar>& bar : hit)
+        if (bar) bar->dismiss();
 }
 
 SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead)
@@ -118,6 +206,8 @@ SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead
     setPalette(p);
     setContentsMargins(16, 14, 16, 14);
     setAccessibleName(text);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    PressWatch::install(&SnackBar::pressedAt);
     host->installEventFilter(this);
 }
 
@@ -171,9 +261,14 @@ SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int d
         if (!old->_untilRead) old->dismiss();
 
     auto* bar = new SnackBar(host, text, kind, false);
+    auto& bars = shortBars();
+    bars.erase(std::remove(bars.begin(), bars.end(), nullptr), bars.end());
+    bars.emplace_back(bar);
+    PressWatch::pointerMoved = &SnackBar::pointerMovedTo;
     bar->place();
     bar->QLabel::show();
     bar->raise();
+    bar->_pointerInside = bar->rect().contains(bar->mapFromGlobal(QCursor::pos()));
     QPointer<SnackBar> self(bar);
     bar->_timeout = Scheduler::instance().singleShot(std::max(0, durationMs), [self] {
         if (self) self->dismiss();
@@ -207,6 +302,8 @@ void SnackBar::dismiss() {
     if (_dismissed) return;
     _timeout.cancel();
     _dismissed = true;
+    auto& bars = shortBars();
+    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
     hide();
     deleteLater();
     if (!_untilRead || _queued || !_host) return;
@@ -238,10 +335,4 @@ void SnackBar::place() {
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) place();
     return QLabel::eventFilter(watched, event);
-}
-
-// A tap on the notice puts it away early, as people expect of these notices.
-void SnackBar::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    dismiss();
 }

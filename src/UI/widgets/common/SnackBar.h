@@ -50,12 +50,17 @@ public:
 
     ~SnackBar() override;
 
+    // A press in window at that point: the bars it falls on are put away; the press
+    // itself goes on to the control under them, as the bars take no mouse events.
+    static void pressedAt(QWidget* window, const QPoint& globalPosition);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);
+    // The pointer moved there: a short notice it comes over makes way for what is under it.
+    static void pointerMovedTo(const QPoint& globalPosition);
     void place();
     static std::vector<SnackBar*> barsOf(QWidget* host);
     static void placeAll(QWidget* host);
@@ -64,6 +69,7 @@ private:
     bool _untilRead;
     bool _dismissed = false;
     bool _queued = false;
+    bool _pointerInside = false;
     QPointer<QWidget> _host;
     TimerHandle _timeout;
 };

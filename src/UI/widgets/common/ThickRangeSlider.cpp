@@ -97,14 +97,14 @@ void ThickRangeSlider::dragStart(const QPointF& position) {
 
 void ThickRangeSlider::dragUpdate(const QPointF& position) {
     const double dx = dragMove(position, fineThresholds);
-    if (!_enabled) return;
+    if (!takesValues()) return;
     addPercentage(_active, dx);
     const bool skip = countMove();
     Q_EMIT changed(lerpFractions(), skip);
 }
 
 void ThickRangeSlider::dragEnd() {
-    if (!_enabled) return;
+    if (!takesValues()) return;
     _fineFactor = 1.0;
     const SliderRangeValues range = lerpFractions();
     Q_EMIT changed(range, false);

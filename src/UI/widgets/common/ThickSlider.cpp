@@ -115,7 +115,7 @@ void ThickSlider::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     const double value = std::clamp(*target, std::min(_min, _max), std::max(_min, _max));
-    if (!_enabled || value == from) return;
+    if (!takesValues() || value == from) return;
     // Each key press is a whole gesture, its one step sent as a drag's step is.
     moveByKey(value);
     announce();
@@ -148,7 +148,7 @@ void ThickSlider::dragStart(const QPointF& position) {
 void ThickSlider::dragUpdate(const QPointF& position) {
     const double dx = dragMove(position, fineThresholds);
     update();
-    if (!_enabled) return;
+    if (!takesValues()) return;
     addPercentage(dx);
     const bool skip = countMove();
     // Set before the report: an owner hands its value back from inside it.
@@ -157,7 +157,7 @@ void ThickSlider::dragUpdate(const QPointF& position) {
 }
 
 void ThickSlider::dragEnd() {
-    if (!_enabled) return;
+    if (!takesValues()) return;
     _fineFactor = 1.0;
     const double v = positionValue();
     // Set before the reports: an owner hands its value back from inside them.
@@ -182,6 +182,7 @@ void ThickSlider::announce() {
 }
 
 InputDialog* ThickSlider::openValueEntry() {
+    if (!takesValues()) return nullptr;
     double lo = _min;
     double hi = _max;
     double initial = _value;
@@ -192,5 +193,9 @@ InputDialog* ThickSlider::openValueEntry() {
     }
     return slider_math::openValueEntry(
         this, _label, QString::number(initial, 'f', 2), lo, hi, AppColors::hint,
-        [this](double typed) { moveByKey(_manualEntry ? _manualEntry->fromEntry(typed) : typed); });
+        [this](double typed) {
+            // Greyed while the dialog was open (the trainer started, the link dropped).
+            if (!takesValues()) return;
+            moveByKey(_manualEntry ? _manualEntry->fromEntry(typed) : typed);
+        });
 }

@@ -59,7 +59,7 @@ public:
     // An arrow key moves the value by the range over this many steps.
     static constexpr int keySteps = 100;
 
-    // What a double click does: opens "Enter Value".
+    // What a double click does: opens "Enter Value"; a greyed slider opens nothing (null).
     InputDialog* openValueEntry();
 
 Q_SIGNALS:

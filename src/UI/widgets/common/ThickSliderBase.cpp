@@ -99,11 +99,11 @@ void ThickSliderBase::paintGroove(QPainter& p) const {
 }
 
 QColor ThickSliderBase::fillColor() const {
-    return _enabled ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
+    return takesValues() ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
 }
 
 QColor ThickSliderBase::handleColor() const {
-    return _enabled ? _activeColor : QColor(97, 97, 97);
+    return takesValues() ? _activeColor : QColor(97, 97, 97);
 }
 
 QRectF ThickSliderBase::fillRect(double from, double to) const {
@@ -119,7 +119,7 @@ QRectF ThickSliderBase::handleRectAt(double fraction) const {
 }
 
 void ThickSliderBase::paintTexts(QPainter& p) const {
-    slider_math::paintTexts(p, font(), _enabled ? AppColors::white : QColor(117, 117, 117),
+    slider_math::paintTexts(p, font(), takesValues() ? AppColors::white : QColor(117, 117, 117),
                             textRow(), false, textPixelSize(), _label, valueText(), _fineFactor);
 }
 
@@ -139,4 +139,9 @@ void ThickSliderBase::mouseReleaseEvent(QMouseEvent* event) {
 
 void ThickSliderBase::mouseDoubleClickEvent(QMouseEvent* event) {
     if (_gesture.doubleClick(event)) doubleClicked();
+}
+
+void ThickSliderBase::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) update();
 }

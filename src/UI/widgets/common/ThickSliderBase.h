@@ -30,6 +30,9 @@ public:
     // A disabled slider is greyed and drags move nothing.
     void setSliderEnabled(bool enabled);
     bool isSliderEnabled() const { return _enabled; }
+    // Greyed by either switch (its own or the widget's, as a page greys what needs the
+    // amplifier): such a slider takes no value by any way, typed ones included.
+    bool takesValues() const { return _enabled && isEnabled(); }
     // When false (the default), a drag that begins vertically is left to the widgets
     // around the slider: its mouse events are ignored and so reach the parents.
     void setHandleVerticalDrag(bool handle) { _handleVerticalDrag = handle; }
@@ -79,6 +82,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     QString _label;
     double _min = 0.0;

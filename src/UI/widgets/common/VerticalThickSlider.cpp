@@ -36,8 +36,13 @@ void VerticalThickSlider::setRange(double min, double max) {
 
 void VerticalThickSlider::setValue(double value) {
     _value = value;
-    _fraction = slider_math::unlerp(_min, _max, _value);
-    _position = _fraction * trackHeight();
+    // The owner's answer to a movement may be coarser than the thumb (the value in the
+    // amplifier's steps): the thumb stays where the pointer put it, so a slow drag is not
+    // pulled back a step at every movement; the text shows the owner's value.
+    if (!_reporting) {
+        _fraction = slider_math::unlerp(_min, _max, _value);
+        _position = _fraction * trackHeight();
+    }
     update();
 }
 
@@ -90,17 +95,20 @@ void VerticalThickSlider::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(255, 255, 255, 14));
     p.drawRoundedRect(QRectF(cx - 0.25 * wv, 0, 0.5 * wv, hv), 4, 4);
 
-    p.setBrush(slider_math::darken(_activeColor));
+    // Greyed as the horizontal sliders are: a band the page has disabled must not look
+    // as if it could be moved.
+    const bool on = isEnabled();
+    p.setBrush(on ? slider_math::darken(_activeColor) : QColor(66, 66, 66));
     const QRectF thumb = thumbRect();
     const double fillBottom = thumbTravel().second;
     const double fillTop = std::min(fillBottom, thumb.center().y());
     p.drawRoundedRect(QRectF(cx - 0.25 * wv, fillTop, 0.5 * wv, fillBottom - fillTop), 4, 4);
 
-    p.setBrush(_activeColor);
+    p.setBrush(on ? _activeColor : QColor(97, 97, 97));
     p.drawRoundedRect(thumb, 4, 4);
 
-    slider_math::paintTexts(p, font(), AppColors::white, textColumn(), true, 20, _label,
-                            valueText(), _fineFactor);
+    slider_math::paintTexts(p, font(), on ? AppColors::white : QColor(117, 117, 117), textColumn(),
+                            true, 20, _label, valueText(), _fineFactor);
 }
 
 QRectF VerticalThickSlider::textColumn() const {
@@ -140,7 +148,12 @@ void VerticalThickSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VerticalThickSlider::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (_gesture.doubleClick(event)) openValueEntry();
+    if (_gesture.doubleClick(event) && isEnabled()) openValueEntry();
+}
+
+void VerticalThickSlider::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) update();
 }
 
 void VerticalThickSlider::dragStart(const QPointF& position) {
@@ -163,26 +176,43 @@ void VerticalThickSlider::dragUpdate(const QPointF& position) {
     _moveCount += 1;
     const bool skip = (_moveCount % _skipEmitCount) != 0;
     update();
-    Q_EMIT changed(positionValue(), skip);
+    _value = positionValue();
+    report([&] { Q_EMIT changed(_value, skip); });
 }
 
 void VerticalThickSlider::dragEnd() {
     _fineFactor = 1.0;
     const double v = positionValue();
     update();
-    Q_EMIT changed(v, false);
-    Q_EMIT dragEnded(v);
+    _value = v;
+    report([&] {
+        Q_EMIT changed(v, false);
+        Q_EMIT dragEnded(v);
+    });
+}
+
+void VerticalThickSlider::report(const std::function<void()>& emitReports) {
+    const bool outer = !_reporting;
+    _reporting = true;
+    emitReports();
+    if (outer) _reporting = false;
 }
 
 InputDialog* VerticalThickSlider::openValueEntry() {
+    if (!isEnabled()) return nullptr;
     return slider_math::openValueEntry(this, _label, QString::number(positionValue(), 'f', 2), _min,
                                        _max, AppColors::blue, [this](double x) {
+                                           // Disabled while the dialog was open.
+                                           if (!isEnabled()) return;
                                            const double before = _value;
                                            _fraction = slider_math::unlerp(_min, _max, x);
                                            _position = _fraction * trackHeight();
                                            Q_EMIT dragStarted(before);
-                                           Q_EMIT changed(x, false);
-                                           Q_EMIT dragEnded(x);
+                                           _value = x;
+                                           report([&] {
+                                               Q_EMIT changed(x, false);
+                                               Q_EMIT dragEnded(x);
+                                           });
                                            update();
                                        });
 }

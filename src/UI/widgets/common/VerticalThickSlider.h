@@ -62,6 +62,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void report(const std::function<void()>& emitReports);
 
 private:
     QRectF textColumn() const;
@@ -83,6 +85,9 @@ private:
     int _maxWidth = 47;
 
     double _fraction = 0.5;
+    // While a movement is reported: the value an owner hands back from inside the report
+    // leaves the thumb where it is.
+    bool _reporting = false;
     double _position = 0.0;
     int _moveCount = 0;
     double _fineFactor = 1.0;

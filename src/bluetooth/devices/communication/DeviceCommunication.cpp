@@ -81,9 +81,12 @@ void DeviceCommunication::sendDrumsTempo(double tempo) {
 }
 
 const std::vector<int>& DeviceCommunication::oneShotControlChanges() const {
-    // CC 81 is the legacy kinds' master level, a value that must merge; only the store and
-    // reset control change is a command.
-    static const std::vector<int> oneShots{NuxCC::storeOrReset};
+    // CC 81 is the legacy kinds' master level, a value that must merge; the store and
+    // reset control change is a command. The four control changes of the drum tempo's
+    // parameter-number write are one message: merged one by one they would send half a
+    // group, or fold the two tempos of a style change into one.
+    static const std::vector<int> oneShots{NuxCC::storeOrReset, NuxCC::nrpnLsb, NuxCC::nrpnMsb,
+                                           NuxCC::dataEntryMsb, NuxCC::dataEntryLsb};
     return oneShots;
 }
 

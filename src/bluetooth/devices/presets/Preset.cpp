@@ -227,7 +227,11 @@ void Preset::resetNuxData() {
 void Preset::setupPresetFromNuxData() {
     NuxData joined;
     for (const NuxData& piece : _pieces) joined.insert(joined.end(), piece.begin(), piece.end());
+    const NuxData before = createNuxDataFromPreset();
     setupPresetFromNuxDataArray(joined);
+    // What the amplifier holds replaced edits it never stored: their history goes with
+    // them, or Redo would bring back an edit the amplifier dropped.
+    if (createNuxDataFromPreset() != before) _changes.clear();
 }
 
 // ---- QR text ----

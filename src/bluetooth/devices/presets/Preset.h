@@ -97,7 +97,8 @@ public:
     // True when no piece is missing (also when there are none).
     bool payloadPiecesReady() const;
     void resetNuxData();
-    // Joins the pieces in index order and reads them.
+    // Joins the pieces in index order and reads them. Edits the read replaces leave the
+    // undo history with it.
     void setupPresetFromNuxData();
 
     // ---- QR text ----

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 
 #include "UI/pages/calibration/Calibration.h"
 #include "UI/pages/settings/AdvancedSettings.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 #include "audio/AudioOutputProbe.h"
 #include "platform/FileRewriter.h"
 #include "support/DataFiles.h"
@@ -19,7 +22,7 @@ protected:
     CalibrationTest() {
         AudioOutputProbe::setForTests([this] { return audioOutput; });
         players.defaultSource.durationUs = 1'000'000;
-        world.addAmpFor(1);
+        amp = &world.addAmpFor(1);
         world.connectAndSettle();
     }
     Calibration* open() {
@@ -50,6 +53,7 @@ protected:
 
     FakeAudioPlayerFactory players;
     bool audioOutput = true;
+    SimulatedAmp* amp = nullptr;
 };
 
 TEST_F(CalibrationTest, LoopsTheClickTrackFromItsOwnFile) {
@@ -89,11 +93,34 @@ TEST_F(CalibrationTest, ThePageShowsBeforeTheClickTrackIsOpened) {
     EXPECT_EQ(players.last()->playCalls, 1);
 }
 
-TEST_F(CalibrationTest, SaysWhenThereIsNoAudioOutputToHearTheClicks) {
+// The switches are only worth anything beside a click the user hears: without one they
+// only took the amplifier off its channel, once a second.
+TEST_F(CalibrationTest, WithoutAnAudioOutputItSaysSoAndSwitchesNothing) {
     audioOutput = false;
     Calibration* page = open();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->errorText(), Calibration::noOutputText());
+    // Red on the page was 4.37:1.
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->text() == Calibration::noOutputText())
+            EXPECT_GE(text_contrast::contrastRatio(l->palette().color(QPalette::WindowText),
+                                                   AppColors::pageBackground),
+                      text_contrast::readableRatio);
+    world.clock.advance(5000);
+    EXPECT_TRUE(switches().empty());
+    tab().navigator()->back();
+    EXPECT_TRUE(switches().empty()) << "nothing to put back";
+}
+
+TEST_F(CalibrationTest, AClickTrackThatDoesNotOpenSwitchesNothing) {
+    players.defaultSource.failText = QStringLiteral("no decoder");
+    Calibration* page = open();
+    ASSERT_TRUE(page);
+    world.clock.advance(10);
+    EXPECT_NE(page->errorText(), QString());
+    at(page, 600);
+    world.clock.advance(3000);
+    EXPECT_TRUE(switches().empty());
 }
 
 TEST_F(CalibrationTest, SwitchesTheChannelOncePerPassAtLatencyPlus500) {
@@ -152,14 +179,19 @@ TEST_F(CalibrationTest, LeavingStopsTheClickAndRestoresTheChannelWithItsPreset) 
     Calibration* page = open();
     ASSERT_TRUE(page);
     FakeAudioPlayer* player = players.last();
+    const int before = world.control().device().selectedChannel();
     at(page, 600);
     ASSERT_EQ(switches(), std::vector<int>{1});
-    const int selected = world.control().device().selectedChannel();
+    // An amplifier that tells of the switch: the editor follows it to channel 1.
+    amp->changeChannel(1);
+    world.clock.advance(100);
+    ASSERT_EQ(world.control().device().selectedChannel(), 1);
     world.clearWritten();
     tab().navigator()->back();
     EXPECT_EQ(player->stopCalls, 1);
     EXPECT_TRUE(player->disposed);
-    EXPECT_EQ(switches(), std::vector<int>{selected});
+    EXPECT_EQ(switches(), std::vector<int>{before}) << "the channel from before the page";
+    EXPECT_EQ(world.control().device().selectedChannel(), before);
     EXPECT_GT(world.written().size(), 5u) << "the channel's whole preset follows";
     widget_events::flushDeletes();
     EXPECT_EQ(tab().navigator()->depth(), 1) << "back on the advanced settings";

@@ -12,12 +12,15 @@
 #include "UI/pages/drums/LooperControl.h"
 #include "UI/pages/drums/TapButtons.h"
 #include "UI/pages/drums/TempoTrainerSheet.h"
+#include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
 #include "UI/widgets/common/ThickRangeSlider.h"
 #include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/device_control/PacketText.h"
 #include "bluetooth/devices/features/DrumsTone.h"
 #include "bluetooth/devices/features/Looper.h"
@@ -251,6 +254,37 @@ TEST(DrumsTab, AStyleChoiceResendsTheTempoAroundIt) {
     EXPECT_EQ(rig.device().drumsTempo(), top);
 }
 
+// Over a link whose writes take time the queue merges control changes of one number: the
+// two tempos of a style change became one on the parameter-number protocols, and a lone
+// number half of the group went out before the full one.
+TEST(DrumsTab, AStyleChoiceSendsTheTempoPairOnEveryProtocolOverASlowLink) {
+    constexpr int kMighty8BT = 3, kLiteMk2 = 6;
+    for (const int model : {kPlugAir, kMighty8BT, kLite, kPlugPro, kLiteMk2}) {
+        DrumsRig rig(model);
+        SCOPED_TRACE(rig.device().productName().toStdString());
+        const auto tempoSent = [&](double tempo) {
+            rig.device().setDrumsTempo(tempo, true);
+            return rig.written();
+        };
+        rig.device().setDrumsStyle(3);
+        const QStringList style = rig.written();
+        // The Rodu Vod kinds send the whole drum state, the style in it, with each tempo.
+        const QStringList up = tempoSent(121), back = tempoSent(120);
+        ASSERT_FALSE(up.isEmpty());
+        rig.device().setDrumsStyle(0);
+        rig.written();
+        rig.world.ble->setWriteDurationMs(8);
+        const auto sentOverTheLink = [&] {
+            rig.world.clock.advance(500);
+            return rig.written();
+        };
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), style + up + back);
+        DrumEditor::applyStyle(rig.device(), 3);
+        EXPECT_EQ(sentOverTheLink(), up + back) << "the same style: the two tempos, each whole";
+    }
+}
+
 TEST(DrumStyles, TheStyleLineNamesTheStyle) {
     const DrumStyles flat = DrumStyles::flat({"Metronome", "Pop", "Metal", "Blues", "Swing"});
     EXPECT_EQ(DrumStyleScrollPicker::styleText(flat, 3), "Blues");
@@ -329,6 +363,23 @@ TEST(DrumsTab, TheTrainerStartsWithDrumsOffThenOnAtTheRangeStart) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
 }
 
+// With the trainer running, a double-click on the greyed Tempo slider and a typed 150 sent
+// tempo 150 while the trainer kept stepping: the greyed slider opens no value dialog.
+TEST(DrumsTab, TheGreyedTempoSliderTakesNoTypedTempoWhileTheTrainerRuns) {
+    DrumsRig rig(kPlugAir, {1200, 800});
+    rig.settle();
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    rig.settle();
+    ThickSlider* tempo = rig.editor->tempoSlider();
+    ASSERT_FALSE(tempo->takesValues());
+    rig.written();
+    widget_events::doubleClick(tempo, QPointF(tempo->width() / 2.0, tempo->height() / 2.0));
+    EXPECT_EQ(tempo->findChild<InputDialog*>(), nullptr);
+    EXPECT_EQ(tempo->openValueEntry(), nullptr) << "not even when asked directly";
+}
+
 // The ring is redrawn 60 times a second, so its clock runs only while the trainer
 // counts down and the ring is on screen; the trainer itself runs on regardless.
 TEST(DrumsTab, TheTrainerRingIsAnimatedOnlyWhileTheTrainerRunsAndIsShown) {
@@ -379,6 +430,183 @@ TEST(DrumsTab, ATrainerStoppedByALinkDropStaysStopped) {
     EXPECT_FALSE(TempoTrainer::instance().enable());
     EXPECT_EQ(rig.device().drumsTempo(), tempo);
     EXPECT_EQ(rig.editor->trainerSheet()->tempoText(), QString());
+}
+
+// The link comes back by itself and the amplifier reports its drums still playing: that
+// is no start from elsewhere, and a portrait panel that follows the drums started the
+// trainer again at the range start and stepped the amplifier with nobody asking.
+TEST(DrumsTab, TheLandscapeTempoThumbShowsTheTrainersFirstTempo) {
+    DrumsRig rig(kPlugAir, {1200, 800});
+    ASSERT_EQ(rig.editor->tempoSlider()->value(), 120.0);
+    ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+    rig.editor->trainerSheet()->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    rig.settle();
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.editor->tempoSlider()->value(), 80.0) << "the thumb, not only the text";
+}
+
+// A stop press switches the drums off and toggles the trainer 50 ms later; a message of the
+// amplifier in between stops the trainer already, and the toggle then started it again.
+TEST(DrumsTab, AStopPressStaysAStopWhateverArrivesInItsWait) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 100);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    sheet->startButton()->click();
+    rig.world.clock.advance(10);
+    rig.world.control().forceNotifyListeners();  // any news from the amplifier
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 5000);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_FALSE(rig.device().drumsEnabled());
+}
+
+TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
+    const struct {
+        const char* name;
+        QSize window;
+        qint64 awayMs;
+    } cases[] = {
+        {"portrait, back after 1 s", {500, 900}, 1000},
+        {"portrait, back after 30 s", {500, 900}, 30000},
+        {"landscape, back after 1 s", {1200, 800}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrumsRig rig(kPlugPro, c.window);
+        if (rig.editor->modeControl()) rig.editor->modeControl()->button(1)->click();  // Trainer
+        rig.settle();
+        ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+        rig.editor->trainerSheet()->startButton()->click();
+        rig.world.clock.advance(TempoTrainerSheet::restartDelayMs + 8000);
+        ASSERT_TRUE(TempoTrainer::instance().enable());
+        const double reached = rig.device().drumsTempo();
+        ASSERT_GT(reached, 80.0);
+
+        const QString id = rig.amp->config().deviceId;
+        rig.world.ble->script(id).connect = ScriptedBLEController::ConnectOutcome::fail;
+        rig.world.ble->dropLink(id);
+        rig.settle();
+        ASSERT_FALSE(TempoTrainer::instance().enable());
+        rig.world.clock.advance(c.awayMs - 500);
+        rig.world.ble->script(id).connect = ScriptedBLEController::ConnectOutcome::succeed;
+        for (int i = 0; i < 100 && !rig.world.control().isConnectionComplete(); ++i)
+            rig.world.clock.advance(500);
+        ASSERT_TRUE(rig.world.control().isConnectionComplete()) << "back by itself";
+        rig.settle();
+        rig.world.clearWritten();
+
+        for (const qint64 after : {10000, 60000}) {
+            rig.world.clock.advance(after == 10000 ? 10000 : 50000);
+            SCOPED_TRACE(after);
+            EXPECT_FALSE(TempoTrainer::instance().enable());
+            EXPECT_EQ(rig.device().drumsTempo(), reached) << "what the amplifier plays";
+            EXPECT_TRUE(rig.device().drumsEnabled()) << "the drums the amplifier reports";
+            EXPECT_EQ(rig.editor->trainerSheet()->startButton()->accessibleName(), "Start trainer");
+            int drumWrites = 0;
+            for (const BlePacket& p : rig.world.written())
+                if (SimulatedAmp::isProCommand(p, 25, 1)) ++drumWrites;
+            EXPECT_EQ(drumWrites, 0) << "nothing is sent";
+        }
+
+        // The user stops the drums, then starts them from the Drums tab: that is a start
+        // from elsewhere, which a portrait panel follows.
+        if (c.window.width() < c.window.height()) {
+            rig.editor->playButton()->click();
+            rig.settle();
+            rig.editor->playButton()->click();
+            rig.settle();
+            EXPECT_TRUE(TempoTrainer::instance().enable());
+            EXPECT_EQ(rig.device().drumsTempo(), 80.0);
+        }
+    }
+}
+
+// During a drop Play turned into the orange Stop and the tempo moved while nothing was
+// sent, and the return then showed the amplifier's values without a word. Now every part
+// that sets the amplifier's drums is greyed under a line that says why, at every visit of
+// the tab, in both layouts, and the return shows what the amplifier holds.
+TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheAmpHasThem) {
+    for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        ASSERT_TRUE(e->linkNotice());
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+
+        rig.world.ble->clearAdvertisements();
+        rig.world.ble->dropLink(rig.amp->config().deviceId);
+        rig.settle();
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            rig.window.hide();
+            rig.window.show();
+            rig.settle();
+            EXPECT_TRUE(e->linkNotice()->isVisible());
+            std::vector<QWidget*> greyed{e->stylePicker(), e->levelSlider(), e->tempoSlider(),
+                                         e->tapButtons(), e->playButton()};
+            if (e->isPortrait())
+                for (ThickSlider* t : e->toneSliders()) greyed.push_back(t);
+            else
+                greyed.insert(greyed.end(), {e->eqButton(), e->trainerSheet()});
+            for (QWidget* w : greyed) {
+                ASSERT_TRUE(w);
+                EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+            }
+            EXPECT_TRUE(e->modeControl()->isEnabled()) << "choosing a mode needs no amplifier";
+        }
+        e->playButton()->click();
+        EXPECT_FALSE(rig.device().drumsEnabled());
+        EXPECT_EQ(e->playButton()->accessibleName(), "Start drums") << "no Stop for no drums";
+
+        rig.amp->settings().drumTempo = 150;
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{rig.amp->config().deviceId, rig.amp->config().name}, [](const auto&) {});
+        rig.world.clock.advance(6000);
+        ASSERT_TRUE(rig.world.control().isConnectionComplete());
+        rig.settle();
+        EXPECT_FALSE(e->linkNotice()->isVisible());
+        EXPECT_TRUE(e->tempoSlider()->isEnabled());
+        EXPECT_TRUE(e->playButton()->isEnabled());
+        EXPECT_EQ(e->tempoSlider()->valueText(), "150.0 BPM");
+    }
+}
+
+// Portrait: 8 between the top card, the mode control and the bottom card, which keeps its
+// minimal height in a tall window (its rows spread 118 and 90 apart at 820 x 1400); the
+// tempo buttons have 8 above and below in both layouts (none in landscape before).
+TEST(DrumsTab, GapsBetweenTheCardsAndAroundTheTempoButtons) {
+    for (const QSize size : {QSize(500, 900), QSize(820, 1400), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.height());
+        DrumsRig rig(kSpace, size);
+        rig.settle();
+        DrumEditor* e = rig.editor;
+        auto rect = [e](QWidget* w) { return QRect(w->mapTo(e, QPoint()), w->size()); };
+        auto cardOf = [](QWidget* w) {
+            while (w && w->objectName() != QStringLiteral("DrumCard")) w = w->parentWidget();
+            return w;
+        };
+        EXPECT_EQ(rect(e->tapButtons()).top() - rect(e->tempoSlider()).bottom() - 1,
+                  DrumEditor::tapMargin);
+        if (!e->isPortrait()) continue;
+        const QRect top = rect(cardOf(e->levelSlider()));
+        const QRect mode = rect(e->modeControl());
+        QWidget* bottomCard = cardOf(e->tempoSlider());
+        const QRect bottom = rect(bottomCard);
+        EXPECT_EQ(mode.top() - top.bottom() - 1, 8);
+        EXPECT_EQ(bottom.top() - mode.bottom() - 1, 8);
+        EXPECT_EQ(bottom.height(), bottomCard->sizeHint().height()) << "its minimal height";
+        const QList<ThickSlider*>& tone = e->toneSliders();
+        ASSERT_EQ(tone.size(), 3);
+        EXPECT_EQ(rect(tone[1]).top() - rect(tone[0]).bottom() - 1, 6);
+        EXPECT_EQ(rect(e->tapButtons()).bottom() + 1 + DrumEditor::tapMargin, rect(tone[0]).top());
+    }
 }
 
 TEST(DrumsTab, LandscapeShowsTheTrainerAndToneOnlyThroughTheEqButton) {

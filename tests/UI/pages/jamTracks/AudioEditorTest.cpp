@@ -21,6 +21,7 @@
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/PaintedWaveform.h"
 #include "audio/widgets/WaveformMarker.h"
+#include "audio/widgets/WaveformPainter.h"
 #include "audio_waveform/WaveformDecoderChannel.h"
 
 namespace {
@@ -204,6 +205,39 @@ TEST_F(AudioEditorTest, APresetEventPlacedByATapIsSavedWithItsPresetAndCabinetLe
     EXPECT_EQ(ev.at("type").get<int>(), 0);
 }
 
+// Many MP3s tell the player their length only once they play; the decoder has measured
+// it before the list is made. Until Play the editor takes its length from there: the
+// markers show and the taps store what they should, paused.
+TEST_F(AudioEditorTest, ATrackWhoseLengthOnlyTheDecoderKnowsTakesMarkersAndTapsBeforePlay) {
+    factory.defaultSource.durationUs = -1;
+    const QString uuid = presetWithCabinet(0.0);
+    addEvent(track, 10'000, AutomationEventType::preset, uuid);
+    AudioEditor* e = openEditor();
+    ASSERT_FALSE(e->automation().player().duration()) << "the player does not know it yet";
+    ASSERT_TRUE(e->waveformData());
+    ASSERT_EQ(e->waveform()->markers().size(), 1u) << "the event at 10 s has its marker";
+    EXPECT_EQ(
+        e->waveform()->painter(false).eventLines(QSizeF(e->waveform()->zoom().width, 100)).size(),
+        1u);
+
+    e->insertPreset(PresetsStorage::instance().findPresetByUuid(uuid));
+    const qint64 ms = tapZoom(e, 300);
+    EXPECT_EQ(e->state(), EditorState::play) << "the banner goes";
+    ASSERT_EQ(track->automation.events.size(), 2u);
+    EXPECT_EQ(e->automation().selectedEvent->time, ms);
+
+    e->useLoopPoints(true);
+    const qint64 loopStart = tapZoom(e, 100);
+    const qint64 loopEnd = tapZoom(e, 500);
+    EXPECT_EQ(e->state(), EditorState::play);
+    EXPECT_TRUE(track->useLoopPoints);
+    const auto points = e->automation().getLoopPoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->time, loopStart);
+    EXPECT_EQ(points[1]->time, loopEnd);
+    EXPECT_FALSE(e->automation().playing()) << "nothing had to play for it";
+}
+
 TEST_F(AudioEditorTest, DuplicateInsertCopiesTheEventToTheTappedTime) {
     const QString uuid = presetWithCabinet(2.0);
     addEvent(track, 1000, AutomationEventType::preset, uuid);
@@ -267,6 +301,12 @@ TEST_F(AudioEditorTest, LoopPointsAreAskedForWithTwoTaps) {
             tapZoom(e, 100);
             EXPECT_EQ(e->state(), EditorState::insertLoop2);
             EXPECT_EQ(e->banner()->text(), "Tap here to insert loop end");
+            ASSERT_EQ(e->waveform()->markers().size(), 1u) << "the start shows where it went";
+            EXPECT_EQ(e->waveform()
+                          ->painter(false)
+                          .eventLines(QSizeF(e->waveform()->zoom().width, 100))
+                          .size(),
+                      1u);
             switch (c.then) {
                 case Then::secondTap:
                     tapZoom(e, 500);
@@ -366,21 +406,37 @@ TEST_F(AudioEditorTest, EveryWayOutWhileSettingLoopPointsKeepsTheLoopAsItWas) {
     }
 }
 
-// The transport row keeps its place whatever the panel area shows: the panels, or the
-// "Cancel" of an insertion.
+// The waveform and the transport row keep their places whatever the panel area holds: a
+// panel page, or "Cancel" while a tap is asked for; at every window size the program
+// offers, from the loop page too.
 TEST_F(AudioEditorTest, TheTransportRowKeepsItsPlaceInEveryState) {
-    AudioEditor* e = openEditor();
-    auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
-    const int inPlay = rowTop();
-    e->useLoopPoints(true);
-    settle();
-    ASSERT_EQ(e->state(), EditorState::insertLoop1);
-    EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
-    e->cancelButton()->click();
-    settle();
-    EXPECT_EQ(rowTop(), inPlay) << "back to play";
-    e->closePage();
-    widget_events::flushDeletes();
+    for (const QSize size : {QSize(900, 700), QSize(400, 700), QSize(500, 560)}) {
+        for (int panel : {0, 1, 2}) {
+            SCOPED_TRACE(QString("%1x%2, panel %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(panel)
+                             .toStdString());
+            window->resize(size);
+            AudioEditor* e = openEditor();
+            e->setPanelPage(panel);
+            settle();
+            auto rowTop = [&] { return e->playButton()->mapTo(e, QPoint(0, 0)).y(); };
+            auto waveHeight = [&] { return e->waveform()->height(); };
+            const int inPlay = rowTop();
+            const int wave = waveHeight();
+            e->useLoopPoints(true);
+            settle();
+            ASSERT_EQ(e->state(), EditorState::insertLoop1);
+            EXPECT_EQ(rowTop(), inPlay) << "asking for loop points";
+            EXPECT_EQ(waveHeight(), wave);
+            e->cancelButton()->click();
+            settle();
+            EXPECT_EQ(rowTop(), inPlay) << "back to play";
+            e->closePage();
+            widget_events::flushDeletes();
+        }
+    }
 }
 
 TEST_F(AudioEditorTest, SteppingMovesByOnePixelAndClampsToZeroAndTheDuration) {

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "UI/RootWindow.h"
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "UI/pages/jamTracks/JamTracks.h"
@@ -16,6 +17,7 @@
 #include "UI/pages/jamTracks/Setlists.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/widgets/common/PageNavigator.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "audio/widgets/SetlistPlayerViews.h"
 
 namespace {
@@ -84,6 +86,22 @@ TEST_F(JamTracksTabTest, TheSetlistRouteOpensASetlistAndNothingElse) {
     ASSERT_NE(setlistPage(), nullptr);
     EXPECT_EQ(setlistPage()->setlist().get(), &data().allTracks);
     EXPECT_TRUE(setlistPage()->readOnly());
+}
+
+// "No audio output device..." covered the whole mini player until tapped: the notices
+// stand above it.
+TEST_F(JamTracksTabTest, NoticesStandAboveTheMiniPlayer) {
+    addTracks(1);
+    const SetlistPtr gig = addSetlist("Gig", {0});
+    screen();
+    play(gig, 0);
+    ASSERT_TRUE(shows("SetlistMiniPlayer"));
+    QWidget* mini = view().playerView();
+    SnackBar* bar = SnackBar::showUntilRead(mini, "No audio output", SnackBar::Kind::Warning);
+    ASSERT_TRUE(bar);
+    const QRect miniRect(mini->mapTo(bar->parentWidget(), QPoint()), mini->size());
+    EXPECT_LT(bar->geometry().bottom(), miniRect.top());
+    bar->dismiss();
 }
 
 TEST_F(JamTracksTabTest, ThePlayerBandAndViewsFollowTheSetlistPlayer) {
@@ -176,6 +194,39 @@ TEST_F(JamTracksTabTest, BackCollapsesThePlayerThenClosesTheSetlistThenAsksToExi
     ASSERT_NE(screen().exitDialog(), nullptr) << "the main screen's question";
     screen().exitDialog()->button("No")->click();
     EXPECT_EQ(left, false);
+}
+
+// The window's close button is not a back action: with the full player open it asks the
+// exit question at once (once), and leaving ends the playback; "No" keeps everything.
+TEST_F(JamTracksTabTest, ClosingTheWindowOverTheFullPlayerAsksToExitAndEndsPlayback) {
+    addTracks(2);
+    const SetlistPtr gig = addSetlist("Gig", {0, 1});
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        RootWindow window;
+        window.resize(400, 800);
+        window.show();
+        window.mainTabs()->onSwitchPageIndex(MainTabs::jamTracksTab);
+        play(gig, 0);
+        if (!player().expanded) player().toggleExpanded();
+        if (!player().isPlaying()) player().play();
+        world.clock.runDue();
+        ASSERT_TRUE(player().isPlaying());
+
+        window.close();
+        AppDialog* question = window.mainTabs()->exitDialog();
+        ASSERT_NE(question, nullptr) << "the close asks, it does not only collapse the player";
+        EXPECT_TRUE(player().expanded);
+        question->button(answer)->click();
+        world.clock.runDue();
+        if (QString(answer) == "No") {
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(player().isPlaying());
+        } else {
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_FALSE(player().isPlaying()) << "nothing plays on once the program ends";
+        }
+    }
 }
 
 TEST_F(JamTracksTabTest, BackOnTheTracksPageEndsItsSelectionEvenAfterASetlistPageWasOpen) {

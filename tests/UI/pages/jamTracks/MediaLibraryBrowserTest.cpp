@@ -125,7 +125,18 @@ TEST_F(MediaLibraryBrowserTest, SearchFindsArtistsByAnyPartInAnyCase) {
     for (const Case& c : cases) {
         b->searchField()->setText(c.text);
         EXPECT_EQ(b->shownArtists(), c.shown) << c.text;
+        // Nothing matching says so, with what was searched, instead of an empty page.
+        EXPECT_EQ(b->emptyText()->isVisible(), c.shown.isEmpty()) << c.text;
+        EXPECT_EQ(b->list()->isVisible(), !c.shown.isEmpty()) << c.text;
+        if (c.shown.isEmpty())
+            EXPECT_EQ(b->emptyText()->text(),
+                      QString("No artist matches \u201c%1\u201d").arg(c.text));
     }
+    // An artist read in while the search is typed is listed only when it matches.
+    fake.found({"Zappa"});
+    EXPECT_EQ(b->shownArtists(), QStringList{});
+    b->searchField()->setText("zap");
+    EXPECT_EQ(b->shownArtists(), QStringList{"Zappa"});
 }
 
 TEST_F(MediaLibraryBrowserTest, ArtistsFillInAsTheyAreReadAndLaterOpeningsReadAgainBehindThem) {
@@ -164,9 +175,18 @@ TEST_F(MediaLibraryBrowserTest, ArtistsFillInAsTheyAreReadAndLaterOpeningsReadAg
     EXPECT_EQ(second->shownArtists().size(), 3);
     EXPECT_EQ(fake.artistQueries, 2) << "and read again behind it";
     EXPECT_FALSE(second->refreshButton()->isEnabled());
+    EXPECT_TRUE(second->refreshing());
+    QApplication::processEvents();
+    QWidget* top = second->list()->row(0);
+    const QPoint topAt = top->mapTo(second, QPoint(0, 0));
     fake.release();
     ASSERT_TRUE(spinUntil([&] { return second->shownArtists().size() == 4; }));
     EXPECT_TRUE(second->refreshButton()->isEnabled());
+    EXPECT_FALSE(second->refreshing());
+    QApplication::processEvents();
+    // The rescan's answer merges in: the rows stay, and stay where they were.
+    EXPECT_EQ(second->list()->row(0), top);
+    EXPECT_EQ(top->mapTo(second, QPoint(0, 0)), topAt);
 }
 
 TEST_F(MediaLibraryBrowserTest, TheRefreshButtonTheKeyAndALongPullReadTheLibraryAgain) {

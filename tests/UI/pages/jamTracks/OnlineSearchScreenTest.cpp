@@ -177,6 +177,22 @@ TEST_F(OnlineSearchScreenTest, AHangingSearchSaysItIsStillWorkingAndCanBeCancell
     EXPECT_FALSE(screen->cancelButton()->isVisible());
 }
 
+// What the page started ends with it: a search still running when the user leaves is
+// cancelled, so a hanging yt-dlp does not run on until its timeout.
+TEST_F(OnlineSearchScreenTest, LeavingDuringAHangingSearchEndsIt) {
+    open(std::make_shared<YoutubeSource>());
+    videos.holdSearches = true;
+    screen->searchField()->setText("slow blues");
+    QTest::keyClick(screen->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(screen->isSearching());
+    screen->back();
+    widget_events::flushDeletes();
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(videos.cancelledSearches, 1);
+    videos.releaseSearches();
+    QApplication::processEvents();
+}
+
 // Picking a result or previewing one that hangs shows, after the same 5 s as a search,
 // what is still loading and a Cancel; cancelling gives up that load alone (the video's
 // lookup is stopped), and the screen goes on as before.

@@ -192,7 +192,11 @@ TEST_F(SetlistsTest, TheMenuOpensWhereTheFingerWentDownOrAtItsButton) {
     ASSERT_NE(button, nullptr);
     button->click();
     ASSERT_NE(page().openMenu(), nullptr);
-    EXPECT_EQ(page().openMenu()->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    const QRect inWindow(page().mapToGlobal(QPoint(0, 0)), page().size());
+    EXPECT_TRUE(inWindow.contains(page().openMenu()->geometry()))
+        << "the button sits at the right edge of a 400 px window; the menu opens leftwards";
+    EXPECT_EQ(page().openMenu()->geometry().top(),
+              button->mapToGlobal(QPoint(0, button->height())).y());
     choose(page().openMenu(), "Delete");
     EXPECT_EQ(dialogMessage(), "Are you sure you want to delete Gig?");
 }

@@ -14,6 +14,7 @@
 #include "UI/pages/jamTracks/TracksPage.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/widgets/common/FloatingActionBubble.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/SearchTextField.h"
 #include "UI/widgets/common/SnackBar.h"
@@ -392,6 +393,13 @@ TEST_F(TracksPageTest, TheFileBrowserAddsTheChosenSongsNamedByTheirTags) {
     EXPECT_EQ(SnackBar::current(&p)->text(),
               "Not a song that can be played: empty.mp3 (the file is empty), liar.mp3 (it is "
               "not an audio file), broken.wav (it is a damaged WAV file)");
+    {
+        QWidget* plus = p.findChild<FloatingActionBubble*>()->mainButton();
+        SnackBar* bar = SnackBar::current(&p);
+        const QRect plusAt(plus->mapTo(window.get(), QPoint(0, 0)), plus->size());
+        const QRect barAt(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        EXPECT_FALSE(barAt.intersects(plusAt)) << "the notice stands clear of the + button";
+    }
 
     // Choosing nothing adds nothing; a dialog that cannot open says why.
     dialogs.chooseReply = FilePickerPlatform::PathsReply::success(std::nullopt);

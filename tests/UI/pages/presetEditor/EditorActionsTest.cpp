@@ -91,6 +91,14 @@ protected:
         QPointer<SavePresetDialog> guard(d);
         return spinUntil([&] { return !guard || !guard->isVisible(); }, 5000);
     }
+    // Saves the channel through the dialog; true once the dialog has closed.
+    bool saveAs(const QString& category, const QString& name) {
+        SavePresetDialog* d = open();
+        d->categoryField()->setText(category);
+        d->nameField()->setText(name);
+        d->trySave();
+        return closed(d);
+    }
 };
 
 TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
@@ -119,11 +127,7 @@ TEST_F(SaveAsPresetTest, ErrorLinesGrowTheDialogInsteadOfHidingTheNameField) {
 
 TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
-    d->categoryField()->setText("Rock");
-    d->nameField()->setText("Lead");
-    d->trySave();
-    ASSERT_TRUE(closed(d));
+    ASSERT_TRUE(saveAs("Rock", "Lead"));
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     const QByteArray file = readFileBytes(world.data.file("presets.json"));
     EXPECT_TRUE(file.contains("\"Rock\"")) << file.toStdString();
@@ -152,15 +156,61 @@ TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
     EXPECT_EQ(PresetsStorage::instance().categories().size(), 1u);
 }
 
-TEST_F(SaveAsPresetTest, TappingACategoryFillsTheField) {
+// A category picked from the list, by a tap or by Enter on it, fills the field and is
+// checked as a typed one: the refusal of the empty field goes.
+TEST_F(SaveAsPresetTest, PickingACategoryFillsTheFieldAndTakesItsErrorAway) {
     chooseModel(RoduVod);
     PresetsStorage::instance().savePreset(model().presetToJson(), "Solo", "Blues");
+    for (const bool byKeyboard : {false, true}) {
+        SCOPED_TRACE(byKeyboard ? "Enter on the category" : "a tap on the category");
+        SavePresetDialog* d = open();
+        QApplication::setActiveWindow(d);
+        d->categoryField()->clear();
+        d->nameField()->setText("Keep");
+        d->trySave();
+        ASSERT_EQ(d->categoryError()->text(), "Please enter preset category");
+        QListWidget* list = d->categoryList();
+        ASSERT_EQ(list->count(), 1);
+        if (byKeyboard) {
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            Q_EMIT list->itemClicked(list->item(0));
+        }
+        EXPECT_EQ(d->categoryField()->text(), "Blues");
+        EXPECT_EQ(d->nameField()->text(), "Keep");
+        EXPECT_TRUE(d->categoryError()->isHidden()) << d->categoryError()->text().toStdString();
+        EXPECT_TRUE(d->isVisible()) << "picking is not saving";
+        d->buttons()[0]->click();
+        ASSERT_TRUE(closed(d));
+    }
+}
+
+// After a preset saved in "Home" the dialog opens on "Home": what is typed there replaces
+// it, as Tab into the name field replaces the name, and the preset lands in the category
+// typed, not in "HomeLive".
+TEST_F(SaveAsPresetTest, TypingOverTheCategoryAndNameItStartsFromReplacesThem) {
+    chooseModel(RoduVod);
+    ASSERT_TRUE(saveAs("Home", "Clean"));
+
     SavePresetDialog* d = open();
-    d->nameField()->setText("Keep");
-    ASSERT_EQ(d->categoryList()->count(), 1);
-    Q_EMIT d->categoryList()->itemClicked(d->categoryList()->item(0));
-    EXPECT_EQ(d->categoryField()->text(), "Blues");
-    EXPECT_EQ(d->nameField()->text(), "Keep");
+    QApplication::setActiveWindow(d);
+    ASSERT_EQ(d->focusWidget(), d->categoryField());
+    EXPECT_EQ(d->categoryField()->selectedText(), "Home");
+    const auto type = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+    type("Live");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d->nameField());
+    type("Lead");
+    EXPECT_EQ(d->categoryField()->text(), "Live");
+    EXPECT_EQ(d->nameField()->text(), "Lead");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(closed(d));
+    EXPECT_TRUE(PresetsStorage::instance().findPreset("Lead", "Live"));
+    EXPECT_EQ(PresetsStorage::instance().categoryNames(), (QStringList{"Home", "Live"}));
 }
 
 // The library holds the preset once it is saved, whether or not its file could be

@@ -14,6 +14,7 @@
 #include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/presets/TrackEventsBlockInfo.h"
 #include "audio/setlist_player/PresetAutomationState.h"
+#include "bluetooth/BLEMidiHandler.h"
 
 namespace {
 
@@ -274,6 +275,28 @@ TEST_F(EditorTest, ADroppedLinkIsToldAndASaveLeftOpenSavesNothingSilently) {
     ASSERT_TRUE(told);
     EXPECT_EQ(told->text(), "Not saved to the device: the amplifier is not connected");
     EXPECT_EQ(told->kind(), SnackBar::Kind::Error);
+}
+
+// The channel buttons did nothing during a drop and were not greyed: now they are, with the
+// editor's line saying why, and they work again once the amplifier is back.
+TEST_F(EditorTest, ChannelButtonsAreGreyedWhileTheLinkIsDown) {
+    connect(RoduVod);
+    ChannelSelector* channels = editor().channelSelector();
+    ASSERT_TRUE(channels->channelButton(1));
+    EXPECT_TRUE(channels->channelButton(1)->isEnabled());
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp->config().deviceId);
+    world.clock.runDue();
+    EXPECT_TRUE(editor().linkNotice()->isVisibleTo(&editor()));
+    EXPECT_TRUE(editor().linkNotice()->text().contains("channels cannot be switched"));
+    for (int i = 0; i < channels->channelButtonCount(); ++i)
+        EXPECT_FALSE(channels->channelButton(i)->isEnabled()) << i;
+
+    BLEMidiHandler::instance().connectToDevice(
+        BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
+    world.clock.advance(6000);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_TRUE(channels->channelButton(1)->isEnabled());
 }
 
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {

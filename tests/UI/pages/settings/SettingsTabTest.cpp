@@ -230,6 +230,8 @@ TEST_F(SettingsTest, TheBluetoothBoxFollowsTheAdapterAndTheLink) {
     button("Disconnect")->click();
     world.clock.advance(100);
     EXPECT_FALSE(world.control().isConnected());
+    EXPECT_FALSE(BLEMidiHandler::instance().mayConnectUnasked(BLEMidiHandler::Unasked::found))
+        << "the user's Disconnect sticks";
     EXPECT_TRUE(button("Scan")->isEnabled());
     EXPECT_FALSE(button("Stop Scanning")->isEnabled());
     button("Scan")->click();

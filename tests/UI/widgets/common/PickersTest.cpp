@@ -10,6 +10,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/FloatingActionBubble.h"
+#include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/NestedWillPopScope.h"
 #include "UI/widgets/common/NumberPicker.h"
@@ -308,6 +309,45 @@ TEST(ModeControlRegular, ALockedRowStillShowsWhichButtonIsChosen) {
     const double other = brightness(control->button(1));
     EXPECT_GT(chosen, other + 10) << chosen << " vs " << other;
     EXPECT_GT(chosen, 0x42 + 10) << "the chosen button stands out from the card";
+}
+
+// The trainer's Beats/Seconds stayed bright blue on a panel greyed as the amplifier went,
+// and so did the USB page's route buttons: a row greyed by its page is drawn greyed, and
+// bright again when the page is.
+TEST(ModeControlRegular, ARowGreyedByItsPageIsDrawnGreyed) {
+    QWidget page;
+    auto* control = new ModeControlRegular(&page);
+    control->setOptions({"Beats", "Seconds"});
+    control->setSelected(0);
+    control->setOnSelected([](int) {});
+    control->resize(240, 40);
+    page.show();
+    auto fill = [control] {
+        QPushButton* b = control->button(0);
+        return b->grab().toImage().pixelColor(b->width() / 2, 3);
+    };
+    const QColor bright = fill();
+    page.setEnabled(false);
+    EXPECT_FALSE(control->button(0)->isEnabled());
+    const QColor greyed = fill();
+    EXPECT_NE(greyed, bright);
+    EXPECT_EQ(greyed.red(), greyed.blue()) << "grey";
+    page.setEnabled(true);
+    EXPECT_TRUE(control->button(0)->isEnabled());
+    EXPECT_EQ(fill(), bright);
+}
+
+TEST(ModeControl, ARowGreyedByItsPageIsDrawnDesaturated) {
+    QWidget page;
+    auto* control = new ModeControl(&page);
+    control->setOptions(QString(), {"Normal", "Reamp"}, {1, 2});
+    control->setColor(AppColors::blue);
+    control->setValue(1);
+    const QString bright = control->button(1)->styleSheet();
+    page.setEnabled(false);
+    EXPECT_NE(control->button(1)->styleSheet(), bright);
+    page.setEnabled(true);
+    EXPECT_EQ(control->button(1)->styleSheet(), bright);
 }
 
 TEST(ModeControlRegular, AnIndexOutsideTheOptionsSelectsNothing) {

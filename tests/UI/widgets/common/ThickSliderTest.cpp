@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "UI/WidgetEvents.h"
@@ -255,12 +256,43 @@ TEST_F(ThickSliderTest, TypedValuesThatAreNotValid) {
     }
 }
 
-TEST_F(ThickSliderTest, DisabledSliderStillTakesATypedValue) {
-    slider.setSliderEnabled(false);
-    InputDialog* d = typedEntry();
-    d->field()->setText("20");
-    d->confirmButton()->click();
-    EXPECT_EQ(reports, (std::vector<Report>{{20, false}}));
+// A slider is greyed because its value must not change now (the trainer runs, the looper
+// records, the amplifier is away): no way of entering a value gets past that.
+TEST_F(ThickSliderTest, AGreyedSliderTakesNoValueByAnyWay) {
+    struct Case {
+        const char* name;
+        std::function<void(ThickSlider&)> grey;
+    };
+    const Case cases[] = {
+        {"its own switch", [](ThickSlider& s) { s.setSliderEnabled(false); }},
+        {"the widget's", [](ThickSlider& s) { s.setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slider.setSliderEnabled(true);
+        slider.setEnabled(true);
+        // Greyed while its value dialog is open: the typed value is refused at the end.
+        QPointer<InputDialog> open = typedEntry();
+        ASSERT_TRUE(open);
+        c.grey(slider);
+        open->field()->setText("20");
+        open->confirmButton()->click();
+        EXPECT_TRUE(reports.empty());
+        delete open;
+
+        ev::doubleClick(&slider, {200, 25});
+        EXPECT_EQ(slider.findChild<InputDialog*>(), nullptr) << "no value dialog opens";
+        slider.setFocus();
+        QTest::keyClick(&slider, Qt::Key_End);
+        drag(200, {40, 40});
+        EXPECT_TRUE(reports.empty());
+        EXPECT_TRUE(ends.empty());
+        EXPECT_DOUBLE_EQ(slider.fraction(), 0.5);
+        // Drawn grey, whichever switch greyed it: the thumb's colour in its middle.
+        const QImage image = slider.grab().toImage();
+        EXPECT_EQ(image.pixelColor(200, 40), QColor(97, 97, 97));
+        starts.clear();
+    }
 }
 
 TEST_F(ThickSliderTest, TypedValueIsInTheParametersEntryUnits) {

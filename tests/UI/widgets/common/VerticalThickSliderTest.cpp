@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <cmath>
 #include <vector>
 
 #include "UI/WidgetEvents.h"
@@ -109,6 +110,39 @@ TEST_F(VerticalThickSliderTest, TypedValue) {
     EXPECT_EQ(skips, std::vector<bool>{false});
     EXPECT_EQ(ends, std::vector<double>{-12});
     EXPECT_DOUBLE_EQ(slider.fraction(), 0);
+}
+
+// An owner that keeps the value in coarser steps than the pointer moves (the amplifier's
+// 7-bit steps) hands back a value behind the thumb: the thumb stays, or a slow drag was
+// pulled back to the same step at every movement and never got anywhere.
+TEST_F(VerticalThickSliderTest, AnOwnersCoarserValueKeepsTheThumbWhereThePointerPutIt) {
+    QObject::connect(&slider, &VerticalThickSlider::changed,
+                     [this](double v, bool) { slider.setValue(std::floor(v)); });
+    ev::press(&slider, {23, 200});
+    for (int y = 198; y >= 140; y -= 2) ev::move(&slider, {23, double(y)});
+    ev::release(&slider, {23, 140});
+    EXPECT_NEAR(values.back(), 3.6, 0.25) << "60 pixels up are 3.6 units";
+    EXPECT_EQ(slider.valueText(), "3.0") << "the owner's value is shown";
+    slider.setValue(-6);
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.25) << "a value from elsewhere moves the thumb";
+}
+
+// A band the page disables (the amplifier away, a group being read) is drawn grey and
+// takes no typed value, also one typed into a dialog opened before.
+TEST_F(VerticalThickSliderTest, ADisabledBandIsGreyAndTakesNoTypedValue) {
+    slider.openValueEntry();
+    QPointer<InputDialog> d = slider.findChild<InputDialog*>();
+    ASSERT_TRUE(d);
+    slider.setEnabled(false);
+    d->field()->setText("6");
+    d->confirmButton()->click();
+    delete d;
+    ev::doubleClick(&slider, {23, 200});
+    EXPECT_EQ(slider.findChild<InputDialog*>(), nullptr);
+    EXPECT_TRUE(values.empty());
+    EXPECT_DOUBLE_EQ(slider.fraction(), 0.5);
+    const QImage image = slider.grab().toImage();
+    EXPECT_EQ(image.pixelColor(23, int(slider.thumbRect().center().y())), QColor(97, 97, 97));
 }
 
 }  // namespace

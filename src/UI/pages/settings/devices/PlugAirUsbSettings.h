@@ -22,7 +22,7 @@ public:
     ThickSlider* inputSlider() const { return _input; }
     ThickSlider* outputSlider() const { return _output; }
 
-    void refresh();
+    void refresh() override;
 
 private:
     NuxMightyPlug* _model = nullptr;

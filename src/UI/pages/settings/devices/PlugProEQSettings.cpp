@@ -211,12 +211,12 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
 
     _bands = new EQBands(eq->parameters());
     connect(_bands, &EQBands::bandChanged, this, [this](Parameter* p, double v, bool skip) {
-        p->setValue(v);
+        setBand(p, v);
         if (!skip) NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
     connect(_bands, &EQBands::bandDragEnded, this, [this](Parameter* p, double v) {
-        p->setValue(v);
+        setBand(p, v);
         NuxDeviceControl::instance().sendParameter(p);
         refresh();
     });
@@ -239,9 +239,14 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
         notice->guard(w);
     column->insertWidget(0, notice);
 
-    // A request the amplifier can no longer answer must not keep the bands waiting.
+    // A request the amplifier can no longer answer must not keep the bands waiting; when
+    // the amplifier is back, the bands show what it holds, not what was shown before.
     connect(&NuxDeviceControl::instance(), &NuxDeviceControl::connectStatus, this,
             [this](DeviceConnectionState state) {
+                if (state == DeviceConnectionState::connectionComplete) {
+                    requestGroup();
+                    return;
+                }
                 if (state != DeviceConnectionState::disconnected || !_awaitingReply) return;
                 ++_requestToken;
                 _replyTimer.cancel();
@@ -251,6 +256,13 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
 
     relayout();
     requestGroup();
+}
+
+// The amplifier takes a band in its own steps: the band keeps, and so shows, the value
+// it is sent, not the finer one the pointer reached.
+void TenBandEQPage::setBand(Parameter* p, double value) {
+    p->setValue(value);
+    p->setMidiValue(p->midiValue());
 }
 
 void TenBandEQPage::requestGroup(int attempt) {

@@ -65,6 +65,7 @@ class EQBands : public QWidget {
     Q_OBJECT
 public:
     EQBands(const std::vector<Parameter*>& parameters, QWidget* parent = nullptr);
+    const std::vector<Parameter*>& parameters() const { return _parameters; }
     void refresh();
     VerticalThickSlider* slider(int index) const { return _sliders.value(index); }
     int count() const { return int(_sliders.size()); }
@@ -128,6 +129,7 @@ private:
     void onReply(quint64 token, const std::vector<int>& bytes);
     void onReplyTimeout(quint64 token, int attempt);
     void resetCurve();
+    void setBand(Parameter* p, double value);
 
     QString _headerText;
     char32_t _headerIcon;

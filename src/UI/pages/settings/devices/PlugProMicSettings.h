@@ -24,7 +24,7 @@ public:
     ThickSlider* sensitivitySlider() const { return _sensitivity; }
     ThickSlider* decaySlider() const { return _decay; }
 
-    void refresh();
+    void refresh() override;
 
 private:
     ThickSlider* addPlainSlider(const QString& label);

@@ -37,7 +37,7 @@ public:
     ThickSlider* recordingSlider() const { return _recording; }
     ThickSlider* playbackSlider() const { return _playback; }
 
-    void refresh();
+    void refresh() override;
 
 private:
     void chooseRoute(int code);

@@ -11,6 +11,7 @@
 #include "UI/widgets/common/DragScroll.h"
 #include "UI/widgets/common/ModeControl.h"
 #include "UI/widgets/common/ThickSlider.h"
+#include "bluetooth/NuxDeviceControl.h"
 
 SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(title);
@@ -27,12 +28,16 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     _column->setContentsMargins(16, 12, 16, 16);
     _column->setSpacing(8);
     scroll->setWidget(_content);
-    // Every row here is the amplifier's own: without it a change is kept in the program
-    // but reaches nothing, and the user must know.
-    outer->addWidget(new AmpLinkNotice(
-        QStringLiteral("The amplifier is not connected: changes made here do not reach it."),
-        AmpLinkNotice::Shown::whileDisconnected, this));
+    // Every row here is the amplifier's own: without it a change would reach nothing, so
+    // the rows are greyed and the notice says why.
+    auto* notice = new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: these settings cannot be changed until "
+                       "it is."),
+        AmpLinkNotice::Shown::whileDisconnected, this);
+    notice->guard(_content);
+    outer->addWidget(notice);
     outer->addWidget(scroll);
+    connect(&NuxDeviceControl::instance(), &NuxDeviceControl::changed, this, [this] { refresh(); });
 }
 
 QLabel* SettingsPage::addHeading(const QString& text, int pixelSize) {

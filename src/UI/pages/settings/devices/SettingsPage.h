@@ -15,6 +15,9 @@ class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsPage(const QString& title, QWidget* parent = nullptr);
+    // Shows what the model's record holds. Also run at every change of the device
+    // control: the amplifier's own values replace the shown ones when it comes back.
+    virtual void refresh() {}
 
 protected:
     QVBoxLayout* column() const { return _column; }

@@ -19,6 +19,7 @@
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/common/VerticalThickSlider.h"
 #include "UI/widgets/presets/EqualizerEditor.h"
+#include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/devices/NuxMightyPlug.h"
 #include "bluetooth/devices/NuxMightyPlugPro.h"
 #include "bluetooth/devices/NuxMightySpace.h"
@@ -147,10 +148,8 @@ TEST_F(DevicePagesTest, UsbPageBeforeTheAmplifierReportsShowsTheRecordDefaults) 
         EXPECT_FALSE(page.loopbackRow()->isChecked());
         for (ThickSlider* s : {page.recordingSlider(), page.playbackSlider()})
             EXPECT_EQ(s->valueText(), "0.00 db");
-        // Disconnected: stored, nothing sent.
-        page.routeControl()->button(2)->click();
-        EXPECT_EQ(proConfig().usbMode, 0);
-        EXPECT_TRUE(world.written().empty());
+        // Disconnected: greyed, so nothing is stored that the amplifier does not hold.
+        EXPECT_FALSE(page.routeControl()->isEnabled());
     }
 }
 
@@ -392,7 +391,7 @@ TEST_F(DevicePagesTest, BluetoothEQPageReadsTheGroupAndAppliesBandsAndFlags) {
     // A band: thinned movements only change the value, the others and the end send.
     Q_EMIT page->bands()->slider(1)->changed(3.0, true);
     EXPECT_TRUE(sentCC(93).empty());
-    EXPECT_EQ(params[1]->value(), 3.0);
+    EXPECT_NEAR(params[1]->value(), 3.0, 0.1);
     Q_EMIT page->bands()->slider(1)->dragEnded(4.0);
     EXPECT_EQ(sentCC(93), std::vector<int>{params[1]->midiValue()});
 
@@ -520,6 +519,102 @@ TEST_F(DevicePagesTest, AnOpenDevicePageIsLockedAndSaysWhyWhileTheLinkIsDown) {
     EXPECT_TRUE(eq->saveButton()->isEnabled());
 }
 
+struct OpenPageCase {
+    Model model;
+    const char* row;
+};
+std::string openPageName(const ::testing::TestParamInfo<OpenPageCase>& info) {
+    static const char* const names[] = {"PlugAir", "RoduVod", "Space", "", "", "", "LiteMk2"};
+    const QString row = QString::fromLatin1(info.param.row).remove(' ');
+    return std::string(names[info.param.model]) + row.toStdString();
+}
+class PageDuringADropTest : public DevicePagesTest,
+                            public ::testing::WithParamInterface<OpenPageCase> {
+protected:
+    void reconnect(SimulatedAmp& amp) {
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{amp.config().deviceId, amp.config().name}, [](const auto&) {});
+        world.clock.advance(6000);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+    }
+};
+
+// A page open as the link goes greys every control that sets the amplifier, under its
+// line saying why, each time it comes into sight; the USB pages took changes that
+// reached nothing and were shown as if they had.
+TEST_P(PageDuringADropTest, EveryControlIsGreyedWithTheReasonAtEveryVisit) {
+    SimulatedAmp& amp = connect(GetParam().model);
+    tab();
+    QWidget* page = open<QWidget>(GetParam().row);
+    ASSERT_TRUE(page);
+    world.clock.advance(1000);
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        page->hide();
+        page->show();
+        auto* notice = page->findChild<AmpLinkNotice*>();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisibleTo(page));
+        std::vector<QWidget*> controls;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (qobject_cast<ThickSlider*>(w) || qobject_cast<VerticalThickSlider*>(w) ||
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+                controls.push_back(w);
+        ASSERT_FALSE(controls.empty());
+        for (QWidget* w : controls)
+            EXPECT_FALSE(w->isEnabled())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    reconnect(amp);
+    EXPECT_FALSE(page->findChild<AmpLinkNotice*>()->isVisibleTo(page));
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicePages, PageDuringADropTest,
+                         ::testing::Values(OpenPageCase{RoduVod, "USB Audio Settings"},
+                                           OpenPageCase{RoduVod, "Microphone Settings"},
+                                           OpenPageCase{RoduVod, "Bluetooth Audio EQ"},
+                                           OpenPageCase{Space, "Speaker EQ"},
+                                           OpenPageCase{PlugAir, "USB Audio Settings"},
+                                           OpenPageCase{LiteMk2, "USB Audio Settings"}),
+                         openPageName);
+
+// The amplifier's values are what an open page shows once it is back: the page kept the
+// value shown before the drop and showed the amplifier's only when opened again.
+TEST_F(PageDuringADropTest, AnOpenPageShowsTheAmplifiersValuesAtTheReturn) {
+    SimulatedAmp& amp = connect(RoduVod, [](SimulatedAmp& a) { a.settings().usbRecording = 20; });
+    SimulatedPlugProAmp::EQGroup eq;
+    for (int i = 0; i < 11; ++i) eq.bands[size_t(i)] = 64;
+    pro->btEQ[0] = eq;
+    world.ble->clearAdvertisements();
+    tab();
+    auto* usb = open<PlugProUsbSettings>("USB Audio Settings");
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(usb->recordingSlider()->valueText(), "-7.20 db");
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    amp.settings().usbRecording = 70;  // 4.80 db, set on the amplifier meanwhile
+    reconnect(amp);
+    EXPECT_EQ(usb->recordingSlider()->valueText(), "4.80 db");
+    EXPECT_TRUE(usb->recordingSlider()->isEnabled());
+
+    tab().navigator()->back();
+    auto* btEq = open<PlugProEQSettings>("Bluetooth Audio EQ");
+    ASSERT_TRUE(btEq);
+    world.clock.advance(1000);
+    const double before = btEq->bands()->slider(3)->value();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    pro->btEQ[0].bands[3] = 100;
+    reconnect(amp);
+    world.clock.advance(1000);
+    EXPECT_NE(btEq->bands()->slider(3)->value(), before);
+    EXPECT_EQ(btEq->bands()->slider(3)->value(),
+              btEq->bands()->parameters()[3]->formatter()->midi7BitToValue(100));
+}
+
 TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthers) {
     connect(Space);
     auto& space = dynamic_cast<NuxMightySpace&>(world.control().device());
@@ -547,6 +642,43 @@ TEST_F(DevicePagesTest, SpeakerEQResetGivesTheFirstGroupItsCurveAndZeroesTheOthe
     EXPECT_EQ(pro->savedSpeakerEQGroups, std::vector<int>{1});
 }
 
+struct ShownBandCase {
+    Model model;
+    const char* row;
+    int firstCC;
+    double dragged;
+};
+class EQShownValueTest : public DevicePagesTest,
+                         public ::testing::WithParamInterface<ShownBandCase> {};
+
+// The amplifier takes a band in steps of about 0.19 dB: a band showed the 5.9 the pointer
+// reached while the amplifier had 5.7, until the page was opened again.
+TEST_P(EQShownValueTest, ABandShowsTheValueTheAmplifierIsSent) {
+    const ShownBandCase& c = GetParam();
+    connect(c.model);
+    tab();
+    auto* page = qobject_cast<TenBandEQPage*>(open<QWidget>(c.row));
+    ASSERT_TRUE(page);
+    world.clock.advance(100);
+    world.clearWritten();
+    VerticalThickSlider* band = page->bands()->slider(2);
+    Q_EMIT band->changed(c.dragged, false);
+    Q_EMIT band->dragEnded(c.dragged);
+    const std::vector<int> sent = sentCC(c.firstCC + 2);
+    ASSERT_EQ(sent.size(), 2u);
+    const double got = page->bands()->parameters()[2]->formatter()->midi7BitToValue(sent[1]);
+    EXPECT_EQ(band->valueText(), QString::number(got, 'f', 1));
+    EXPECT_NE(band->valueText(), QString::number(c.dragged, 'f', 1)) << "not one of its steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeakerAndBluetooth, EQShownValueTest,
+                         ::testing::Values(ShownBandCase{Space, "Speaker EQ", 112, 5.9},
+                                           ShownBandCase{RoduVod, "Bluetooth Audio EQ", 92, 6.1}),
+                         [](const auto& info) {
+                             return std::string(info.param.model == Space ? "Speaker"
+                                                                          : "Bluetooth");
+                         });
+
 TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
     connect(RoduVod);
     tab();
@@ -566,7 +698,8 @@ TEST_F(DevicePagesTest, EQButtonsMoveWithTheWindowShapeWithoutLosingValues) {
     EXPECT_FALSE(page->isPortrait());
     EXPECT_NEAR(middleY(page->saveButton()), middleY(page->groupPicker()), 6)
         << "landscape: one row";
-    EXPECT_EQ(page->bands()->slider(2)->value(), 5.0);
+    EXPECT_EQ(page->bands()->slider(2)->value(), page->bands()->parameters()[2]->value());
+    EXPECT_NEAR(page->bands()->slider(2)->value(), 5.0, 0.2);
 }
 
 TEST_F(DevicePagesTest, EQPageFitsANarrowWindowWithItsBandsScrollingSideways) {
