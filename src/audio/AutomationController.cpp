@@ -9,6 +9,7 @@
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "platform/SharedPrefs.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Scheduler.h"
 #include "utilities/Uuid.h"
@@ -107,6 +108,7 @@ void AutomationController::startSeekGuard(qint64 targetUs) {
 // is sent, and before the first loop point the repeats are counted again.
 void AutomationController::takeUpFrom(qint64 atUs) {
     _endHandled = false;
+    _heldPreset.reset();
     // Every tick counts again until the next wake is planned from here.
     wakeEvery(1);
     updateActiveEvent(atUs);
@@ -130,8 +132,7 @@ void AutomationController::wakeEvery(qint64 ticks) {
 // track time: a wake there reaches it on the very tick every tick would have reached it
 // on, in one wake. Where the clock lets it fall just short, single ticks take over.
 qint64 AutomationController::ticksUntil(qint64 trackMs) const {
-    const double speed = track->speed > 0.0 && std::isfinite(track->speed) ? track->speed : 1.0;
-    const double ticks = double(trackMs) / speed / double(kTickMs);
+    const double ticks = double(trackMs) / _playSpeed / double(kTickMs);
     if (!(ticks > 1.0)) return 1;
     // A speed's rounding must not push a whole tick past the one that reaches it.
     return qint64(std::ceil(ticks - 1e-9));
@@ -154,7 +155,8 @@ void AutomationController::planNextWake(qint64 p) {
     const auto& list = automation.events;
     if (currentEventIndex >= 0 && currentEventIndex < int(list.size())) {
         const AutomationEvent& e = *list[size_t(currentEventIndex)];
-        const qint64 dueMs = e.type == AutomationEventType::loop ? e.time : e.time + latency;
+        const qint64 dueMs =
+            e.type == AutomationEventType::loop ? e.time : e.time + latencyTrackMs();
         ticks = std::min(ticks, ticksUntil(dueMs - pMs));
         // A loop point behind a preset that waits out the latency is due at its own time.
         for (size_t k = size_t(currentEventIndex) + 1; k < list.size() && list[k]->time < dueMs;
@@ -166,6 +168,7 @@ void AutomationController::planNextWake(qint64 p) {
     }
     if (const auto ab = abRepeatRangeMs(); ab && _abArmed)
         ticks = std::min(ticks, ticksUntil(ab->second - pMs));
+    if (_heldPreset) ticks = std::min(ticks, ticksUntil(_heldUntilMs - pMs));
     // The stream's end is reported on a tick too: a wake there sees it at once.
     const auto duration = _player->duration();
     if (duration) ticks = std::min(ticks, ticksUntil(*duration / 1000 - pMs));
@@ -181,7 +184,7 @@ bool AutomationController::staleAfterSeek(qint64 p) {
     }
     // The new segment starts at the target and moves on at most at the playing speed.
     const double rate =
-        std::max(1.0, _player->processingState() == ProcessingState::idle ? 1.0 : track->speed);
+        std::max(1.0, _player->processingState() == ProcessingState::idle ? 1.0 : _playSpeed);
     const qint64 lowest = *_seekTarget - 1000;
     const qint64 highest = *_seekTarget + qint64(double(elapsedMs + 2 * kTickMs) * 1000.0 * rate);
     if (p < lowest || p > highest) return true;
@@ -205,6 +208,7 @@ void AutomationController::followPosition(qint64 p) {
     // alone: a stream's stated length can be an estimate it plays past.
     const qint64 pMs = p / 1000;
     if (followABRepeat(pMs)) return;
+    sendHeldPreset(pMs);
     if (currentEventIndex < 0 || currentEventIndex >= int(automation.events.size())) return;
     const int index = currentEventIndex;
     const AutomationEventPtr e = automation.events[size_t(index)];
@@ -215,7 +219,8 @@ void AutomationController::followPosition(qint64 p) {
         if (loopsActive()) executeEvent(index, *e);
         return;
     }
-    if (pMs - latency < e->time) {
+    const qint64 lat = latencyTrackMs();
+    if (pMs - lat < e->time) {
         jumpOverWaitingPreset(pMs);
         return;
     }
@@ -227,14 +232,25 @@ void AutomationController::followPosition(qint64 p) {
     int last = index;
     while (last + 1 < int(list.size()) &&
            list[size_t(last) + 1]->type == AutomationEventType::preset &&
-           pMs - latency >= list[size_t(last) + 1]->time)
+           pMs - lat >= list[size_t(last) + 1]->time)
         ++last;
     if (last != index)
         debugPrint(QStringLiteral("Automation %1 ms late: %2 preset events passed at once")
-                       .arg(pMs - latency - e->time)
+                       .arg(pMs - lat - e->time)
                        .arg(last - index + 1));
     currentEventIndex = last + 1;
+    // What is due now is later than what waited for the jump's latency.
+    _heldPreset.reset();
     executeEvent(last, *list[size_t(last)]);
+}
+
+// The preset in force where a jump landed goes out once the sound before the jump has
+// reached the room: sent at the jump, it would cut off the end of the section just left.
+void AutomationController::sendHeldPreset(qint64 pMs) {
+    if (!_heldPreset || pMs < _heldUntilMs) return;
+    const AutomationEventPtr held = std::move(_heldPreset);
+    _heldPreset.reset();
+    applyPreset(*held);
 }
 
 // A preset event waits out the latency after its time, a loop point does not: a loop end
@@ -258,7 +274,7 @@ bool AutomationController::followABRepeat(qint64 pMs) {
     if (!ab || !_abArmed || pMs < ab->second) return false;
     _abArmed = false;
     if (ab->second - ab->first < kMinLoopMs) return false;
-    seek(ab->first * 1000);
+    jumpTo(ab->first * 1000);
     return true;
 }
 
@@ -271,7 +287,19 @@ void AutomationController::onPlayerState(ProcessingState s) {
 // True when the tick must end here (the whole track repeats from its start).
 bool AutomationController::handleTrackEnd() {
     _endHandled = true;
-    const bool complete = loopDisabled || !track->loopEnable || track->useLoopPoints ||
+    // The end of a track whose loop was passed by (a fast forward, an A-B repeat across
+    // its end) is where that loop's end is met: it goes round as long as it has repeats
+    // left, rather than stopping a track that shows it loops.
+    if (loopsActive()) {
+        const auto& list = automation.events;
+        for (int i = int(list.size()) - 1; i >= 0; --i) {
+            if (list[size_t(i)]->type != AutomationEventType::loop) continue;
+            if (!jumpsBack(i)) break;
+            executeEvent(i, *list[size_t(i)]);
+            return true;
+        }
+    }
+    const bool complete = loopDisabled || !track->loopEnable || useLoopPoints() ||
                           abRepeatState != ABRepeatState::off ||
                           (track->loopTimes != 0 && loopCounter >= track->loopTimes);
     if (complete) {
@@ -281,7 +309,7 @@ bool AutomationController::handleTrackEnd() {
         return false;
     }
     if (track->loopTimes > 0) ++loopCounter;
-    seek(0);
+    jumpTo(0);
     return true;
 }
 
@@ -294,13 +322,11 @@ void AutomationController::executeEvent(int index, const AutomationEvent& e) {
     }
     if (!jumpsBack(index)) return;
     const qint64 fromMs = automation.events[size_t(loopStartFor(index))]->time;
-    _jumping = true;
-    seek(fromMs * 1000);
-    _jumping = false;
+    jumpTo(fromMs * 1000);
     // The section is taken up as any place is: what is due after the loop's start
     // (less the latency) comes in its turn, so a preset at the start of the section, or
     // just before it, sounds on every repeat as on the first pass.
-    currentEventIndex = firstEventAfter(fromMs - latency);
+    currentEventIndex = firstEventAfter(fromMs - latencyTrackMs());
     ++loopCounter;
 }
 
@@ -335,15 +361,38 @@ void AutomationController::applyPreset(const AutomationEvent& e) {
     debugPrint(QStringLiteral("Changing preset ") + e.name());
     if (!e.preset) return;
     NuxDevice& device = NuxDeviceControl::instance().device();
-    if (e.preset->productId().isEmpty() || e.preset->productId() != device.presetClass()) return;
+    if (e.preset->productId().isEmpty() || e.preset->productId() != device.presetClass()) {
+        tellOfOtherModel(e.preset->productId(), device);
+        return;
+    }
     device.presetFromJson(e.preset->map(),
                           e.cabOverride ? std::optional<double>(e.cabLevel) : std::nullopt, true);
+}
+
+// Once for the open track: its presets change nothing on this amplifier, and the user
+// should not have to guess why.
+void AutomationController::tellOfOtherModel(const QString& productId, const NuxDevice& current) {
+    if (_toldOtherModel) return;
+    _toldOtherModel = true;
+    const NuxDevice* owner = productId.isEmpty()
+                                 ? nullptr
+                                 : NuxDeviceControl::instance().getDeviceFromPresetClass(productId);
+    const QString other = owner && !owner->productName().isEmpty()
+                              ? QStringLiteral("the ") + owner->productName()
+                              : QStringLiteral("another amplifier");
+    const QString text =
+        QStringLiteral(
+            "\u201C%1\u201D has presets for %2, which the %3 cannot load: they are "
+            "not sent.")
+            .arg(track->name, other, current.productName());
+    debugPrint(text);
+    UserNotices::instance().post(text, UserNotices::Kind::Warning);
 }
 
 void AutomationController::updateActiveEvent(qint64 atUs) {
     if (!_player->playing()) return;
     const auto& list = automation.events;
-    const size_t index = size_t(firstEventAfter(atUs / 1000 - latency));
+    const size_t index = size_t(firstEventAfter(atUs / 1000 - latencyTrackMs()));
     currentEventIndex = int(index);
     AutomationEventPtr active = automation.initialEvent;
     for (size_t i = index; i-- > 0;) {
@@ -356,9 +405,16 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
     // A loop's jump back is heard from the loop's start: a preset due within the latency
     // at that place is the one heard there, and it follows in its turn; the one in force
     // before it would only sound for the moment between.
-    if (_jumping)
+    if (_jumping) {
         for (size_t i = index; i < list.size() && list[i]->time <= atUs / 1000; ++i)
             if (list[i]->type == AutomationEventType::preset) return;
+        // What was playing before the jump is still on its way to the room.
+        if (latency > 0) {
+            _heldPreset = active;
+            _heldUntilMs = atUs / 1000 + latencyTrackMs();
+            return;
+        }
+    }
     applyPreset(*active);
 }
 
@@ -405,6 +461,14 @@ void AutomationController::seek(qint64 d) {
     _seeking = false;
 }
 
+// A jump of the engine's own (a loop going round), not a seek of the user's: the sound
+// goes on from the new place without a break.
+void AutomationController::jumpTo(qint64 atUs) {
+    _jumping = true;
+    seek(atUs);
+    _jumping = false;
+}
+
 void AutomationController::rewind() {
     loopCounter = 0;
     seek(0);
@@ -427,6 +491,7 @@ void AutomationController::dispose() {
 void AutomationController::setSpeed(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
     _player->setSpeed(factor);
+    _playSpeed = factor;
     wakeEvery(1);
 }
 
@@ -440,8 +505,14 @@ void AutomationController::setGain(double gain) {
 
 // ---- loop settings -------------------------------------------------------------------
 
+// Loop points are a pair: a track stored with the switch on and no pair (an older file)
+// loops as a whole, as its loop shows.
 bool AutomationController::useLoopPoints() const {
-    return track->useLoopPoints;
+    if (!track->useLoopPoints) return false;
+    const auto n =
+        std::count_if(automation.events.begin(), automation.events.end(),
+                      [](const auto& e) { return e->type == AutomationEventType::loop; });
+    return n == 2;
 }
 
 // While the A-B repeat runs, the track's own loops wait.
@@ -544,6 +615,12 @@ void AutomationController::toggleABRepeat() {
             abRepeatState = ABRepeatState::addedA;
             break;
         case ABRepeatState::addedA:
+            // Two presses this close make no loop (it would only stutter): the second
+            // is taken for a bounce of the key, and B waits for the next one.
+            if (std::abs(nowMs - _abPointA) < kMinLoopMs) {
+                debugPrint(QStringLiteral("A-B repeat: B too close to A, ignored"));
+                return;
+            }
             _abPointB = nowMs;
             abRepeatState = ABRepeatState::addedB;
             seek(abRepeatRangeMs()->first * 1000);

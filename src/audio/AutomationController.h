@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "audio/AudioPlayer.h"
 #include "audio/models/JamTrack.h"
 #include "utilities/Async.h"
+
+class NuxDevice;
 
 enum class ABRepeatState { off = 0, addedA = 1, addedB = 2 };
 QString abRepeatStateName(ABRepeatState s);
@@ -133,6 +136,12 @@ private:
     int firstEventAfter(qint64 ms) const;
     bool followABRepeat(qint64 pMs);
     void applyPreset(const AutomationEvent& e);
+    void sendHeldPreset(qint64 pMs);
+    void tellOfOtherModel(const QString& productId, const NuxDevice& current);
+    void jumpTo(qint64 atUs);
+    // The latency is a delay of the room, in wall-clock time; the events are in track
+    // time, which runs at the playing speed.
+    qint64 latencyTrackMs() const { return std::llround(double(latency) * _playSpeed); }
     void updateActiveEvent(qint64 atUs);
     void takeUpFrom(qint64 atUs);
     void startSeekGuard(qint64 targetUs);
@@ -157,6 +166,13 @@ private:
     qint64 _abPointB = 0;
     // The A-B range's end is still ahead in this pass.
     bool _abArmed = false;
+    // The speed the player plays at (the full player may change it for this play only).
+    double _playSpeed = 1.0;
+    // The preset in force where a loop jumped to, waiting out the latency until this
+    // track time.
+    AutomationEventPtr _heldPreset;
+    bool _toldOtherModel = false;
+    qint64 _heldUntilMs = 0;
     std::optional<qint64> _seekTarget;
     qint64 _seekAtMs = 0;
     std::vector<QMetaObject::Connection> _connections;

@@ -1,5 +1,6 @@
 #include "audio/AutomationFixture.h"
 #include "audio/SourceResolver.h"
+#include "platform/UserNotices.h"
 #include "support/FakeVideoSiteClient.h"
 
 namespace {
@@ -280,6 +281,113 @@ TEST_F(AutomationControllerTest, ABRepeatLeavesTheSongsOwnLoopAsItWas) {
     }
 }
 
+// A track whose loop shows "Loop" never simply stops: passed by (a fast forward, or an
+// A-B repeat across its end turned off past it), the loop's end is met at the track's
+// end and it goes round while it has repeats left. Loop 20-26 s, track of 40 s.
+TEST_F(AutomationControllerTest, ALoopPassedByGoesRoundAtTheTracksEnd) {
+    enum class Way { fastForward, abAcrossItsEnd };
+    struct Case {
+        const char* name;
+        Way way;
+        qint64 loopTimes, loopCounter;
+        bool goesRound;
+    };
+    const Case cases[] = {
+        {"fast forward past an endless loop", Way::fastForward, 0, 0, true},
+        {"an A-B repeat across its end, off past it", Way::abAcrossItsEnd, 0, 0, true},
+        {"a counted loop with repeats left", Way::fastForward, 3, 1, true},
+        {"a counted loop whose repeats are done", Way::fastForward, 3, 3, false},
+    };
+    factory.defaultSource.durationUs = 40'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        track->loopTimes = c.loopTimes;
+        addEvent(track, 20000, AutomationEventType::loop);
+        addEvent(track, 26000, AutomationEventType::loop);
+        const std::string stored = track->toJson().dump();
+        auto ctl = open(track);
+        int completed = 0;
+        ctl->onComplete = [&] { ++completed; };
+        ctl->play();
+        ctl->loopCounter = c.loopCounter;
+        if (c.way == Way::fastForward) {
+            ctl->seek(30'000'000);
+        } else {
+            ctl->seek(24'000'000);
+            ctl->toggleABRepeat();
+            world.clock.advance(4000);
+            ctl->toggleABRepeat();  // 24-28 s
+            world.clock.advance(3000);
+            ASSERT_EQ(ctl->player().position() / 1'000'000, 27);
+            ctl->toggleABRepeat();
+            EXPECT_EQ(ctl->abRepeatState, ABRepeatState::off);
+        }
+        player(*ctl).seeks.clear();
+        world.clock.advance(14'000);
+        EXPECT_EQ(completed, c.goesRound ? 0 : 1);
+        const auto& seeks = player(*ctl).seeks;
+        if (c.goesRound) {
+            ASSERT_FALSE(seeks.empty());
+            EXPECT_EQ(seeks.front(), 20'000'000) << "back to the loop's start";
+            EXPECT_EQ(ctl->loopCounter, c.loopCounter + 1);
+            world.clock.advance(6'100);
+            EXPECT_GE(std::count(seeks.begin(), seeks.end(), 20'000'000), c.loopTimes == 0 ? 2 : 1)
+                << "and loops on from there";
+        } else {
+            EXPECT_TRUE(seeks.empty());
+        }
+        EXPECT_EQ(track->toJson().dump(), stored);
+        ctl->dispose();
+    }
+}
+
+// An older file with "Use Loop Points" on and no pair of points: the loop it shows is
+// the whole track's, and that is what repeats.
+TEST_F(AutomationControllerTest, LoopPointsSwitchedOnWithoutAPairLoopTheWholeTrack) {
+    factory.defaultSource.durationUs = 10'000'000;
+    for (int points : {0, 1, 3}) {
+        SCOPED_TRACE(points);
+        auto track = makeTrack();
+        track->loopEnable = true;
+        track->useLoopPoints = true;
+        for (int i = 0; i < points; ++i)
+            addEvent(track, 2000 + 1000 * i, AutomationEventType::loop);
+        auto ctl = open(track);
+        int completed = 0;
+        ctl->onComplete = [&] { ++completed; };
+        EXPECT_FALSE(ctl->useLoopPoints());
+        ctl->play();
+        world.clock.advance(25'000);
+        EXPECT_EQ(completed, 0) << "plays on, as \"Loop \u221E\" says";
+        const auto& seeks = player(*ctl).seeks;
+        EXPECT_GE(std::count(seeks.begin(), seeks.end(), 0), 2);
+        ctl->dispose();
+    }
+}
+
+// Two presses within 50 ms would make a range that loops nothing: the second is
+// ignored, and the next press sets B.
+TEST_F(AutomationControllerTest, ABPressesTooCloseTogetherWaitForAProperB) {
+    auto ctl = open(makeTrack());
+    ctl->play();
+    ctl->seek(5'000'000);
+    ctl->toggleABRepeat();
+    world.clock.advance(AutomationController::kMinLoopMs - 10);
+    ctl->toggleABRepeat();
+    EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedA);
+    EXPECT_FALSE(ctl->abRepeatRangeMs());
+    world.clock.advance(2000);
+    ctl->toggleABRepeat();
+    EXPECT_EQ(ctl->abRepeatState, ABRepeatState::addedB);
+    ASSERT_TRUE(ctl->abRepeatRangeMs());
+    EXPECT_EQ(ctl->abRepeatRangeMs()->first, 5000);
+    EXPECT_GE(ctl->abRepeatRangeMs()->second, 7000);
+    ctl->dispose();
+}
+
 // A loop repeats the section as it sounded the first time: a preset at the loop's start,
 // or within the latency before it, is sent on every repeat at its time plus the latency,
 // and a preset waiting out the latency just before the loop's end never holds the jump.
@@ -317,13 +425,9 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
         std::vector<qint64> sentAtMs, jumpsFromMs;
         int earlierSent = 0;
         const qint64 startMs = world.clock.nowMs();
-        auto feedAmp = [this](const QString& id, const BlePacket& p) {
-            if (id == _amp->config().deviceId) _amp->onWrite(p);
-        };
-        world.ble->setWriteObserver([&](const QString& id, const BlePacket& p) {
-            feedAmp(id, p);
-            if (packetText(p) == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
-            if (packetText(p) == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
+        watchWrites([&](const QString& text) {
+            if (text == "CC 23=44") sentAtMs.push_back(ctl->player().position() / 1000);
+            if (text == "CC 23=7" && world.clock.nowMs() - startMs > 1000) ++earlierSent;
         });
         qint64 last = ctl->player().position() / 1000;
         for (int ms = 0; ms < 30'000; ++ms) {
@@ -332,7 +436,7 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
             if (now < last) jumpsFromMs.push_back(last);
             last = now;
         }
-        world.ble->setWriteObserver(feedAmp);
+        watchWrites(nullptr);
         ASSERT_EQ(jumpsFromMs.size(), 3u);
         // The last position seen a millisecond before each jump.
         for (qint64 from : jumpsFromMs) {
@@ -347,6 +451,98 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
         }
         EXPECT_EQ(earlierSent, c.earlierSentAtJumps);
         EXPECT_EQ(ctl->loopCounter, 3);
+        ctl->dispose();
+    }
+}
+
+// The sound before a jump is still on its way to the room for the latency: the preset in
+// force where a loop lands must follow it then, not cut the end of the section just left.
+// Loop 10-16 s, preset A from the start and B at 12 s, latency 400 ms.
+TEST_F(AutomationControllerTest, APresetReAppliedAtAJumpWaitsOutTheLatency) {
+    constexpr qint64 kLatency = 400;
+    enum class Loop { points, abRepeat, wholeTrack };
+    struct Case {
+        const char* name;
+        Loop loop;
+    };
+    const Case cases[] = {
+        {"loop points", Loop::points},
+        {"A-B repeat", Loop::abRepeat},
+        {"the whole track", Loop::wholeTrack},
+    };
+    connect(kLatency);
+    const QString a = storePreset(11);
+    const QString b = storePreset(22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.defaultSource.durationUs = c.loop == Loop::wholeTrack ? 16'000'000 : 60'000'000;
+        auto track = makeTrack();
+        track->automation.initialEvent->setPresetUuid(a);
+        addEvent(track, 12000, AutomationEventType::preset, b);
+        track->loopEnable = true;
+        track->useLoopPoints = c.loop == Loop::points;
+        track->loopTimes = c.loop == Loop::abRepeat ? 0 : 3;
+        if (c.loop == Loop::points) {
+            addEvent(track, 10000, AutomationEventType::loop);
+            addEvent(track, 16000, AutomationEventType::loop);
+        }
+        auto ctl = open(track);
+        ctl->play();
+        if (c.loop == Loop::abRepeat) {
+            ctl->seek(10'000'000);
+            ctl->toggleABRepeat();
+            world.clock.advance(6000);
+            ctl->toggleABRepeat();
+        } else {
+            ctl->seek(11'000'000);
+        }
+        std::vector<qint64> jumpsAt, aSentAt;
+        watchWrites([&](const QString& text) {
+            if (text == "CC 23=11") aSentAt.push_back(world.clock.nowMs());
+        });
+        qint64 last = ctl->player().position() / 1000;
+        for (int ms = 0; ms < 60'000 && jumpsAt.size() < 3; ++ms) {
+            world.clock.advance(1);
+            const qint64 now = ctl->player().position() / 1000;
+            if (now < last) jumpsAt.push_back(world.clock.nowMs());
+            last = now;
+        }
+        world.clock.advance(1000);
+        watchWrites(nullptr);
+        ASSERT_EQ(jumpsAt.size(), 3u);
+        ASSERT_EQ(aSentAt.size(), 3u) << "once at every repeat";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_GE(aSentAt[i] - jumpsAt[i], kLatency - 1);
+            EXPECT_LE(aSentAt[i] - jumpsAt[i], kLatency + AutomationController::kTickMs);
+        }
+        ctl->dispose();
+    }
+}
+
+// The latency is the room's, in wall-clock time: at any speed a preset goes out 150 ms
+// after its place has played, when the room hears it; at half speed 150 ms of track
+// would be 300 ms (it arrived 156 ms late), at 1.5 only 100 ms (48 ms early).
+TEST_F(AutomationControllerTest, TheLatencyIsWallClockTimeAtEverySpeed) {
+    constexpr qint64 kLatency = 150;
+    connect(kLatency);
+    for (double speed : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(speed);
+        auto track = makeTrack();
+        track->speed = speed;
+        addEvent(track, 10000, AutomationEventType::preset, storePreset(33));
+        auto ctl = open(track);
+        ctl->play();
+        const qint64 startMs = world.clock.nowMs();
+        std::optional<qint64> sentAt;
+        watchWrites([&](const QString& text) {
+            if (!sentAt && text == "CC 23=33") sentAt = world.clock.nowMs() - startMs;
+        });
+        world.clock.advance(25'000);
+        watchWrites(nullptr);
+        ASSERT_TRUE(sentAt);
+        const double heardAtMs = 10000.0 / speed + double(kLatency);
+        EXPECT_GE(*sentAt, heardAtMs - 1);
+        EXPECT_LE(*sentAt, heardAtMs + AutomationController::kTickMs);
         ctl->dispose();
     }
 }
@@ -431,6 +627,37 @@ TEST_F(AutomationControllerTest, PresetsOfAnotherModelBypassAndEventsWithoutPres
     }
     auto bare = open(makeTrack());
     EXPECT_FALSE(bare->presetChangeEventsAvailable()) << "the initial event does not count";
+}
+
+// Presets of another amplifier change nothing here; the user is told once for the track,
+// not once for every event, and not at all for a track whose presets fit.
+TEST_F(AutomationControllerTest, PresetsForAnotherAmplifierAreToldOfOncePerTrack) {
+    connect(0);
+    const QString lite = storePreset(62, "mighty_lite");
+    for (bool other : {true, false}) {
+        SCOPED_TRACE(other);
+        auto track = makeTrack();
+        track->automation.initialEvent->setPresetUuid(other ? lite : storePreset(5));
+        addEvent(track, 1000, AutomationEventType::preset, other ? lite : storePreset(6));
+        addEvent(track, 2000, AutomationEventType::preset, other ? lite : storePreset(7));
+        UserNotices::instance().take();
+        auto ctl = open(track);
+        ctl->play();
+        world.clock.advance(3000);
+        ctl->seek(500'000);
+        world.clock.advance(100);
+        const auto notices = UserNotices::instance().take();
+        if (!other) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.startsWith("\u201CSong\u201D has presets for the "))
+            << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.endsWith(": they are not sent."));
+        EXPECT_EQ(presetLoads(), 0);
+        ctl->dispose();
+    }
 }
 
 TEST_F(AutomationControllerTest, LoopPointBookkeepingAndPitch) {

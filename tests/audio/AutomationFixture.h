@@ -73,6 +73,16 @@ protected:
         return static_cast<FakeAudioPlayer&>(c.player());
     }
 
+    // Every packet still reaches the amplifier; onText (when set) also sees its text as
+    // it is written.
+    void watchWrites(std::function<void(const QString&)> onText) {
+        world.ble->setWriteObserver(
+            [this, onText = std::move(onText)](const QString& id, const BlePacket& p) {
+                if (id == _amp->config().deviceId) _amp->onWrite(p);
+                if (onText) onText(packetText(p));
+            });
+    }
+
     // The amp gain the amplifier received last (the control change of the amp gain).
     QStringList written() { return packetTexts(world.written()); }
     int presetLoads() {

@@ -179,6 +179,65 @@ TEST_F(SetlistPlayerStateTest, PreviousAndNextWorkFromATrackThatCouldNotBeOpened
     EXPECT_EQ(openUri(), "/music/2.wav");
 }
 
+// A set plays on past the songs that cannot be opened, each of which says why; when
+// none after the last good one can be, the set ends as after its last track.
+TEST_F(SetlistPlayerStateTest, ASetPlaysOnPastSongsThatCannotBeOpened) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> failing;  // by index of a setlist of five
+        int trackEnds;
+        int expectedIndex;
+        PlayerState expectedState;
+        size_t told;
+    };
+    const char* missing = "Resource not found.";
+    const char* notAudio = "Could not determine type of stream.";
+    const Case cases[] = {
+        {"three bad songs in a row",
+         {"", missing, notAudio, notAudio, ""},
+         1,
+         4,
+         PlayerState::play,
+         3},
+        {"bad songs up to the end",
+         {"", missing, "", missing, missing},
+         2,
+         0,
+         PlayerState::pause,
+         3},
+        {"nothing good after it",
+         {"", missing, missing, missing, missing},
+         1,
+         0,
+         PlayerState::pause,
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setlist = std::make_shared<Setlist>("All Tracks");
+        factory.sources.clear();
+        for (int i = 0; i < 5; ++i) {
+            const QString path = QString("/music/%1.mp3").arg(i);
+            setlist->addTrack(
+                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
+            factory.sources[path] = factory.defaultSource;
+            factory.sources[path].failText = c.failing[size_t(i)];
+        }
+        sp().setAutoAdvance(true);
+        startAt(0);
+        UserNotices::instance().take();
+        for (int i = 0; i < c.trackEnds; ++i) world.clock.advance(20'100);
+        EXPECT_EQ(sp().currentIndex, c.expectedIndex);
+        EXPECT_EQ(sp().state, c.expectedState);
+        EXPECT_EQ(openUri(), QString("/music/%1.mp3").arg(c.expectedIndex));
+        ASSERT_TRUE(sp().automation);
+        EXPECT_EQ(current().playing(), c.expectedState == PlayerState::play);
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), c.told) << "each song that cannot be played says why";
+        EXPECT_EQ(notices[0].text, "\u201CT1\u201D cannot be played: Resource not found.");
+    }
+}
+
 // The real player fails a missing file from inside its own call: the controller it
 // belongs to is let go only once that call has returned.
 TEST_F(SetlistPlayerStateTest, AMissingFileFailsInTheRealPlayerWithoutPullingItFromUnderIt) {

@@ -120,6 +120,22 @@ TEST_F(TrackDataTest, ReadOnAWorkerTheLibraryFillsInLaterAndNoSaveWritesOverIt) 
     EXPECT_EQ(readFileJson(setlistsPath()).size(), 2u);
 }
 
+// The engine follows the events in order: a file written by hand or by another program
+// with events at 30 s, 10 s, 30 s would send nothing at 10 s.
+TEST_F(TrackDataTest, EventsAreReadInTimeOrderAndEqualTimesKeepTheirOrder) {
+    load();
+    TrackData& d = loadFiles(
+        R"([{"path":"/a.wav","name":"A","uuid":"u1","events":[{"type":0,"time":0},)"
+        R"({"type":0,"time":30000,"preset_id":"late"},{"type":1,"time":10000},)"
+        R"({"type":0,"time":10000,"preset_id":"early"},{"type":0,"time":30000,"preset_id":"later"}]}])",
+        std::nullopt);
+    ASSERT_EQ(d.tracks.size(), 1u);
+    QStringList order;
+    for (const auto& e : d.tracks[0]->automation.events)
+        order << QString("%1 %2").arg(e->time).arg(e->presetId);
+    EXPECT_EQ(order, (QStringList{"10000 ", "10000 early", "30000 late", "30000 later"}));
+}
+
 TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     Json preset = presetMap();
     preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
@@ -417,31 +433,96 @@ TEST_F(TrackDataTest, SetlistsWithoutTracksFileAreReadAndKeptByTheNextChange) {
               R"({"name":"New","tracks":[]}])");
     EXPECT_FALSE(QFileInfo::exists(tracksPath())) << "nothing asked for a track file";
 
-    // The tracks are gone, so their items cannot be played; the setlists themselves stay.
-    QFile::remove(setlistsPath());
-    TrackData& again = loadFiles(std::nullopt, kSetlists);
-    ASSERT_EQ(again.setlists.size(), 1u);
-    EXPECT_EQ(again.setlists[0]->name, "Gig");
-    EXPECT_TRUE(again.setlists[0]->items.empty());
+    EXPECT_TRUE(UserNotices::instance().take().empty()) << "nothing is missing";
+}
 
+// Without its track file (never there, deleted, or a link to a disk not mounted) the
+// setlists' songs cannot be played, but they are still the user's: every change of the
+// setlists writes them back where they stood, each setlist counts what it misses, and
+// the user is told once.
+TEST_F(TrackDataTest, SongsTheLibraryLacksStayInTheSetlistsThroughEveryChange) {
+    const QByteArray twoSetlists =
+        R"([{"name":"Gig","tracks":["a-1","a-2","a-3"]},{"name":"Jam","tracks":["b-1","b-2","b-3"]}])";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* toldPart;
+    };
+    const Case cases[] = {
+        {"no track file", [] {}, "(\"tracks.json\") was not found"},
+        {"a link to a disk not mounted",
+         [&] { ASSERT_TRUE(QFile::link(dir.file("unmounted/tracks.json"), tracksPath())); },
+         "(\"tracks.json\") was not found"},
+        {"a track file without them", [&] { writeFileBytes(tracksPath(), kTracks); },
+         "that the track library does not have"},
+    };
+    load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackData::resetForTests();
+        QFile::remove(tracksPath());
+        UserNotices::instance().take();
+        c.prepare();
+        TrackData& d = loadFiles(std::nullopt, twoSetlists);
+        ASSERT_EQ(d.setlists.size(), 2u);
+        EXPECT_TRUE(d.setlists[0]->items.empty());
+        EXPECT_EQ(d.setlists[1]->missing.size(), 3u);
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u) << "told once, for both setlists";
+        EXPECT_TRUE(notices[0].text.contains("6 songs")) << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.contains(c.toldPart)) << notices[0].text.toStdString();
+
+        d.addSetlist("New");
+        FileRewriter::waitAllIdle();
+        EXPECT_EQ(readFileBytes(setlistsPath()),
+                  R"([{"name":"Gig","tracks":["a-1","a-2","a-3"]},)"
+                  R"({"name":"Jam","tracks":["b-1","b-2","b-3"]},{"name":"New","tracks":[]}])");
+        // A song added and one of the setlist's own taken out keep the rest in place.
+        if (!d.tracks.empty()) {
+            d.setlists[0]->addTrack(d.tracks[0]);
+            d.setlists[1]->items.insert(d.setlists[1]->items.begin(),
+                                        {d.tracks[1]->uuid, d.tracks[1]});
+            ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
+            EXPECT_EQ(readFileBytes(setlistsPath()),
+                      R"([{"name":"Gig","tracks":["a-1","a-2","a-3",)"
+                      R"("11111111-1111-4111-8111-111111111111"]},)"
+                      R"({"name":"Jam","tracks":["b-1","b-2","b-3",)"
+                      R"("22222222-2222-4222-8222-222222222222"]},{"name":"New","tracks":[]}])");
+        }
+        d.setlists[0]->clear();
+        d.setlists[1]->clear();
+        d.removeSetlist(d.setlists[2]);
+        FileRewriter::waitAllIdle();
+        EXPECT_EQ(readFileBytes(setlistsPath()), twoSetlists)
+            << "what the user never saw is not cleared with what they did";
+        QFile::remove(setlistsPath());
+    }
+}
+
+// A song missing between two the library has goes back between them.
+TEST_F(TrackDataTest, AMissingSongIsWrittenBackWhereItStood) {
+    load();
+    TrackData& d =
+        loadFiles(kTracks, R"([{"tracks":["nobody","11111111-1111-4111-8111-111111111111","gone",)"
+                           R"("22222222-2222-4222-8222-222222222222","last"]}])");
+    ASSERT_EQ(d.setlists.size(), 1u);
+    EXPECT_EQ(d.setlists[0]->name, "Untitled");
+    EXPECT_EQ(d.setlists[0]->items.size(), 2u);
+    EXPECT_EQ(d.setlists[0]->missing.size(), 3u);
+    EXPECT_TRUE(printed("Track with uuid nobody not found!"));
+    ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
+    EXPECT_EQ(readFileBytes(setlistsPath()),
+              R"([{"name":"Untitled","tracks":["nobody","11111111-1111-4111-8111-111111111111",)"
+              R"("gone","22222222-2222-4222-8222-222222222222","last"]}])");
+}
+
+TEST_F(TrackDataTest, AFaultySetlistFileWithoutTracksIsKeptAside) {
+    load();
     QFile::remove(setlistsPath());
     TrackData& broken = loadFiles(std::nullopt, R"([{"name":"No tracks"}])");
     EXPECT_TRUE(broken.setlists.empty());
     EXPECT_EQ(keptAside(dir.path(), "setlists.json").size(), 1u)
         << "a faulty file is set aside before a change could write over it";
-}
-
-TEST_F(TrackDataTest, SetlistsWithUnknownUuids) {
-    load();
-    TrackData& d =
-        loadFiles(kTracks, R"([{"tracks":["nobody","11111111-1111-4111-8111-111111111111"]}])");
-    ASSERT_EQ(d.setlists.size(), 1u);
-    EXPECT_EQ(d.setlists[0]->name, "Untitled");
-    EXPECT_EQ(d.setlists[0]->items.size(), 1u);
-    EXPECT_TRUE(printed("Track with uuid nobody not found!"));
-    ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
-    EXPECT_EQ(readFileBytes(setlistsPath()),
-              R"([{"name":"Untitled","tracks":["11111111-1111-4111-8111-111111111111"]}])");
 }
 
 TEST_F(TrackDataTest, DeletingAPresetClearsEveryEventThatUsesIt) {

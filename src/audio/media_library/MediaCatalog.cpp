@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <future>
 
+#include "audio/AudioFileCheck.h"
 #include "platform/RuntimeModules.h"
 
 namespace {
@@ -132,6 +133,8 @@ std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path) {
 }
 
 std::optional<MediaCatalog::Song> MediaCatalog::readTags(const QString& path, ReadTagsFn read) {
+    // The tag reader takes a text file named ".mp3" for an untagged song.
+    if (!AudioFileCheck::whyNotAudio(path).isEmpty()) return std::nullopt;
     MediaTags tags;
     if (!read(path, &tags)) return std::nullopt;
     Song song;

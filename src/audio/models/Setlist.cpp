@@ -16,6 +16,7 @@ void Setlist::addTrackByUuid(const QString& uuid, const Resolver& resolve) {
     JamTrackPtr track = resolve ? resolve(uuid) : nullptr;
     if (!track) {
         debugPrint(QStringLiteral("Track with uuid ") + uuid + QStringLiteral(" not found!"));
+        missing.push_back({items.size(), uuid});
         return;
     }
     items.push_back({uuid, std::move(track)});
@@ -25,7 +26,14 @@ Json Setlist::toJson() const {
     Json j = Json::object();
     j["name"] = name.toStdString();
     Json tracks = Json::array();
-    for (const auto& item : items) tracks.push_back(item.trackUuid.toStdString());
+    // The missing ones go back where they stood among the items; behind the last item
+    // when items before them were removed since.
+    auto m = missing.begin();
+    for (size_t i = 0; i <= items.size(); ++i) {
+        for (; m != missing.end() && (m->before <= i || i == items.size()); ++m)
+            tracks.push_back(m->uuid.toStdString());
+        if (i < items.size()) tracks.push_back(items[i].trackUuid.toStdString());
+    }
     j["tracks"] = std::move(tracks);
     return j;
 }

@@ -21,14 +21,25 @@ public:
 
     explicit Setlist(QString name) : name(std::move(name)) {}
     // Each uuid is resolved in order; one that resolves to nothing prints
-    // "Track with uuid <uuid> not found!" and is left out.
+    // "Track with uuid <uuid> not found!" and becomes no item, but stays in missing.
     Setlist(QString name, const QStringList& uuids, const Resolver& resolve);
+
+    // A stored uuid that no track of the library has now (a track file missing, on a
+    // disk not mounted, or from another machine). It is kept where it stood and written
+    // back, so that the setlist is whole again once its tracks are back.
+    struct MissingTrack {
+        // How many items stood before it.
+        size_t before = 0;
+        QString uuid;
+    };
 
     QString name;
     std::vector<SetlistItem> items;
+    std::vector<MissingTrack> missing;
 
     void addTrack(const JamTrackPtr& track);
     void addTrackByUuid(const QString& uuid, const Resolver& resolve);
+    // The items only: what is missing was never shown, so it is not the user's to clear.
     void clear() { items.clear(); }
 
     Json toJson() const;

@@ -24,4 +24,6 @@ void TrackAutomation::readJson(const Json& list) {
     for (size_t i = 1; i < list.size(); ++i) read.push_back(AutomationEvent::fromJson(list.at(i)));
     initialEvent = std::move(initial);
     events = std::move(read);
+    // The engine follows the list in order; a hand-edited or foreign file need not be.
+    sortEvents();
 }

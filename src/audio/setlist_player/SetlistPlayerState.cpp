@@ -11,6 +11,7 @@
 namespace {
 
 SetlistPlayerState* g_player = nullptr;
+const QString kClosed = QStringLiteral("The track was closed");
 
 }  // namespace
 
@@ -170,7 +171,7 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
         if (!self) return;
         self->opening = false;
         if (!c) {
-            if (done) done(Status::failure(QStringLiteral("The track was closed")));
+            if (done) done(Status::failure(kClosed));
             return;
         }
         if (!s.ok()) {
@@ -230,9 +231,19 @@ void SetlistPlayerState::_onTrackComplete(StatusCallback done) {
     }
     QPointer<SetlistPlayerState> self(this);
     if (currentIndex < count - 1) {
-        _openTrack(currentIndex + 1, [self, done](const Status& s) {
+        openPlayableFrom(currentIndex + 1, [self, done](const Status& s) {
             if (!self) return;
             if (!s.ok()) {
+                // Nothing after it could be opened: the set ends as after its last track.
+                if (self->setlist && !self->setlist->items.empty() && s.error != kClosed) {
+                    self->_openTrack(0, [self, done](const Status& first) {
+                        if (!self) return;
+                        if (first.ok()) self->state = PlayerState::pause;
+                        self->notify();
+                        if (done) done(first);
+                    });
+                    return;
+                }
                 if (done) done(s);
                 return;
             }
@@ -254,6 +265,21 @@ void SetlistPlayerState::_onTrackComplete(StatusCallback done) {
         if (s.ok()) self->state = PlayerState::pause;
         self->notify();
         if (done) done(s);
+    });
+}
+
+// A set plays on past a song that cannot be opened (a file deleted, one that is no audio
+// at all): each such song has said why, and the next one is tried, up to the last.
+void SetlistPlayerState::openPlayableFrom(int index, StatusCallback done) {
+    QPointer<SetlistPlayerState> self(this);
+    _openTrack(index, [self, index, done](const Status& s) {
+        if (!self) return;
+        if (s.ok() || s.error == kClosed || !self->hasItem(index + 1)) {
+            if (done) done(s);
+            return;
+        }
+        debugPrint(QStringLiteral("Skipping track %1: %2").arg(index).arg(s.error));
+        self->openPlayableFrom(index + 1, done);
     });
 }
 

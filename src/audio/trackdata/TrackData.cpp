@@ -14,6 +14,7 @@
 #include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Json.h"
 #include "utilities/NameLength.h"
@@ -269,6 +270,7 @@ void TrackData::finishLoading(FilesRead files) {
             }
             for (auto& added : setlists) readLists.push_back(std::move(added));
             setlists = std::move(readLists);
+            tellOfMissingTracks(DataFileReader::exists(_tracksFile));
         }
     } catch (const std::exception& e) {
         const QString reason = json_util::boundedError(e.what());
@@ -334,6 +336,27 @@ void TrackData::finishLoading(FilesRead files) {
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
         if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
     });
+}
+
+// Songs of the setlists that the library lacks stay in the setlists (they are written
+// back as they were), and the user hears once why they cannot be played.
+void TrackData::tellOfMissingTracks(bool haveTrackFile) {
+    size_t count = 0;
+    for (const auto& s : setlists) count += s->missing.size();
+    if (count == 0) return;
+    const QString songs = counted(count, "song", "songs");
+    const QString text =
+        haveTrackFile ? QStringLiteral(
+                            "The setlists hold %1 that the track library does not have. They "
+                            "are kept in the setlists but cannot be played.")
+                            .arg(songs)
+                      : QStringLiteral(
+                            "The track library (\"tracks.json\") was not found, so the %1 of "
+                            "the setlists cannot be played. They are kept in the setlists for "
+                            "when the library is back.")
+                            .arg(songs);
+    debugPrint(text);
+    UserNotices::instance().post(text, UserNotices::Kind::Warning);
 }
 
 void TrackData::waitLoading(std::function<void()> done) {

@@ -75,6 +75,7 @@ private:
     static FileRead readFile(const QString& path);
     void finishLoading(FilesRead files);
     void rebuildAllTracks();
+    void tellOfMissingTracks(bool haveTrackFile);
     bool removeItemsOf(const JamTrack& track);
     void clearPresets(const std::function<bool(const QString&)>& matches);
     void waitStep(int left, std::function<void()> done);

@@ -245,8 +245,13 @@ void PaintedWaveform::markerDragged(WaveformMarker* marker, double totalDx) {
         _dragging = true;
     }
     _controller.selectedEvent = e;
-    if (_pointsPerMs > 0.0)
-        e->time = _dragStartTime + std::llround(totalDx * _pointsPerPixel / _pointsPerMs);
+    if (_pointsPerMs > 0.0) {
+        // Held to the track: a time outside it would never fire, and its marker, off
+        // the strip at every zoom, could no longer be picked up.
+        const qint64 t = _dragStartTime + std::llround(totalDx * _pointsPerPixel / _pointsPerMs);
+        const auto endMs = qint64(durationMs());
+        e->time = std::max<qint64>(0, endMs > 0 ? std::min(t, endMs) : t);
+    }
     layoutMarkers();
     _overview->update();
     _zoomBand->update();

@@ -62,6 +62,11 @@ TEST_F(MediaLibraryTest, ScanGroupsSongsByArtistAndAlbumInOrder) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(64, 'x'));
     broken.close();
+    // A text file named as a song, which the tag reader would take for an untagged one.
+    QFile liar(file("b/liar.mp3"));
+    ASSERT_TRUE(liar.open(QIODevice::WriteOnly));
+    liar.write("These are not the songs you are looking for.\n");
+    liar.close();
     // An empty file is no song: listed, it would stop a setlist that reaches it.
     for (const char* name : {"b/empty.mp3", "b/empty.ogg", "b/empty.flac", "b/empty.wav"}) {
         QFile empty(file(name));
@@ -70,7 +75,7 @@ TEST_F(MediaLibraryTest, ScanGroupsSongsByArtistAndAlbumInOrder) {
 
     const MediaCatalog c = MediaCatalog::build(MediaCatalog::audioFiles(dir.path()));
     EXPECT_EQ(c.songCount(), 7);
-    EXPECT_EQ(c.unreadable(), 5);
+    EXPECT_EQ(c.unreadable(), 6);
     // Case does not decide the order; the missing artist is listed as "<unknown>".
     // A compilation is listed under its album artist, its song keeps its own artist.
     EXPECT_EQ(values(c.artists(), "artist"),

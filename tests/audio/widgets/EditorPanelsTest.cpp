@@ -219,6 +219,10 @@ TEST_F(EditorPanelsTest, LoopPanelFollowsTheLoopAvailability) {
         {"loop off in the track", false, false, false},
         {"loop cancelled in the player", true, true, false},
     };
+    // The switch shows a pair of loop points in use.
+    for (qint64 ms : {1000, 5000})
+        track->automation.events.push_back(
+            std::make_shared<AutomationEvent>(ms, AutomationEventType::loop));
     for (const Case& c : cases) {
         track->loopEnable = c.loopEnable;
         track->useLoopPoints = true;

@@ -201,24 +201,44 @@ TEST_F(PaintedWaveformTest, NoDurationOrNoPointsMeansNoMarkersNoPlayLineAndNoTap
     }
 }
 
-TEST_F(PaintedWaveformTest, DraggingAMarkerPastTheStartGivesANegativeTime) {
-    const auto early = event(5'000, AutomationEventType::preset, storePreset(10));
-    const auto late = event(30'000, AutomationEventType::preset, storePreset(20));
-    auto c = open(track);
-    auto v = show(*c);
-    ASSERT_EQ(v->markers().size(), 2u);
-    WaveformMarker* m = v->markers()[1];
-    ASSERT_EQ(m->event(), late);
-    EXPECT_EQ(m->x(), qRound(30'000 * pointsPerMs / 10.0) - WaveformMarker::kHalfWidth);
+// A marker is dragged by the pixels moved, and held to the track: past either end it
+// stops there, where it still fires and can still be picked up.
+TEST_F(PaintedWaveformTest, DraggingAMarkerMovesItsTimeWithinTheTrack) {
+    const qint64 endMs = factory.defaultSource.durationUs / 1000;
+    struct Case {
+        const char* name;
+        double dx;
+        std::optional<qint64> clampedTo;
+    };
+    const Case cases[] = {
+        {"left", -100, std::nullopt},
+        {"past the start", -400, 0},
+        {"past the end", 500, endMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        track->automation.events.clear();
+        markerChanges = 0;
+        const auto early = event(5'000, AutomationEventType::preset, storePreset(10));
+        const auto late = event(30'000, AutomationEventType::preset, storePreset(20));
+        auto ctl = open(track);
+        auto v = show(*ctl);
+        ASSERT_EQ(v->markers().size(), 2u);
+        WaveformMarker* m = v->markers()[1];
+        ASSERT_EQ(m->event(), late);
+        EXPECT_EQ(m->x(), qRound(30'000 * pointsPerMs / 10.0) - WaveformMarker::kHalfWidth);
 
-    drag(m, -400);
-    const qint64 expected = 30'000 + std::llround(-400 * pointsPerPixel / pointsPerMs);
-    EXPECT_EQ(late->time, expected);
-    EXPECT_LT(late->time, 0) << "a drag is not clamped";
-    EXPECT_EQ(c->selectedEvent, late);
-    EXPECT_EQ(markerChanges, 1) << "the drag end tells the editor once";
-    EXPECT_EQ(c->events().front(), late) << "sorted at the end of the drag";
-    EXPECT_EQ(c->events().back(), early);
+        drag(m, c.dx);
+        const qint64 moved = 30'000 + std::llround(c.dx * pointsPerPixel / pointsPerMs);
+        EXPECT_EQ(late->time, c.clampedTo.value_or(moved));
+        EXPECT_EQ(ctl->selectedEvent, late);
+        EXPECT_EQ(markerChanges, 1) << "the drag end tells the editor once";
+        const bool before = late->time < early->time;
+        EXPECT_EQ(ctl->events().front(), before ? late : early) << "sorted at the end of the drag";
+        const WaveformMarker* shown = v->markers()[before ? 0 : 1];
+        EXPECT_GE(shown->x() + WaveformMarker::kHalfWidth, 0) << "on the strip";
+        EXPECT_LE(shown->x() + WaveformMarker::kHalfWidth, v->width());
+    }
 }
 
 TEST_F(PaintedWaveformTest, TappingAMarkerSelectsItsEvent) {

@@ -272,7 +272,8 @@ TEST_F(PlayerViewsTest, LoopRangeFollowsTheLoopSettings) {
         {"loop off", false, false, {}, false, 0, 0},
         {"whole track", true, false, {}, true, 0, 1},
         {"two points", true, true, {20'000, 60'000}, true, 0.25, 0.75},
-        {"points on but only one", true, true, {20'000}, true, 0, 0},
+        // Without a pair the whole track loops, and the range says so.
+        {"points on but only one", true, true, {20'000}, true, 0, 1},
     };
     for (const auto& c : cases) {
         SetlistPlayerState::resetForTests();
@@ -288,7 +289,7 @@ TEST_F(PlayerViewsTest, LoopRangeFollowsTheLoopSettings) {
     }
     // Painting: the outline reaches 8 beyond the track, in green once inside the loop.
     SliderRepeatTrackShape shape(sp());
-    EXPECT_EQ(shape.outline(QRectF(10, 20, 200, 4)), QRectF(10, 12, 0, 20));
+    EXPECT_EQ(shape.outline(QRectF(10, 20, 200, 4)), QRectF(10, 12, 200, 20));
     first()->automation.events.clear();
     addEvent(first(), 20'000, AutomationEventType::loop);
     addEvent(first(), 60'000, AutomationEventType::loop);

@@ -1,5 +1,6 @@
 #include "UI/pages/jamTracks/AudioEditor.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
+#include "audio/AudioFileCheck.h"
 #include "audio/AutomationController.h"
 #include "audio/SourceResolver.h"
 #include "audio/WaveformData.h"
@@ -204,6 +206,14 @@ void AudioEditor::buildLayout() {
     // The tap meant for the waveform under it goes through.
     _banner->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(_banner, 0, 0, Qt::AlignCenter);
+    // An empty band says why it is empty.
+    _noWaveform = new QLabel(area);
+    _noWaveform->setObjectName(QStringLiteral("NoWaveform"));
+    _noWaveform->setWordWrap(true);
+    _noWaveform->setAlignment(Qt::AlignCenter);
+    _noWaveform->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _noWaveform->hide();
+    grid->addWidget(_noWaveform, 0, 0, Qt::AlignCenter);
     body()->addWidget(area, 3);
 
     auto* transport = new QWidget(this);
@@ -275,13 +285,20 @@ void AudioEditor::buildLayout() {
 
 // ---- decoding ------------------------------------------------------------------------
 
+void AudioEditor::showNoWaveform(const QString& reason) {
+    const QString text = QStringLiteral("No waveform: ") + reason;
+    debugPrint(text);
+    _noWaveform->setText(text);
+    _noWaveform->show();
+}
+
 void AudioEditor::decodeAudio(const QString& path) {
     debugPrint(QStringLiteral("Audio path ") + path);
     QPointer<AudioEditor> self(this);
     SourceResolver::getSourceUrl(path, [self](const Result<QString>& url) {
         if (!self || self->_closing) return;
         if (!url.ok() || !url.value) {
-            debugPrint(QStringLiteral("No waveform: ") + url.error);
+            self->showNoWaveform(url.error);
             return;
         }
         self->_resolvedUrl = *url.value;
@@ -305,6 +322,15 @@ void AudioEditor::decodeAudio(const QString& path) {
                     if (page->_waveform) page->_waveform->setReady();
                     page->rebuild();
                     Q_EMIT page->waveformDone();
+                },
+                [page](const QString& reason) {
+                    if (page->_closing) return;
+                    // A file that is no audio says so, rather than the decoder's last step
+                    // ("no duration").
+                    const QString path = page->_track->path;
+                    const bool there = QFileInfo::exists(AudioFileCheck::localPath(path));
+                    const QString why = there ? AudioFileCheck::whyNotAudio(path) : QString();
+                    page->showNoWaveform(why.isEmpty() ? reason : why);
                 });
         });
     });

@@ -83,6 +83,7 @@ public:
     // The parts, for whoever drives the page.
     PaintedWaveform* waveform() const { return _waveformView; }
     QLabel* banner() const { return _banner; }
+    QLabel* noWaveformText() const { return _noWaveform; }
     QPushButton* cancelButton() const { return _cancel; }
     QToolButton* rewindButton() const { return _rewindButton; }
     QToolButton* playButton() const { return _playButton; }
@@ -105,6 +106,7 @@ Q_SIGNALS:
 private:
     void buildLayout();
     void decodeAudio(const QString& path);
+    void showNoWaveform(const QString& reason);
     void onPosition(qint64 positionUs);
     void setState(EditorState s);
     // What every way out does with an insertion under way: as Cancel, without a rebuild.
@@ -133,6 +135,7 @@ private:
 
     PaintedWaveform* _waveformView = nullptr;
     QLabel* _banner = nullptr;
+    QLabel* _noWaveform = nullptr;
     QToolButton* _rewindButton = nullptr;
     QToolButton* _playButton = nullptr;
     QToolButton* _stepLeftButton = nullptr;

@@ -19,8 +19,12 @@
 
 namespace {
 
+// Songs the library lacks now are counted apart: they are still the setlist's.
 QString trackCount(const Setlist& setlist) {
-    return QString::number(setlist.items.size()) + QStringLiteral(" tracks");
+    QString text = QString::number(setlist.items.size()) + QStringLiteral(" tracks");
+    if (!setlist.missing.empty())
+        text += QStringLiteral(" (%1 missing)").arg(setlist.missing.size());
+    return text;
 }
 
 const std::vector<JamMenu::Entry>& setlistMenu() {

@@ -21,6 +21,7 @@
 #include "UI/widgets/common/SearchTextField.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
+#include "audio/AudioFileCheck.h"
 #include "audio/media_library/MediaCatalog.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
@@ -420,9 +421,14 @@ void TracksPage::addFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo info(path);
         std::optional<MediaCatalog::Song> song;
-        if (!info.isFile() || info.size() == 0) {
-            // Nothing the player could play: an empty file would stop a setlist.
-        } else if (read) {
+        // What is no audio at all is refused here, with the reason, rather than later
+        // in a set.
+        const QString why = AudioFileCheck::whyNotAudio(path);
+        if (!why.isEmpty()) {
+            refused.append(QStringLiteral("%1 (%2)").arg(info.fileName(), why));
+            continue;
+        }
+        if (read) {
             song = MediaCatalog::readTags(path, read);
         } else {
             // Without the tags module a song is still a song, named by its file.

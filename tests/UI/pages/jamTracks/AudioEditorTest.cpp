@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <deque>
 
@@ -619,11 +620,28 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
     script->failDuration = true;
     AudioEditor* e = openEditor();
     EXPECT_FALSE(e->waveformData());
+    EXPECT_TRUE(e->noWaveformText()->isVisible()) << "the empty band says why";
+    EXPECT_EQ(e->noWaveformText()->text(), "No waveform: no duration");
     tapZoom(e, 300);  // no waveform: the tap is ignored
     EXPECT_TRUE(player(e->automation()).seeks.empty());
     e->playButton()->click();
     settle();
     EXPECT_TRUE(player(e->automation()).playing());
+}
+
+// A file that is no audio at all says so in the band, not the decoder's last step.
+TEST_F(AudioEditorTest, AFileThatIsNoAudioSaysSoWhereTheWaveformWouldBe) {
+    QTemporaryDir dir;
+    track->path = dir.filePath("liar.mp3");
+    QFile liar(track->path);
+    ASSERT_TRUE(liar.open(QIODevice::WriteOnly));
+    liar.write("not a song\n");
+    liar.close();
+    factory.sources[track->path].failText = "Could not determine type of stream.";
+    script->failDuration = true;
+    AudioEditor* e = openEditor();
+    EXPECT_TRUE(e->noWaveformText()->isVisible());
+    EXPECT_EQ(e->noWaveformText()->text(), "No waveform: it is not an audio file");
 }
 
 TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayStaysPlay) {

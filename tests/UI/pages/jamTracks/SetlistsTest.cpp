@@ -63,6 +63,14 @@ TEST_F(SetlistsTest, ListsAllTracksThenTheSetlistsAndOpensWhatIsTapped) {
     EXPECT_EQ(chosen.size(), 1u);
 }
 
+TEST_F(SetlistsTest, ASetlistSaysHowManyOfItsSongsAreMissing) {
+    addTracks(1);
+    SetlistPtr gig = addSetlist("Gig", {0});
+    gig->missing = {{0, "gone-1"}, {1, "gone-2"}};
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows()[0]->subtitleLabel()->text(), "1 tracks (2 missing)");
+}
+
 TEST_F(SetlistsTest, CreatingRefusesTakenAndEmptyNamesAndStoresANewOne) {
     addTracks(1);
     addSetlist("Gig");

@@ -361,12 +361,19 @@ TEST_F(TracksPageTest, TheFileBrowserAddsTheChosenSongsNamedByTheirTags) {
     {
         QFile empty(folder + "/empty.mp3");
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        QFile liar(folder + "/liar.mp3");
+        ASSERT_TRUE(liar.open(QIODevice::WriteOnly));
+        liar.write("not a song\n");
+        QFile broken(folder + "/broken.wav");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
     }
     library(1);
     TracksPage& p = page();
     FakeFileDialogs dialogs;
-    dialogs.chooseReply = FilePickerPlatform::PathsReply::success(QStringList{
-        folder + "/01 Opener.mp3", folder + "/empty.mp3", folder + "/untagged jam.wav"});
+    dialogs.chooseReply = FilePickerPlatform::PathsReply::success(
+        QStringList{folder + "/01 Opener.mp3", folder + "/empty.mp3", folder + "/liar.mp3",
+                    folder + "/broken.wav", folder + "/untagged jam.wav"});
     FloatingActionBubble* fab = p.actionButton();
     fab->mainButton()->click();
     world.clock.advance(TracksPage::menuAnimationMs + 20);
@@ -383,7 +390,9 @@ TEST_F(TracksPageTest, TheFileBrowserAddsTheChosenSongsNamedByTheirTags) {
     EXPECT_EQ(QUrl(stored[1].second).toLocalFile(), folder + "/01 Opener.mp3");
     EXPECT_EQ(stored[1].second, MediaCatalog::songUri(folder + "/01 Opener.mp3"));
     ASSERT_TRUE(SnackBar::current(&p));
-    EXPECT_EQ(SnackBar::current(&p)->text(), "Not a song that can be played: empty.mp3");
+    EXPECT_EQ(SnackBar::current(&p)->text(),
+              "Not a song that can be played: empty.mp3 (the file is empty), liar.mp3 (it is "
+              "not an audio file), broken.wav (it is a damaged WAV file)");
     {
         QWidget* plus = p.findChild<FloatingActionBubble*>()->mainButton();
         SnackBar* bar = SnackBar::current(&p);
