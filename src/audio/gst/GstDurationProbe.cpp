@@ -10,7 +10,8 @@ namespace {
 
 struct Probe {
     GstElement* sink = nullptr;
-    // Where the last buffer ends.
+    // Where the last decoded buffer ends: the length when the file ends before the
+    // parser has told one.
     std::atomic<qint64> endNs{0};
 
     static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
@@ -52,10 +53,6 @@ qint64 probeDurationUs(const QString& uri, const std::atomic<bool>& cancelled) {
     Probe probe;
     probe.sink = sink;
     g_object_set(src, "uri", uri.toUtf8().constData(), nullptr);
-    // Parsed MPEG audio frames carry their times: they need no decoding to be counted.
-    GstCaps* stopAt = gst_caps_from_string("audio/x-raw; audio/mpeg, parsed=(boolean)true");
-    g_object_set(src, "caps", stopAt, nullptr);
-    gst_caps_unref(stopAt);
     g_object_set(sink, "sync", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(pipeline), src, sink, nullptr);
     g_signal_connect(src, "pad-added", G_CALLBACK(Probe::onPadAdded), &probe);
@@ -66,16 +63,14 @@ qint64 probeDurationUs(const QString& uri, const std::atomic<bool>& cancelled) {
     qint64 found = 0;
     GstBus* bus = gst_element_get_bus(pipeline);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-        while (!cancelled) {
+        while (!cancelled && found <= 0) {
             GstMessage* msg = gst_bus_timed_pop_filtered(
                 bus, 20 * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            found = queryDurationUs(pipeline);
             if (!msg) continue;
             const bool ended = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
             gst_message_unref(msg);
-            // The pipeline's own length, even now, is a parser's guess from the file's
-            // size; where the last frame ends is the length.
-            if (ended) found = probe.endNs / 1000;
-            if (ended && found <= 0) found = queryDurationUs(pipeline);
+            if (found <= 0 && ended) found = probe.endNs / 1000;
             break;
         }
     }

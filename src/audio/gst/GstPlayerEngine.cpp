@@ -400,7 +400,6 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
     _address = address;
     _duration.reset();
     _durationOutrun = false;
-    _durationMeasured = false;
     _lastReported = -1;
     _tag = tag;
     setState(ProcessingState::idle);
@@ -584,8 +583,7 @@ void GstPlayerEngine::queryDuration() {
     if (!_pipeline) return;
     gint64 ns = 0;
     // Once outrun, the pipeline's estimate is not taken again; its end tells the length.
-    // A measured length is better than any estimate.
-    if (_durationOutrun || _durationMeasured) return;
+    if (_durationOutrun) return;
     if (gst_element_query_duration(_pipeline, GST_FORMAT_TIME, &ns) && ns > 0) {
         const qint64 us = ns / 1000;
         if (_duration != us) {
@@ -613,11 +611,8 @@ void GstPlayerEngine::probeDuration() {
             [self, cancel, us] {
                 if (!self || *cancel || self->_probeCancel != cancel) return;
                 self->_probeCancel.reset();
-                // What the pipeline may have learnt meanwhile, playing, is its parser's
-                // guess from the bitrate; the measured length replaces it.
-                if (self->_durationOutrun || !self->_pipeline) return;
-                self->_durationMeasured = true;
-                if (self->_duration == us) return;
+                // The pipeline may have learnt it meanwhile, or played past an estimate.
+                if (self->_duration || self->_durationOutrun || !self->_pipeline) return;
                 self->_duration = us;
                 self->_host->reportDuration(us);
             },

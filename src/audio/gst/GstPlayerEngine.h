@@ -114,8 +114,6 @@ private:
     std::optional<qint64> _duration;
     // The stream played past the length the pipeline gave: that was an estimate.
     bool _durationOutrun = false;
-    // The length was measured to the file's end; the pipeline's estimates are not taken.
-    bool _durationMeasured = false;
     std::optional<qint64> _pendingSeek;
     double _speed = 1.0;
     double _pitchFactor = 1.0;

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "audio/gst/GstDurationProbe.h"
 #include "audio/gst/GstPlayerEngine.h"
 
 namespace {
@@ -76,6 +75,9 @@ struct GstWaveformChannel::Decoder {
     int channels = 0;
     bool wide = true;  // 32-bit floats, else 16-bit samples
     qint64 step = 1;
+    // While the length is not known yet, the frames are only counted, not folded.
+    std::atomic<bool> measuring{false};
+    std::atomic<qint64> measuredFrames{0};
 
     // Streaming thread only: the step being gathered across sample buffers.
     qint64 inStep = 0;
@@ -145,6 +147,10 @@ struct GstWaveformChannel::Decoder {
 
     static void onEos(GstAppSink*, gpointer data) {
         auto* d = static_cast<Decoder*>(data);
+        if (d->measuring) {
+            d->publish(true);
+            return;
+        }
         if (d->inStep > 0) d->made.push_back(toValue(d->peak));
         d->inStep = 0;
         d->peak = 0.0f;
@@ -153,6 +159,11 @@ struct GstWaveformChannel::Decoder {
 
     // Folds interleaved samples into values of one step of frames each.
     void fold(const guint8* data, size_t bytes) {
+        if (measuring) {
+            measuredFrames += qint64(bytes / (wide ? sizeof(float) : sizeof(qint16)) /
+                                     size_t(std::max(1, channels)));
+            return;
+        }
         if (wide)
             fold(reinterpret_cast<const float*>(data), bytes / sizeof(float));
         else
@@ -208,19 +219,55 @@ struct GstWaveformChannel::Decoder {
         return gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) && ns > 0 ? ns / 1000 : 0;
     }
 
+    // A file that does not state its length (an MP3 without a Xing or Info header, a
+    // stream) has one once its parser has estimated it from the frames it has read, or,
+    // failing that, once it has played to its end: the frames are run through, only
+    // counted, until either, and decoding then starts over with the length known.
+    Status measure(const QString& address) {
+        measuring = true;
+        measuredFrames = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            values.clear();
+            ended = false;
+        }
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        qint64 found = 0;
+        QString error;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!ended && !cancelled) {
+                changed.wait_for(lock, std::chrono::milliseconds(20));
+                lock.unlock();
+                found = queryDuration();
+                error = errorOnBus();
+                lock.lock();
+                if (found > 0 || !error.isEmpty()) break;
+            }
+        }
+        const qint64 frames = measuredFrames;
+        measuring = false;
+        if (cancelled) return Status::failure(QStringLiteral("Cancelled"));
+        if (found <= 0 && error.isEmpty() && rate > 0)
+            found = qint64(double(frames) * 1e6 / double(rate));
+        if (found <= 0)
+            return Status::failure(error.isEmpty() ? QStringLiteral("The track has no duration")
+                                                   : error);
+        Status again = build(address);
+        if (!again.ok()) return again;
+        if (durationUs <= 0) durationUs = found;
+        return Status::success();
+    }
+
     Status open(const QString& address) {
         Status built = build(address);
         if (!built.ok() || channels <= 0) return built;
-        // A file that does not state its length (an MP3 without a Xing or Info header,
-        // a stream) is measured to its end first: the length sets the step.
-        if (durationUs <= 0) durationUs = probeDurationUs(address, cancelled);
-        if (cancelled) {
-            teardown();
-            return Status::failure(QStringLiteral("Cancelled"));
-        }
         if (durationUs <= 0) {
-            teardown();
-            return Status::failure(QStringLiteral("The track has no duration"));
+            Status measured = measure(address);
+            if (!measured.ok()) {
+                teardown();
+                return measured;
+            }
         }
         return start();
     }
