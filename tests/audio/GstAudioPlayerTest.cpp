@@ -106,27 +106,30 @@ TEST(GstAudioPlayer, ATrackPlaysToItsEndAndReportsItOnce) {
 
 // An MP3 that does not state its length (no Xing or Info header, the shape of many ripped
 // files) gives the pipeline no length while it only prerolls: the player opened paused
-// must still show it, without being played.
+// must still show it, without being played, whatever else the file holds.
 TEST(GstAudioPlayer, AnMp3OpenedPausedTellsItsLengthWithoutPlaying) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("ripped song.mp3");
-    ASSERT_TRUE(silent_audio::writeFile(path, silent_audio::taggedCbrMp3(20.0)));
-    GstAudioPlayer::Output out;
-    out.kind = GstAudioPlayer::Output::Kind::fakeSink;
-    out.sync = false;
-    GstAudioPlayer player(out);
-    std::optional<qint64> told;
-    QObject::connect(&player, &AudioPlayer::durationChanged, [&](qint64 us) { told = us; });
-    std::optional<Status> result;
-    player.setSource(path, "t", [&](const Status& s) { result = s; });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
-    ASSERT_TRUE(result->ok()) << result->error.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return told.has_value(); }, 10000)) << "no length reported";
-    ASSERT_TRUE(player.duration());
-    EXPECT_NEAR(double(*player.duration()), 20e6, 0.2e6);
-    EXPECT_EQ(*told, *player.duration());
-    EXPECT_FALSE(player.playing());
-    EXPECT_EQ(player.position(), 0);
+    for (const auto& c : silent_audio::kMp3Shapes) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name).replace(u'/', u'-') + ".mp3");
+        ASSERT_TRUE(silent_audio::writeFile(path, silent_audio::mp3OfShape(c.shape, 20.0)));
+        GstAudioPlayer::Output out;
+        out.kind = GstAudioPlayer::Output::Kind::fakeSink;
+        out.sync = false;
+        GstAudioPlayer player(out);
+        std::optional<qint64> told;
+        QObject::connect(&player, &AudioPlayer::durationChanged, [&](qint64 us) { told = us; });
+        std::optional<Status> result;
+        player.setSource(path, "t", [&](const Status& s) { result = s; });
+        ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok()) << result->error.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return told.has_value(); }, 10000)) << "no length reported";
+        ASSERT_TRUE(player.duration());
+        EXPECT_NEAR(double(*player.duration()), 20e6, 0.2e6);
+        EXPECT_EQ(*told, *player.duration());
+        EXPECT_FALSE(player.playing());
+        EXPECT_EQ(player.position(), 0);
+    }
 }
 
 TEST(GstAudioPlayer, RefusesAddressesItMustNotOpen) {

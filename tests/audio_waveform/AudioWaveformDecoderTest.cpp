@@ -198,25 +198,30 @@ TEST(AudioWaveformDecoder, DecodesARealFileOnGStreamer) {
     }
 }
 
-// A constant-bitrate MP3 without a Xing or Info header does not state its length when
-// the decoder has prerolled; the player learns it later, and so must the waveform.
+// An MP3 without a Xing or Info header does not state its length when the decoder has
+// prerolled; the player learns it later, and so must the waveform, whatever else the file
+// holds. The song editor takes its length from here until the player knows it.
 TEST(AudioWaveformDecoder, AnMp3ThatDoesNotStateItsLengthStillGetsItsWaveform) {
     QTemporaryDir dir;
-    const QString file = dir.filePath("ripped.mp3");
-    ASSERT_TRUE(silent_audio::writeFile(file, silent_audio::taggedCbrMp3(20.0)));
-    DebugConsole::instance().clear();
-    AudioWaveformDecoder d;
-    bool opened = false;
-    d.open(file, [&] { opened = true; });
-    ASSERT_TRUE(spinUntil([&] { return opened; }, 30000));
-    auto r = decode(d);
-    ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }, 30000));
-    ASSERT_TRUE(r->finished) << r->failure.toStdString();
-    EXPECT_TRUE(r->started);
-    EXPECT_NEAR(d.durationSeconds(), 20.0, 0.1);
-    // 20 s at 44.1 kHz with a step of 2.
-    EXPECT_NEAR(double(d.points()->size()), 441'000.0, 441'000.0 * 0.005);
-    EXPECT_FALSE(DebugConsole::instance().text().contains("No waveform"));
+    for (const auto& c : silent_audio::kMp3Shapes) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromUtf8(c.name).replace(u'/', u'-') + ".mp3");
+        ASSERT_TRUE(silent_audio::writeFile(file, silent_audio::mp3OfShape(c.shape, 20.0)));
+        DebugConsole::instance().clear();
+        AudioWaveformDecoder d;
+        bool opened = false;
+        d.open(file, [&] { opened = true; });
+        ASSERT_TRUE(spinUntil([&] { return opened; }, 30000));
+        auto r = decode(d);
+        ASSERT_TRUE(spinUntil([&] { return r->finished || !r->failure.isEmpty(); }, 30000));
+        ASSERT_TRUE(r->finished) << r->failure.toStdString();
+        EXPECT_TRUE(r->started);
+        EXPECT_NEAR(d.durationSeconds(), 20.0, 0.1);
+        // 20 s with a step of 2, at the file's own rate.
+        const double points = c.shape == silent_audio::Mp3Shape::mpeg2Mono ? 220'500.0 : 441'000.0;
+        EXPECT_NEAR(double(d.points()->size()), points, points * 0.005);
+        EXPECT_FALSE(DebugConsole::instance().text().contains("No waveform"));
+    }
 }
 
 TEST(AudioWaveformDecoder, ARealFileThatCannotBeOpenedGivesNoWaveform) {

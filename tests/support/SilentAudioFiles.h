@@ -26,23 +26,116 @@ inline QByteArray mp3() {
     return frame.repeated(4);
 }
 
+// The MP3 shapes found among users' files, none of which states its length in a Xing or
+// Info header.
+enum class Mp3Shape {
+    taggedCbr,       // 128 kbit/s, 44.1 kHz behind a small ID3v2.3 tag
+    mpeg2Mono,       // MPEG-2, 22.05 kHz mono, 64 kbit/s
+    coverPicture,    // 320 kbit/s behind an ID3v2.3 tag holding a 400 KB picture
+    id3v1Only,       // no tag in front, an ID3v1 tag at the end
+    vbrWithoutXing,  // the bitrate changes from frame to frame and nothing totals it
+    junkInFront,     // a few KB of bytes that are no frames before the first one
+};
+
+struct Mp3ShapeCase {
+    const char* name;
+    Mp3Shape shape;
+};
+
+inline constexpr Mp3ShapeCase kMp3Shapes[] = {
+    {"tagged CBR", Mp3Shape::taggedCbr},
+    {"MPEG-2 22 kHz mono", Mp3Shape::mpeg2Mono},
+    {"320 kbit/s with a cover picture", Mp3Shape::coverPicture},
+    {"ID3v1 only", Mp3Shape::id3v1Only},
+};
+
+// Bytes that do not repeat and hold no 0xff, so nothing in them looks like a frame.
+inline QByteArray noise(int size, quint32 seed) {
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        b[i] = char((seed >> 24) % 0xff);
+    }
+    return b;
+}
+
+// One frame of silence (its side information all zero): MPEG-1 at 44.1 kHz, else MPEG-2
+// at 22.05 kHz.
+inline QByteArray silentFrame(bool mpeg1, int kbps, bool mono) {
+    static const int v1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int v2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    const int* rates = mpeg1 ? v1 : v2;
+    int index = 1;
+    while (index < 14 && rates[index] != kbps) ++index;
+    const int size = mpeg1 ? 144 * kbps * 1000 / 44100 : 72 * kbps * 1000 / 22050;
+    QByteArray frame(size, '\0');
+    frame[0] = char(0xff);
+    frame[1] = char(mpeg1 ? 0xfb : 0xf3);
+    frame[2] = char(index << 4);
+    frame[3] = char(mono ? 0xc4 : 0x64);
+    return frame;
+}
+
+inline QByteArray id3v2(const QByteArray& frames) {
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    const int size = int(frames.size());
+    for (int shift : {21, 14, 7, 0}) tag.append(char((size >> shift) & 0x7f));
+    return tag + frames;
+}
+
+inline QByteArray id3v2Frame(const char* id, const QByteArray& body) {
+    QByteArray f(id);
+    for (int shift : {24, 16, 8, 0}) f.append(char((int(body.size()) >> shift) & 0xff));
+    return f.append(QByteArray(2, '\0')).append(body);
+}
+
+// About this many seconds of silence in the given shape.
+inline QByteArray mp3OfShape(Mp3Shape shape, double seconds) {
+    const QByteArray title = id3v2Frame("TIT2", QByteArray("\x03Ripped", 7));
+    const int frames44 = int(seconds * 44100.0 / 1152.0 + 0.5);
+    switch (shape) {
+        case Mp3Shape::taggedCbr:
+            return id3v2(title) + silentFrame(true, 128, false).repeated(frames44);
+        case Mp3Shape::mpeg2Mono:
+            return id3v2(title) +
+                   silentFrame(false, 64, true).repeated(int(seconds * 22050.0 / 576.0 + 0.5));
+        case Mp3Shape::coverPicture: {
+            // A picture's bytes hold sync words as any JPEG does.
+            QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + noise(400 * 1024, 7);
+            for (int i = 4096; i + 1 < jpeg.size(); i += 4096) {
+                jpeg[i] = char(0xff);
+                jpeg[i + 1] = char(0xfb);
+            }
+            const QByteArray apic =
+                id3v2Frame("APIC", QByteArray("\x00image/jpeg\x00\x03\x00", 14) + jpeg);
+            return id3v2(title + apic) + silentFrame(true, 320, false).repeated(frames44);
+        }
+        case Mp3Shape::id3v1Only: {
+            QByteArray tag("TAG");
+            tag.append(QByteArray("Ripped").leftJustified(30, '\0'));
+            tag.append(QByteArray(30 + 30 + 4 + 30, '\0')).append(char(17));
+            return silentFrame(true, 128, false).repeated(frames44) + tag;
+        }
+        case Mp3Shape::vbrWithoutXing: {
+            // Quiet frames cost little and come first, as a song's quiet opening does:
+            // a length guessed from the first frames is far too long.
+            QByteArray out = id3v2(title);
+            static const int later[] = {128, 192, 256, 320, 160, 224};
+            for (int i = 0; i < frames44; ++i)
+                out += silentFrame(true, i < frames44 / 4 ? 32 : later[i % 6], false);
+            return out;
+        }
+        case Mp3Shape::junkInFront:
+            return noise(3000, 11) + silentFrame(true, 128, false).repeated(frames44);
+    }
+    return {};
+}
+
 // A constant-bitrate MP3 of about this many seconds of silence (128 kbit/s, 44.1 kHz)
 // behind an ID3v2 tag, with no Xing or Info header: the shape of many ripped and older
 // files, which do not state their length.
 inline QByteArray taggedCbrMp3(double seconds) {
-    QByteArray frame(417, '\0');
-    frame[0] = char(0xff);
-    frame[1] = char(0xfb);
-    frame[2] = char(0x90);
-    frame[3] = char(0x64);
-    const QByteArray title("\x03Ripped", 7);
-    QByteArray tag("ID3\x03\x00\x00", 6);
-    const int size = 10 + int(title.size());
-    for (int shift : {21, 14, 7, 0}) tag.append(char((size >> shift) & 0x7f));
-    tag.append("TIT2");
-    for (int shift : {24, 16, 8, 0}) tag.append(char((int(title.size()) >> shift) & 0xff));
-    tag.append(QByteArray(2, '\0')).append(title);
-    return tag + frame.repeated(int(seconds * 44100.0 / 1152.0 + 0.5));
+    return mp3OfShape(Mp3Shape::taggedCbr, seconds);
 }
 
 // A FLAC stream: the marker and a last STREAMINFO block (44.1 kHz, stereo, 16 bits).
