@@ -15,15 +15,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <system_error>
 #if defined(__linux__)
 #include <signal.h>
 
-#include <mutex>
 #define TONEWELL_HAS_LEASES 1
 #endif
 
 namespace {
+
+std::mutex g_heldMutex;
+std::function<void()> g_heldForTests;
 
 #ifdef TONEWELL_HAS_LEASES
 // A writer that meets the guard makes the system signal this process (SIGIO), whose
@@ -59,13 +62,30 @@ bool takeReadLease(int fd) {
 
 }  // namespace
 
-MappedFile::MappedFile(const QString& path, Guard guard) {
+void MappedFile::setHeldForTests(std::function<void()> wait) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_heldForTests = std::move(wait);
+}
+
+MappedFile::MappedFile(const QString& path, Guard guard, const std::function<void()>& whenHeld) {
     const QByteArray name = QFile::encodeName(path);
+    std::function<void()> heldForTests;
+    {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        heldForTests = g_heldForTests;
+    }
+    if (heldForTests) {
+        if (whenHeld) whenHeld();
+        heldForTests();
+    }
     // Not blocking: a named pipe in the file's place would wait for a writer forever.
     int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     // Only another program's write lease on a regular file refuses a non-blocking open;
     // the open then waits for that program, as any reader does.
-    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        if (whenHeld) whenHeld();
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         _error = systemReason(errno);
         return;

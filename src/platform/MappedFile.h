@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 // A file's bytes for reading, mapped into memory rather than copied into a buffer: a
 // large preset library is read sooner that way, and the pages are the system's file
@@ -26,7 +27,11 @@ public:
     // memory. Larger ones are mapped as they are read.
     static constexpr qint64 kPopulateBytes = 64 * 1024 * 1024;
 
-    explicit MappedFile(const QString& path, Guard guard = Guard::none);
+    // whenHeld runs (on the reading thread) when another program holds the file for
+    // writing, before the read waits for that program to let go: a caller that must not
+    // wait that long can go on meanwhile.
+    explicit MappedFile(const QString& path, Guard guard = Guard::none,
+                        const std::function<void()>& whenHeld = {});
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -50,6 +55,10 @@ public:
     // when read again (so a guarded mapping reads the same bytes). Does nothing for bytes
     // read into memory, or outside the mapping. Safe on any thread.
     void letGo(const char* begin, const char* end) const;
+
+    // Tests: every open finds the file held by another program until wait returns (on
+    // the reading thread); empty restores real opens.
+    static void setHeldForTests(std::function<void()> wait);
 
 private:
     bool _ok = false;

@@ -21,6 +21,7 @@
 #include "platform/MappedFile.h"
 #include "platform/PlatformUtils.h"
 #include "platform/PresetLibraryCodec.h"
+#include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/NameLength.h"
 #include "utilities/Scheduler.h"
@@ -53,7 +54,8 @@ QString leftOutNotice(const DecodedLibrary& d) {
              one ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
-std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
+std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path,
+                                                const std::function<void()>& whenHeld) {
     auto d = std::make_shared<DecodedLibrary>();
     // A symlink loop is something to keep, not "no library".
     if (!DataFileReader::exists(path)) {
@@ -68,7 +70,8 @@ std::shared_ptr<DecodedLibrary> readLibraryFile(const QString& path) {
     // What has been read of a large file is let go of as the decode goes, and each held
     // text once it is packed: a large library never has the whole file in memory beside
     // what it keeps.
-    auto file = std::make_shared<const MappedFile>(path, MappedFile::Guard::againstWriters);
+    auto file =
+        std::make_shared<const MappedFile>(path, MappedFile::Guard::againstWriters, whenHeld);
     if (!file->ok()) {
         d->error = file->error();
     } else {
@@ -140,13 +143,27 @@ struct PresetsStorage::Prefetch {
     std::mutex mutex;
     std::shared_ptr<DecodedLibrary> result;
     std::function<void(std::shared_ptr<DecodedLibrary>)> then;  // runs on the event loop
+    // Another program holds the file: the read waits for it.
+    bool held = false;
+    std::function<void()> whenHeld;  // runs on the event loop
 };
 
 std::shared_ptr<PresetsStorage::Prefetch> PresetsStorage::startReading(const QString& path) {
     auto p = std::make_shared<Prefetch>();
     p->path = path;
     QThreadPool::globalInstance()->start([p] {
-        auto decoded = readLibraryFile(p->path);
+        auto decoded = readLibraryFile(p->path, [p] {
+            std::function<void()> whenHeld;
+            {
+                std::lock_guard<std::mutex> lock(p->mutex);
+                if (p->held) return;
+                p->held = true;
+                whenHeld = p->whenHeld;
+            }
+            if (whenHeld)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), whenHeld,
+                                          Qt::QueuedConnection);
+        });
         std::function<void(std::shared_ptr<DecodedLibrary>)> then;
         {
             std::lock_guard<std::mutex> lock(p->mutex);
@@ -185,17 +202,59 @@ void PresetsStorage::init(std::function<void()> done) {
     // A read ahead of another folder is not this library.
     if (!reading || reading->path != path) reading = startReading(path);
     std::weak_ptr<int> alive = _alive;
-    auto finish = [this, alive, path, done](std::shared_ptr<DecodedLibrary> decoded) {
+    // Start-up goes on either when the library has loaded or when the read finds another
+    // program writing the file, which may hold it for the system's lease break time (45 s
+    // by default): the window need not wait for that.
+    auto wentOn = std::make_shared<bool>(false);
+    auto finish = [this, alive, path, done, wentOn](std::shared_ptr<DecodedLibrary> decoded) {
         if (alive.expired()) return;
-        finishLoading(std::move(decoded), path, done);
+        finishLoading(std::move(decoded), path, *wentOn ? std::function<void()>() : done);
+    };
+    auto goOnWithout = [this, alive, done, wentOn] {
+        if (alive.expired() || _loaded || *wentOn) return;
+        *wentOn = true;
+        _waitingForWriter = true;
+        debugPrint(
+            QStringLiteral("presets.json is held by another program; start-up goes on "
+                           "while the read waits for it"));
+        UserNotices::instance().post(
+            QStringLiteral("The preset library is still being read: another program is "
+                           "writing \"presets.json\". Your presets show once it has finished."),
+            UserNotices::Kind::Warning);
+        if (done) done();
     };
     std::shared_ptr<DecodedLibrary> ready;
+    bool held = false;
     {
         std::lock_guard<std::mutex> lock(reading->mutex);
         ready = reading->result;
-        if (!ready) reading->then = finish;
+        held = reading->held;
+        if (!ready) {
+            reading->then = finish;
+            reading->whenHeld = goOnWithout;
+        }
     }
-    if (ready) later([finish, ready] { finish(ready); });
+    if (ready)
+        later([finish, ready] { finish(ready); });
+    else if (held)
+        later(goOnWithout);
+}
+
+QString PresetsStorage::stillReadingError() {
+    return QStringLiteral(
+        "The preset library is still being read: another program is writing "
+        "\"presets.json\". Try again in a moment.");
+}
+
+bool PresetsStorage::refusedWhileReading(const StatusCallback& done) {
+    if (!_waitingForWriter) return false;
+    debugPrint(
+        QStringLiteral("A change of the preset library was refused: its file is not read "
+                       "yet"));
+    later([done] {
+        if (done) done(Status::failure(stillReadingError()));
+    });
+    return true;
 }
 
 void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QString path,
@@ -232,6 +291,8 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     _rewriteInOwnForm = !rewrite && decoded->onlySpacingDiffers;
     rebuildCategoryNames();
     _loaded = true;
+    const bool late = _waitingForWriter;
+    _waitingForWriter = false;
     if (rewrite) commit();
     if (_rewriteInOwnForm || std::any_of(_categories.begin(), _categories.end(), [](const auto& c) {
             return std::any_of(c->presets().begin(), c->presets().end(),
@@ -241,6 +302,13 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
         Scheduler::instance().singleShot(kPackAnywayMs, [this, alive] {
             if (!alive.expired()) packHeldTexts();
         });
+    }
+    Q_EMIT loaded();
+    if (late) {
+        UserNotices::instance().post(QStringLiteral("The preset library has been read."),
+                                     UserNotices::Kind::Info);
+        // The pages were built without it.
+        Q_EMIT changed();
     }
     if (done) done();
 }
@@ -580,6 +648,7 @@ bool PresetsStorage::fitsInLibrary(const Json& preset) {
 
 QString PresetsStorage::savePreset(Json preset, const QString& givenName,
                                    const QString& givenCategory, StatusCallback done) {
+    if (refusedWhileReading(done)) return {};
     const QString name = cutName(givenName);
     const QString category = cutName(givenCategory);
     if (!preset.is_object()) {
@@ -628,6 +697,7 @@ QString PresetsStorage::savePreset(Json preset, const QString& givenName,
 
 void PresetsStorage::renameCategory(const QString& oldName, const QString& givenName,
                                     StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     const QString newName = cutName(givenName);
     PresetCategory* cat = categoryByName(oldName);
     if (!cat) {
@@ -651,6 +721,10 @@ void PresetsStorage::renameCategory(const QString& oldName, const QString& given
 }
 
 void PresetsStorage::deleteCategory(const QString& name, ResultCallback<QStringList> done) {
+    if (refusedWhileReading([done](const Status& s) {
+            if (done) done(Result<QStringList>::failure(s.error));
+        }))
+        return;
     auto it = std::find_if(_categories.begin(), _categories.end(),
                            [&](const auto& c) { return c->name() == name; });
     if (it == _categories.end()) {
@@ -671,6 +745,7 @@ void PresetsStorage::deleteCategory(const QString& name, ResultCallback<QStringL
 
 void PresetsStorage::changePresetCategory(const QString& oldCategory, const QString& presetName,
                                           const QString& newCategory, StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     PresetCategory* from = categoryByName(oldCategory);
     PresetCategory* to = categoryByName(newCategory);
     const int index = from ? from->indexOf(presetName) : -1;
@@ -690,6 +765,7 @@ void PresetsStorage::changePresetCategory(const QString& oldCategory, const QStr
 
 void PresetsStorage::duplicatePreset(const QString& category, const QString& presetName,
                                      StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     PresetCategory* cat = categoryByName(category);
     if (cat) {
         for (size_t i = 0; i < cat->_presets.size(); ++i) {
@@ -713,6 +789,7 @@ void PresetsStorage::duplicatePreset(const QString& category, const QString& pre
 }
 
 void PresetsStorage::changeChannel(const StoredPreset& preset, int channel, StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     const Location loc = locateByUuid(preset.uuid());
     if (!loc.valid()) {
         later([done]() {
@@ -729,6 +806,7 @@ void PresetsStorage::changeChannel(const StoredPreset& preset, int channel, Stat
 
 void PresetsStorage::renamePreset(const StoredPreset& preset, const QString& newName,
                                   StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     const Location loc = locateByUuid(preset.uuid());
     if (!loc.valid()) {
         later([done]() {
@@ -748,6 +826,7 @@ void PresetsStorage::deletePreset(const StoredPreset& preset, StatusCallback don
 }
 
 void PresetsStorage::deletePreset(const QString& uuid, StatusCallback done) {
+    if (refusedWhileReading(done)) return;
     const Location loc = locateByUuid(uuid);
     if (!loc.valid()) {
         later([done]() {
@@ -763,6 +842,7 @@ void PresetsStorage::deletePreset(const QString& uuid, StatusCallback done) {
 }
 
 bool PresetsStorage::reorderCategories(int oldIndex, int newIndex) {
+    if (_waitingForWriter) return false;
     const int count = static_cast<int>(_categories.size());
     if (oldIndex < 0 || oldIndex >= count || newIndex < 0 || newIndex > count - 1) return false;
     std::unique_ptr<PresetCategory> c = std::move(_categories[static_cast<size_t>(oldIndex)]);
@@ -774,6 +854,7 @@ bool PresetsStorage::reorderCategories(int oldIndex, int newIndex) {
 
 bool PresetsStorage::reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex,
                                     int newCategoryIndex) {
+    if (_waitingForWriter) return false;
     const int count = static_cast<int>(_categories.size());
     if (oldCategoryIndex < 0 || oldCategoryIndex >= count || newCategoryIndex < 0 ||
         newCategoryIndex >= count)
@@ -1092,6 +1173,10 @@ DecodedBackup decodeBackup(const QByteArray& text) {
 }  // namespace
 
 void PresetsStorage::presetsFromJson(const QByteArray& text, ResultCallback<PresetImport> done) {
+    if (refusedWhileReading([done](const Status& s) {
+            if (done) done(Result<PresetImport>::failure(s.error));
+        }))
+        return;
     if (text.size() > kMaxBackupBytes) {
         later([done, size = text.size()]() {
             if (done) done(Result<PresetImport>::failure(tooLargeToRestore(size)));

@@ -55,7 +55,18 @@ public:
     // Finds the data folder and loads "presets.json" on a worker thread, converting an
     // old-format file and upgrading a version-1 file (both written back at once).
     // done runs on the event loop when loading has ended; it never fails. Called once.
+    //
+    // When another program holds the file for writing (a sync tool, say), done runs as
+    // soon as the read finds that out, with the library not loaded: the read waits for
+    // that program on the worker, the user is told, and loaded() and changed() follow
+    // once the library is there. Meanwhile every change is refused (see
+    // stillReadingError), since the file it would be written to has not been read.
     void init(std::function<void()> done = {});
+    // From the moment the read found the file held by another program until the
+    // library has loaded.
+    bool isWaitingForWriter() const { return _waitingForWriter; }
+    // What a change of the library fails with while isWaitingForWriter().
+    static QString stillReadingError();
     // Starts reading and decoding "presets.json" on a worker at once, so that the init()
     // that follows finds the work done or under way; start-up calls it before its other
     // set-up. Nothing is applied until init(), and an init() for another folder reads
@@ -172,6 +183,9 @@ public:
 Q_SIGNALS:
     // After every write of the file (right away when there is no file).
     void changed();
+    // Once the library has loaded (before init's done, or after it when the read waited
+    // for another program).
+    void loaded();
     // Between the slices of a restore: entries done of total.
     void importProgress(int done, int total);
 
@@ -205,6 +219,9 @@ private:
     QStringList _categoryNames;
     QString _filePath;
     bool _loaded = false;
+    bool _waitingForWriter = false;
+    // Fails done (later) and returns true while the library is still being read.
+    bool refusedWhileReading(const StatusCallback& done);
     std::unique_ptr<FileRewriter> _rewriter;
     std::shared_ptr<int> _alive;
     struct Prefetch;

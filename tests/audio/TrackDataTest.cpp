@@ -9,6 +9,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/UserNotices.h"
+#include "support/HeldFile.h"
 #include "support/PresetLibraryFixture.h"
 #include "utilities/DebugPrint.h"
 
@@ -154,6 +155,41 @@ TEST_F(TrackDataTest, EventsTakeTheLibrarysOwnPresetAndItsCabinetLevel) {
     EXPECT_EQ(automation.events[0]->cabLevel, 2.0);
     EXPECT_EQ(automation.events[1]->presetId, "gone");
     EXPECT_EQ(automation.events[1]->preset, nullptr);
+}
+
+// A library that waited for another program to let go of its file loads after the tracks:
+// their events then link to its presets as if it had come first, and keep the cabinet
+// level they were read with.
+TEST_F(TrackDataTest, EventsReadBeforeALateLibraryFindTheirPresetsOnceItHasLoaded) {
+    Json preset = presetMap();
+    preset["name"] = "Crunch";
+    preset["uuid"] = "p-1";
+    preset["cabinet"] = {{"fx_type", 1}, {"enabled", true}, {"level", -6.0}};
+    writeFileBytes(
+        libraryPath(),
+        json_util::dumpBytes(
+            {{"Version", 2},
+             {"Categories",
+              Json::array(
+                  {{{"name", "Rock"}, {"uuid", "c-1"}, {"presets", Json::array({preset})}}})}}));
+    writeFileBytes(tracksPath(), kTracks);
+    HeldFile held;
+    PresetsStorage& lib = PresetsStorage::instance();
+    bool wentOn = false;
+    lib.init([&] { wentOn = true; });
+    ASSERT_TRUE(spinUntil([&] { return wentOn; }));
+    ASSERT_TRUE(lib.isWaitingForWriter());
+    TrackData& d = TrackData::instance();
+    const auto& automation = d.tracks.at(0)->automation;
+    EXPECT_EQ(automation.initialEvent->preset, nullptr);
+
+    held.release();
+    ASSERT_TRUE(spinUntil([&] { return lib.isLoaded(); }));
+    EXPECT_EQ(automation.initialEvent->preset, lib.findPresetByUuid("p-1"));
+    EXPECT_EQ(automation.initialEvent->name(), "Crunch");
+    EXPECT_EQ(automation.initialEvent->cabLevel, 0.0) << "the file's level, not the preset's";
+    EXPECT_EQ(automation.events[0]->presetId, "p-2");
+    EXPECT_EQ(automation.events[0]->preset, nullptr) << "not in the library either";
 }
 
 TEST_F(TrackDataTest, AFileThatIsNoListOfTracksLoadsNothingAndIsKeptAsideBeforeTheNextSave) {

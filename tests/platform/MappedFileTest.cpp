@@ -3,11 +3,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/MappedFile.h"
 #include "support/DataFiles.h"
+#include "support/EventLoopWait.h"
 
 namespace {
 
@@ -45,6 +50,43 @@ TEST(MappedFile, WhatIsNoRegularFileIsRefusedAtOnce) {
     ASSERT_TRUE(plantFolder(dir.filePath("folder")));
     MappedFile folder(dir.filePath("folder"), MappedFile::Guard::againstWriters);
     EXPECT_FALSE(folder.ok());
+}
+
+// A sync tool that takes a write lease and ignores the system's request to let go holds a
+// blocking open for the lease break time (45 s by default): the reader is told first, so
+// that it need not wait with it.
+TEST(MappedFile, AReaderIsToldBeforeItWaitsForAProgramThatHoldsTheFileForWriting) {
+    if (QStandardPaths::findExecutable("python3").isEmpty()) GTEST_SKIP() << "no python3";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("presets.json");
+    writeFileBytes(path, R"([{"name":"One","category":"A"}])");
+    QProcess holder;
+    holder.start("python3", {TONEWELL_SOURCE_DIR "/tests/support/write_lease.py", path});
+    ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+
+    std::atomic<bool> told{false};
+    std::atomic<bool> read{false};
+    QByteArray bytes;
+    std::thread reader([&] {
+        MappedFile file(path, MappedFile::Guard::againstWriters, [&] { told = true; });
+        if (file.ok()) bytes = QByteArray(file.bytes().constData(), file.bytes().size());
+        read = true;
+    });
+    const bool wasTold = spinUntil([&] { return told.load(); }, 5000);
+    EXPECT_FALSE(read) << "the read waits for the holder";
+    holder.write("go\n");
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(5000));
+    reader.join();
+    EXPECT_TRUE(wasTold);
+    EXPECT_EQ(bytes, R"([{"name":"One","category":"A"}])");
+
+    // Nobody holds it now: nothing to tell.
+    told = false;
+    MappedFile again(path, MappedFile::Guard::againstWriters, [&] { told = true; });
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(told);
 }
 
 namespace {

@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QThreadPool>
 
+#include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "platform/StartUp.h"
+#include "platform/UserNotices.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeKeepAwake.h"
+#include "support/HeldFile.h"
 #include "support/TempDataDir.h"
 #include "support/VirtualScheduler.h"
 
@@ -33,6 +36,7 @@ protected:
 TEST_F(StartUpTest, TheWindowWaitsForPreferencesAndThenTheLoadedLibrary) {
     writeFileBytes(dir.file("prefs.json"), R"({"screenAlwaysOn":true})");
     writeFileBytes(dir.file("presets.json"), R"([{"name":"One","category":"A"}])");
+    (void)UserNotices::instance().take();
     bool built = false;
     StartUp::loadStores([&] {
         built = true;
@@ -45,6 +49,104 @@ TEST_F(StartUpTest, TheWindowWaitsForPreferencesAndThenTheLoadedLibrary) {
     clock.advance(200);  // the first check after loading
     ASSERT_TRUE(spinUntil([&] { return built; }));
     EXPECT_TRUE(keepAwake.isEnabled());
+    EXPECT_FALSE(PresetsStorage::instance().isWaitingForWriter());
+    EXPECT_TRUE(UserNotices::instance().take().empty()) << "nothing to tell of a normal start";
+}
+
+namespace {
+
+bool hasNotice(const std::vector<UserNotices::Notice>& notices, UserNotices::Kind kind,
+               const QString& part) {
+    return std::any_of(notices.begin(), notices.end(), [&](const UserNotices::Notice& n) {
+        return n.kind == kind && n.text.contains(part);
+    });
+}
+
+}  // namespace
+
+// A sync tool writing "presets.json" may hold the read for the system's lease break time
+// (45 s): the window comes up without the library, nothing can be written over the
+// unread file, and the library fills in once the other program lets go.
+TEST_F(StartUpTest, AFileAnotherProgramIsWritingDoesNotHoldTheWindow) {
+    const QByteArray library = R"({"Version":2,"Categories":[
+        {"name":"A","uuid":"c1","presets":[{"name":"One","uuid":"p1"}]}]})";
+    for (const bool readAhead : {true, false}) {
+        SCOPED_TRACE(readAhead ? "read ahead of init" : "read by init");
+        reset();
+        writeFileBytes(dir.file("presets.json"), library);
+        (void)UserNotices::instance().take();
+        HeldFile held;
+        if (readAhead) StartUp::beginLoading();
+        PresetsStorage& lib = PresetsStorage::instance();
+        int loaded = 0;
+        int changed = 0;
+        QObject::connect(&lib, &PresetsStorage::loaded, [&] { ++loaded; });
+        QObject::connect(&lib, &PresetsStorage::changed, [&] { ++changed; });
+        int built = 0;
+        StartUp::loadStores([&] {
+            ++built;
+            EXPECT_FALSE(PresetsStorage::instance().isLoaded());
+        });
+        ASSERT_TRUE(spinUntil([] { return SharedPrefs::instance().isLoaded(); }));
+        clock.advance(200);
+        ASSERT_TRUE(spinUntil([&] { return built == 1; }));
+        EXPECT_TRUE(lib.isWaitingForWriter());
+        EXPECT_TRUE(lib.categoryNames().isEmpty());
+        EXPECT_TRUE(hasNotice(UserNotices::instance().take(), UserNotices::Kind::Warning,
+                              R"(another program is writing "presets.json")"));
+
+        // Every change is refused with the reason, and the file stays as it was.
+        struct Change {
+            const char* name;
+            std::function<void(StatusCallback)> run;
+        };
+        const Change changes[] = {
+            {"save a preset",
+             [&](StatusCallback cb) {
+                 EXPECT_TRUE(lib.savePreset(Json::object(), "New", "A", cb).isEmpty());
+             }},
+            {"restore a backup",
+             [&](StatusCallback cb) {
+                 lib.presetsFromJson(R"({"type":"preset-single","preset":{"name":"X"}})",
+                                     [cb](const Result<PresetImport>& r) { cb({r.error}); });
+             }},
+            {"rename a category", [&](StatusCallback cb) { lib.renameCategory("A", "B", cb); }},
+            {"delete a category",
+             [&](StatusCallback cb) {
+                 lib.deleteCategory("A", [cb](const Result<QStringList>& r) { cb({r.error}); });
+             }},
+            {"delete a preset", [&](StatusCallback cb) { lib.deletePreset(QString("p1"), cb); }},
+            {"move a preset",
+             [&](StatusCallback cb) { lib.changePresetCategory("A", "One", "B", cb); }},
+            {"duplicate a preset", [&](StatusCallback cb) { lib.duplicatePreset("A", "One", cb); }},
+        };
+        for (const Change& c : changes) {
+            std::optional<Status> result;
+            c.run([&](const Status& s) { result = s; });
+            ASSERT_TRUE(spinUntil([&] { return result.has_value(); })) << c.name;
+            EXPECT_EQ(result->error, PresetsStorage::stillReadingError()) << c.name;
+        }
+        EXPECT_TRUE(lib.categoryNames().isEmpty());
+        EXPECT_EQ(readFileBytes(dir.file("presets.json")), library);
+        EXPECT_EQ(loaded, 0);
+
+        held.release();
+        ASSERT_TRUE(spinUntil([&] { return lib.isLoaded(); }));
+        EXPECT_FALSE(lib.isWaitingForWriter());
+        EXPECT_EQ(lib.categoryNames(), QStringList{"A"});
+        EXPECT_EQ(lib.findPresetByUuid("p1")->name(), "One");
+        EXPECT_EQ(loaded, 1);
+        EXPECT_GE(changed, 1) << "the pages built without the library hear of it";
+        EXPECT_EQ(built, 1) << "the window is built once";
+        EXPECT_TRUE(hasNotice(UserNotices::instance().take(), UserNotices::Kind::Info,
+                              "The preset library has been read."));
+        EXPECT_EQ(readFileBytes(dir.file("presets.json")), library) << "nothing left to write";
+
+        // Changes work again.
+        EXPECT_TRUE(lib.savePreset(Json::object(), "Two", "A").size() > 0);
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_TRUE(readFileBytes(dir.file("presets.json")).contains("\"Two\""));
+    }
 }
 
 TEST_F(StartUpTest, WithoutADataFolderStartUpGoesOnAfterFourSeconds) {

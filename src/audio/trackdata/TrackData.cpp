@@ -14,6 +14,7 @@
 #include "platform/DataFileReader.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
+#include "platform/PresetsStorage.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Json.h"
@@ -174,6 +175,10 @@ TrackData::~TrackData() = default;
 
 void TrackData::load() {
     tracks.clear();
+    // A library that waited for another program to let go of its file loads after the
+    // tracks.
+    connect(&PresetsStorage::instance(), &PresetsStorage::loaded, this, &TrackData::linkLatePresets,
+            Qt::UniqueConnection);
     const auto dir = PlatformUtils::getAppDataDirectory();
     // Without the data folder nothing is read or written at all: the bare names would
     // reach into whatever folder the program was started in, other programs' files.
@@ -439,6 +444,19 @@ void TrackData::clearPresets(const std::function<bool(const QString&)>& matches)
     for (const auto& t : tracks) {
         clear(*t->automation.initialEvent);
         for (const auto& e : t->automation.events) clear(*e);
+    }
+}
+
+void TrackData::linkLatePresets() {
+    // Only the link: the cabinet level an event was read with is the file's, as it is when
+    // the library came first.
+    auto link = [](AutomationEvent& e) {
+        if (!e.presetId.isEmpty() && !e.preset)
+            e.preset = PresetsStorage::instance().findPresetByUuid(e.presetId);
+    };
+    for (const auto& t : tracks) {
+        link(*t->automation.initialEvent);
+        for (const auto& e : t->automation.events) link(*e);
     }
 }
 

@@ -78,6 +78,9 @@ private:
     void tellOfMissingTracks(bool haveTrackFile);
     bool removeItemsOf(const JamTrack& track);
     void clearPresets(const std::function<bool(const QString&)>& matches);
+    // Events look their preset up by uuid as they are read; those read before the
+    // preset library had loaded find it once it has.
+    void linkLatePresets();
     void waitStep(int left, std::function<void()> done);
     void write(FileRewriter* writer, StatusCallback done);
 

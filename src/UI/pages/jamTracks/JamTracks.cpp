@@ -77,6 +77,12 @@ JamTracks::JamTracks(QWidget* parent) : QWidget(parent) {
             if (self) self->rebuild();
         });
     });
+    // A library that waited for another program to let go of its file comes after that.
+    connect(&PresetsStorage::instance(), &PresetsStorage::loaded, this, [self] {
+        TrackData::instance().waitLoading([self] {
+            if (self) self->rebuild();
+        });
+    });
 }
 
 JamTracks::~JamTracks() = default;

@@ -263,6 +263,11 @@ void PresetList::refreshPresets() {
             anyResult = p && !(_hideFlag && p->productId() != device.presetClass());
         }
     }
+    // Not "Empty" while the library waits for another program: nothing is lost.
+    _empty->setText(PresetsStorage::instance().isWaitingForWriter()
+                        ? QStringLiteral("Reading the preset library\u2026\nAnother program is "
+                                         "writing \"presets.json\".")
+                        : QStringLiteral("Empty"));
     _empty->setVisible(!_model->searching() && _model->categoryCount() == 0);
     _noResults->setVisible(_model->searching() && !anyResult);
     placeOverlays();

@@ -24,6 +24,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/SharedPrefs.h"
 #include "platform/UserNotices.h"
+#include "support/HeldFile.h"
 
 namespace {
 
@@ -88,6 +89,25 @@ TEST_F(PresetListTest, ShowsCategoriesAndPresetsInLibraryOrderClosedAtFirst) {
     EXPECT_TRUE(rowRect(0, 1).top() >= rowRect(0, 0).bottom());
     clickAt(categoryRect(0).center());
     EXPECT_FALSE(view().isExpanded(model().categoryIndex(0)));
+}
+
+// Another program writing "presets.json" holds the read: the list says so rather than
+// "Empty", and fills in once the library has loaded.
+TEST_F(PresetListTest, ALibraryStillBeingReadSaysWhyAndShowsOnceItHasLoaded) {
+    library({{"Rock", {current("Zed")}}});
+    HeldFile held;
+    ASSERT_TRUE(reloadLibrary().isWaitingForWriter());
+    PresetList& l = list();
+    ASSERT_NE(l.messageLabel(), nullptr);
+    EXPECT_EQ(l.messageLabel()->text(),
+              "Reading the preset library\u2026\nAnother program is writing \"presets.json\".");
+
+    held.release();
+    ASSERT_TRUE(spinUntil([&] { return lib().isLoaded(); }));
+    settle();
+    EXPECT_EQ(l.messageLabel(), nullptr);
+    ASSERT_EQ(model().categoryCount(), 1);
+    EXPECT_EQ(rowNames(model(), 0), QStringList{"Zed"});
 }
 
 TEST_F(PresetListTest, ClickingAPresetLoadsItWholeIntoTheAmplifierAndHighlightsIt) {
