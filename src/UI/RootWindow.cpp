@@ -92,7 +92,23 @@ void RootWindow::showEvent(QShowEvent* event) {
 }
 
 void RootWindow::showNotices() {
-    const std::vector<UserNotices::Notice> notices = UserNotices::instance().take();
+    std::vector<UserNotices::Notice> notices = UserNotices::instance().take();
+    if (notices.empty()) return;
+    // A notice that says a wait is over puts away the one that told of the wait, shown or
+    // not yet shown: else the stale warning would stand first, the news queued behind it.
+    QStringList answered;
+    for (const UserNotices::Notice& n : notices)
+        if (!n.answers.isEmpty()) answered << n.answers;
+    if (!answered.isEmpty()) {
+        std::erase_if(notices, [&](const UserNotices::Notice& n) {
+            return n.answers.isEmpty() && answered.contains(n.text);
+        });
+        if (SnackBar* up = SnackBar::unread(this)) {
+            QStringList lines = up->text().split(QLatin1Char('\n'));
+            lines.removeIf([&](const QString& line) { return answered.contains(line); });
+            if (lines.isEmpty()) up->dismiss();
+        }
+    }
     if (notices.empty()) return;
     QStringList lines;
     UserNotices::Kind worst = UserNotices::Kind::Info;

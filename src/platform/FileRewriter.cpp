@@ -53,6 +53,12 @@ SlowDisk& slowDisk() {
     static SlowDisk disk;
     return disk;
 }
+QString slowDiskText() {
+    return QStringLiteral(
+               "The disk of the data folder has not answered for %1 seconds. The "
+               "changes are kept meanwhile; you will be told when they are saved.")
+        .arg(FileRewriter::kSlowWriteMs / 1000);
+}
 
 // The tests' stand-in for the disk write.
 struct WriterSeam {
@@ -222,11 +228,7 @@ void FileRewriter::startIfReady() {
         SlowDisk& disk = slowDisk();
         disk.waiting.insert(this);
         if (std::exchange(disk.told, true)) return;
-        UserNotices::instance().post(
-            QStringLiteral("The disk of the data folder has not answered for %1 seconds. The "
-                           "changes are kept meanwhile; you will be told when they are saved.")
-                .arg(kSlowWriteMs / 1000),
-            UserNotices::Kind::Warning);
+        UserNotices::instance().post(slowDiskText(), UserNotices::Kind::Warning);
     });
 }
 
@@ -246,7 +248,7 @@ void FileRewriter::endSlowWrite(bool ok) {
         UserNotices::instance().post(
             QStringLiteral("The disk answered: %1 %2 saved.")
                 .arg(list, names.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")),
-            UserNotices::Kind::Info);
+            UserNotices::Kind::Info, slowDiskText());
     }
     disk = SlowDisk();
 }

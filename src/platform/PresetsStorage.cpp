@@ -42,6 +42,9 @@ const QString kCantClone = QStringLiteral("Can't clone preset");
 const QString kNameTaken = QStringLiteral("Name already taken!");
 const QString kWrongFile = QStringLiteral("Wrong File");
 const QString kInvalidData = QStringLiteral("Invalid preset data");
+const QString kStillBeingRead = QStringLiteral(
+    "The preset library is still being read: another program is writing "
+    "\"presets.json\". Your presets show once it has finished.");
 
 // "The preset library: 2 presets could not be read and were left out."
 QString leftOutNotice(const DecodedLibrary& d) {
@@ -217,10 +220,7 @@ void PresetsStorage::init(std::function<void()> done) {
         debugPrint(
             QStringLiteral("presets.json is held by another program; start-up goes on "
                            "while the read waits for it"));
-        UserNotices::instance().post(
-            QStringLiteral("The preset library is still being read: another program is "
-                           "writing \"presets.json\". Your presets show once it has finished."),
-            UserNotices::Kind::Warning);
+        UserNotices::instance().post(kStillBeingRead, UserNotices::Kind::Warning);
         if (done) done();
     };
     std::shared_ptr<DecodedLibrary> ready;
@@ -306,7 +306,7 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     Q_EMIT loaded();
     if (late) {
         UserNotices::instance().post(QStringLiteral("The preset library has been read."),
-                                     UserNotices::Kind::Info);
+                                     UserNotices::Kind::Info, kStillBeingRead);
         // The pages were built without it.
         Q_EMIT changed();
     }

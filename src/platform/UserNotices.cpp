@@ -14,10 +14,10 @@ UserNotices& UserNotices::instance() {
     return *notices;
 }
 
-void UserNotices::post(const QString& text, Kind kind) {
+void UserNotices::post(const QString& text, Kind kind, const QString& answers) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _pending.push_back({text, kind});
+        _pending.push_back({text, kind, answers});
     }
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT posted(); }, Qt::QueuedConnection);

@@ -16,12 +16,14 @@ public:
     struct Notice {
         QString text;
         Kind kind;
+        // The text of an earlier notice this one makes stale (the wait it told of is over).
+        QString answers;
     };
 
     static UserNotices& instance();
 
     // Safe on any thread; posted() follows on the event loop.
-    void post(const QString& text, Kind kind);
+    void post(const QString& text, Kind kind, const QString& answers = {});
     // The notices not taken yet, oldest first; they are then gone.
     std::vector<Notice> take();
 

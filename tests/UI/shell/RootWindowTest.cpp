@@ -199,6 +199,40 @@ TEST_F(RootWindowNoticeTest, NoticesAboutTheUsersDataStayUntilReadAndQueue) {
     EXPECT_EQ(SnackBar::current(&window), nullptr);
 }
 
+// A warning that a wait is under way (a disk that does not answer, a library another
+// program holds) goes when the news that it is over comes, shown or still waiting: the
+// stale warning must not stand first with the news queued behind it.
+TEST_F(RootWindowNoticeTest, TheNewsThatAWaitIsOverPutsAwayTheWarningOfIt) {
+    const QString waiting = "The disk of the data folder has not answered for 2 seconds.";
+    const QString over = "The disk answered: the preset library is saved.";
+    RootWindow window;
+    window.show();
+    UserNotices::instance().post(waiting, UserNotices::Kind::Warning);
+    QCoreApplication::processEvents();
+    ASSERT_NE(SnackBar::unread(&window), nullptr);
+    EXPECT_EQ(SnackBar::unread(&window)->text(), waiting);
+
+    UserNotices::instance().post(over, UserNotices::Kind::Info, waiting);
+    QCoreApplication::processEvents();
+    SnackBar* bar = SnackBar::unread(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), over);
+    EXPECT_EQ(bar->kind(), SnackBar::Kind::Success);
+    EXPECT_EQ(SnackBar::queuedUnread(&window), 0);
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
+
+    // Both before the window took either: only the news shows. A warning of something
+    // else in the same notice stays.
+    UserNotices::instance().post(waiting, UserNotices::Kind::Warning);
+    UserNotices::instance().post("tracks.json could not be read.", UserNotices::Kind::Warning);
+    UserNotices::instance().post(over, UserNotices::Kind::Info, waiting);
+    QCoreApplication::processEvents();
+    bar = SnackBar::unread(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), "tracks.json could not be read.\n" + over);
+}
+
 // A setting that cannot be written must not look saved: the window says why.
 TEST_F(RootWindowNoticeTest, ASettingThatCannotBeSavedSaysWhyInTheWindow) {
     RootWindow window;
