@@ -216,6 +216,9 @@ void TempoTrainerSheet::rebuild() {
     _tempo->setText(tempoText());
     QPalette pal = _tempo->palette();
     pal.setColor(QPalette::WindowText, _enabled ? AppColors::white : AppColors::grey);
+    // The editor greys the whole sheet through its parent while the link is away, without
+    // telling the sheet: a label coloured only for the sheet's own state stayed white then.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, AppColors::grey);
     _tempo->setPalette(pal);
     _modeTitle->setPalette(pal);
     if (_ringClock) _ringClock->setWanted(running);

@@ -32,6 +32,7 @@ public:
     ThickSlider* unitsSlider() const { return _units; }
     ThickSlider* stepSlider() const { return _step; }
     CircularButton* startButton() const { return _start; }
+    QLabel* modeTitle() const { return _modeTitle; }
     QString tempoText() const;
     // Whether the countdown ring is being redrawn on its clock.
     bool ringAnimating() const;

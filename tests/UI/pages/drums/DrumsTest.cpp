@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <cmath>
@@ -530,6 +531,18 @@ TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
 // sent, and the return then showed the amplifier's values without a word. Now every part
 // that sets the amplifier's drums is greyed under a line that says why, at every visit of
 // the tab, in both layouts, and the return shows what the amplifier holds.
+// The lightest grey level of a label's text, drawn without its background onto black.
+int brightestText(QWidget* label) {
+    QImage image(label->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    return brightest;
+}
+
 TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheAmpHasThem) {
     for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
         SCOPED_TRACE(size.width());
@@ -561,6 +574,14 @@ TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheA
             }
             EXPECT_TRUE(e->modeControl()->isEnabled()) << "choosing a mode needs no amplifier";
         }
+        // The trainer's own "Mode" title stayed white in a greyed panel.
+        if (e->isPortrait()) e->modeControl()->button(1)->click();  // Trainer
+        rig.settle();
+        ASSERT_TRUE(e->trainerSheet());
+        EXPECT_FALSE(e->trainerSheet()->isEnabled());
+        EXPECT_LE(brightestText(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
+        if (e->isPortrait()) e->modeControl()->button(0)->click();  // Drums
+        rig.settle();
         e->playButton()->click();
         EXPECT_FALSE(rig.device().drumsEnabled());
         EXPECT_EQ(e->playButton()->accessibleName(), "Start drums") << "no Stop for no drums";
@@ -575,6 +596,9 @@ TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheA
         EXPECT_TRUE(e->tempoSlider()->isEnabled());
         EXPECT_TRUE(e->playButton()->isEnabled());
         EXPECT_EQ(e->tempoSlider()->valueText(), "150.0 BPM");
+        if (e->isPortrait()) e->modeControl()->button(1)->click();  // Trainer
+        rig.settle();
+        EXPECT_GT(brightestText(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
     }
 }
 
