@@ -1,6 +1,8 @@
 #include "UI/pages/settings/devices/DeviceSettingsBlocks.h"
 
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "UI/pages/settings/SettingsTile.h"
@@ -12,6 +14,7 @@
 #include "UI/popups/OptionDialog.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/devices/NuxMightyLiteMk2.h"
@@ -157,18 +160,28 @@ OptionDialog* showPlugAirBtEqDialog(QWidget* context, NuxMightyPlug& model,
     NuxMightyPlug* m = &model;
     const int before = model.btEq();
     const int shown = qBound(0, before, int(plugAirBtEqNames().size()) - 1);
+    // Left open as the link goes, the dialog stays, as the pages do, but takes no curve:
+    // one stored then would show as the amplifier's while it never reached it. Cancel
+    // still closes; with nothing to put back on, the record keeps the curve last heard.
     OptionDialog* dialog = AlertDialogs::showOptionDialog(
         context, QStringLiteral("OK"), AppColors::hint,
         [m, before, done](bool ok, int index) {
-            m->setBtEq(ok ? index : before);
+            if (device_settings::connected()) m->setBtEq(ok ? index : before);
             if (done) done();
         },
         plugAirBtEqNames(), QStringLiteral("Bluetooth Audio EQ"), shown,
-        [m](int index) { m->setBtEq(index); });
+        [m](int index) {
+            if (device_settings::connected()) m->setBtEq(index);
+        });
+    auto* notice = new AmpLinkNotice(device_settings::needsAmplifierText(),
+                                     AmpLinkNotice::Shown::whileDisconnected, dialog);
+    dialog->contentLayout()->insertWidget(0, notice);
+    for (int i = 0; i < plugAirBtEqNames().size(); ++i) notice->guard(dialog->row(i));
+    notice->guard(dialog->confirmButton());
     // Dismissed without an answer, the dialog leaves the last curve tried on the
     // amplifier: put back the one of before, as Cancel does.
     QObject::connect(dialog, &AppDialog::dismissed, context, [m, before, done] {
-        m->setBtEq(before);
+        if (device_settings::connected()) m->setBtEq(before);
         if (done) done();
     });
     dialog->present();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -346,6 +347,41 @@ TEST_F(DevicePagesTest, PlugAirEcoModeAndCurveDialogReachTheAmplifier) {
     static_cast<QDialog*>(d)->reject();
     world.clock.advance(100);
     EXPECT_EQ(amp.settings().btEq, 2);
+}
+
+// A curve dialog left open as the link goes stored each choice in the record and showed it
+// taken while nothing reached the amplifier: it greys its choices under the reason instead.
+TEST_F(DevicePagesTest, PlugAirCurveDialogTakesNoCurveWhileTheLinkIsDown) {
+    SimulatedAmp& amp = connect(PlugAir);
+    tab();
+    auto& plug = dynamic_cast<NuxMightyPlug&>(world.control().device());
+    row("Bluetooth Audio EQ")->click();
+    OptionDialog* d = lastOptionDialog();
+    ASSERT_TRUE(d);
+    d->row(5)->click();
+    world.clock.advance(100);
+    ASSERT_EQ(amp.settings().btEq, 5);
+
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.runDue();
+    world.clearWritten();
+    auto* notice = d->findChild<AmpLinkNotice*>();
+    EXPECT_TRUE(notice && notice->isVisibleTo(d));
+    if (notice) EXPECT_EQ(notice->text(), device_settings::needsAmplifierText());
+    for (int i = 0; i < plugAirBtEqNames().size(); ++i) EXPECT_FALSE(d->row(i)->isEnabled()) << i;
+    EXPECT_FALSE(d->confirmButton()->isEnabled());
+    d->row(2)->click();
+    d->confirmButton()->click();
+    EXPECT_EQ(d->selectedIndex(), 5) << "no other curve shown as taken";
+    EXPECT_EQ(plug.btEq(), 5);
+    ASSERT_TRUE(d->cancelButton()->isEnabled()) << "the dialog can still be put away";
+    d->cancelButton()->click();
+    world.clock.advance(100);
+    EXPECT_EQ(plug.btEq(), 5) << "the curve of before was not put back: the record keeps the "
+                                 "one the amplifier plays";
+    EXPECT_TRUE(row("Bluetooth Audio EQ")->subtitle().startsWith("Metal"));
+    EXPECT_TRUE(world.written().empty());
 }
 
 // ---- EQ pages
