@@ -160,9 +160,11 @@ OptionDialog* showPlugAirBtEqDialog(QWidget* context, NuxMightyPlug& model,
     NuxMightyPlug* m = &model;
     const int before = model.btEq();
     const int shown = qBound(0, before, int(plugAirBtEqNames().size()) - 1);
-    // Left open as the link goes, the dialog stays, as the pages do, but takes no curve:
-    // one stored then would show as the amplifier's while it never reached it. Cancel
-    // still closes; with nothing to put back on, the record keeps the curve last heard.
+    // The tab in sight builds its rows anew as the link goes, and the dialog goes with its
+    // block; one that outlives the link (the rows left as they were) is greyed as the pages
+    // are and takes no curve: one stored then would show as the amplifier's while it never
+    // reached it. Cancel still closes; with nothing to put back on, the record keeps the
+    // curve last heard.
     OptionDialog* dialog = AlertDialogs::showOptionDialog(
         context, QStringLiteral("OK"), AppColors::hint,
         [m, before, done](bool ok, int index) {
