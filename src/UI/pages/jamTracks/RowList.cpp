@@ -9,6 +9,8 @@ RowList::RowList(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows are the stops; the list itself, empty or not, has nothing to press.
+    setFocusPolicy(Qt::NoFocus);
     _content = new QWidget(this);
     _content->setAutoFillBackground(false);
     _column = new QVBoxLayout(_content);
