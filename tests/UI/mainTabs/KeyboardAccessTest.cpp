@@ -436,8 +436,10 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
     auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
     ASSERT_NE(editor, nullptr);
     QSet<QWidget*> stops;
+    QList<QWidget*> forward;  // the stops of the Tab round, in its order
     const auto round = [&](const std::string& when) {
         stops.clear();
+        forward.clear();
         for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
             QWidget* first = nullptr;
             for (int i = 0; i < 150; ++i) {
@@ -447,6 +449,7 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
                 EXPECT_NE(f, tabs.get()) << when << ": a stop with nothing to mark, after " << i
                                          << (m ? " Shift+Tabs" : " Tabs");
                 EXPECT_TRUE(FocusMark::shown(f)) << when << ": " << f->metaObject()->className();
+                if (!m && f != first) forward.append(f);
                 stops.insert(f);
                 if (f == first) break;
                 if (!first) first = f;
@@ -479,6 +482,23 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
         ASSERT_EQ(rows.size(), 3) << "All Tracks and two setlists, or three tracks";
         for (JamListRow* row : rows)
             EXPECT_TRUE(stops.contains(row)) << page << ": " << row->title().toStdString();
+        // In reading order: the rows top to bottom, then the round "+" under them.
+        QWidget* shown = jam->pages()->currentWidget();
+        // The round began wherever the focus was: read it from the page's first stop.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < forward.size(); ++i)
+            if (shown->isAncestorOf(forward[i]) &&
+                !shown->isAncestorOf(forward[(i + forward.size() - 1) % forward.size()]))
+                start = i;
+        int top = -1;
+        for (qsizetype i = 0; i < forward.size(); ++i) {
+            QWidget* f = forward[(start + i) % forward.size()];
+            if (!shown->isAncestorOf(f)) continue;
+            const int y = f->mapTo(shown, QPoint(0, 0)).y();
+            EXPECT_GE(y, top) << page << ": " << f->metaObject()->className() << " "
+                              << f->accessibleName().toStdString() << " above the stop before it";
+            top = y;
+        }
     }
 }
 
