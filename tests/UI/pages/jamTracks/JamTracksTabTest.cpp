@@ -313,6 +313,11 @@ TEST_F(JamTracksTabTest, SpaceOrEnterOnAFocusedRowDoesWhatATapDoes) {
     press(setlistPage()->list()->rows()[0], Qt::Key_Enter);
     world.clock.runDue();
     EXPECT_EQ(playingUri(), QStringLiteral("/music/1.wav")) << "a setlist's track plays";
+    // The rows are made anew to show the one playing; the focus stays on it.
+    auto* focused = qobject_cast<JamListRow*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->title(), QStringLiteral("T1"));
+    EXPECT_TRUE(setlistPage()->list()->rows().contains(focused));
     nav().pop();
     widget_events::flushDeletes();
 
