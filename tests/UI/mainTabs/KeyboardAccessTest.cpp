@@ -2,6 +2,9 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -9,6 +12,8 @@
 
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/jamTracks/JamListRow.h"
+#include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/presetEditor/ChannelSelector.h"
 #include "UI/pages/presetEditor/EffectEditor.h"
 #include "UI/pages/presetEditor/EffectSelector.h"
@@ -25,9 +30,11 @@
 #include "UI/widgets/common/RoundedIconButton.h"
 #include "UI/widgets/common/ThickSlider.h"
 #include "UI/widgets/presets/EffectChainButton.h"
+#include "audio/trackdata/TrackData.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "bluetooth/devices/presets/Preset.h"
 #include "midi/controllers/MidiControllerManager.h"
+#include "support/EventLoopWait.h"
 
 namespace {
 
@@ -39,11 +46,46 @@ protected:
     KeyboardAccessTest() {
         amp = &world.addAmpFor(plugPro);
         world.connectAndSettle(6000);
+        openWindow(QSize(500, 900));
+    }
+
+    void openWindow(QSize size) {
         tabs = std::make_unique<MainTabs>();
-        tabs->resize(500, 900);
+        tabs->resize(size);
         tabs->show();
         QApplication::setActiveWindow(tabs.get());
         tabs->setFocus();
+        QApplication::processEvents();
+    }
+
+    // The window made anew, at its size, over a library of three tracks and two setlists,
+    // and showing the Jam Tracks tab.
+    void reopenWithJamTracks() {
+        TrackData& data = TrackData::instance();
+        bool loaded = false;
+        data.waitLoading([&] { loaded = true; });
+        ASSERT_TRUE(spinUntil([&] { return loaded; }));
+        for (int i = 0; i < 3; ++i)
+            data.tracks.push_back(std::make_shared<JamTrack>(
+                QString("T%1").arg(i), QString("/music/%1.wav").arg(i), QString("u%1").arg(i)));
+        data.saveTracks();
+        for (const char* name : {"Gig", "Rehearsal"}) {
+            auto setlist = std::make_shared<Setlist>(QString::fromLatin1(name));
+            setlist->addTrack(data.tracks.front());
+            data.setlists.push_back(setlist);
+        }
+        data.saveSetlists();
+        const QSize size = tabs->size();
+        tabs.reset();
+        openWindow(size);
+        tabs->onSwitchPageIndex(MainTabs::jamTracksTab);
+        QApplication::processEvents();
+        jam = qobject_cast<JamTracks*>(tabs->page(MainTabs::jamTracksTab));
+        ASSERT_NE(jam, nullptr);
+    }
+    // Shows the Setlists (0) or Tracks (1) page of the Jam Tracks tab.
+    void showJamPage(int index) {
+        jam->tabBar()->setCurrentIndex(index);
         QApplication::processEvents();
     }
 
@@ -77,6 +119,7 @@ protected:
 
     SimulatedAmp* amp = nullptr;
     std::unique_ptr<MainTabs> tabs;
+    JamTracks* jam = nullptr;
 };
 
 TEST_F(KeyboardAccessTest, TabReachesTheChannelsAnEffectSlotAndASliderWithTheFocusMarkDrawn) {
@@ -392,7 +435,11 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
     QApplication::processEvents();
     auto* editor = qobject_cast<PresetEditor*>(tabs->page(0));
     ASSERT_NE(editor, nullptr);
+    QSet<QWidget*> stops;
+    QList<QWidget*> forward;  // the stops of the Tab round, in its order
     const auto round = [&](const std::string& when) {
+        stops.clear();
+        forward.clear();
         for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
             QWidget* first = nullptr;
             for (int i = 0; i < 150; ++i) {
@@ -402,6 +449,8 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
                 EXPECT_NE(f, tabs.get()) << when << ": a stop with nothing to mark, after " << i
                                          << (m ? " Shift+Tabs" : " Tabs");
                 EXPECT_TRUE(FocusMark::shown(f)) << when << ": " << f->metaObject()->className();
+                if (!m && f != first) forward.append(f);
+                stops.insert(f);
                 if (f == first) break;
                 if (!first) first = f;
             }
@@ -422,6 +471,35 @@ TEST_F(KeyboardAccessTest, EveryTabStopIsAControlThatShowsTheMark) {
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), saveAs) << "back where it was";
     round("after saving");
+
+    // On the Jam Tracks pages every row a tap opens is a stop too: All Tracks, each
+    // setlist, each track.
+    reopenWithJamTracks();
+    for (int page : {0, 1}) {
+        showJamPage(page);
+        round(page ? "on the Tracks page" : "on the Setlists page");
+        const auto rows = jam->pages()->currentWidget()->findChildren<JamListRow*>();
+        ASSERT_EQ(rows.size(), 3) << "All Tracks and two setlists, or three tracks";
+        for (JamListRow* row : rows)
+            EXPECT_TRUE(stops.contains(row)) << page << ": " << row->title().toStdString();
+        // In reading order: the rows top to bottom, then the round "+" under them.
+        QWidget* shown = jam->pages()->currentWidget();
+        // The round began wherever the focus was: read it from the page's first stop.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < forward.size(); ++i)
+            if (shown->isAncestorOf(forward[i]) &&
+                !shown->isAncestorOf(forward[(i + forward.size() - 1) % forward.size()]))
+                start = i;
+        int top = -1;
+        for (qsizetype i = 0; i < forward.size(); ++i) {
+            QWidget* f = forward[(start + i) % forward.size()];
+            if (!shown->isAncestorOf(f)) continue;
+            const int y = f->mapTo(shown, QPoint(0, 0)).y();
+            EXPECT_GE(y, top) << page << ": " << f->metaObject()->className() << " "
+                              << f->accessibleName().toStdString() << " above the stop before it";
+            top = y;
+        }
+    }
 }
 
 }  // namespace
@@ -445,8 +523,12 @@ protected:
 };
 
 TEST_F(DrawerKeyboardTest, EveryStopRoundTheWindowIsAVisibleControlAndNoScrollAreaAroundOthers) {
-    for (int page : {0, 1, 2, 4}) {
+    reopenWithJamTracks();
+    // The Jam Tracks tab twice: its Setlists page, then its Tracks page.
+    int jamPage = 0;
+    for (int page : {0, 1, 2, 3, 3, 4}) {
         tabs->onSwitchPageIndex(page);
+        if (page == MainTabs::jamTracksTab) showJamPage(jamPage++);
         QApplication::processEvents();
         for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
             QWidget* first = nullptr;

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "UI/pages/RemotePagesWorld.h"
 #include "UI/pages/hotkeysMainPage/HotkeysMainPage.h"
@@ -14,6 +16,7 @@
 #include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
 #include "UI/popups/midiControlInfo/MidiControlInfoDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/MidiDeviceTile.h"
 #include "UI/widgets/ProgressSpinner.h"
 #include "bluetooth/devices/effects/Parameter.h"
@@ -333,6 +336,52 @@ TEST_F(HotkeysSetupTest, TheInfoButtonShowsWhichParameterEachEffectWouldTake) {
     EXPECT_NE(std::find_if(info->rows().begin(), info->rows().end(),
                            [](const auto& r) { return r.second != QStringLiteral("N/A"); }),
               info->rows().end());
+}
+
+}  // namespace
+
+namespace {
+
+// The learn dialog from the keyboard alone: Tab stops on the rows, never on the list
+// around them; Enter opens the row's dialog, and once it is closed the focus is back on
+// that row, marked, though the rows were made anew.
+TEST_F(HotkeysSetupTest, EnterOnARowOpensItsLearnDialogAndTheFocusComesBackToTheRow) {
+    FocusMark::install();
+    make();
+    auto* page = setupPage(world->foot(), HotkeyCategory::Channels, host.get());
+    QApplication::setActiveWindow(host.get());
+    QApplication::processEvents();
+    const auto focusedRow = [] { return qobject_cast<HotkeyRow*>(QApplication::focusWidget()); };
+    HotkeyRow* row = nullptr;
+    for (int i = 0; i < 30 && !row; ++i) {
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : host.get();
+        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_EQ(qobject_cast<QScrollArea*>(QApplication::focusWidget()), nullptr);
+        if (HotkeyRow* r = focusedRow(); r && r->title() == QLatin1String("Next Channel")) row = r;
+    }
+    ASSERT_NE(row, nullptr) << "Tab reaches the rows";
+    EXPECT_TRUE(FocusMark::shown(row));
+
+    for (int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        auto* dialog = openDialog<HotkeyInputDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        widget_events::flushDeletes();
+        QApplication::setActiveWindow(host.get());
+        QApplication::processEvents();
+        ASSERT_EQ(openDialog<HotkeyInputDialog>(), nullptr);
+        HotkeyRow* back = focusedRow();
+        ASSERT_NE(back, nullptr) << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "no focus");
+        EXPECT_EQ(back->title(), QStringLiteral("Next Channel"));
+        EXPECT_TRUE(FocusMark::shown(back));
+        EXPECT_TRUE(std::find(page->rows().begin(), page->rows().end(), back) !=
+                    page->rows().end());
+    }
 }
 
 }  // namespace

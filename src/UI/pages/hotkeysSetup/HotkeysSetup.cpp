@@ -1,15 +1,20 @@
 #include "UI/pages/hotkeysSetup/HotkeysSetup.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "UI/popups/hotkeyInput/HotkeyInputDialog.h"
 #include "UI/popups/midiControlInfo/MidiControlInfoDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/common/DragScroll.h"
@@ -112,6 +117,8 @@ HotkeyRow::HotkeyRow(Spec spec, const QString& assigned, bool enabled, QWidget* 
     setEnabled(enabled);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleName(_spec.title);
+    setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 16, 4);
     row->setSpacing(16);
@@ -174,6 +181,20 @@ void HotkeyRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 
+void HotkeyRow::keyPressEvent(QKeyEvent* event) {
+    if (!FocusMark::isPressKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) tap();
+}
+
+void HotkeyRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FocusMark::paintIfShown(p, this);
+}
+
 // ---- page ----------------------------------------------------------------------------------
 
 QString HotkeysSetup::titleFor(HotkeyCategory category) {
@@ -205,6 +226,8 @@ HotkeysSetup::HotkeysSetup(std::shared_ptr<MidiController> controller, HotkeyCat
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows are the stops: a mark round the whole list framed nothing to press.
+    scroll->setFocusPolicy(Qt::NoFocus);
     _list = new QWidget(scroll);
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(0, 8, 0, 8);
@@ -242,11 +265,25 @@ void HotkeysSetup::rebuild() {
 }
 
 void HotkeysSetup::openLearnDialog(const HotkeyRow::Spec& spec) {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool rowHadFocus = focus && _list->isAncestorOf(focus);
     auto* dialog = HotkeyInputDialog::buildDialog(this, spec.control, spec.index, spec.title,
                                                   _controller, spec.sliderMode);
-    connect(dialog, &QDialog::finished, this, [this] {
+    const HotkeyControl control = spec.control;
+    const int index = spec.index;
+    connect(dialog, &QDialog::finished, this, [this, rowHadFocus, control, index] {
         MidiControllerManager::instance().cancelOnDataOverride();
         rebuild();
+        if (!rowHadFocus) return;
+        // The rows are made anew, and the dialog gives the focus back to one that shows:
+        // on the next turn, once the new rows show, it goes to the one that opened it.
+        QTimer::singleShot(0, this, [this, control, index] {
+            for (HotkeyRow* r : _rows)
+                if (r->spec().control == control && r->spec().index == index) {
+                    r->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+        });
     });
 }
 

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 // One hotkey of a setup page: its icon, title, the label of the input assigned to it
 // ("None" when there is none) and, for parameter hotkeys, an info button. A value hotkey
-// on the keyboard is disabled: keys have no position.
+// on the keyboard is disabled: keys have no position. Space or Enter taps the focused row.
 class HotkeyRow : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +45,8 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Spec _spec;

@@ -1,6 +1,7 @@
 #include "UI/pages/jamTracks/JamListRow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "UI/pages/jamTracks/JamGlyphs.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
 #include "UI/widgets/common/DragScroll.h"
 
@@ -41,6 +43,9 @@ JamListRow::JamListRow(const QString& title, const QString& subtitle, QWidget* p
     setObjectName(QStringLiteral("JamListRow"));
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
+    // Each row is a stop of its own, so its list (a scroll area) is none.
+    setFocusPolicy(Qt::TabFocus);
+    FocusMark::setPaintsOwnMark(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(subtitle.isNull() ? 56 : 64);
 
@@ -204,6 +209,17 @@ void JamListRow::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), selectedBackground);
     else if (_pressFeedback && (_press.isPressed() || underMouse()))
         p.fillRect(rect(), AppColors::grey850);
+    FocusMark::paintIfShown(p, this);
+}
+
+void JamListRow::keyPressEvent(QKeyEvent* event) {
+    if (!FocusMark::isPressKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A key held down taps once, as a finger held still does.
+    if (!event->isAutoRepeat()) Q_EMIT tapped();
 }
 
 void JamListRow::mousePressEvent(QMouseEvent* event) {

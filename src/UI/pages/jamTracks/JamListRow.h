@@ -14,8 +14,8 @@ class QLabel;
 // and at the end either a trailing widget (a menu button, an arrow) or a selection
 // mark. Selected rows show white text on dark blue. A press held still for
 // longPressMs is a long press (reported with where the pointer went down); a press
-// released on the row without one is a tap. A press that turns into a scroll is
-// neither.
+// released on the row without one is a tap, and so is Space or Enter while it has the
+// focus. A press that turns into a scroll is neither.
 class JamListRow : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -24,6 +24,12 @@ QList<JamListRow*> ReorderableRows::rows() const {
     return out;
 }
 
+void ReorderableRows::chainTrailingAfterRows() {
+    for (JamListRow* r : rows())
+        if (QWidget* t = r->trailing(); t && (t->focusPolicy() & Qt::TabFocus))
+            QWidget::setTabOrder(r, t);
+}
+
 JamListRow* ReorderableRows::jamRow(int index) const {
     return static_cast<JamListRow*>(row(index));
 }

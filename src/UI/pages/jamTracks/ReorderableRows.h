@@ -21,6 +21,9 @@ public:
     // be dragged by it.
     void setRows(const QList<JamListRow*>& rows);
     QList<JamListRow*> rows() const;
+    // Puts each row's trailing button (its menu) next after the row in the Tab order: the
+    // reading order takes a row whole, so the button would come after all the rows.
+    void chainTrailingAfterRows();
 
 Q_SIGNALS:
     void reordered(int from, int dropIndex);

@@ -1,7 +1,9 @@
 #include "UI/pages/jamTracks/RowList.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "UI/widgets/common/DragScroll.h"
 
@@ -9,6 +11,8 @@ RowList::RowList(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows are the stops; the list itself, empty or not, has nothing to press.
+    setFocusPolicy(Qt::NoFocus);
     _content = new QWidget(this);
     _content->setAutoFillBackground(false);
     _column = new QVBoxLayout(_content);
@@ -49,13 +53,23 @@ void RowList::removeRow(int index) {
 }
 
 void RowList::setRows(const QList<QWidget*>& rows) {
-    for (QWidget* r : std::as_const(_rows)) {
-        _column->removeWidget(r);
+    const QWidget* focus = QApplication::focusWidget();
+    int focused = -1;
+    for (int i = 0; i < int(_rows.size()) && focused < 0; ++i)
+        if (_rows[i] == focus || _rows[i]->isAncestorOf(focus)) focused = i;
+    const QList<QWidget*> earlier = std::exchange(_rows, {});
+    for (QWidget* r : earlier) _column->removeWidget(r);
+    for (QWidget* r : rows) addRow(r);
+    // The focused row is made anew too (a tap on it may have asked for that): the focus
+    // keeps its place in the list, before the earlier row hides and would hand it on.
+    if (focused >= 0 && !_rows.isEmpty()) {
+        QWidget* r = _rows[std::min(focused, int(_rows.size()) - 1)];
+        if (r->focusPolicy() & Qt::TabFocus) r->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* r : earlier) {
         r->hide();
         r->deleteLater();
     }
-    _rows.clear();
-    for (QWidget* r : rows) addRow(r);
 }
 
 void RowList::moveRow(int from, int to) {

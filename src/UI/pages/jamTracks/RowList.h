@@ -21,7 +21,8 @@ public:
     // Takes the row out and deletes it later (it may be the one being tapped).
     void removeRow(int index);
     // Takes the rows in place of the earlier ones, which are deleted on a later turn:
-    // one of them may be the row whose tap asked for the new ones.
+    // one of them may be the row whose tap asked for the new ones. The focus on an
+    // earlier row goes to the new row in its place.
     void setRows(const QList<QWidget*>& rows);
     int rowCount() const { return int(_rows.size()); }
     QWidget* row(int index) const { return _rows.value(index); }

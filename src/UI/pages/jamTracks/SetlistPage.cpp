@@ -17,6 +17,7 @@
 #include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
@@ -91,6 +92,9 @@ void SetlistPage::rebuild() {
     QList<JamListRow*> rows;
     for (int i = 0; i < int(_setlist->items.size()); ++i) rows.append(makeRow(i));
     _list->setRows(rows);
+    // Rows made now would join the Tab order after the round button below them.
+    focus_order::arrange(this);
+    _list->chainTrailingAfterRows();
 }
 
 JamListRow* SetlistPage::makeRow(int index) {

@@ -14,6 +14,7 @@
 #include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 #include "audio/trackdata/TrackData.h"
 #include "utilities/ListReorder.h"
 
@@ -103,6 +104,9 @@ void Setlists::rebuild() {
     QList<JamListRow*> rows;
     for (const SetlistPtr& s : data.setlists) rows.append(makeRow(s));
     _list->setRows(rows);
+    // Rows made now would join the Tab order after "New Setlist" below them.
+    focus_order::arrange(this);
+    _list->chainTrailingAfterRows();
 }
 
 JamListRow* Setlists::makeRow(const SetlistPtr& setlist) {

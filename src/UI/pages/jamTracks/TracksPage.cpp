@@ -17,6 +17,7 @@
 #include "UI/popups/ContextMenu.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/FocusOrder.h"
 #include "UI/widgets/ValueAnimation.h"
 #include "UI/widgets/common/SearchTextField.h"
 #include "UI/widgets/common/SnackBar.h"
@@ -142,6 +143,8 @@ void TracksPage::rebuild() {
     refreshRows();
     applyFilter();
     updateLayout();
+    // Rows made now would join the Tab order after the "+" below them.
+    focus_order::arrange(this);
 }
 
 QWidget* TracksPage::menuButton(int index) {

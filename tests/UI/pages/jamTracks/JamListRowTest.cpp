@@ -19,8 +19,9 @@ protected:
         QCoreApplication::processEvents();
     }
     static QColor backgroundOf(JamListRow& row) {
-        // A corner the texts and the marks never reach.
-        return row.grab().toImage().pixelColor(row.width() / 2, 1);
+        // A band the texts and the marks never reach, inside the focus mark's frame (a row
+        // shown alone is a window's one stop, and takes the focus).
+        return row.grab().toImage().pixelColor(row.width() / 2, 6);
     }
     VirtualScheduler clock;
 };

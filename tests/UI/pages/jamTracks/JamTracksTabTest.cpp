@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "UI/RootWindow.h"
 #include "UI/ScreenshotTheme.h"
 #include "UI/mainTabs/MainTabs.h"
+#include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/jamTracks/JamTracks.h"
 #include "UI/pages/jamTracks/JamTracksShellWorld.h"
 #include "UI/pages/jamTracks/JamtracksView.h"
@@ -284,6 +286,46 @@ TEST_F(JamTracksTabTest, KeepsItsPagesAcrossTabsAndRecountsWhenSetlistsShowAgain
     gig->addTrack(data().tracks[2]);
     nav().back();
     EXPECT_EQ(tab().setlists()->list()->rows()[0]->subtitleLabel()->text(), "2 tracks");
+}
+
+// From the keyboard, Space or Enter on the focused row does what a tap on it does.
+TEST_F(JamTracksTabTest, SpaceOrEnterOnAFocusedRowDoesWhatATapDoes) {
+    addTracks(2);
+    const SetlistPtr gig = addSetlist("Gig", {1});
+    screen();
+    QApplication::setActiveWindow(&screen());
+    const auto press = [](QWidget* row, Qt::Key key) {
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->hasFocus());
+        QTest::keyClick(row, key);
+    };
+
+    press(tab().setlists()->allTracksRow(), Qt::Key_Return);
+    ASSERT_NE(setlistPage(), nullptr) << "All Tracks opens";
+    EXPECT_EQ(setlistPage()->setlist().get(), &data().allTracks);
+    nav().pop();
+    widget_events::flushDeletes();
+
+    press(tab().setlists()->list()->rows()[0], Qt::Key_Space);
+    ASSERT_NE(setlistPage(), nullptr) << "a setlist opens";
+    EXPECT_EQ(setlistPage()->setlist(), gig);
+    layOut();
+    press(setlistPage()->list()->rows()[0], Qt::Key_Enter);
+    world.clock.runDue();
+    EXPECT_EQ(playingUri(), QStringLiteral("/music/1.wav")) << "a setlist's track plays";
+    // The rows are made anew to show the one playing; the focus stays on it.
+    auto* focused = qobject_cast<JamListRow*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->title(), QStringLiteral("T1"));
+    EXPECT_TRUE(setlistPage()->list()->rows().contains(focused));
+    nav().pop();
+    widget_events::flushDeletes();
+
+    tab().tabBar()->setCurrentIndex(JamTracks::tracksTab);
+    press(tab().tracksPage()->list()->row(0), Qt::Key_Space);
+    const auto editors = screen().findChildren<AudioEditor*>();
+    ASSERT_EQ(editors.size(), 1) << "a track opens in the editor";
+    EXPECT_EQ(editors[0]->track(), data().tracks[0]);
 }
 
 TEST_F(JamTracksTabTest, TheTracksOfALibraryStillLoadingShowOnceItIsLoaded) {
