@@ -35,7 +35,7 @@ MidiControllerTile::MidiControllerTile(std::shared_ptr<MidiController> controlle
     _settings->setIcon(MaterialIcons::icon(MaterialIcons::settings, AppColors::white));
     _settings->setIconSize(QSize(24, 24));
     _settings->setAutoRaise(true);
-    _settings->setFocusPolicy(Qt::NoFocus);
+    _settings->setFocusPolicy(Qt::StrongFocus);
     _settings->setToolTip(QStringLiteral("Hotkeys"));
     _settings->setAccessibleName(QStringLiteral("Hotkeys"));
     _settings->setVisible(_controller->connected());

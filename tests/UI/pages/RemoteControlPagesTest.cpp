@@ -159,6 +159,41 @@ TEST_F(HotkeysMainPageTest, AnEntryOpensItsCategory) {
     }
 }
 
+// From the controller list to a category of hotkeys by keys alone: the Scan button, the
+// keyboard tile's hotkeys button and each category are stops, marked, and Space opens them.
+TEST_F(ControllerPageTest, TheHotkeyPagesAreReachedByKeysAlone) {
+    FocusMark::install();
+    make(Model::PlugPro, Start::inRange);
+    auto* page = MidiControllers::open(host.get());
+    world->world.clock.runDue();
+    ASSERT_FALSE(page->tiles().empty());
+    QApplication::setActiveWindow(host.get());
+    QApplication::processEvents();
+    const auto tabTo = [](QWidget* target) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
+            QWidget* from = QApplication::focusWidget();
+            QTest::keyClick(from ? from : QApplication::activeWindow(), Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(page->scanButton())) << "Scan is a stop";
+    EXPECT_TRUE(FocusMark::shown(page->scanButton()));
+    QToolButton* hotkeys = page->tiles()[0]->settingsButton();
+    ASSERT_TRUE(tabTo(hotkeys)) << "the keyboard's hotkeys button is a stop";
+    EXPECT_TRUE(FocusMark::shown(hotkeys));
+    QTest::keyClick(hotkeys, Qt::Key_Space);
+    auto* categories = top<HotkeysMainPage>();
+    ASSERT_NE(categories, nullptr);
+    QApplication::processEvents();
+    QPushButton* first = categories->entries().front().button;
+    ASSERT_TRUE(tabTo(first)) << "each category is a stop";
+    EXPECT_TRUE(FocusMark::shown(first));
+    QTest::keyClick(first, Qt::Key_Space);
+    auto* setup = top<HotkeysSetup>();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->title(), HotkeysSetup::titleFor(categories->entries().front().category));
+}
+
 class HotkeysSetupTest : public RemotePagesTest {};
 
 TEST_F(HotkeysSetupTest, TheChannelPageListsTheModelsChannelsBetweenChannelAndPresetSteps) {

@@ -38,7 +38,7 @@ HotkeysMainPage::HotkeysMainPage(std::shared_ptr<MidiController> controller, QWi
         if (!e.shown) continue;
         auto* button = new QPushButton(QString::fromLatin1(e.title), this);
         button->setMinimumHeight(52);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setLayoutDirection(Qt::RightToLeft);
         button->setIcon(MaterialIcons::icon(MaterialIcons::keyboardArrowRight, AppColors::white));
         button->setIconSize(QSize(24, 24));

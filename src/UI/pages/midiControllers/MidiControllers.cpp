@@ -50,7 +50,7 @@ MidiControllers::MidiControllers(QWidget* parent)
     column->addWidget(scroll);
 
     _scanButton = new QPushButton(this);
-    _scanButton->setFocusPolicy(Qt::NoFocus);
+    _scanButton->setFocusPolicy(Qt::StrongFocus);
     AppTheme::setButtonStyle(_scanButton, AppTheme::ButtonStyle::text);
     connect(_scanButton, &QPushButton::clicked, this, [] {
         auto& manager = MidiControllerManager::instance();
