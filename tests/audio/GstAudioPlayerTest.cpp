@@ -111,8 +111,8 @@ TEST(GstAudioPlayer, AnMp3OpenedPausedTellsItsLengthWithoutPlaying) {
     QTemporaryDir dir;
     for (const auto& c : silent_audio::kMp3Shapes) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QString::fromUtf8(c.name).replace(u'/', u'-') + ".mp3");
-        ASSERT_TRUE(silent_audio::writeFile(path, silent_audio::mp3OfShape(c.shape, 20.0)));
+        const QString path = silent_audio::writeMp3OfShape(dir.path(), c, 20.0);
+        ASSERT_FALSE(path.isEmpty());
         GstAudioPlayer::Output out;
         out.kind = GstAudioPlayer::Output::Kind::fakeSink;
         out.sync = false;

@@ -205,8 +205,8 @@ TEST(AudioWaveformDecoder, AnMp3ThatDoesNotStateItsLengthStillGetsItsWaveform) {
     QTemporaryDir dir;
     for (const auto& c : silent_audio::kMp3Shapes) {
         SCOPED_TRACE(c.name);
-        const QString file = dir.filePath(QString::fromUtf8(c.name).replace(u'/', u'-') + ".mp3");
-        ASSERT_TRUE(silent_audio::writeFile(file, silent_audio::mp3OfShape(c.shape, 20.0)));
+        const QString file = silent_audio::writeMp3OfShape(dir.path(), c, 20.0);
+        ASSERT_FALSE(file.isEmpty());
         DebugConsole::instance().clear();
         AudioWaveformDecoder d;
         bool opened = false;

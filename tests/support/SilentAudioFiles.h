@@ -223,4 +223,11 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The file of that shape, named after it, in folder; empty when it could not be written.
+inline QString writeMp3OfShape(const QString& folder, const Mp3ShapeCase& c, double seconds) {
+    const QString path =
+        folder + QLatin1Char('/') + QString::fromUtf8(c.name).replace(u'/', u'-') + ".mp3";
+    return writeFile(path, mp3OfShape(c.shape, seconds)) ? path : QString();
+}
+
 }  // namespace silent_audio
