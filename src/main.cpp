@@ -106,16 +106,13 @@ int main(int argc, char** argv) {
 
     // The window closes only after the amplifier has let go; the last changes may still
     // be on their way to the files (a large library takes a while to write).
-    if (!FileRewriter::finishAllWrites(10000)) {
-        // A write hung on a stuck disk must not keep the program from ending: the files
-        // are replaced whole by a rename, so what is on disk stays whole.
-        std::fflush(nullptr);
-        std::_Exit(result);
-    }
-    // A quit asked while a file is still being read (a large library at start) is not
-    // kept waiting for the read, which the application object would otherwise wait out
-    // as it goes: the workers only read, and every write has ended above.
-    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+    // A write hung on a stuck disk must not keep the program from ending: the files are
+    // replaced whole by a rename, so what is on disk stays whole. Nor is a quit asked while
+    // a file is still being read (a large library at start) kept waiting for the read,
+    // which the application object would otherwise wait out as it goes: the workers only
+    // read, and every write has ended by then.
+    if (!FileRewriter::finishAllWrites(10000) ||
+        QThreadPool::globalInstance()->activeThreadCount() > 0) {
         std::fflush(nullptr);
         std::_Exit(result);
     }

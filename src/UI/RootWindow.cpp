@@ -104,9 +104,10 @@ void RootWindow::showNotices() {
             return n.answers.isEmpty() && answered.contains(n.text);
         });
         if (SnackBar* up = SnackBar::unread(this)) {
-            QStringList lines = up->text().split(QLatin1Char('\n'));
-            lines.removeIf([&](const QString& line) { return answered.contains(line); });
-            if (lines.isEmpty()) up->dismiss();
+            const QStringList shown = up->text().split(QLatin1Char('\n'));
+            if (std::all_of(shown.begin(), shown.end(),
+                            [&](const QString& line) { return answered.contains(line); }))
+                up->dismiss();
         }
     }
     if (notices.empty()) return;

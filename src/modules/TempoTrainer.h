@@ -31,7 +31,6 @@ public:
     // stays stopped until it is started by hand or the drums are seen off on a link that
     // is set up.
     void followDrums();
-    bool stoppedByDrop() const { return _stoppedByDrop; }
 
     // The part of the current interval still to run: about 1 just after a step, 0 at the
     // next one and while stopped.

@@ -568,7 +568,6 @@ void GstPlayerEngine::onPrerolled() {
     setState(ProcessingState::ready);
     if ((_pendingSeek || _speed != 1.0) && maySeek()) {
         const qint64 target = _pendingSeek.value_or(0);
-        _pendingSeek.reset();
         doSeek(target, _speed);
     }
     _pendingSeek.reset();

@@ -33,11 +33,7 @@ void VideoSiteClient::search(const QString&, ResultCallback<std::vector<VideoSea
 }
 
 VideoSiteClient& VideoSiteClient::instance() {
-    if (!g_client && !g_looked && installer()) {
-        g_looked = true;
-        const std::function<void()> install = installer();
-        install();
-    }
+    if (!g_looked) lookAgain();
     static NullVideoSiteClient null;
     return g_client ? *g_client : null;
 }

@@ -275,7 +275,7 @@ void TrackData::finishLoading(FilesRead files) {
             }
             for (auto& added : setlists) readLists.push_back(std::move(added));
             setlists = std::move(readLists);
-            tellOfMissingTracks(DataFileReader::exists(_tracksFile));
+            tellOfMissingTracks(files.tracks.exists);
         }
     } catch (const std::exception& e) {
         const QString reason = json_util::boundedError(e.what());

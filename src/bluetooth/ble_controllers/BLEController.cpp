@@ -646,6 +646,10 @@ void BLEController::setOneShotControlChanges(const std::vector<int>& numbers) {
     // Counts of waiting packets are kept per coalescing number; start them afresh under
     // the new rule so no count is left for a number that no longer coalesces.
     _oneShot = next;
+    recountWaiting();
+}
+
+void BLEController::recountWaiting() {
     _waitingPerNumber.fill(0);
     for (size_t i = _headTaken ? 1 : 0; i < _queue.size(); ++i) {
         const int number = coalescingNumber(_queue[i].bytes);
@@ -707,11 +711,7 @@ void BLEController::dropWaitingPackets() {
         }
     }
     _queue.erase(_queue.begin() + qsizetype(keep), _queue.end());
-    _waitingPerNumber.fill(0);
-    for (size_t i = 1; i < _queue.size(); ++i) {
-        const int number = coalescingNumber(_queue[i].bytes);
-        if (number >= 0) ++_waitingPerNumber[size_t(number)];
-    }
+    recountWaiting();
 }
 
 void BLEController::dropAllPackets() {

@@ -218,6 +218,8 @@ private:
 
     // Write queue.
     int coalescingNumber(const BlePacket& packet) const;
+    // The waiting packets per coalescing number, counted again from the queue.
+    void recountWaiting();
     void runSender();
     void onWriteDone(quint64 writeId, const Status& status);
     void dropWaitingPackets();
