@@ -198,6 +198,17 @@ private:
 // The library's code for "number overflow": a number too large for a double (1e400).
 constexpr int kNumberOverflow = 406;
 
+// At the opening quote: past the closing one.
+const char* skipText(const char* p, const char* end) {
+    for (++p; p < end; ++p) {
+        if (*p == '\\')
+            ++p;
+        else if (*p == '"')
+            return p + 1;
+    }
+    return end;
+}
+
 // Finds the numbers too large for a double, outside texts: their ordinals among all the
 // numbers, and the text with each of them written 0. One pass, whatever the input.
 void findOverflowingNumbers(const char* begin, const char* end, std::string& replaced,
@@ -213,9 +224,7 @@ void findOverflowingNumbers(const char* begin, const char* end, std::string& rep
     for (const char* p = begin; p < end;) {
         const char c = *p;
         if (c == '"') {
-            for (++p; p < end && *p != '"'; ++p)
-                if (*p == '\\') ++p;
-            ++p;
+            p = skipText(p, end);
             continue;
         }
         if (c != '-' && (c < '0' || c > '9')) {
@@ -310,17 +319,6 @@ const char* skipSpace(const char* p, const char* end) {
     if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
     return p;
-}
-
-// At the opening quote: past the closing one.
-const char* skipText(const char* p, const char* end) {
-    for (++p; p < end; ++p) {
-        if (*p == '\\')
-            ++p;
-        else if (*p == '"')
-            return p + 1;
-    }
-    return end;
 }
 
 const char* skipValue(const char* p, const char* end) {

@@ -236,12 +236,7 @@ void SetlistPlayerState::_onTrackComplete(StatusCallback done) {
             if (!s.ok()) {
                 // Nothing after it could be opened: the set ends as after its last track.
                 if (self->setlist && !self->setlist->items.empty() && s.error != kClosed) {
-                    self->_openTrack(0, [self, done](const Status& first) {
-                        if (!self) return;
-                        if (first.ok()) self->state = PlayerState::pause;
-                        self->notify();
-                        if (done) done(first);
-                    });
+                    self->endSet(done);
                     return;
                 }
                 if (done) done(s);
@@ -260,6 +255,12 @@ void SetlistPlayerState::_onTrackComplete(StatusCallback done) {
         });
         return;
     }
+    endSet(done);
+}
+
+// The set ends waiting on its first song, paused.
+void SetlistPlayerState::endSet(StatusCallback done) {
+    QPointer<SetlistPlayerState> self(this);
     _openTrack(0, [self, done](const Status& s) {
         if (!self) return;
         if (s.ok()) self->state = PlayerState::pause;

@@ -106,6 +106,7 @@ private:
     void _openTrack(int index, StatusCallback done);
     void openKeepingState(int index, StatusCallback finished);
     void openPlayableFrom(int index, StatusCallback done);
+    void endSet(StatusCallback done);
     void _onPosition(qint64 p);
     void _onTrackComplete(StatusCallback done);
     void doPlay(StatusCallback done);

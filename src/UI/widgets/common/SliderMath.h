@@ -21,6 +21,11 @@ double lerp(double min, double max, double fraction);
 double unlerp(double min, double max, double value);
 // The colour with its HSL lightness lowered by amount (not below 0).
 QColor darken(const QColor& color, double amount = 0.15);
+
+// A greyed slider, horizontal or vertical: its fill, its thumb and its texts.
+inline const QColor kGreyedFill{66, 66, 66};
+inline const QColor kGreyedThumb{97, 97, 97};
+inline const QColor kGreyedText{117, 117, 117};
 // "x0.5", "x0.25", ...: the factor in its shortest decimal form.
 QString fineFactorText(double factor);
 // The factor for a pointer at distance d from the slider's middle line, with the

@@ -99,11 +99,11 @@ void ThickSliderBase::paintGroove(QPainter& p) const {
 }
 
 QColor ThickSliderBase::fillColor() const {
-    return takesValues() ? slider_math::darken(_activeColor) : QColor(66, 66, 66);
+    return takesValues() ? slider_math::darken(_activeColor) : slider_math::kGreyedFill;
 }
 
 QColor ThickSliderBase::handleColor() const {
-    return takesValues() ? _activeColor : QColor(97, 97, 97);
+    return takesValues() ? _activeColor : slider_math::kGreyedThumb;
 }
 
 QRectF ThickSliderBase::fillRect(double from, double to) const {
@@ -119,7 +119,7 @@ QRectF ThickSliderBase::handleRectAt(double fraction) const {
 }
 
 void ThickSliderBase::paintTexts(QPainter& p) const {
-    slider_math::paintTexts(p, font(), takesValues() ? AppColors::white : QColor(117, 117, 117),
+    slider_math::paintTexts(p, font(), takesValues() ? AppColors::white : slider_math::kGreyedText,
                             textRow(), false, textPixelSize(), _label, valueText(), _fineFactor);
 }
 

@@ -98,17 +98,17 @@ void VerticalThickSlider::paintEvent(QPaintEvent*) {
     // Greyed as the horizontal sliders are: a band the page has disabled must not look
     // as if it could be moved.
     const bool on = isEnabled();
-    p.setBrush(on ? slider_math::darken(_activeColor) : QColor(66, 66, 66));
+    p.setBrush(on ? slider_math::darken(_activeColor) : slider_math::kGreyedFill);
     const QRectF thumb = thumbRect();
     const double fillBottom = thumbTravel().second;
     const double fillTop = std::min(fillBottom, thumb.center().y());
     p.drawRoundedRect(QRectF(cx - 0.25 * wv, fillTop, 0.5 * wv, fillBottom - fillTop), 4, 4);
 
-    p.setBrush(on ? _activeColor : QColor(97, 97, 97));
+    p.setBrush(on ? _activeColor : slider_math::kGreyedThumb);
     p.drawRoundedRect(thumb, 4, 4);
 
-    slider_math::paintTexts(p, font(), on ? AppColors::white : QColor(117, 117, 117), textColumn(),
-                            true, 20, _label, valueText(), _fineFactor);
+    slider_math::paintTexts(p, font(), on ? AppColors::white : slider_math::kGreyedText,
+                            textColumn(), true, 20, _label, valueText(), _fineFactor);
 }
 
 QRectF VerticalThickSlider::textColumn() const {
