@@ -700,11 +700,9 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots
     std::optional<PresetTextReader::Result> read =
         reader.read(text.data(), text.data() + text.size(), kDeepest);
     if (!read) {
-        if (!json_util::withoutLayout(slot.span.begin, slot.span.end, unspaced) ||
-            unspaced.size() == text.size())
-            return false;
-        read = reader.read(unspaced.data(), unspaced.data() + unspaced.size(), kDeepest);
-        if (!read) return false;
+        // Read and taken out of its spacing in one pass.
+        read = reader.readSpaced(text.data(), text.data() + text.size(), kDeepest, unspaced);
+        if (!read || unspaced.size() == text.size()) return false;
         auto own = std::make_shared<const std::string>(unspaced);
         text = *own;
         holder = std::move(own);
