@@ -518,18 +518,28 @@ PresetTextReader::~PresetTextReader() = default;
 
 std::optional<PresetTextReader::Result> PresetTextReader::read(const char* begin, const char* end,
                                                                int maxDepth) {
-    return readEither(begin, end, maxDepth, nullptr);
+    return readEither(begin, end, maxDepth, nullptr, nullptr);
+}
+
+std::optional<PresetTextReader::Result> PresetTextReader::readSpaced(const char* begin,
+                                                                     const char* end, int maxDepth,
+                                                                     char* out, size_t* outSize) {
+    return readEither(begin, end, maxDepth, out, outSize);
 }
 
 std::optional<PresetTextReader::Result> PresetTextReader::readSpaced(const char* begin,
                                                                      const char* end, int maxDepth,
                                                                      std::string& compact) {
-    return readEither(begin, end, maxDepth, &compact);
+    compact.resize(static_cast<size_t>(end - begin));
+    size_t n = 0;
+    std::optional<Result> read = readEither(begin, end, maxDepth, compact.data(), &n);
+    compact.resize(read ? n : 0);
+    return read;
 }
 
 std::optional<PresetTextReader::Result> PresetTextReader::readEither(const char* begin,
                                                                      const char* end, int maxDepth,
-                                                                     std::string* compact) {
+                                                                     char* out, size_t* outSize) {
     Impl& m = *_impl;
     const size_t size = static_cast<size_t>(end - begin);
     if (size < 2 || *begin != '{' || maxDepth < 1) return std::nullopt;
@@ -544,17 +554,16 @@ std::optional<PresetTextReader::Result> PresetTextReader::readEither(const char*
     m.result = Result();
     m.nameIsText = false;
     bool read = false;
-    if (compact) {
-        compact->resize(size);
-        m.out = compact->data();
+    if (out) {
+        m.out = out;
         m.copiedFrom = begin;
         read = m.object<true>(1);
         if (read) {
             const size_t n = static_cast<size_t>(m.p - m.copiedFrom);
             std::memcpy(m.out, m.copiedFrom, n);
             m.out += n;
+            *outSize = static_cast<size_t>(m.out - out);
         }
-        compact->resize(static_cast<size_t>(m.out - compact->data()));
     } else {
         read = m.object<false>(1);
     }
