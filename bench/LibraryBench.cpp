@@ -104,31 +104,8 @@ BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 void LibraryDecodeSpaced(benchmark::State& state) {
     const QByteArray compact = bench_library::repeatedLibraryFile(10000);
     const std::optional<Json> doc = json_util::parse(compact);
-    std::string spacedText;
-    if (state.range(0) == 0) {
-        spacedText = json_util::dump(*doc);
-        std::string out;
-        out.reserve(spacedText.size() * 6 / 5);
-        bool inText = false;
-        for (size_t i = 0; i < spacedText.size(); ++i) {
-            const char c = spacedText[i];
-            out += c;
-            if (inText) {
-                if (c == '\\')
-                    out += spacedText[++i];
-                else if (c == '"')
-                    inText = false;
-            } else if (c == '"') {
-                inText = true;
-            } else if (c == ',' || c == ':') {
-                out += ' ';
-            }
-        }
-        spacedText = std::move(out);
-    } else {
-        spacedText = doc->dump(4);
-    }
-    const QByteArray spaced = QByteArray::fromStdString(spacedText);
+    const QByteArray spaced = state.range(0) == 0 ? bench_library::spacedOut(compact)
+                                                  : QByteArray::fromStdString(doc->dump(4));
     {
         DecodedLibrary check = PresetLibraryCodec::decode(spaced, holderOf(spaced));
         if (!check.readable || !check.onlySpacingDiffers || check.presetsKeptAsWritten != 10000 ||

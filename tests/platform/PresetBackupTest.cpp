@@ -255,9 +255,11 @@ TEST_F(PresetBackupTest, APresetTooDeepForTheLibraryFileIsRefusedAndTheLibrarySt
         const Json single = {{"type", "preset-single"}, {"data", entryNesting(r.nesting)}};
         Json deepInB = entryNesting(r.nesting);
         deepInB["category"] = "B";
-        const Json multiple = {
-            {"type", "preset-multiple"},
-            {"data", {{{"name", "Fine"}, {"category", "A"}}, std::move(deepInB)}}};
+        Json fine = presetMap(0, 12.0);
+        fine["name"] = "Fine";
+        fine["category"] = "A";
+        const Json multiple = {{"type", "preset-multiple"},
+                               {"data", Json::array({std::move(fine), std::move(deepInB)})}};
         const Result<PresetImport> one = restore(s, json_util::dumpBytes(single));
         const Result<PresetImport> many = restore(s, json_util::dumpBytes(multiple));
         ASSERT_TRUE(one.value && many.value);

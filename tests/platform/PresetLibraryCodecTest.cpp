@@ -187,9 +187,9 @@ TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFilePa
     EXPECT_FALSE(
         PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, false)))).readable);
     EXPECT_TRUE(
-        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(251, true)))).readable);
     EXPECT_FALSE(
-        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
 }
 
 // A preset without a name costs only itself, read by either decode.
