@@ -495,7 +495,7 @@ TEST_F(AudioEditorTest, ThePlayLineRunsTheLatencyBehindTheAudio) {
         e->setSpeed(c.speed);
         qint64 last = -1;
         int forwarded = 0;
-        QObject::connect(&e->automation(), &AutomationController::positionChanged,
+        QObject::connect(&e->automation(), &AutomationController::positionChanged, e,
                          [&](qint64 us) { last = us, ++forwarded; });
         e->playButton()->click();
         world.clock.advance(10'000);
@@ -507,7 +507,7 @@ TEST_F(AudioEditorTest, ThePlayLineRunsTheLatencyBehindTheAudio) {
         e->rewindButton()->click();
         EXPECT_EQ(e->playPositionIndex(), 0);
         e->closePage();
-        settle();
+        widget_events::flushDeletes();
     }
 }
 
