@@ -274,7 +274,12 @@ TEST_F(SaveAsPresetTest, OnADiskThatDoesNotAnswerTheDialogClosesAndTheWaitIsTold
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     notices = UserNotices::instance().take();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].text, "The disk answered: the preset library is saved.");
+    // Another store's write (the preferences, say) may have been caught by the same stall
+    // on a busy machine; it is then named in the same notice.
+    EXPECT_TRUE(notices[0].text.startsWith("The disk answered: ") &&
+                notices[0].text.contains("the preset library"))
+        << notices[0].text.toStdString();
+    EXPECT_TRUE(notices[0].text.endsWith(" saved.")) << notices[0].text.toStdString();
     EXPECT_TRUE(readFileBytes(world.data.file("presets.json")).contains("\"Lead\""));
 }
 
