@@ -6,6 +6,7 @@
 // binary, with the environment set before Qt Bluetooth starts. These tests wait on real
 // D-Bus round trips; every wait polls with a deadline of a few seconds.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -23,8 +24,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <signal.h>
 
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/ble_controllers/QtBLEController.h"
