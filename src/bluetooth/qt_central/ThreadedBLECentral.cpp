@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <map>
 
 // What both threads share. The inner central and everything it makes live on the thread;
 // the host is reached only on the program's thread, and not at all once the central is
@@ -18,6 +20,9 @@ struct ThreadedBLECentral::Bridge final : BLECentralHost,
     // stopped scan cannot end the one started after it.
     quint64 programScanEpoch = 0;
     bool scanShown = false;
+    // The inner central's timers on the program's scheduler, cancelled when it goes.
+    std::map<quint64, std::function<void()>> timers;
+    quint64 lastTimer = 0;
 
     // ---- the thread
     Factory makeInner;
@@ -32,12 +37,15 @@ struct ThreadedBLECentral::Bridge final : BLECentralHost,
     void toThread(std::function<void()> fn) {
         QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
     }
+    // What waits on the program's side holds no reference: once the central is gone, it
+    // finds nothing and does nothing.
     void toProgram(std::function<void(BLECentralHost&)> fn) {
-        auto self = shared_from_this();
+        std::weak_ptr<Bridge> weak = shared_from_this();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, fn = std::move(fn)] {
-                if (!self->closed && self->host) fn(*self->host);
+            [weak, fn = std::move(fn)] {
+                const auto self = weak.lock();
+                if (self && !self->closed && self->host) fn(*self->host);
             },
             Qt::QueuedConnection);
     }
@@ -45,9 +53,10 @@ struct ThreadedBLECentral::Bridge final : BLECentralHost,
     template <typename... Args>
     std::function<void(Args...)> back(std::function<void(Args...)> done) {
         if (!done) return {};
-        auto self = shared_from_this();
-        return [self, done = std::move(done)](Args... args) {
-            self->toProgram([done, args...](BLECentralHost&) { done(args...); });
+        std::weak_ptr<Bridge> weak = shared_from_this();
+        return [weak, done = std::move(done)](Args... args) {
+            if (const auto self = weak.lock())
+                self->toProgram([done, args...](BLECentralHost&) { done(args...); });
         };
     }
 
@@ -64,9 +73,8 @@ struct ThreadedBLECentral::Bridge final : BLECentralHost,
     }
     void reportScanning(bool scanning) override {
         const quint64 epoch = innerScanEpoch;
-        auto self = shared_from_this();
-        toProgram(
-            [self, scanning, epoch](BLECentralHost&) { self->showScanning(scanning, epoch); });
+        // Run only while the bridge is there (toProgram sees to it).
+        toProgram([this, scanning, epoch](BLECentralHost&) { showScanning(scanning, epoch); });
     }
     void reportScanHit(const BLEScanResult& hit) override {
         toProgram([hit](BLECentralHost& h) { h.reportScanHit(hit); });
@@ -86,10 +94,15 @@ struct ThreadedBLECentral::Bridge final : BLECentralHost,
     // On the program's scheduler, like every timer of the program; fn runs on the thread.
     std::function<void()> scheduleOnce(qint64 ms, std::function<void()> fn) override {
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        auto self = shared_from_this();
-        toProgram([self, ms, fn = std::move(fn), cancelled](BLECentralHost& h) {
-            if (*cancelled) return;
-            h.scheduleOnce(ms, [self, fn, cancelled] {
+        std::weak_ptr<Bridge> weak = shared_from_this();
+        toProgram([weak, ms, fn = std::move(fn), cancelled](BLECentralHost& h) {
+            const auto self = weak.lock();
+            if (!self || *cancelled) return;
+            const quint64 id = ++self->lastTimer;
+            self->timers[id] = h.scheduleOnce(ms, [weak, fn, cancelled, id] {
+                const auto self = weak.lock();
+                if (!self) return;
+                self->timers.erase(id);
                 if (*cancelled || self->closed) return;
                 self->toThread([self, fn, cancelled] {
                     if (!*cancelled && self->inner) fn();
@@ -111,12 +124,21 @@ ThreadedBLECentral::ThreadedBLECentral(BLECentralHost& host, Factory makeInner)
 ThreadedBLECentral::~ThreadedBLECentral() {
     _bridge->closed = true;
     _bridge->host = nullptr;
+    for (auto& [id, cancel] : std::exchange(_bridge->timers, {}))
+        if (cancel) cancel();
     auto bridge = _bridge;
-    bridge->toThread([bridge] { bridge->inner.reset(); });
-    _thread->quit();
+    QThread* thread = _thread;
+    bridge->toThread([bridge, thread] {
+        bridge->inner.reset();
+        // Answers to calls the central had made are still on their way; taken in, what
+        // waited for them is freed with them.
+        QTimer::singleShot(kDrainMs, bridge->context, [thread] { thread->quit(); });
+    });
     if (_thread->wait(kStopWaitMs)) {
         delete _bridge->context;
         delete _thread;
+    } else {
+        qWarning("The Bluetooth thread did not end in time; it is left to the end of the run");
     }
     // Otherwise the thread is inside a call that does not return: it, its context and the
     // bridge stay until the process ends, and nothing of theirs reaches the program.

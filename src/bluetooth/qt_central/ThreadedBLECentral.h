@@ -21,6 +21,8 @@ public:
     // How long the destructor waits for the thread, which may be inside a blocking call;
     // a thread that does not end by then is left to the end of the process.
     static constexpr unsigned long kStopWaitMs = 2000;
+    // How long the thread takes in answers still on their way when the central goes.
+    static constexpr int kDrainMs = 100;
 
     // makeInner runs on the thread, when init() is first called.
     ThreadedBLECentral(BLECentralHost& host, Factory makeInner);

@@ -41,6 +41,12 @@ const QString kBareAmpAddress = QStringLiteral("AA:BB:CC:DD:EE:04");
 // Starts one child case with the given environment.
 void startChild(QProcess& child, const char* caseName, QProcessEnvironment env) {
     env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+    // What Qt's D-Bus library itself leaves at exit is not the program's to answer for.
+    const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+    env.insert(
+        QStringLiteral("LSAN_OPTIONS"),
+        (lsan.isEmpty() ? QString() : lsan + QLatin1Char(':')) +
+            QStringLiteral("suppressions=" TONEWELL_SOURCE_DIR "/tests/support/lsan-qt-dbus.supp"));
     // The child runs its one case whatever shard this process is.
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
         env.remove(QString::fromLatin1(name));
