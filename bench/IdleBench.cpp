@@ -12,18 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTimer>
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchStats.h"
+#include "ProcessIdle.h"
 #include "UI/RootWindow.h"
 #include "UI/mainTabs/MainTabs.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -42,49 +37,13 @@ constexpr int kMeasureMs = 1500;
 constexpr int kVovivaDovir = 2;
 constexpr int kDrumsTab = 2;
 
-double processCpuS() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Context switches of every thread of this process so far.
-double contextSwitches() {
-    double total = 0;
-    const QStringList tasks =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& task : tasks) {
-        QFile f(QStringLiteral("/proc/self/task/%1/status").arg(task));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (!line.contains("ctxt_switches:")) continue;
-            total += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
-        }
-    }
-    return total;
-}
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct Idle {
-    double cpuPercent = 0;  // of one core
-    double wakeupsPerS = 0;
-};
+using process_idle::Idle;
+using process_idle::runFor;
 
 // The process left to its event loop: what it costs per second.
 Idle measureIdle() {
     runFor(kSettleMs);
-    const double cpu0 = processCpuS(), switches0 = contextSwitches();
-    QElapsedTimer wall;
-    wall.start();
-    runFor(kMeasureMs);
-    const double s = double(wall.nsecsElapsed()) / 1e9;
-    const double switches1 = contextSwitches();
-    return {100.0 * (processCpuS() - cpu0) / s, (switches1 - switches0) / s};
+    return process_idle::measureFor(kMeasureMs);
 }
 
 Idle bareWindow() {

@@ -29,6 +29,8 @@ BLEMidiHandler::BLEMidiHandler(std::unique_ptr<BLEController> controller)
             &BLEMidiHandler::scanningChanged);
     connect(_controller.get(), &BLEController::reconnectGaveUp, this,
             &BLEMidiHandler::reconnectGaveUp);
+    connect(_controller.get(), &BLEController::linkStalled, this, &BLEMidiHandler::linkStalled);
+    connect(_controller.get(), &BLEController::packetLost, this, &BLEMidiHandler::packetLost);
     _controller->setReconnectPermission(
         [this] { return mayConnectUnasked(Unasked::lostAmplifier); });
 }
@@ -61,6 +63,7 @@ void BLEMidiHandler::startScanning() {
     if (!_permissionGranted) return;
     _manualScan = true;
     _userLetGo = false;
+    _controller->resumeReconnecting();
     _controller->startScanning();
 }
 
@@ -109,7 +112,11 @@ void BLEMidiHandler::startControllerScan() {
 }
 
 void BLEMidiHandler::stopScanning() {
-    if (_permissionGranted) _controller->stopScanning();
+    if (!_permissionGranted) return;
+    _userLetGo = true;
+    // First, so the end of the scan schedules no further search round.
+    _controller->pauseReconnecting();
+    _controller->stopScanning();
 }
 
 void BLEMidiHandler::connectToDevice(const BLEDevice& device, BLEController::ConnectCallback done) {
@@ -123,6 +130,11 @@ void BLEMidiHandler::connectToDevice(const BLEDevice& device, BLEController::Con
 void BLEMidiHandler::disconnectDevice(std::function<void()> done) {
     if (_permissionGranted) _controller->disconnectDevice();
     if (done) done();
+}
+
+void BLEMidiHandler::dropToLookAgain() {
+    if (!_permissionGranted) return;
+    _controller->disconnectDevice({}, mayConnectUnasked(Unasked::lostAmplifier));
 }
 
 void BLEMidiHandler::sendData(const BlePacket& packet) {

@@ -29,7 +29,8 @@ public:
     // Marks the handler initialised, subscribes the controller to the central and
     // completes when it has answered whether Bluetooth LE is available.
     void initBle(std::function<void()> done = {});
-    // A scan started by hand ends automatic amplifier connection for the rest of the run.
+    // A scan started by hand ends automatic amplifier connection for the rest of the run;
+    // a search for a lost amplifier that the user stopped goes on.
     void startScanning();
     // The kinds of connection the program makes without being asked.
     enum class Unasked {
@@ -40,8 +41,9 @@ public:
         lostAmplifier,
     };
     // The one answer to whether the program may connect an amplifier nobody asked it to.
-    // After the user's Disconnect it is no, for every kind, until the user scans or picks
-    // an amplifier; after a scan by hand only a lost amplifier is connected again.
+    // After the user's Disconnect or Stop Scanning it is no, for every kind, until the user
+    // scans or picks an amplifier; after a scan by hand only a lost amplifier is connected
+    // again.
     bool mayConnectUnasked(Unasked kind) const;
     // The user's Disconnect: the amplifier is let go and stays away until the user asks.
     void disconnectByUser();
@@ -55,10 +57,15 @@ public:
     // hand it leaves the automatic connection of amplifiers as it was, and it does
     // nothing while a scan runs.
     void startControllerScan();
+    // The user's Stop Scanning: the scan ends, and so does the search for a lost amplifier,
+    // until the user scans or picks one; nothing is connected unasked meanwhile.
     void stopScanning();
     void connectToDevice(const BLEDevice& device, BLEController::ConnectCallback done);
     // Starts dropping the amplifier link and completes at once.
     void disconnectDevice(std::function<void()> done = {});
+    // A link the program made by itself that never became usable: it is dropped, and the
+    // amplifier looked for again like one whose link dropped (unless the user let it go).
+    void dropToLookAgain();
     void sendData(const BlePacket& packet);
     // See BLEController::setOneShotControlChanges.
     void setOneShotControlChanges(const std::vector<int>& numbers);
@@ -85,6 +92,9 @@ Q_SIGNALS:
     void statusChanged(MidiSetupStatus status);
     void scanningChanged(bool scanning);
     void reconnectGaveUp(const BLEDevice& amplifier);
+    // See BLEController::linkStalled and BLEController::packetLost.
+    void linkStalled(bool stalled);
+    void packetLost(const BlePacket& packet);
 
 private:
     explicit BLEMidiHandler(std::unique_ptr<BLEController> controller);

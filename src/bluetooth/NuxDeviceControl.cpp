@@ -42,6 +42,11 @@ NuxDeviceControl::NuxDeviceControl() {
     BLEMidiHandler& handler = BLEMidiHandler::instance();
     handler.setAmpDeviceIdProvider([this] { return deviceBLEName(); });
     connect(&handler, &BLEMidiHandler::statusChanged, this, &NuxDeviceControl::statusListener);
+    // A change that did not reach the amplifier: the channel is read back from it, so the
+    // window shows what the amplifier holds, not what was lost on the way.
+    connect(&handler, &BLEMidiHandler::packetLost, this, [this] {
+        if (isConnected() && isConnectionComplete()) requestPreset(_device->selectedChannel());
+    });
 
     _devices.push_back(std::make_unique<NuxMightyPlug>(this));
     _devices.push_back(std::make_unique<NuxMightyPlugPro>(this));

@@ -50,9 +50,10 @@ QFunctionPointer RuntimeModules::resolve(const QString& path, const char* symbol
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(modulesMutex());
-    // Never unloaded, so never deleted either.
-    static QHash<QString, QLibrary*> loaded;
-    QLibrary*& library = loaded[path];
+    // Never unloaded, so never deleted either: the table itself stays to the end of the
+    // process, after the static destructors (a module's thread may still run then).
+    static auto* loaded = new QHash<QString, QLibrary*>();
+    QLibrary*& library = (*loaded)[path];
     if (!library) library = new QLibrary(path);
     const QFunctionPointer fn = library->resolve(symbol);
     if (!fn && problem)

@@ -2,8 +2,11 @@
 // of the end-to-end tests, one amplifier of the chosen model on it, answered by the
 // tests' own simulated amplifier, and the program started against that bus. Run through
 // scripts/simulate-amp, which builds everything and provides a display when there is none.
+#include <signal.h>
+
 #include <QCommandLineParser>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -220,9 +223,15 @@ int main(int argc, char** argv) {
         QStringLiteral("The amplifier never answers its requests of this command number "
                        "(repeatable), e.g. 27 for a Bluetooth EQ group."),
         QStringLiteral("command"));
+    const QCommandLineOption stall(
+        QStringLiteral("stall-bluetooth"),
+        QStringLiteral("The Bluetooth service stops answering after SECONDS for FOR seconds "
+                       "(SECONDS+FOR; repeatable): the mock BlueZ is frozen, as a service that "
+                       "hangs."),
+        QStringLiteral("seconds+for"));
     cli.addOptions({program, screenshot, after, size, data, name, verbose, click, drag, key,
-                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop, pedalAfter,
-                    loseReply});
+                    dropLink, restoreLink, shot, pedal, pedalSend, pedalDrop, pedalAfter, loseReply,
+                    stall});
     cli.process(*app);
 
     // The models, without a link: only their constants and default presets are read.
@@ -472,6 +481,32 @@ int main(int argc, char** argv) {
                 QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, width, height);
             if (picture.isNull() || !picture.save(png, "PNG"))
                 say(QStringLiteral("could not save %1").arg(png));
+        });
+    }
+
+    static const QRegularExpression stallForm(
+        QStringLiteral("^(\\d+(?:\\.\\d+)?)\\+(\\d+(?:\\.\\d+)?)$"));
+    for (const QString& spec : cli.values(stall)) {
+        const auto m = stallForm.match(spec);
+        if (!m.hasMatch()) {
+            say(QStringLiteral("--stall-bluetooth wants SECONDS+FOR, e.g. 12+20; not \"%1\"")
+                    .arg(spec));
+            return 2;
+        }
+        const double lasting = m.captured(2).toDouble();
+        QTimer::singleShot(int(m.captured(1).toDouble() * 1000), app.get(), [lasting] {
+            const uint pid =
+                QDBusConnection::systemBus().interface()->servicePid(QStringLiteral("org.bluez"));
+            if (pid == 0) return say(QStringLiteral("no Bluetooth service to stall"));
+            say(QStringLiteral("%1 the Bluetooth service stops answering for %2 s")
+                    .arg(stamp())
+                    .arg(lasting));
+            ::kill(pid_t(pid), SIGSTOP);
+            // Woken by a process of its own: this one may wait on the frozen service.
+            QProcess::startDetached(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sleep %1; kill -CONT %2").arg(lasting).arg(pid)});
         });
     }
 

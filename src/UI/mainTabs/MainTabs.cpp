@@ -88,11 +88,32 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
                                                 "Connect it from Settings with Scan."),
                 SnackBar::Kind::Warning);
         });
+    connect(&BLEMidiHandler::instance(), &BLEMidiHandler::linkStalled, this,
+            &MainTabs::onLinkStalled);
+    connect(&BLEMidiHandler::instance(), &BLEMidiHandler::packetLost, this, [this] {
+        SnackBar::show(window(),
+                       QStringLiteral("A change did not reach the amplifier: the window shows "
+                                      "the amplifier's values again"),
+                       SnackBar::Kind::Error, linkLostNoticeMs);
+    });
 
     rebuild();
 }
 
+void MainTabs::onLinkStalled(bool stalled) {
+    if (!stalled) {
+        if (_stallBar) _stallBar->dismiss();
+        return;
+    }
+    // Until the service answers: the bar goes when it does.
+    _stallBar = SnackBar::show(window(),
+                               QStringLiteral("The amplifier's Bluetooth is not answering: "
+                                              "changes wait until it does"),
+                               SnackBar::Kind::Warning, 24 * 3600 * 1000);
+}
+
 MainTabs::~MainTabs() {
+    _connectingClock.cancel();
     _bluetoothStart.cancel();
     _timeout.cancel();
     _failureDisplay.cancel();
@@ -435,7 +456,15 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 _connectionDialog = nullptr;
                 _connectionBar = SnackBar::show(window(), QStringLiteral("Connecting"),
                                                 SnackBar::Kind::Warning, connectionTimeoutMs);
+                // A connection that takes long says how long it has been at it.
+                _connectingSinceMs = Scheduler::instance().nowMs();
+                _connectingClock = Scheduler::instance().periodic(1000, [this] {
+                    if (!_connectionBar || _connectionFailed) return _connectingClock.cancel();
+                    const qint64 s = (Scheduler::instance().nowMs() - _connectingSinceMs) / 1000;
+                    _connectionBar->setText(QStringLiteral("Connecting… %1 s").arg(s));
+                });
                 _dialogRefresh = [this] {
+                    _connectingClock.cancel();
                     if (!_connectionFailed) return;
                     _connectionBar = SnackBar::show(window(), QStringLiteral("Connection Failed!"),
                                                     SnackBar::Kind::Error, failureDisplayMs);
@@ -469,6 +498,11 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
             _dialogRefresh = nullptr;
             if (_timeout.isActive()) {
                 _timeout.cancel();
+                closeConnectionProgress();
+            } else if (_failureDisplay.isActive()) {
+                // Complete after all (the link answered late): the amplifier is kept, and
+                // the failure is no longer said.
+                _failureDisplay.cancel();
                 closeConnectionProgress();
             }
             if (std::exchange(_linkLostTold, false))
@@ -510,14 +544,20 @@ void MainTabs::onConnectionTimeout() {
     QPointer<ConnectionDialog> failed = _connectionDialog;
     QPointer<SnackBar> failedBar = _connectionBar;
     const quint64 serial = _connectionSerial;
-    _failureDisplay =
-        Scheduler::instance().singleShot(failureDisplayMs, [this, failed, failedBar, serial] {
+    const bool unasked = !_connectionDialog;
+    _failureDisplay = Scheduler::instance().singleShot(
+        failureDisplayMs, [this, failed, failedBar, serial, unasked] {
             // The failed connection's progress goes away; a newer connection's (begun after a
             // completion during the failure display) keeps its own refresh.
             if (failed) failed->closeThen(nullptr);
             if (failedBar) failedBar->dismiss();
             if (serial == _connectionSerial) _dialogRefresh = nullptr;
-            BLEMidiHandler::instance().disconnectDevice();
+            // A connection the program made by itself is tried again later; one the user
+            // asked for is the user's to try again.
+            if (unasked)
+                BLEMidiHandler::instance().dropToLookAgain();
+            else
+                BLEMidiHandler::instance().disconnectDevice();
         });
 }
 
@@ -526,6 +566,7 @@ SnackBar* MainTabs::connectionBar() const {
 }
 
 void MainTabs::closeConnectionProgress() {
+    _connectingClock.cancel();
     if (_connectionDialog) _connectionDialog->closeThen(nullptr);
     if (_connectionBar) _connectionBar->dismiss();
 }

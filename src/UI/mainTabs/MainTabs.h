@@ -148,6 +148,12 @@ private:
     void closeConnectionProgress();
     TimerHandle _timeout;
     TimerHandle _failureDisplay;
+    // The connecting bar counts the seconds of a connection that takes long.
+    TimerHandle _connectingClock;
+    qint64 _connectingSinceMs = 0;
+    // The Bluetooth service does not take the writes, or a change was given up.
+    QPointer<SnackBar> _stallBar;
+    void onLinkStalled(bool stalled);
     TimerHandle _bluetoothStart;
     bool _bluetoothStarting = false;
 

@@ -4,7 +4,6 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
-#include "UI/widgets/common/BlinkWidget.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ void BluetoothStatusIcon::showStatus(MidiSetupStatus status) {
         removeWidget(w);
         delete w;
     }
-    _blink = nullptr;
     QWidget* icon = nullptr;
     switch (next) {
         case Shown::disabled:
@@ -62,10 +60,7 @@ void BluetoothStatusIcon::showStatus(MidiSetupStatus status) {
             setAccessibleName(QStringLiteral("Bluetooth on"));
             break;
         case Shown::searching:
-            _blink = new BlinkWidget(
-                iconLabel(MaterialIcons::bluetoothSearching, AppColors::grey, nullptr),
-                iconLabel(MaterialIcons::bluetoothSearching, AppColors::white, nullptr), 500, this);
-            icon = _blink;
+            icon = iconLabel(MaterialIcons::bluetoothSearching, AppColors::white, this);
             setAccessibleName(QStringLiteral("Searching"));
             break;
         case Shown::connected:

@@ -4,9 +4,9 @@
 
 #include "bluetooth/ble_controllers/BLETypes.h"
 
-class BlinkWidget;
-
-// The Bluetooth state in the app bar: off, idle, searching (blinking) or connected.
+// The Bluetooth state in the app bar: off, idle, searching or connected. Searching shows
+// a steady icon: a scan of the search for a lost amplifier lasts 8 s, and a blink would
+// wake the program twice a second through all of them.
 class BluetoothStatusIcon : public QStackedWidget {
     Q_OBJECT
 public:
@@ -17,12 +17,10 @@ public:
     static Shown shownFor(MidiSetupStatus status);
     void showStatus(MidiSetupStatus status);
     Shown shown() const { return _shown; }
-    BlinkWidget* blink() const { return _blink; }
 
     static constexpr int iconSize = 24;
     QSize sizeHint() const override { return {40, 40}; }
 
 private:
     Shown _shown = Shown::disabled;
-    BlinkWidget* _blink = nullptr;
 };

@@ -47,6 +47,7 @@ BLEController::BLEController(QObject* parent) : QObject(parent) {
 }
 
 BLEController::~BLEController() {
+    _stallTimer.cancel();
     _scanTimer.cancel();
     _reconnectTimer.cancel();
     for (auto& [id, attempt] : _attempts) attempt.timeout.cancel();
@@ -267,8 +268,17 @@ void BLEController::deliverScanHits() {
 
 void BLEController::startReconnecting(const BLEDevice& amplifier) {
     _lostAmp = amplifier;
-    _lostAtMs = Scheduler::instance().nowMs();
-    _reconnectRound = 0;
+    _reconnectPaused = false;
+    const std::optional<SearchClock> goOn = std::exchange(_searchToGoOn, std::nullopt);
+    if (goOn && goOn->id == amplifier.id) {
+        // The search brought it back, but the link never became usable: the same search
+        // goes on, so an amplifier that never answers is not tried for ever.
+        _lostAtMs = goOn->lostAtMs;
+        _reconnectRound = goOn->round;
+    } else {
+        _lostAtMs = Scheduler::instance().nowMs();
+        _reconnectRound = 0;
+    }
     bleLog(QStringLiteral("reconnect: looking for ") + amplifier.name + QStringLiteral(" id=") +
            amplifier.id);
     scheduleReconnectRound();
@@ -276,12 +286,29 @@ void BLEController::startReconnecting(const BLEDevice& amplifier) {
 
 void BLEController::stopReconnecting() {
     _lostAmp.reset();
+    _reconnectPaused = false;
     _reconnectTimer.cancel();
     _searchScan = false;
 }
 
+void BLEController::pauseReconnecting() {
+    if (!_lostAmp || _reconnectPaused) return;
+    _reconnectPaused = true;
+    _reconnectTimer.cancel();
+    bleLog(QStringLiteral("reconnect: stopped by the user; ") + _lostAmp->name +
+           QStringLiteral(" is looked for again after a scan by hand"));
+}
+
+void BLEController::resumeReconnecting() {
+    if (!_lostAmp || !_reconnectPaused) return;
+    _reconnectPaused = false;
+    _reconnectRound = 0;
+    bleLog(QStringLiteral("reconnect: looking for ") + _lostAmp->name + QStringLiteral(" again"));
+    scheduleReconnectRound();
+}
+
 void BLEController::scheduleReconnectRound() {
-    if (!_lostAmp) return;
+    if (!_lostAmp || _reconnectPaused) return;
     if (Scheduler::instance().nowMs() - _lostAtMs >= kReconnectGiveUpMs) {
         const BLEDevice amplifier = *_lostAmp;
         stopReconnecting();
@@ -301,7 +328,7 @@ void BLEController::scheduleReconnectRound() {
 }
 
 void BLEController::reconnectRound() {
-    if (!_lostAmp) return;
+    if (!_lostAmp || _reconnectPaused) return;
     // Bluetooth off, an attempt running or a scan someone else started: not now. The
     // user's own scan lists the amplifier for them to choose.
     if (_bleState != BleState::on || connectInProgress() || _scanActive || _device) {
@@ -317,7 +344,7 @@ void BLEController::reconnectRound() {
 }
 
 void BLEController::connectLostAmplifierIfSeen() {
-    if (!_searchScan || !_lostAmp || _device || connectInProgress()) return;
+    if (!_searchScan || !reconnecting() || _device || connectInProgress()) return;
     if (_mayReconnect && !_mayReconnect()) return;
     for (const BLEScanResult& hit : _scanHits) {
         if (hit.id() != _lostAmp->id) continue;
@@ -478,6 +505,9 @@ void BLEController::connectAmpDevice(quint64 attemptId, const QString& character
     auto it = _attempts.find(attemptId);
     if (it == _attempts.end()) return;
     const QString id = it->second.device.id;
+    _linkFromSearch.reset();
+    if (_lostAmp && _lostAmp->id == id)
+        _linkFromSearch = SearchClock{id, _lostAtMs, _reconnectRound};
     // An amplifier ready again, the lost one or another chosen meanwhile, ends the search.
     stopReconnecting();
     _lettingGoId.clear();
@@ -515,20 +545,24 @@ void BLEController::finishAttempt(quint64 attemptId,
 }
 
 void BLEController::forgetAmplifier() {
+    // The link is gone: what the window tells now is the drop, not a wait.
+    _stallTimer.cancel();
+    setStalled(false);
     if (_device || _hasMidiCharacteristic) ++_linkGeneration;
     _device.reset();
     _hasMidiCharacteristic = false;
     dropWaitingPackets();
 }
 
-void BLEController::disconnectDevice(std::function<void()> done) {
-    stopReconnecting();
+void BLEController::disconnectDevice(std::function<void()> done, bool lookForItAgain) {
+    if (!lookForItAgain) stopReconnecting();
     if (!_device) {
         if (done) done();
         return;
     }
     const QString id = _device->id;
-    _lettingGoId = id;
+    _lettingGoId = lookForItAgain ? QString() : id;
+    _searchToGoOn = lookForItAgain ? _linkFromSearch : std::nullopt;
     bleLog(QStringLiteral("disconnectDevice ") + id);
     // An amplifier still being set up stops being one.
     for (auto it = _attempts.begin(); it != _attempts.end();) {
@@ -740,6 +774,10 @@ void BLEController::runSender() {
         // A copy: listeners reached during the write may queue packets, which moves the
         // waiting ones around.
         const BlePacket head = _queue.front().bytes;
+        _stallTimer.cancel();
+        _stallTimer = Scheduler::instance().singleShot(kWriteStallMs, [self, writeId] {
+            if (self && self->_writing && self->_writeId == writeId) self->setStalled(true);
+        });
         writeToCharacteristic(head, true, [self, writeId](const Status& status) {
             if (self) self->onWriteDone(writeId, status);
         });
@@ -747,9 +785,21 @@ void BLEController::runSender() {
     _inSender = false;
 }
 
+void BLEController::setStalled(bool stalled) {
+    if (_stalled == stalled) return;
+    _stalled = stalled;
+    bleLog(stalled ? QStringLiteral("write not taken after ") + seconds(kWriteStallMs) +
+                         QStringLiteral("s: the Bluetooth service does not answer")
+                   : QStringLiteral("the Bluetooth service answers again"));
+    Q_EMIT linkStalled(stalled);
+}
+
 void BLEController::onWriteDone(quint64 writeId, const Status& status) {
     if (writeId != _writeId || !_writing) return;
     _writing = false;
+    _stallTimer.cancel();
+    // An answer, even a failure, is the service answering.
+    setStalled(false);
     if (!_queue.empty()) {
         if (status.ok()) {
             _queue.pop_front();
@@ -760,8 +810,10 @@ void BLEController::onWriteDone(quint64 writeId, const Status& status) {
             if (++head.failedWrites >= kMaxWriteAttempts) {
                 bleLog(QStringLiteral("write failed ") + QString::number(head.failedWrites) +
                        QStringLiteral(" times; packet dropped"));
+                const BlePacket lost = head.bytes;
                 _queue.pop_front();
                 _headTaken = false;
+                Q_EMIT packetLost(lost);
             }
         }
     }

@@ -44,6 +44,9 @@ public:
     // A failing write is tried this many times in all before the packet is dropped, so a
     // link that refuses one packet cannot stall the queue for good.
     static constexpr int kMaxWriteAttempts = 4;
+    // A write the central has not taken after this long means the link does not answer:
+    // linkStalled(true) until it is taken or fails.
+    static constexpr qint64 kWriteStallMs = 1500;
     // An amplifier whose link is lost (not let go by disconnectDevice) is looked for
     // again by itself: a scan after each of these pauses (the last one repeating), the
     // amplifier connected as soon as a scan sees it, for at most kReconnectGiveUpMs.
@@ -77,8 +80,10 @@ public:
     // characteristic; with a failure when the central reports one.
     void connectToDevice(const BLEDevice& device, ConnectCallback done);
     // Drops the amplifier link; does nothing without one. Either way the amplifier is let
-    // go: a lost one is no longer looked for.
-    void disconnectDevice(std::function<void()> done = {});
+    // go: a lost one is no longer looked for. With lookForItAgain the amplifier is not let
+    // go: it is looked for as one whose link dropped; if the search itself had brought it
+    // back, that search goes on where it was (its pauses and its bound).
+    void disconnectDevice(std::function<void()> done = {}, bool lookForItAgain = false);
 
     // Asked each time the search sees the lost amplifier, before it connects it; none
     // always allows.
@@ -86,8 +91,14 @@ public:
         _mayReconnect = std::move(mayReconnect);
     }
 
-    // True while a lost amplifier is being looked for; the amplifier is that one.
-    bool reconnecting() const { return _lostAmp.has_value(); }
+    // The user's Stop while a lost amplifier is looked for: the search scans no more, and
+    // connects nothing, until resumeReconnecting(); the amplifier stays the one to find.
+    void pauseReconnecting();
+    // The user scans again: a search the user paused goes on, from its first pause.
+    void resumeReconnecting();
+
+    // True while a lost amplifier is being looked for (not paused); the amplifier is that one.
+    bool reconnecting() const { return _lostAmp.has_value() && !_reconnectPaused; }
     std::optional<BLEDevice> lostAmplifier() const { return _lostAmp; }
 
     // Notifications of the connected amplifier's data characteristic. The subscription
@@ -131,6 +142,7 @@ public:
     // Packets in the queue, the one being written included.
     int queuedPacketCount() const { return static_cast<int>(_queue.size()); }
     bool isWriting() const { return _writing; }
+    bool linkIsStalled() const { return _stalled; }
 
     void setScanDurationMs(qint64 ms) { _scanDurationMs = ms; }
     qint64 scanDurationMs() const { return _scanDurationMs; }
@@ -144,6 +156,11 @@ Q_SIGNALS:
     void ampNotification(const BlePacket& packet);
     // The lost amplifier was not seen again in kReconnectGiveUpMs; it is no longer looked for.
     void reconnectGaveUp(const BLEDevice& amplifier);
+    // A write has waited kWriteStallMs for the central (true), and it has answered (false).
+    void linkStalled(bool stalled);
+    // A packet was given up after kMaxWriteAttempts failed writes: the amplifier may hold
+    // something else than the program sent it.
+    void packetLost(const BlePacket& packet);
 
 protected:
     explicit BLEController(QObject* parent = nullptr);
@@ -222,6 +239,7 @@ private:
     void recountWaiting();
     void runSender();
     void onWriteDone(quint64 writeId, const Status& status);
+    void setStalled(bool stalled);
     void dropWaitingPackets();
     void dropAllPackets();
 
@@ -257,8 +275,17 @@ private:
     qint64 _lostAtMs = 0;
     size_t _reconnectRound = 0;
     bool _searchScan = false;  // the running scan is the search's own
+    bool _reconnectPaused = false;
     TimerHandle _reconnectTimer;
     std::function<bool()> _mayReconnect;
+    // The search that brought the linked amplifier back: its start and its round.
+    struct SearchClock {
+        QString id;
+        qint64 lostAtMs = 0;
+        size_t round = 0;
+    };
+    std::optional<SearchClock> _linkFromSearch;
+    std::optional<SearchClock> _searchToGoOn;
 
     // Write queue: the head is taken by the sender from its first write until it leaves.
     std::deque<QueuedPacket> _queue;
@@ -266,6 +293,8 @@ private:
     bool _writing = false;
     bool _inSender = false;
     quint64 _writeId = 0;
+    TimerHandle _stallTimer;
+    bool _stalled = false;
     std::array<quint32, 256> _waitingPerNumber{};
     std::bitset<128> _oneShot;
 };

@@ -4,9 +4,17 @@
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
 #include <QBluetoothUuid>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <utility>
+
+#include "bluetooth/qt_central/ThreadedBLECentral.h"
 
 namespace {
 
@@ -16,6 +24,46 @@ constexpr qint64 kDisconnectGuardMs = 3000;
 
 QString uuidText(const QBluetoothUuid& uuid) {
     return uuid.toString(QUuid::WithoutBraces).toLower();
+}
+
+const QString kBlueZ = QStringLiteral("org.bluez");
+const QString kBlueZDevice = QStringLiteral("org.bluez.Device1");
+const QString kBlueZCharacteristic = QStringLiteral("org.bluez.GattCharacteristic1");
+// The look-up of the characteristic's object waits no longer than this.
+constexpr int kObjectListMs = 5000;
+
+// BlueZ's objects and, per object, its interfaces with their properties.
+using ObjectList = QMap<QString, QMap<QString, QVariantMap>>;
+
+ObjectList blueZObjects() {
+    ObjectList objects;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        kBlueZ, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+        QStringLiteral("GetManagedObjects"));
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, kObjectListMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return objects;
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    if (arg.currentSignature() != QLatin1String("a{oa{sa{sv}}}")) return objects;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg.beginMapEntry();
+        arg >> path;
+        QMap<QString, QVariantMap>& interfaces = objects[path.path()];
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString name;
+            QVariantMap properties;
+            arg.beginMapEntry();
+            arg >> name >> properties;
+            arg.endMapEntry();
+            interfaces.insert(name, properties);
+        }
+        arg.endMap();
+        arg.endMapEntry();
+    }
+    arg.endMap();
+    return objects;
 }
 
 }  // namespace
@@ -314,6 +362,7 @@ void QtBLECentral::onServicesListed(const QString& id) {
 void QtBLECentral::onMidiServiceState(const QString& id, int state) {
     Link* l = link(id);
     if (!l || !l->discoverDone || state != QLowEnergyService::RemoteServiceDiscovered) return;
+    findCharacteristicObject(*l);
     QList<BLEServiceInfo> services;
     for (const QBluetoothUuid& uuid : l->controller->services()) {
         BLEServiceInfo info{uuidText(uuid), {}};
@@ -340,6 +389,28 @@ void QtBLECentral::enableNotifications(const QString& deviceId, const QString& c
     l->midiService->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
 }
 
+void QtBLECentral::findCharacteristicObject(Link& l) {
+    l.characteristicPath.clear();
+    const ObjectList objects = blueZObjects();
+    QString devicePath;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QVariantMap device = it.value().value(kBlueZDevice);
+        if (device.value(QStringLiteral("Address")).toString().toLower() == l.device.id)
+            devicePath = it.key();
+    }
+    if (devicePath.isEmpty()) return;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if (!it.key().startsWith(devicePath + QLatin1Char('/'))) continue;
+        const QVariantMap c = it.value().value(kBlueZCharacteristic);
+        if (c.value(QStringLiteral("UUID")).toString().toLower() != ble_midi::kCharacteristicUuid)
+            continue;
+        l.characteristicPath = it.key();
+        l.writesWithoutResponse = c.value(QStringLiteral("Flags"))
+                                      .toStringList()
+                                      .contains(QStringLiteral("write-without-response"));
+    }
+}
+
 // ---------------------------------------------------------------- writes
 
 void QtBLECentral::write(const QString& deviceId, const QString& characteristicUuid,
@@ -355,6 +426,11 @@ void QtBLECentral::write(const QString& deviceId, const QString& characteristicU
     PendingWrite w;
     w.done = std::move(done);
     w.withResponse = !withoutResponse;
+    if (!l->characteristicPath.isEmpty()) {
+        l->writes.push_back(std::move(w));
+        writeThroughBlueZ(*l, deviceId, packet, withoutResponse);
+        return;
+    }
     if (withoutResponse) {
         std::weak_ptr<int> alive = _alive;
         w.cancelSlot = _host.scheduleOnce(kWriteSlotMs, [this, alive, deviceId]() {
@@ -365,6 +441,31 @@ void QtBLECentral::write(const QString& deviceId, const QString& characteristicU
     l->midiService->writeCharacteristic(c, packet,
                                         withoutResponse ? QLowEnergyService::WriteWithoutResponse
                                                         : QLowEnergyService::WriteWithResponse);
+}
+
+void QtBLECentral::writeThroughBlueZ(Link& l, const QString& id, const BlePacket& packet,
+                                     bool withoutResponse) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kBlueZ, l.characteristicPath, kBlueZCharacteristic, QStringLiteral("WriteValue"));
+    QVariantMap options;
+    // A characteristic without write commands takes the write as a request.
+    options.insert(QStringLiteral("type"), withoutResponse && l.writesWithoutResponse
+                                               ? QStringLiteral("command")
+                                               : QStringLiteral("request"));
+    call << packet << options;
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(call, kWriteReplyMs), this);
+    QLowEnergyController* controller = l.controller;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id, controller, watcher] {
+        watcher->deleteLater();
+        Link* now = link(id);
+        if (!now || now->controller != controller) return;  // the link is gone: already failed
+        const QDBusPendingReply<> reply = *watcher;
+        completeWrite(id, reply.isError()
+                              ? Status::failure(QStringLiteral("BLE-MIDI write failed: ") +
+                                                reply.error().message())
+                              : Status::success());
+    });
 }
 
 void QtBLECentral::completeWrite(const QString& id, const Status& status) {
@@ -386,5 +487,6 @@ void QtBLECentral::failPendingWrites(Link& l, const QString& reason) {
 }
 
 std::unique_ptr<BLECentral> createQtBLECentral(BLECentralHost& host) {
-    return std::make_unique<QtBLECentral>(host);
+    return std::make_unique<ThreadedBLECentral>(
+        host, [](BLECentralHost& onThread) { return std::make_unique<QtBLECentral>(onThread); });
 }

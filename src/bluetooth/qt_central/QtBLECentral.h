@@ -18,12 +18,20 @@ class QLowEnergyService;
 // The BLE central over Qt Bluetooth (BlueZ on Linux, CoreBluetooth on macOS): the
 // local adapter, LE discovery, and one QLowEnergyController per linked device.
 //
-// Qt confirms no write without response, so such a write counts as taken one write
-// slot after it was handed to Qt; the write queue above then sees the real pace of the
-// link and can coalesce, instead of piling packets up inside Qt.
+// Writes go to BlueZ's characteristic object over D-Bus where there is one: BlueZ answers
+// each write once it has taken it, so the write queue above sees the real pace of the link
+// and every failure. (Qt's own write reads a D-Bus property first, blocking, and drops the
+// write without a word when that read fails.) Elsewhere Qt writes, and, since Qt confirms
+// no write without response, such a write counts as taken one write slot after it was
+// handed to Qt.
+//
+// Several of Qt's calls block until the Bluetooth service answers: this central is run on
+// a thread of its own (ThreadedBLECentral).
 class QtBLECentral final : public QObject, public BLECentral {
 public:
     static constexpr qint64 kWriteSlotMs = 8;
+    // How long a write waits for BlueZ's answer before it counts as failed.
+    static constexpr int kWriteReplyMs = 25000;
 
     explicit QtBLECentral(BLECentralHost& host);
     ~QtBLECentral() override;
@@ -55,6 +63,9 @@ private:
         ResultCallback<QList<BLEServiceInfo>> discoverDone;
         std::vector<std::function<void()>> disconnectDone;
         std::deque<PendingWrite> writes;
+        // BlueZ's object of the BLE-MIDI data characteristic, when it was found.
+        QString characteristicPath;
+        bool writesWithoutResponse = true;
     };
 
     void reportHostMode();
@@ -66,6 +77,11 @@ private:
     void onMidiServiceState(const QString& id, int state);
     void completeWrite(const QString& id, const Status& status);
     void failPendingWrites(Link& link, const QString& reason);
+    // Looks up the BlueZ object of the link's BLE-MIDI data characteristic (blocking: this
+    // runs on the central's own thread).
+    void findCharacteristicObject(Link& link);
+    void writeThroughBlueZ(Link& link, const QString& id, const BlePacket& packet,
+                           bool withoutResponse);
     static QString deviceId(const QBluetoothDeviceInfo& info);
 
     BLECentralHost& _host;

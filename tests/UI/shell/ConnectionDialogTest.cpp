@@ -162,16 +162,23 @@ TEST_F(ConnectionDialogTest, PresetsLoadedClosesOnlyAConnectionWhoseStepsAreDone
     EXPECT_EQ(printed("presets loaded"), 2);
 }
 
-TEST_F(ConnectionDialogTest, ACompletionDuringTheFailureDisplayIsStillDropped) {
-    openScreen();
-    emitState(State::connectionBegin);
+// The link answered late (a Bluetooth service that stalled): the connection completes while
+// the failure shows. It is kept, and the failure is no longer said; the log's "Device
+// connection complete" and the window agree.
+TEST_F(ConnectionDialogTest, ACompletionDuringTheFailureDisplayKeepsTheAmplifier) {
+    SimulatedAmp& amp = world.addAmpFor(plugPro);
+    amp.misbehave({Fault::Late, SimulatedAmp::isProFirmwareRequest, 1, 10500});
+    connectUntilDialog(amp);
     QPointer<ConnectionDialog> d = dialog();
     world.clock.advance(MainTabs::connectionTimeoutMs);
     ASSERT_EQ(d->text(), "Connection Failed!");
-    emitState(State::connectionComplete);
-    EXPECT_TRUE(d && d->isVisible()) << "the failure stays on screen";
+    for (int i = 0; i < 25 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(d && d->isVisible()) << "the failure goes";
     world.clock.advance(MainTabs::failureDisplayMs);
-    EXPECT_FALSE(d && d->isVisible());
+    EXPECT_TRUE(world.ble->disconnectRequests().isEmpty());
+    EXPECT_TRUE(world.control().isConnected());
 }
 
 // A new connection that begins during the failure display of an earlier one gets a
@@ -239,7 +246,9 @@ TEST_F(ConnectionDialogTest, AnUnaskedConnectionThatNeverCompletesSaysSoInItsBar
     openScreen();
     for (int i = 0; i < 600 && !tabs->connectionTimeoutPending(); ++i) world.clock.advance(10);
     ASSERT_TRUE(tabs->connectionTimeoutPending());
-    world.clock.advance(MainTabs::connectionTimeoutMs);
+    world.clock.advance(4000);
+    EXPECT_EQ(tabs->connectionBar()->text(), "Connecting… 4 s") << "a slow connection says so";
+    world.clock.advance(MainTabs::connectionTimeoutMs - 4000);
     EXPECT_FALSE(shown());
     ASSERT_NE(tabs->connectionBar(), nullptr);
     EXPECT_EQ(tabs->connectionBar()->text(), "Connection Failed!");
@@ -247,6 +256,20 @@ TEST_F(ConnectionDialogTest, AnUnaskedConnectionThatNeverCompletesSaysSoInItsBar
     EXPECT_TRUE(world.ble->disconnectRequests().isEmpty());
     world.clock.advance(MainTabs::failureDisplayMs);
     EXPECT_EQ(world.ble->disconnectRequests(), QStringList{amp.config().deviceId});
+    // The program's own connection is tried again, as the search for a dropped one.
+    world.clock.runDue();
+    EXPECT_TRUE(BLEMidiHandler::instance().reconnecting());
+}
+
+// The user's pick that never completes is dropped and left to the user.
+TEST_F(ConnectionDialogTest, AFailedConnectionTheUserAskedForIsNotTriedAgain) {
+    SimulatedAmp& amp = world.addAmpFor(plugPro);
+    amp.misbehave({Fault::Missing, SimulatedAmp::isProFirmwareRequest, -1});
+    connectUntilDialog(amp);
+    world.clock.advance(MainTabs::connectionTimeoutMs + MainTabs::failureDisplayMs);
+    world.clock.runDue();
+    EXPECT_FALSE(world.control().isConnected());
+    EXPECT_FALSE(BLEMidiHandler::instance().reconnecting());
 }
 
 }  // namespace

@@ -101,14 +101,16 @@ TEST_F(NuxAppBarTest, BluetoothIconFollowsTheSetupStatus) {
         EXPECT_EQ(bar->bluetoothIcon()->shown(), shown) << toString(status).toStdString();
     }
 
+    // Searching is shown without a clock: the search for a lost amplifier scans for
+    // minutes, and the icon must not wake the program meanwhile.
+    world.ble->setMidiSetupStatus(S::deviceIdle);
+    const size_t timers = world.clock.pending();
     world.ble->setMidiSetupStatus(S::deviceSearching);
-    BlinkWidget* blink = bar->bluetoothIcon()->blink();
-    ASSERT_NE(blink, nullptr);
-    const int first = blink->shownIndex();
-    world.clock.advance(500);
-    EXPECT_NE(blink->shownIndex(), first);
-    world.clock.advance(500);
-    EXPECT_EQ(blink->shownIndex(), first);
+    const QWidget* searching = bar->bluetoothIcon()->currentWidget();
+    EXPECT_EQ(world.clock.pending(), timers) << "no clock for the icon";
+    world.ble->setMidiSetupStatus(S::deviceFound);
+    world.clock.advance(2000);
+    EXPECT_EQ(bar->bluetoothIcon()->currentWidget(), searching) << "one steady icon";
 }
 
 // Connecting a foot controller says deviceConnecting and nothing after it; the

@@ -134,6 +134,32 @@ TEST_F(Reconnect, TheUsersOwnScanIsNeitherStoppedNorUsedToConnect) {
     EXPECT_EQ(handler().connectedDevice()->id, kAmpId);
 }
 
+// Away 40 s, the user's Stop Scanning 5 s after the drop: the search is over for the
+// rest of the minute, although the amplifier is back in range; the user's Scan resumes it.
+TEST_F(Reconnect, TheUsersStopEndsTheSearchUntilTheUserScansAgain) {
+    connectThenLoseTheAmp();
+    ctl->clearAdvertisements();
+    clock.advance(5000);
+    ASSERT_TRUE(ctl->centralScanning()) << "the search's first scan";
+    handler().stopScanning();
+    EXPECT_FALSE(ctl->centralScanning());
+    EXPECT_FALSE(handler().reconnecting());
+    EXPECT_FALSE(handler().mayConnectUnasked(BLEMidiHandler::Unasked::lostAmplifier));
+    const int scans = ctl->scanStarts();
+    clock.advance(35000);
+    backInRange();
+    clock.advance(20000);
+    EXPECT_EQ(ctl->scanStarts(), scans) << "no scan";
+    EXPECT_TRUE(ctl->connectRequests().isEmpty()) << "no connection";
+    EXPECT_EQ(clock.pending(), 0u) << "no timer left to start one";
+
+    handler().startScanning();
+    EXPECT_TRUE(handler().reconnecting());
+    clock.advance(BLEController::kScanDurationMs + BLEController::kReconnectDelaysMs.back() + 500);
+    ASSERT_TRUE(handler().connectedDevice().has_value());
+    EXPECT_EQ(handler().connectedDevice()->id, kAmpId);
+}
+
 TEST_F(Reconnect, OnlyTheLostAmplifierIsConnectedAndAnotherChosenByHandEndsTheSearch) {
     connectThenLoseTheAmp();
     ctl->advertise(hit(kAmp2Id, QStringLiteral("DURURO ZAZA DEZ")));

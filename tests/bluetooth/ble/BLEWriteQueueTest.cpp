@@ -1,3 +1,5 @@
+#include <QSignalSpy>
+
 #include "bluetooth/ble/BLETestSupport.h"
 
 using namespace ble_test;
@@ -138,6 +140,7 @@ TEST_F(WriteQueue, ClearingDuringAParameterNumberWriteFinishesThatGroupOnly) {
 TEST_F(WriteQueue, AFailedWriteIsRetriedABoundedNumberOfTimesThenDropped) {
     ctl->failNextWrites(BLEController::kMaxWriteAttempts,
                         QStringLiteral("GATT write not permitted"));
+    QSignalSpy lost(&handler(), &BLEMidiHandler::packetLost);
     handler().sendData(cc(1, 1));
     handler().sendData(cc(2, 2));
     const auto writes = ctl->writes();
@@ -147,6 +150,45 @@ TEST_F(WriteQueue, AFailedWriteIsRetriedABoundedNumberOfTimesThenDropped) {
     EXPECT_EQ(linesContaining(QStringLiteral("GATT write not permitted")),
               BLEController::kMaxWriteAttempts);
     EXPECT_TRUE(printed(QStringLiteral("[TonewellBLE] write failed 4 times; packet dropped")));
+    // The packet given up is told, so the window can tell it and read the amplifier back.
+    ASSERT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost.at(0).at(0).value<BlePacket>(), cc(1, 1));
+}
+
+// A write the central does not take is a link that does not answer: told after a while,
+// and told again when the answer comes, whatever it is; a drop ends the wait too.
+TEST_F(WriteQueue, AWriteLeftUnansweredIsToldAsAStallUntilAnAnswerOrTheDrop) {
+    const struct {
+        const char* name;
+        std::function<void(ScriptedBLEController&)> end;
+    } cases[] = {
+        {"taken", [](ScriptedBLEController& c) { c.releaseHeldWrite(true); }},
+        {"failed", [](ScriptedBLEController& c) { c.releaseHeldWrite(false); }},
+        {"link lost", [](ScriptedBLEController& c) { c.dropLink(kAmpId); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy stalls(&handler(), &BLEMidiHandler::linkStalled);
+        ctl->holdWrites(true);
+        handler().sendData(cc(43, 75));
+        clock.advance(BLEController::kWriteStallMs - 1);
+        EXPECT_EQ(stalls.count(), 0) << "a write the link takes in time is no stall";
+        clock.advance(1);
+        ASSERT_EQ(stalls.count(), 1);
+        EXPECT_TRUE(stalls.at(0).at(0).toBool());
+        EXPECT_TRUE(handler().bleController().linkIsStalled());
+        handler().sendData(cc(43, 80));
+        clock.advance(10000);
+        EXPECT_EQ(stalls.count(), 1) << "told once";
+        c.end(*ctl);
+        ASSERT_EQ(stalls.count(), 2);
+        EXPECT_FALSE(stalls.at(1).at(0).toBool());
+        EXPECT_FALSE(handler().bleController().linkIsStalled());
+        ctl->holdWrites(false);
+        while (ctl->heldWriteCount() > 0) ctl->releaseHeldWrite(true);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(WriteQueue, AWriteThatFailsOnceIsWrittenOnTheRetry) {

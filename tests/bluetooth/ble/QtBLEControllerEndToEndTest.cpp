@@ -6,15 +6,21 @@
 // binary, with the environment set before Qt Bluetooth starts. These tests wait on real
 // D-Bus round trips; every wait polls with a deadline of a few seconds.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -35,6 +41,12 @@ const QString kBareAmpAddress = QStringLiteral("AA:BB:CC:DD:EE:04");
 // Starts one child case with the given environment.
 void startChild(QProcess& child, const char* caseName, QProcessEnvironment env) {
     env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+    // What Qt's D-Bus library itself leaves at exit is not the program's to answer for.
+    const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+    env.insert(
+        QStringLiteral("LSAN_OPTIONS"),
+        (lsan.isEmpty() ? QString() : lsan + QLatin1Char(':')) +
+            QStringLiteral("suppressions=" TONEWELL_SOURCE_DIR "/tests/support/lsan-qt-dbus.supp"));
     // The child runs its one case whatever shard this process is.
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
         env.remove(QString::fromLatin1(name));
@@ -74,6 +86,18 @@ TEST(QtBLEControllerEndToEnd, ScanConnectNotifyWriteAndLinkLossAgainstAMockBlueZ
     QString error;
     ASSERT_TRUE(mock.start(true, &error)) << error.toStdString();
     runChild("MockBlueZ", mock.childEnvironment());
+}
+
+// The amplifier's Bluetooth service stops answering (its process frozen) while the program
+// writes to it: the program's event loop goes on all the while, the window is told, and
+// the write reaches the amplifier once the service answers again.
+TEST(QtBLEControllerEndToEnd, AServiceThatStopsAnsweringHoldsUpNothingAndLosesNoWrite) {
+    const QString why = MockBlueZ::unavailableReason();
+    if (!why.isEmpty()) GTEST_SKIP() << "mock BlueZ unavailable: " << why.toStdString();
+    MockBlueZ mock;
+    QString error;
+    ASSERT_TRUE(mock.start(true, &error)) << error.toStdString();
+    runChild("StalledService", mock.childEnvironment());
 }
 
 TEST(QtBLEControllerEndToEnd, WithoutAnAdapterNothingBlocks) {
@@ -192,7 +216,7 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
     // Adapter on: a scan starts by itself and sorts what it sees.
     handler().bleController().setScanDurationMs(1000);
     handler().initBle();
-    EXPECT_EQ(handler().bleState(), BleState::on);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler().bleState() == BleState::on; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return handler().nuxDevices().size() == 2 && handler().controllerDevices().size() == 1;
@@ -288,6 +312,67 @@ TEST_F(QtBLEControllerChild, MockBlueZ) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return handler().currentStatus() == MidiSetupStatus::bluetoothOff; }, kWaitMs));
     EXPECT_EQ(handler().bleState(), BleState::off);
+}
+
+// The longest the event loop went without running a 20 ms tick, while fn waits.
+template <typename F>
+qint64 longestPauseOfTheLoopDuring(F&& fn) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
+    tick.start(20);
+    fn();
+    longest = std::max(longest, sinceTick.elapsed());
+    return longest;
+}
+
+TEST_F(QtBLEControllerChild, StalledService) {
+    MockBlueZ::call(QStringLiteral("AddMidiAdapter"), {QStringLiteral("hci0")});
+    MockBlueZ::call(QStringLiteral("AddPeripheral"),
+                    {QStringLiteral("hci0"), kAmpAddress, QStringLiteral("VOVIVA DOVIR"), QString(),
+                     QStringLiteral("midi")});
+    handler().bleController().setScanDurationMs(1000);
+    handler().initBle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handler().nuxDevices().isEmpty(); }, kWaitMs));
+    handler().connectToDevice(handler().nuxDevices()[0].device, {});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handler().currentStatus() == MidiSetupStatus::deviceConnected; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return MockBlueZ::call(QStringLiteral("NotifyingState"), {kAmpAddress}) ==
+                   QStringLiteral("true");
+        },
+        kWaitMs));
+    std::vector<bool> stalls;
+    QObject::connect(&handler(), &BLEMidiHandler::linkStalled,
+                     [&](bool stalled) { stalls.push_back(stalled); });
+
+    const uint pid =
+        QDBusConnection::systemBus().interface()->servicePid(QStringLiteral("org.bluez"));
+    ASSERT_GT(pid, 0u);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    const qint64 pause = longestPauseOfTheLoopDuring([&] {
+        handler().sendData(QByteArray::fromHex("8080b02b40"));
+        QTest::qWait(int(BLEController::kWriteStallMs) + 1500);
+        EXPECT_EQ(stalls, std::vector<bool>{true}) << "the stall is told";
+        ::kill(pid_t(pid), SIGCONT);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return MockBlueZ::callList(QStringLiteral("Writes"), {kAmpAddress})
+                    .contains(QStringLiteral("80 80 b0 2b 40|command"));
+            },
+            kWaitMs))
+            << "the write reaches the amplifier once the service answers";
+    });
+    ::kill(pid_t(pid), SIGCONT);
+    // A loop held by a blocking call would pause for the whole stall (D-Bus waits 25 s).
+    EXPECT_LT(pause, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stalls.size() == 2; }, kWaitMs));
+    EXPECT_EQ(stalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(handler().bleController().queuedPacketCount(), 0);
 }
 
 TEST_F(QtBLEControllerChild, NoAdapter) {

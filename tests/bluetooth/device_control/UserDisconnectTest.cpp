@@ -37,15 +37,45 @@ public:
     RemoteWorld w;
 };
 
+// The user's acts that make the program let the amplifier be, each tried against every
+// part that acts by itself.
+struct UserAct {
+    const char* name;
+    std::function<void(FootNotInRange&)> before;  // the state the user acts in
+    std::function<void(FootNotInRange&)> act;
+};
+
+// The link drops with the amplifier out of range; it is back in range once the user has
+// acted, so the search would connect it if it still ran.
+void dropOutOfRange(FootNotInRange& t) {
+    t.w.world.ble->clearAdvertisements();
+    t.w.world.ble->dropLink(t.ampId());
+    t.w.world.clock.runDue();
+    ASSERT_TRUE(t.handler().reconnecting());
+}
+
+const UserAct userActs[] = {
+    {"Disconnect while connected", nullptr,
+     [](FootNotInRange& t) { t.handler().disconnectByUser(); }},
+    {"Disconnect between the scans of the search after a drop", dropOutOfRange,
+     [](FootNotInRange& t) { t.handler().disconnectByUser(); }},
+    {"Stop Scanning during a scan of the search after a drop",
+     [](FootNotInRange& t) {
+         dropOutOfRange(t);
+         t.w.world.clock.advance(BLEController::kReconnectDelaysMs.front());
+         ASSERT_TRUE(t.handler().isScanning());
+     },
+     [](FootNotInRange& t) { t.handler().stopScanning(); }},
+};
+
 TEST(UserDisconnect, NoScanOfTheProgramConnectsTheAmplifierAgain) {
     const struct {
         const char* name;
-        std::function<void(FootNotInRange&)> before;  // what happens before the Disconnect
-        std::function<void(FootNotInRange&)> after;   // what the program does by itself
-    } cases[] = {
-        {"the foot controller's watch scans", nullptr,
+        std::function<void(FootNotInRange&)> after;  // what the program does by itself
+    } parts[] = {
+        {"the foot controller's watch scans",
          [](FootNotInRange& t) { t.w.world.clock.advance(2 * 3600000); }},
-        {"the scan after Bluetooth comes back on", nullptr,
+        {"the scan after Bluetooth comes back on",
          [](FootNotInRange& t) {
              t.w.world.ble->setAdapterState(BleAdapterState::off);
              t.w.world.clock.advance(1000);
@@ -53,24 +83,25 @@ TEST(UserDisconnect, NoScanOfTheProgramConnectsTheAmplifierAgain) {
              t.w.world.clock.advance(60000);
          }},
         {"the search for the amplifier whose link dropped",
-         [](FootNotInRange& t) {
-             t.w.world.ble->dropLink(t.ampId());
-             t.w.world.clock.runDue();
-         },
          [](FootNotInRange& t) { t.w.world.clock.advance(120000); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FootNotInRange t;
-        ASSERT_TRUE(t.ampConnected());
-        if (c.before) c.before(t);
-        t.handler().disconnectByUser();
-        t.w.world.clock.advance(100);
-        ASSERT_FALSE(t.ampConnected());
-        const int links = t.ampLinks();
-        c.after(t);
-        EXPECT_FALSE(t.ampConnected());
-        EXPECT_EQ(t.ampLinks(), links) << "not even for a moment";
+    for (const UserAct& user : userActs) {
+        for (const auto& part : parts) {
+            SCOPED_TRACE(std::string(user.name) + ", then " + part.name);
+            FootNotInRange t;
+            ASSERT_TRUE(t.ampConnected());
+            if (user.before) user.before(t);
+            user.act(t);
+            t.w.world.clock.advance(100);
+            ASSERT_FALSE(t.ampConnected());
+            EXPECT_FALSE(t.handler().isScanning());
+            EXPECT_FALSE(t.handler().reconnecting());
+            t.w.amp->advertise();
+            const int links = t.ampLinks();
+            part.after(t);
+            EXPECT_FALSE(t.ampConnected());
+            EXPECT_EQ(t.ampLinks(), links) << "not even for a moment";
+        }
     }
 }
 

@@ -102,8 +102,8 @@ Settings::Settings(QWidget* parent) : QWidget(parent) {
     // The model notifies on every edit elsewhere in the program; a hidden tab waits.
     connect(&control, &NuxDeviceControl::changed, this, &Settings::rebuildWhenShown);
     auto& ble = BLEMidiHandler::instance();
-    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::rebuildWhenShown);
-    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::rebuildWhenShown);
+    connect(&ble, &BLEMidiHandler::statusChanged, this, &Settings::onBluetoothEvent);
+    connect(&ble, &BLEMidiHandler::scanningChanged, this, &Settings::onBluetoothEvent);
     _appVersion = PlatformUtils::appVersion();
     rebuild();
 }
@@ -118,6 +118,26 @@ void Settings::addRow(QWidget* row) {
 
 void Settings::openPage(QWidget* page) {
     if (page) _navigator->push(page);
+}
+
+namespace {
+
+// Everything of Bluetooth that the tab's rows and buttons depend on.
+QString bluetoothShownKey() {
+    const BLEMidiHandler& ble = BLEMidiHandler::instance();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(int(ble.permissionGranted()))
+        .arg(int(ble.bleState()))
+        .arg(int(ble.bluetoothPermissionDenied()))
+        .arg(int(ble.connectedDevice().has_value()))
+        .arg(int(ble.isScanning()))
+        .arg(int(ble.reconnecting()));
+}
+
+}  // namespace
+
+void Settings::onBluetoothEvent() {
+    if (bluetoothShownKey() != _bluetoothShown) rebuildWhenShown();
 }
 
 void Settings::rebuildWhenShown() {
@@ -293,6 +313,7 @@ void Settings::buildDeviceRows(bool connected) {
 
 void Settings::buildBluetoothBox(bool connected) {
     BLEMidiHandler& ble = BLEMidiHandler::instance();
+    _bluetoothShown = bluetoothShownKey();
     if (!ble.permissionGranted()) {
         auto* ask = new SettingsTile(QStringLiteral("Please, grant location permission"),
                                      SettingsTile::Trailing::none, _content);
@@ -350,7 +371,9 @@ void Settings::buildBluetoothBox(bool connected) {
     stop->setEnabled(!connected && scanning);
     connect(stop, &QPushButton::clicked, this, [] { BLEMidiHandler::instance().stopScanning(); });
     auto* disconnect = raisedButton(QStringLiteral("Disconnect"), box);
-    disconnect->setEnabled(connected);
+    // Also while the program looks for the amplifier whose link dropped: the user can end
+    // that search at any time.
+    disconnect->setEnabled(connected || ble.reconnecting());
     connect(disconnect, &QPushButton::clicked, this, [this] {
         BLEMidiHandler::instance().disconnectByUser();
         rebuild();

@@ -46,6 +46,10 @@ private:
     // What a change of the model or of Bluetooth does: a rebuild now while the tab shows,
     // else once it is shown again.
     void rebuildWhenShown();
+    // A Bluetooth event: the tab is built anew only when what it shows of Bluetooth has
+    // changed (a scan of the search for a lost amplifier sends several events; the list
+    // of found amplifiers follows them by itself).
+    void onBluetoothEvent();
     void addRow(QWidget* row);
     void buildPreferenceRows();
     void buildDeviceRows(bool connected);
@@ -61,5 +65,7 @@ private:
     QString _appVersion;
     int _versionTaps = 0;
     bool _stale = false;
+    // What the tab showed of Bluetooth when it was built.
+    QString _bluetoothShown;
     TimerHandle _locationWait;
 };

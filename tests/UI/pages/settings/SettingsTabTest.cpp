@@ -241,6 +241,59 @@ TEST_F(SettingsTest, TheBluetoothBoxFollowsTheAdapterAndTheLink) {
     EXPECT_TRUE(button("Stop Scanning")->isEnabled());
 }
 
+// After a drop the program looks for the amplifier by itself; the user can end that at
+// any moment of the search: Disconnect between its scans, Stop Scanning during one.
+class LostAmplifierSearch : public SettingsTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LostAmplifierSearch, CanBeEndedFromTheBluetoothBox) {
+    {
+        const char* pressed = GetParam();
+        SimulatedAmp& amp = world.addAmpFor(1);
+        world.connectAndSettle();
+        tab();
+        const QString id = BLEMidiHandler::instance().connectedDevice()->id;
+        world.ble->clearAdvertisements();
+        world.ble->dropLink(id);
+        world.clock.runDue();
+        ASSERT_TRUE(BLEMidiHandler::instance().reconnecting());
+        EXPECT_TRUE(button("Disconnect")->isEnabled()) << "between the scans of the search";
+        EXPECT_FALSE(button("Stop Scanning")->isEnabled());
+        if (QByteArray(pressed) == "Stop Scanning") {
+            world.clock.advance(BLEController::kReconnectDelaysMs.front());
+            ASSERT_TRUE(BLEMidiHandler::instance().isScanning());
+            EXPECT_TRUE(button("Stop Scanning")->isEnabled()) << "during a scan of the search";
+        }
+        button(pressed)->click();
+        world.clock.advance(100);
+        EXPECT_FALSE(BLEMidiHandler::instance().reconnecting());
+        EXPECT_FALSE(button("Disconnect")->isEnabled());
+        EXPECT_TRUE(button("Scan")->isEnabled());
+
+        amp.advertise();  // back in range
+        const int links = int(world.ble->connectRequests().count(id));
+        world.clock.advance(60000);
+        EXPECT_FALSE(world.control().isConnected());
+        EXPECT_EQ(world.ble->connectRequests().count(id), links);
+        EXPECT_FALSE(BLEMidiHandler::instance().isScanning());
+
+        button("Scan")->click();
+        world.clock.advance(BLEController::kScanDurationMs +
+                            BLEController::kReconnectDelaysMs.back());
+        if (QByteArray(pressed) == "Stop Scanning") {
+            EXPECT_TRUE(world.control().isConnected()) << "the user's Scan resumes the search";
+        } else {
+            EXPECT_FALSE(world.control().isConnected()) << "let go: listed for the user to pick";
+            EXPECT_FALSE(BLEMidiHandler::instance().nuxDevices().isEmpty());
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Settings, LostAmplifierSearch,
+                         ::testing::Values("Disconnect", "Stop Scanning"), [](const auto& info) {
+                             return std::string(info.param[0] == 'D' ? "Disconnect"
+                                                                     : "StopScanning");
+                         });
+
 TEST_F(SettingsTest, AdvancedSettingsCalibratesOnlyWhileConnectedAndFiltersPresets) {
     tab();
     row("Advanced Settings")->click();
