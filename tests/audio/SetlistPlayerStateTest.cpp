@@ -238,6 +238,55 @@ TEST_F(SetlistPlayerStateTest, ASetPlaysOnPastSongsThatCannotBeOpened) {
     }
 }
 
+// Previous steps back past songs that cannot be opened, as the set plays forward past
+// them: it used to stop on the bad one ("--:--", not playing) and take a second press.
+TEST_F(SetlistPlayerStateTest, PreviousStepsBackPastSongsThatCannotBeOpened) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> failing;  // by index of a setlist of five
+        bool playing;
+        int expectedIndex;
+        bool expectedOpen;  // else it stops on the first, which cannot be opened either
+    };
+    const char* missing = "Resource not found.";
+    const char* notAudio = "Could not determine type of stream.";
+    const Case cases[] = {
+        {"one bad song before it", {"", "", missing, "", ""}, true, 1, true},
+        {"two bad songs before it", {"", missing, notAudio, "", ""}, true, 0, true},
+        {"paused stays paused", {"", "", missing, "", ""}, false, 1, true},
+        {"only bad songs before it", {missing, missing, missing, "", ""}, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setlist = std::make_shared<Setlist>("Gig");
+        factory.sources.clear();
+        for (int i = 0; i < 5; ++i) {
+            const QString path = QString("/music/%1.mp3").arg(i);
+            setlist->addTrack(
+                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
+            factory.sources[path] = factory.defaultSource;
+            factory.sources[path].failText = c.failing[size_t(i)];
+        }
+        startAt(3);
+        if (!c.playing) {
+            sp().playPause();
+            world.clock.runDue();
+        }
+        world.clock.advance(1000);
+        sp().previous();
+        world.clock.runDue();
+        EXPECT_EQ(sp().currentIndex, c.expectedIndex);
+        if (!c.expectedOpen) {
+            EXPECT_EQ(sp().automation, nullptr);
+            EXPECT_EQ(sp().state, PlayerState::idle);
+            continue;
+        }
+        EXPECT_EQ(openUri(), QString("/music/%1.mp3").arg(c.expectedIndex));
+        EXPECT_EQ(current().playing(), c.playing);
+        EXPECT_EQ(sp().state, c.playing ? PlayerState::play : PlayerState::pause);
+    }
+}
+
 // The real player fails a missing file from inside its own call: the controller it
 // belongs to is let go only once that call has returned.
 TEST_F(SetlistPlayerStateTest, AMissingFileFailsInTheRealPlayerWithoutPullingItFromUnderIt) {
