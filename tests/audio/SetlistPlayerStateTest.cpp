@@ -34,6 +34,18 @@ protected:
         ASSERT_EQ(sp().state, PlayerState::play);
     }
     QString openUri() { return sp().automation ? current().uri : QString(); }
+    // A setlist of songs "/music/<i>.mp3", each failing to open with its text (none: "").
+    void useSongsFailing(const std::vector<const char*>& failing) {
+        setlist = std::make_shared<Setlist>("Gig");
+        factory.sources.clear();
+        for (int i = 0; i < int(failing.size()); ++i) {
+            const QString path = QString("/music/%1.mp3").arg(i);
+            setlist->addTrack(
+                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
+            factory.sources[path] = factory.defaultSource;
+            factory.sources[path].failText = failing[size_t(i)];
+        }
+    }
 
     SetlistPtr setlist;
     int notifications = 0;
@@ -214,15 +226,7 @@ TEST_F(SetlistPlayerStateTest, ASetPlaysOnPastSongsThatCannotBeOpened) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setlist = std::make_shared<Setlist>("All Tracks");
-        factory.sources.clear();
-        for (int i = 0; i < 5; ++i) {
-            const QString path = QString("/music/%1.mp3").arg(i);
-            setlist->addTrack(
-                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
-            factory.sources[path] = factory.defaultSource;
-            factory.sources[path].failText = c.failing[size_t(i)];
-        }
+        useSongsFailing(c.failing);
         sp().setAutoAdvance(true);
         startAt(0);
         UserNotices::instance().take();
@@ -258,15 +262,7 @@ TEST_F(SetlistPlayerStateTest, PreviousStepsBackPastSongsThatCannotBeOpened) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setlist = std::make_shared<Setlist>("Gig");
-        factory.sources.clear();
-        for (int i = 0; i < 5; ++i) {
-            const QString path = QString("/music/%1.mp3").arg(i);
-            setlist->addTrack(
-                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
-            factory.sources[path] = factory.defaultSource;
-            factory.sources[path].failText = c.failing[size_t(i)];
-        }
+        useSongsFailing(c.failing);
         startAt(3);
         if (!c.playing) {
             sp().playPause();
