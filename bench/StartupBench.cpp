@@ -619,6 +619,71 @@ void BM_QuitDuringTheRead(benchmark::State& state) {
     report("objects100k", objectsMs);
 }
 
+// A quit asked 3 s into a start whose library holds a million bad entries: 1,000,000
+// `{"path":0}` in "tracks.json" (11 MB), 1,000,000 `{}` in "setlists.json" (3 MB). Each
+// bad entry cost a C++ exception on the event loop after the worker's read, and the quit
+// waited 7-21 s. The anchor is a library of good tracks of about the same size, in the
+// same rounds (target: each answered within 1 s, near the anchor). Each start keeps the
+// bad file aside and rewrites it; it is written again before the next.
+QByteArray repeatedEntries(const QByteArray& entry, int n) {
+    QByteArray out;
+    out.reserve((entry.size() + 1) * n + 2);
+    out += '[';
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        out += entry;
+    }
+    return out + ']';
+}
+
+void BM_QuitAfterAMillionBadEntries(benchmark::State& state) {
+    static const QByteArray badTracks = repeatedEntries(R"({"path":0})", 1000000);
+    static const QByteArray badSetlists = repeatedEntries("{}", 1000000);
+    static const QByteArray goodTracks = trackLibraryFile(33000);
+    static const QByteArray oneTrack = trackLibraryFile(1);
+    struct Row {
+        const char* name;
+        std::function<void(const LaunchHome&)> write;
+        std::vector<double> ms;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"good_tracks",
+                    [](const LaunchHome& h) { h.writeDataFile("tracks.json", goodTracks); },
+                    {}});
+    rows.push_back(
+        {"bad_tracks", [](const LaunchHome& h) { h.writeDataFile("tracks.json", badTracks); }, {}});
+    rows.push_back({"bad_setlists",
+                    [](const LaunchHome& h) {
+                        h.writeDataFile("tracks.json", oneTrack);
+                        h.writeDataFile("setlists.json", badSetlists);
+                    },
+                    {}});
+    for (auto _ : state) {
+        for (Row& r : rows) {
+            const LaunchHome home(false);
+            r.write(home);
+            const double ms = quitAnsweredMs(home, 3000);
+            if (ms < 0) {
+                state.SkipWithError("the program did not end");
+                return;
+            }
+            r.ms.push_back(ms);
+        }
+        state.SetIterationTime(rows[1].ms.back() / 1000.0);
+    }
+    state.counters["good_tracks_MB"] = double(goodTracks.size()) / 1e6;
+    state.counters["bad_tracks_MB"] = double(badTracks.size()) / 1e6;
+    for (const Row& r : rows) {
+        state.counters[std::string(r.name) + "_ms"] = median(r.ms);
+        state.counters[std::string(r.name) + "_ms_min"] =
+            *std::min_element(r.ms.begin(), r.ms.end());
+        state.counters[std::string(r.name) + "_ms_max"] =
+            *std::max_element(r.ms.begin(), r.ms.end());
+    }
+    reportRatio(state, "bad_tracks/good", rows[1].ms, rows[0].ms);
+    reportRatio(state, "bad_setlists/good", rows[2].ms, rows[0].ms);
+}
+
 // The empty start-up's rounds are short; more of them keep one slow launch of either
 // program from moving its row.
 BENCHMARK(BM_StartupToWindowShown_EmptyData)
@@ -646,6 +711,10 @@ BENCHMARK(BM_StartupToWindowShown_WideAndDeepFiles)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuitDuringTheRead)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuitAfterAMillionBadEntries)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemoryAfter5s_EmptyData)
     ->Iterations(5)
     ->UseManualTime()

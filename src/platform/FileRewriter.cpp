@@ -126,6 +126,24 @@ FileRewriter::~FileRewriter() {
     if (_toldSlow) endSlowWrite(false);
 }
 
+void FileRewriter::holdWritesUntilRead() {
+    _heldUntilRead = true;
+}
+
+void FileRewriter::releaseWrites() {
+    if (!std::exchange(_heldUntilRead, false) || !_scheduled) return;
+    QMetaObject::invokeMethod(this, &FileRewriter::startIfReady, Qt::QueuedConnection);
+}
+
+void FileRewriter::dropHeldWrites() {
+    _heldUntilRead = false;
+    _scheduled = false;
+    std::vector<Done> callbacks;
+    callbacks.swap(_pendingCallbacks);
+    for (auto& cb : callbacks)
+        if (cb) cb(false);
+}
+
 void FileRewriter::scheduleWrite(Done done) {
     if (done) _pendingCallbacks.push_back(std::move(done));
     if (_scheduled) return;
@@ -164,7 +182,7 @@ void FileRewriter::retry() {
 }
 
 void FileRewriter::startIfReady() {
-    if (!_scheduled || _inFlight) return;
+    if (!_scheduled || _inFlight || _heldUntilRead) return;
     _scheduled = false;
     _inFlight = true;
     _retryTimer.cancel();
@@ -202,6 +220,12 @@ void FileRewriter::startIfReady() {
             const qint64 size = bytes.size();
             // Over the limit, its own next start would refuse the file and set it aside.
             QString error = sizeOverLimit(size, maxBytes);
+            // Through a link that leads nowhere the state held may never have been read
+            // from its target: written there once the target is back, it would replace
+            // what the user has. Refused, not tried again; the next change tries anew.
+            if (error.isEmpty())
+                if (const QString away = absentLinkTarget(path); !away.isEmpty())
+                    error = absentLinkReason(away);
             const bool refused = !error.isEmpty();
             if (refused) {
                 debugPrint(QStringLiteral("Not writing %1: %2").arg(path, error));
@@ -372,11 +396,18 @@ bool FileRewriter::finishAllWrites(int timeoutMs) {
 
 QString FileRewriter::writeAtomically(const QString& path, const QByteArray& bytes) {
     // A link to a library kept elsewhere stays a link: its target is what gets replaced.
+    // The target must be there: its folders are never made (see absentLinkTarget).
     QString target = path;
     const QFileInfo info(path);
-    if (info.isSymLink()) target = info.symLinkTarget();
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder)) return QStringLiteral("cannot create the folder %1").arg(folder);
+    if (info.isSymLink()) {
+        target = info.symLinkTarget();
+        if (const QString away = absentLinkTarget(path); !away.isEmpty())
+            return absentLinkReason(away);
+    } else {
+        const QString folder = info.absolutePath();
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("cannot create the folder %1").arg(folder);
+    }
 
     const QByteArray finalName = nativePath(target);
     QByteArray tempName;
@@ -425,6 +456,19 @@ QString FileRewriter::writeAtomically(const QString& path, const QByteArray& byt
         return systemReason(error);
     }
     return {};
+}
+
+QString FileRewriter::absentLinkTarget(const QString& path) {
+    const QByteArray name = nativePath(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+    if (::stat(name.constData(), &st) == 0 || errno != ENOENT) return {};
+    const QString target = QFileInfo(path).symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+QString FileRewriter::absentLinkReason(const QString& target) {
+    return QStringLiteral("it is a link to %1, which is not there").arg(target);
 }
 
 namespace {

@@ -69,6 +69,15 @@ public:
     // any) is called once the write that carries this change has finished.
     void scheduleWrite(Done done = nullptr);
 
+    // While the store still reads its file (on a worker), the writes it asks for wait:
+    // they must carry what was read. They count as pending, so the quit waits for them.
+    void holdWritesUntilRead();
+    // The read has become the store's state: the held writes go.
+    void releaseWrites();
+    // The held writes are not to go (the store keeps its changes another way); their
+    // callers hear that nothing was written.
+    void dropHeldWrites();
+
     // True while a write is pending or in flight.
     bool busy() const { return _scheduled || _inFlight; }
     // True while the file lacks what the program holds because a write failed.
@@ -96,8 +105,17 @@ public:
 
     // Writes bytes to path atomically (temporary file in the same folder, then a rename
     // over the target). Returns the system's reason for a failure ("No space left on
-    // device"), empty on success.
+    // device"), empty on success. Through a link, the link's target is replaced; a link
+    // whose target is not there is refused, and no folder is ever made for a target.
     static QString writeAtomically(const QString& path, const QByteArray& bytes);
+    // Where a symbolic link at path leads when nothing is there (its disk is not
+    // mounted, a folder was moved); empty for no link and for a link to a file that is
+    // there. A write through such a link would make the target's folders, or land on the
+    // disk under an empty mount point, where the user never finds it.
+    static QString absentLinkTarget(const QString& path);
+    // What the user is told of such a link ("it is a link to /mnt/music/tracks.json,
+    // which is not there").
+    static QString absentLinkReason(const QString& target);
 
     // A file that exists but cannot be read, decoded or converted is renamed, in its own
     // folder, to "<name>.unreadable-<UTC yyyyMMdd-HHmmss>": no copy, so it needs no room
@@ -153,6 +171,7 @@ private:
     Snapshot _snapshot;
     bool _scheduled = false;
     bool _inFlight = false;
+    bool _heldUntilRead = false;
     std::vector<Done> _pendingCallbacks;
     QString _lastError;
     bool _unsaved = false;

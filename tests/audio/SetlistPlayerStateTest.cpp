@@ -34,6 +34,18 @@ protected:
         ASSERT_EQ(sp().state, PlayerState::play);
     }
     QString openUri() { return sp().automation ? current().uri : QString(); }
+    // A setlist of songs "/music/<i>.mp3", each failing to open with its text (none: "").
+    void useSongsFailing(const std::vector<const char*>& failing) {
+        setlist = std::make_shared<Setlist>("Gig");
+        factory.sources.clear();
+        for (int i = 0; i < int(failing.size()); ++i) {
+            const QString path = QString("/music/%1.mp3").arg(i);
+            setlist->addTrack(
+                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
+            factory.sources[path] = factory.defaultSource;
+            factory.sources[path].failText = failing[size_t(i)];
+        }
+    }
 
     SetlistPtr setlist;
     int notifications = 0;
@@ -214,15 +226,7 @@ TEST_F(SetlistPlayerStateTest, ASetPlaysOnPastSongsThatCannotBeOpened) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setlist = std::make_shared<Setlist>("All Tracks");
-        factory.sources.clear();
-        for (int i = 0; i < 5; ++i) {
-            const QString path = QString("/music/%1.mp3").arg(i);
-            setlist->addTrack(
-                std::make_shared<JamTrack>(QString("T%1").arg(i), path, QString("u%1").arg(i)));
-            factory.sources[path] = factory.defaultSource;
-            factory.sources[path].failText = c.failing[size_t(i)];
-        }
+        useSongsFailing(c.failing);
         sp().setAutoAdvance(true);
         startAt(0);
         UserNotices::instance().take();
@@ -235,6 +239,47 @@ TEST_F(SetlistPlayerStateTest, ASetPlaysOnPastSongsThatCannotBeOpened) {
         const auto notices = UserNotices::instance().take();
         ASSERT_EQ(notices.size(), c.told) << "each song that cannot be played says why";
         EXPECT_EQ(notices[0].text, "\u201CT1\u201D cannot be played: Resource not found.");
+    }
+}
+
+// Previous steps back past songs that cannot be opened, as the set plays forward past
+// them: it used to stop on the bad one ("--:--", not playing) and take a second press.
+TEST_F(SetlistPlayerStateTest, PreviousStepsBackPastSongsThatCannotBeOpened) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> failing;  // by index of a setlist of five
+        bool playing;
+        int expectedIndex;
+        bool expectedOpen;  // else it stops on the first, which cannot be opened either
+    };
+    const char* missing = "Resource not found.";
+    const char* notAudio = "Could not determine type of stream.";
+    const Case cases[] = {
+        {"one bad song before it", {"", "", missing, "", ""}, true, 1, true},
+        {"two bad songs before it", {"", missing, notAudio, "", ""}, true, 0, true},
+        {"paused stays paused", {"", "", missing, "", ""}, false, 1, true},
+        {"only bad songs before it", {missing, missing, missing, "", ""}, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSongsFailing(c.failing);
+        startAt(3);
+        if (!c.playing) {
+            sp().playPause();
+            world.clock.runDue();
+        }
+        world.clock.advance(1000);
+        sp().previous();
+        world.clock.runDue();
+        EXPECT_EQ(sp().currentIndex, c.expectedIndex);
+        if (!c.expectedOpen) {
+            EXPECT_EQ(sp().automation, nullptr);
+            EXPECT_EQ(sp().state, PlayerState::idle);
+            continue;
+        }
+        EXPECT_EQ(openUri(), QString("/music/%1.mp3").arg(c.expectedIndex));
+        EXPECT_EQ(current().playing(), c.playing);
+        EXPECT_EQ(sp().state, c.playing ? PlayerState::play : PlayerState::pause);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
+#include <optional>
 
 #include "audio/trackdata/TrackData.h"
 #include "audio_picker/AudioPicker.h"
@@ -11,6 +13,7 @@
 #include "platform/UserNotices.h"
 #include "support/HeldFile.h"
 #include "support/PresetLibraryFixture.h"
+#include "support/VirtualScheduler.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -246,22 +249,31 @@ TEST_F(TrackDataTest, OneBadTrackCostsOnlyItselfAndBothFilesAreKeptAsTheyWere) {
     struct Case {
         const char* name;
         QByteArray track;
+        const char* told;  // which track, and why
     };
     const Case cases[] = {
-        {"a track without name", R"({"path":"/a.wav","uuid":"u1"})"},
-        {"an integer speed", R"({"path":"/a.wav","name":"X","uuid":"u1","speed":1})"},
-        {"a real pitch", R"({"path":"/a.wav","name":"X","uuid":"u1","pitch":1.0})"},
-        {"a text loop flag", R"({"path":"/a.wav","name":"X","uuid":"u1","loop_enable":"yes"})"},
+        {"a track without name", R"({"path":"/a.wav","uuid":"u1"})",
+         R"((one without a name: missing "name"))"},
+        {"an integer speed", R"({"path":"/a.wav","name":"X","uuid":"u1","speed":1})",
+         "(\u201CX\u201D: \"speed\" is not a floating-point number)"},
+        {"a real pitch", R"({"path":"/a.wav","name":"X","uuid":"u1","pitch":1.0})",
+         "(\u201CX\u201D: \"pitch\" is not an integer)"},
+        {"a text loop flag", R"({"path":"/a.wav","name":"X","uuid":"u1","loop_enable":"yes"})",
+         "(\u201CX\u201D: \"loop_enable\" is not a boolean)"},
         {"an event type 2",
-         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0},{"type":2}]})"},
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0},{"type":2}]})",
+         "(\u201CX\u201D: unknown event type 2)"},
         {"an integer cab level",
-         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"cab_level":0}]})"},
-        {"a number", "7"},
-        {"no uuid and no path", R"({"name":"X"})"},
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"cab_level":0}]})",
+         "(\u201CX\u201D: \"cab_level\" is not a floating-point number)"},
+        {"a number", "7", "(one without a name: track is not an object)"},
+        {"no uuid and no path", R"({"name":"X"})", "(\u201CX\u201D: missing \"path\")"},
         // Valid JSON too large for a double: the rest of the file is still read.
-        {"a number out of range", R"({"path":"/a.wav","name":"X","uuid":"u1","big":1e400})"},
+        {"a number out of range", R"({"path":"/a.wav","name":"X","uuid":"u1","big":1e400})",
+         "(\u201CX\u201D: a number is out of range)"},
         {"a number out of range in an event",
-         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0,"cab_level":-1e999}]})"},
+         R"({"path":"/a.wav","name":"X","uuid":"u1","events":[{"type":0,"cab_level":-1e999}]})",
+         "(\u201CX\u201D: a number is out of range)"},
     };
     load();
     for (const auto& c : cases) {
@@ -288,7 +300,8 @@ TEST_F(TrackDataTest, OneBadTrackCostsOnlyItselfAndBothFilesAreKeptAsTheyWere) {
         QCoreApplication::processEvents();
         const auto notices = UserNotices::instance().take();
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_TRUE(notices[0].text.contains("1 track could not be read and was left out"))
+        EXPECT_TRUE(notices[0].text.contains(
+            QString("1 track could not be read and was left out ") + c.told))
             << notices[0].text.toStdString();
         EXPECT_TRUE(notices[0].text.contains(kept[0])) << notices[0].text.toStdString();
         EXPECT_TRUE(notices[0].text.contains(keptLists[0])) << notices[0].text.toStdString();
@@ -488,7 +501,7 @@ TEST_F(TrackDataTest, SongsTheLibraryLacksStayInTheSetlistsThroughEveryChange) {
         {"no track file", [] {}, "(\"tracks.json\") was not found"},
         {"a link to a disk not mounted",
          [&] { ASSERT_TRUE(QFile::link(dir.file("unmounted/tracks.json"), tracksPath())); },
-         "(\"tracks.json\") was not found"},
+         "is a link to"},
         {"a track file without them", [&] { writeFileBytes(tracksPath(), kTracks); },
          "that the track library does not have"},
     };
@@ -502,7 +515,7 @@ TEST_F(TrackDataTest, SongsTheLibraryLacksStayInTheSetlistsThroughEveryChange) {
         TrackData& d = loadFiles(std::nullopt, twoSetlists);
         ASSERT_EQ(d.setlists.size(), 2u);
         EXPECT_TRUE(d.setlists[0]->items.empty());
-        EXPECT_EQ(d.setlists[1]->missing.size(), 3u);
+        EXPECT_EQ(d.setlists[1]->missingCount(), 3u);
         const auto notices = UserNotices::instance().take();
         ASSERT_EQ(notices.size(), 1u) << "told once, for both setlists";
         EXPECT_TRUE(notices[0].text.contains("6 songs")) << notices[0].text.toStdString();
@@ -544,7 +557,7 @@ TEST_F(TrackDataTest, AMissingSongIsWrittenBackWhereItStood) {
     ASSERT_EQ(d.setlists.size(), 1u);
     EXPECT_EQ(d.setlists[0]->name, "Untitled");
     EXPECT_EQ(d.setlists[0]->items.size(), 2u);
-    EXPECT_EQ(d.setlists[0]->missing.size(), 3u);
+    EXPECT_EQ(d.setlists[0]->missingCount(), 3u);
     EXPECT_TRUE(printed("Track with uuid nobody not found!"));
     ASSERT_TRUE(await([&](StatusCallback cb) { d.saveSetlists(cb); }).ok());
     EXPECT_EQ(readFileBytes(setlistsPath()),
@@ -710,4 +723,121 @@ TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdde
     EXPECT_EQ(data.addTracks(batch), "") << "room again";
     EXPECT_EQ(data.tracks.size(), 4u);
     TrackData::setFileLimitForTests(0);
+}
+
+namespace {
+
+// While it lives, each read of the library started on a worker waits until release().
+class HeldRead {
+public:
+    HeldRead() : _released(_release.get_future().share()) {
+        TrackData::setBeforeReadForTests([f = _released] { f.wait(); });
+    }
+    ~HeldRead() { release(); }
+    void release() {
+        if (std::exchange(_done, true)) return;
+        TrackData::setBeforeReadForTests({});
+        _release.set_value();
+    }
+
+private:
+    std::promise<void> _release;
+    std::shared_future<void> _released;
+    bool _done = false;
+};
+
+}  // namespace
+
+// A quit asked while the library is still read (a slow disk) waits for the read, so a
+// track added meanwhile is written with the library, not lost and not written over it.
+TEST_F(TrackDataTest, ATrackAddedWhileTheLibraryIsReadIsKeptAcrossAQuitAskedBeforeTheReadEnds) {
+    load();
+    writeFileBytes(tracksPath(), kTracks);
+    HeldRead held;
+    TrackData::setReadOnWorker(true);
+    TrackData& d = TrackData::instance();
+    TrackData::setReadOnWorker(false);
+    EXPECT_EQ(d.addTracks({std::make_shared<JamTrack>("New", "/new.mp3", "n-1")}), "");
+    d.saveTracks();
+    // The read ends while the quit waits for the writes.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&held] { held.release(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(FileRewriter::finishAllWrites(10000));
+    ASSERT_TRUE(d.loaded);
+    const Json stored = readFileJson(tracksPath());
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0]["name"], "A");
+    EXPECT_EQ(stored[2]["name"], "New");
+}
+
+// With tracks.json a link to a file on a disk that is not there, adding a song made the
+// target's folders and wrote a one-song library there; with an empty mount point the
+// library landed on the root disk, hidden once the disk came back. Nothing is written
+// through such a link: the changes are kept, the user is told where the library should
+// be, and once it is there it is read and saved with what was added meanwhile.
+TEST_F(TrackDataTest, NothingIsWrittenThroughALinkToATrackFileThatIsNotThere) {
+    struct Case {
+        const char* name;
+        const char* target;       // relative to the data folder
+        const char* emptyFolder;  // made beforehand (a mount point), or null
+    };
+    const Case cases[] = {
+        {"a disk that is not there", "disk/Tonewell/tracks.json", nullptr},
+        {"a mount point that is not mounted", "mnt/tracks.json", "mnt"},
+        {"a mount point, the library in a folder on it", "mnt/Tonewell/tracks.json", "mnt"},
+    };
+    load();
+    VirtualScheduler clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackData::resetForTests();
+        QDir(dir.file("disk")).removeRecursively();
+        QDir(dir.file("mnt")).removeRecursively();
+        QFile::remove(tracksPath());
+        UserNotices::instance().take();
+        if (c.emptyFolder) ASSERT_TRUE(QDir().mkpath(dir.file(c.emptyFolder)));
+        const QString target = dir.file(c.target);
+        ASSERT_TRUE(QFile::link(target, tracksPath()));
+        writeFileBytes(setlistsPath(),
+                       R"([{"name":"Gig","tracks":["11111111-1111-4111-8111-111111111111"]}])");
+
+        TrackData& d = TrackData::instance();
+        EXPECT_EQ(d.absentTracksTarget(), target);
+        ASSERT_EQ(d.addTracks({std::make_shared<JamTrack>("New", "/new.mp3", "n-1")}), "");
+        std::optional<Status> saved;
+        d.saveTracks([&](const Status& s) { saved = s; });
+        d.addSetlist("Later");
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_FALSE(QFileInfo::exists(dir.file("disk"))) << "no folder made for the target";
+        if (c.emptyFolder)
+            EXPECT_TRUE(QDir(dir.file(c.emptyFolder)).isEmpty()) << "nothing under the mount point";
+        EXPECT_TRUE(QFileInfo(tracksPath()).isSymLink()) << "the link stays";
+        EXPECT_FALSE(saved) << "not saved yet, and not said to be";
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.contains(target)) << notices[0].text.toStdString();
+        EXPECT_TRUE(notices[0].text.contains("1 song of the setlists"))
+            << notices[0].text.toStdString();
+
+        // The disk is back: the library there is read, and what was added is saved with it.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        writeFileBytes(target, kTracks);
+        clock.advance(TrackData::kAbsentCheckMs);
+        ASSERT_TRUE(spinUntil([&] { return d.tracks.size() == 3u && saved.has_value(); }));
+        EXPECT_TRUE(saved->ok());
+        EXPECT_EQ(d.tracks[0]->name, "A");
+        EXPECT_EQ(d.tracks[2]->name, "New");
+        ASSERT_EQ(d.setlists[0]->items.size(), 1u) << "its song is found again";
+        EXPECT_EQ(d.setlists[0]->items[0].track, d.tracks[0]);
+        EXPECT_TRUE(FileRewriter::waitAllIdle());
+        EXPECT_TRUE(QFileInfo(tracksPath()).isSymLink());
+        const Json stored = readFileJson(target);
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[2]["name"], "New");
+        QCoreApplication::processEvents();
+        const auto back = UserNotices::instance().take();
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].answers, notices[0].text) << "the warning is over";
+    }
 }

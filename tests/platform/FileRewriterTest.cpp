@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <future>
+#include <optional>
 
 #include "platform/FileRewriter.h"
 #include "platform/UserNotices.h"
@@ -342,6 +343,55 @@ TEST(FileRewriter, ARewriteKeepsTheFilesPermissionsAndALinkStaysALink) {
     EXPECT_EQ(readFileBytes(target), "new");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2)
         << "no temporary file left: the plain file and the link";
+}
+
+// Through a link that leads nowhere (its disk not mounted) a write made the target's
+// folders and wrote there, or under the empty mount point on the root disk. It is
+// refused, with where the link leads, and not tried again by itself: what the program
+// holds may never have been read from that target.
+TEST(FileRewriter, AWriteThroughALinkToWhatIsNotThereIsRefusedAndMakesNoFolder) {
+    TempDataDir dir;
+    VirtualScheduler scheduler;
+    UserNotices::instance().take();
+    QDir().mkpath(dir.file("mnt"));
+    for (const char* to :
+         {"disk/Tonewell/prefs.json", "mnt/prefs.json", "mnt/Tonewell/prefs.json"}) {
+        SCOPED_TRACE(to);
+        const QString target = dir.file(to);
+        const QString link = dir.file("prefs.json");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        EXPECT_EQ(FileRewriter::absentLinkTarget(link), target);
+        EXPECT_EQ(FileRewriter::writeAtomically(link, "new"),
+                  "it is a link to " + target + ", which is not there");
+        int writes = 0;
+        std::optional<bool> result;
+        {
+            FileRewriter rw(link, [&] {
+                ++writes;
+                return QByteArray("{}");
+            });
+            rw.scheduleWrite([&](bool ok) { result = ok; });
+            ASSERT_TRUE(FileRewriter::waitAllIdle());
+            EXPECT_EQ(result, false);
+            EXPECT_FALSE(rw.unsaved()) << "nothing to try again by itself";
+            scheduler.advance(FileRewriter::kRetryMs);
+            ASSERT_TRUE(FileRewriter::waitAllIdle());
+            EXPECT_EQ(writes, 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.file("disk")));
+        EXPECT_TRUE(QDir(dir.file("mnt")).isEmpty());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        QCoreApplication::processEvents();
+        const auto notices = UserNotices::instance().take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].text.contains(target)) << notices[0].text.toStdString();
+    }
+    EXPECT_EQ(FileRewriter::absentLinkTarget(dir.file("nothing.json")), "");
+    writeFileBytes(dir.file("mnt/there.json"), "{}");
+    ASSERT_TRUE(QFile::link(dir.file("mnt/there.json"), dir.file("there.json")));
+    EXPECT_EQ(FileRewriter::absentLinkTarget(dir.file("there.json")), "");
+    QFile::remove(dir.file("mnt/there.json"));
 }
 
 // At exit: a change queued behind the write in flight is written too, and a write that

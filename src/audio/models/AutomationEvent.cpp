@@ -27,6 +27,11 @@ void AutomationEvent::setPresetUuid(const QString& uuid) {
     preset = std::move(found);
 }
 
+void AutomationEvent::linkPreset() {
+    if (!presetId.isEmpty() && !preset)
+        preset = PresetsStorage::instance().findPresetByUuid(presetId);
+}
+
 Json AutomationEvent::toJson() const {
     Json j = Json::object();
     j["type"] = int(type);
@@ -37,16 +42,18 @@ Json AutomationEvent::toJson() const {
     return j;
 }
 
-std::shared_ptr<AutomationEvent> AutomationEvent::fromJson(const Json& json) {
-    using namespace json_fields;
-    requireObject(json, "event");
-    const qint64 typeIndex = optionalInt(json, "type", 0);
-    if (typeIndex != 0 && typeIndex != 1)
-        throw std::runtime_error("unknown event type " + std::to_string(typeIndex));
-    auto e = std::make_shared<AutomationEvent>(optionalInt(json, "time", 0),
-                                               AutomationEventType(typeIndex));
-    e->setPresetUuid(optionalString(json, "preset_id", QString()));
-    e->cabOverride = optionalBool(json, "cab_override", false);
-    e->cabLevel = optionalReal(json, "cab_level", 0.0);
+std::shared_ptr<AutomationEvent> AutomationEvent::fromJson(const Json& json, std::string* error) {
+    json_fields::Reader r(json, "event");
+    const qint64 typeIndex = r.optionalInt("type", 0);
+    if (typeIndex != 0 && typeIndex != 1) r.fail("unknown event type " + std::to_string(typeIndex));
+    auto e =
+        std::make_shared<AutomationEvent>(r.optionalInt("time", 0), AutomationEventType(typeIndex));
+    e->presetId = r.optionalString("preset_id", QString());
+    e->cabOverride = r.optionalBool("cab_override", false);
+    e->cabLevel = r.optionalReal("cab_level", 0.0);
+    if (!r.ok()) {
+        if (error) *error = r.error();
+        return nullptr;
+    }
     return e;
 }

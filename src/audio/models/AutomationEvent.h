@@ -33,9 +33,14 @@ public:
     // cabinet level. An unknown uuid keeps the uuid and leaves the preset as it was.
     void setPresetUuid(const QString& uuid);
 
-    // The stored form; fromJson throws std::runtime_error on a value of the wrong type.
     Json toJson() const;
-    static std::shared_ptr<AutomationEvent> fromJson(const Json& json);
+    // The stored form, or null (and the reason in error) on a value of the wrong type.
+    // It keeps the preset's uuid only: the library links the preset (linkPreset), on the
+    // event loop, once it has read the file on a worker.
+    static std::shared_ptr<AutomationEvent> fromJson(const Json& json,
+                                                     std::string* error = nullptr);
+    // The library's preset for presetId, when it has one; the cabinet level stays.
+    void linkPreset();
 };
 
 using AutomationEventPtr = std::shared_ptr<AutomationEvent>;

@@ -15,9 +15,7 @@ JamTrack::JamTrack(QString n, QString p, QString u, const Options& o)
       useLoopPoints(o.useLoopPoints),
       loopTimes(o.loopTimes),
       speed(o.speed),
-      pitch(o.pitch) {
-    if (o.automationData) automation.readJson(*o.automationData);
-}
+      pitch(o.pitch) {}
 
 Json JamTrack::toJson() const {
     Json j = Json::object();
@@ -33,20 +31,24 @@ Json JamTrack::toJson() const {
     return j;
 }
 
-std::shared_ptr<JamTrack> JamTrack::fromJson(const Json& json) {
-    using namespace json_fields;
-    requireObject(json, "track");
+std::shared_ptr<JamTrack> JamTrack::fromJson(const Json& json, std::string* error) {
+    json_fields::Reader r(json, "track");
     Options o;
-    const Json* events = member(json, "events");
-    if (events && !events->is_array()) wrongType("events", "an array");
-    o.automationData = events;
-    o.loopEnable = optionalBool(json, "loop_enable", false);
-    o.useLoopPoints = optionalBool(json, "loop_use_points", false);
-    o.loopTimes = optionalInt(json, "loop_times", 0);
-    o.speed = optionalReal(json, "speed", 1.0);
-    o.pitch = optionalInt(json, "pitch", 0);
-    const QString path = requiredString(json, "path");
-    const QString name = requiredString(json, "name");
-    const QString uuid = requiredString(json, "uuid");
-    return std::make_shared<JamTrack>(name, path, uuid, o);
+    const Json* events = r.member("events");
+    if (events && !events->is_array()) r.fail("\"events\" is not an array");
+    o.loopEnable = r.optionalBool("loop_enable", false);
+    o.useLoopPoints = r.optionalBool("loop_use_points", false);
+    o.loopTimes = r.optionalInt("loop_times", 0);
+    o.speed = r.optionalReal("speed", 1.0);
+    o.pitch = r.optionalInt("pitch", 0);
+    QString path = r.requiredString("path");
+    QString name = r.requiredString("name");
+    QString uuid = r.requiredString("uuid");
+    if (!r.ok()) {
+        if (error) *error = r.error();
+        return nullptr;
+    }
+    auto track = std::make_shared<JamTrack>(std::move(name), std::move(path), std::move(uuid), o);
+    if (events && !track->automation.readJson(*events, error)) return nullptr;
+    return track;
 }

@@ -11,7 +11,6 @@
 class JamTrack {
 public:
     struct Options {
-        const Json* automationData = nullptr;  // a decoded "events" array
         bool loopEnable = false;
         qint64 loopTimes = 0;
         qint64 pitch = 0;
@@ -33,9 +32,9 @@ public:
     qint64 pitch = 0;
 
     Json toJson() const;
-    // Throws std::runtime_error when a required key is missing or a value has the
-    // wrong JSON type.
-    static std::shared_ptr<JamTrack> fromJson(const Json& json);
+    // Null (and the reason in error) when a required key is missing or a value has the
+    // wrong JSON type. The events keep their presets' uuids only (see AutomationEvent).
+    static std::shared_ptr<JamTrack> fromJson(const Json& json, std::string* error = nullptr);
 };
 
 using JamTrackPtr = std::shared_ptr<JamTrack>;

@@ -1,7 +1,6 @@
 #include "audio/models/TrackAutomation.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 void TrackAutomation::sortEvents() {
     std::stable_sort(
@@ -16,14 +15,29 @@ Json TrackAutomation::toJson() const {
     return list;
 }
 
-void TrackAutomation::readJson(const Json& list) {
-    if (!list.is_array()) throw std::runtime_error("\"events\" is not an array");
-    if (list.empty()) return;
-    auto initial = AutomationEvent::fromJson(list.at(0));
+bool TrackAutomation::readJson(const Json& list, std::string* error) {
+    if (!list.is_array()) {
+        if (error) *error = "\"events\" is not an array";
+        return false;
+    }
+    if (list.empty()) return true;
+    auto initial = AutomationEvent::fromJson(list[0], error);
+    if (!initial) return false;
     std::vector<AutomationEventPtr> read;
-    for (size_t i = 1; i < list.size(); ++i) read.push_back(AutomationEvent::fromJson(list.at(i)));
+    read.reserve(list.size() - 1);
+    for (size_t i = 1; i < list.size(); ++i) {
+        auto e = AutomationEvent::fromJson(list[i], error);
+        if (!e) return false;
+        read.push_back(std::move(e));
+    }
     initialEvent = std::move(initial);
     events = std::move(read);
     // The engine follows the list in order; a hand-edited or foreign file need not be.
     sortEvents();
+    return true;
+}
+
+void TrackAutomation::linkPresets() {
+    initialEvent->linkPreset();
+    for (const auto& e : events) e->linkPreset();
 }

@@ -19,7 +19,9 @@ public:
 
     // Element 0 is the initial event, then the listed events in list order.
     Json toJson() const;
-    // Reads an "events" array; an empty array leaves the fresh automation. Throws
-    // std::runtime_error on a malformed event.
-    void readJson(const Json& events);
+    // Reads an "events" array; an empty array leaves the fresh automation. On a
+    // malformed event nothing changes, the result is false and error says why.
+    bool readJson(const Json& events, std::string* error = nullptr);
+    // Each event takes the library's preset for its uuid (see AutomationEvent).
+    void linkPresets();
 };

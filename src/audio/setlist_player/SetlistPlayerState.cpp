@@ -242,7 +242,7 @@ void SetlistPlayerState::_onTrackComplete(StatusCallback done) {
     }
     QPointer<SetlistPlayerState> self(this);
     if (currentIndex < count - 1) {
-        openPlayableFrom(currentIndex + 1, [self, done](const Status& s) {
+        openPlayableFrom(currentIndex + 1, +1, [self, done](const Status& s) {
             if (!self) return;
             if (!s.ok()) {
                 // Nothing after it could be opened: the set ends as after its last track.
@@ -281,17 +281,18 @@ void SetlistPlayerState::endSet(StatusCallback done) {
 }
 
 // A set plays on past a song that cannot be opened (a file deleted, one that is no audio
-// at all): each such song has said why, and the next one is tried, up to the last.
-void SetlistPlayerState::openPlayableFrom(int index, StatusCallback done) {
+// at all): each such song has said why, and the next one in the direction of travel
+// (step +1 onwards, -1 back) is tried, up to the set's end.
+void SetlistPlayerState::openPlayableFrom(int index, int step, StatusCallback done) {
     QPointer<SetlistPlayerState> self(this);
-    _openTrack(index, [self, index, done](const Status& s) {
+    _openTrack(index, [self, index, step, done](const Status& s) {
         if (!self) return;
-        if (s.ok() || s.error == kClosed || !self->hasItem(index + 1)) {
+        if (s.ok() || s.error == kClosed || !self->hasItem(index + step)) {
             if (done) done(s);
             return;
         }
         debugPrint(QStringLiteral("Skipping track %1: %2").arg(index).arg(s.error));
-        self->openPlayableFrom(index + 1, done);
+        self->openPlayableFrom(index + step, step, done);
     });
 }
 
@@ -368,27 +369,36 @@ void SetlistPlayerState::next(StatusCallback done) {
             }
             closeTrack();
             ++currentIndex;
-            openKeepingState(currentIndex, finished);
+            openKeepingState(currentIndex, 0, finished);
         },
         std::move(done));
 }
 
 // Next and previous open the new track and keep playing when the player was playing.
-void SetlistPlayerState::openKeepingState(int index, StatusCallback finished) {
+// Previous steps back past songs that cannot be opened, as the set plays on past them.
+void SetlistPlayerState::openKeepingState(int index, int skipStep, StatusCallback finished) {
     QPointer<SetlistPlayerState> self(this);
-    _openTrack(index, [self, finished](const Status& s) {
+    // A song that failed to open on the way leaves the player idle: the state is the one
+    // it had before.
+    const PlayerState before = state;
+    auto opened = [self, before, finished](const Status& s) {
         if (!self) return;
         if (!s.ok()) {
             finished(s);
             return;
         }
-        if (self->state == PlayerState::play) {
+        if (before == PlayerState::play) {
             self->doPlay(finished);
             return;
         }
+        self->state = before;
         self->notify();
         finished(s);
-    });
+    };
+    if (skipStep == 0)
+        _openTrack(index, opened);
+    else
+        openPlayableFrom(index, skipStep, opened);
 }
 
 void SetlistPlayerState::previous(StatusCallback done) {
@@ -416,7 +426,7 @@ void SetlistPlayerState::previous(StatusCallback done) {
             // A setlist that shrank meanwhile steps back to its last track.
             const int count = setlist ? int(setlist->items.size()) : 0;
             currentIndex = std::min(currentIndex - 1, count - 1);
-            openKeepingState(currentIndex, finished);
+            openKeepingState(currentIndex, -1, finished);
         },
         std::move(done));
 }

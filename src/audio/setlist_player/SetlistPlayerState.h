@@ -104,8 +104,9 @@ private:
     }
 
     void _openTrack(int index, StatusCallback done);
-    void openKeepingState(int index, StatusCallback finished);
-    void openPlayableFrom(int index, StatusCallback done);
+    // skipStep: 0 stops on a song that cannot be opened, -1 steps back past it.
+    void openKeepingState(int index, int skipStep, StatusCallback finished);
+    void openPlayableFrom(int index, int step, StatusCallback done);
     void endSet(StatusCallback done);
     void _onPosition(qint64 p);
     void _onTrackComplete(StatusCallback done);

@@ -56,17 +56,37 @@ struct ListRead {
     size_t repaired = 0;
     size_t referencesLeftOut = 0;  // of setlists that were read
     QString why;                   // the first reason
+    // The first entry left out: its "name" (null when it has none) and why.
+    QString firstName;
+    QString firstWhy;
     bool changed() const { return leftOut + repaired + referencesLeftOut > 0; }
     void note(const char* reason) {
         if (why.isEmpty()) why = json_util::boundedError(reason);
     }
-    void leaveOut(const char* reason) {
+    void leaveOut(const char* reason, const Json& entry) {
         // A file of many bad entries would otherwise print a line for each, which took
         // longer than reading the file.
         if (++leftOut <= kPrintedLeftOut)
             debugPrint(
                 QStringLiteral("An entry left out: %1").arg(json_util::boundedError(reason)));
+        if (leftOut == 1) {
+            firstWhy = json_util::boundedError(reason);
+            const Json* name = entry.is_object() ? json_util::find(entry, "name") : nullptr;
+            if (name && name->is_string())
+                firstName = cutName(QString::fromStdString(name->get<std::string>()));
+        }
         note(reason);
+    }
+    // Which entry could not be read, and why: " (“Solo”: \"speed\" is not ...)".
+    QString firstLeftOut() const {
+        if (leftOut == 0) return {};
+        const QString which =
+            firstName.isNull()
+                ? QStringLiteral("%1 without a name")
+                      .arg(leftOut == 1 ? QStringLiteral("one") : QStringLiteral("the first"))
+                : (leftOut == 1 ? QString() : QStringLiteral("the first, ")) +
+                      QStringLiteral("“%1”").arg(firstName);
+        return QStringLiteral(" (%1: %2)").arg(which, firstWhy);
     }
     void printRest(const QString& file) const {
         if (leftOut > kPrintedLeftOut)
@@ -78,40 +98,38 @@ struct ListRead {
 };
 
 // One track of the file, or nothing when it cannot be read. A track that lacks only its
-// uuid gets a fresh one: nothing can refer to it yet.
+// uuid gets a fresh one: nothing can refer to it yet. Told apart without an exception,
+// which a file of many bad entries paid for each.
 JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
     if (json_util::holdsUnreadable(item)) {
-        read.leaveOut("a number is out of range");
+        read.leaveOut("a number is out of range", item);
         return nullptr;
     }
-    // Told apart without an exception, which a file of many such entries pays for each.
-    if (!item.is_object() || !item.contains("path")) {
-        read.leaveOut(item.is_object() ? "missing \"path\"" : "track is not an object");
+    if (!item.is_object()) {
+        read.leaveOut("track is not an object", item);
         return nullptr;
     }
-    try {
-        return JamTrack::fromJson(item);
-    } catch (const std::exception& e) {
-        const Json* uuid = item.is_object() ? json_util::find(item, "uuid") : nullptr;
-        if (!item.is_object() || (uuid && uuid->is_string())) {
-            read.leaveOut(e.what());
-            return nullptr;
-        }
-        QString fresh;
-        do {
-            fresh = uuidV4();
-        } while (taken.contains(fresh));
-        item["uuid"] = fresh.toStdString();
-        try {
-            JamTrackPtr t = JamTrack::fromJson(item);
-            ++read.repaired;
-            read.note(e.what());
-            return t;
-        } catch (const std::exception& again) {
-            read.leaveOut(again.what());
-            return nullptr;
-        }
+    std::string why;
+    if (JamTrackPtr t = JamTrack::fromJson(item, &why)) return t;
+    const Json* uuid = json_util::find(item, "uuid");
+    if (uuid && uuid->is_string()) {
+        read.leaveOut(why.c_str(), item);
+        return nullptr;
     }
+    QString fresh;
+    do {
+        fresh = uuidV4();
+    } while (taken.contains(fresh));
+    item["uuid"] = fresh.toStdString();
+    std::string again;
+    JamTrackPtr t = JamTrack::fromJson(item, &again);
+    if (!t) {
+        read.leaveOut(again.c_str(), item);
+        return nullptr;
+    }
+    ++read.repaired;
+    read.note(why.c_str());
+    return t;
 }
 
 }  // namespace
@@ -119,32 +137,89 @@ JamTrackPtr readTrack(Json& item, const QSet<QString>& taken, ListRead& read) {
 // What reading one of the two files gave, before any of it becomes the library's.
 struct TrackData::FileRead {
     bool exists = false;
-    Json list;
     qint64 bytes = 0;
     std::optional<std::string> error;  // it could not be read
+    QString absentTarget;              // it is a link to what is not there
 };
 
+// Both files read and their entries made into tracks and setlists, on a worker: a file
+// of many entries (or many bad ones) holds neither the window nor the quit.
 struct TrackData::FilesRead {
-    FileRead tracks;
-    FileRead setlists;
+    FileRead tracksFile;
+    FileRead setlistsFile;
+    std::vector<JamTrackPtr> tracks;
+    std::vector<SetlistPtr> setlists;
+    ListRead trackRead;
+    ListRead setlistRead;
 };
 
 namespace {
 
 bool g_readOnWorker = false;
+std::function<void()> g_beforeReadForTests;
 
 }  // namespace
 
-TrackData::FileRead TrackData::readFile(const QString& path) {
+TrackData::FileRead TrackData::readFile(const QString& path, Json* list) {
     FileRead r;
-    if (path.isEmpty() || !DataFileReader::exists(path)) return r;
+    if (path.isEmpty()) return r;
+    r.absentTarget = FileRewriter::absentLinkTarget(path);
+    if (!r.absentTarget.isEmpty() || !DataFileReader::exists(path)) return r;
     r.exists = true;
     try {
-        r.list = readArray(path, &r.bytes);
+        *list = readArray(path, &r.bytes);
     } catch (const std::exception& e) {
         r.error = e.what();
     }
     return r;
+}
+
+TrackData::FilesRead TrackData::readFiles(const QString& tracksPath, const QString& setlistsPath) {
+    FilesRead out;
+    Json list;
+    out.tracksFile = readFile(tracksPath, &list);
+    if (out.tracksFile.exists && !out.tracksFile.error) {
+        out.tracks.reserve(list.size());
+        QSet<QString> uuids;
+        for (Json& item : list) {
+            JamTrackPtr t = readTrack(item, uuids, out.trackRead);
+            if (!t) continue;
+            uuids.insert(t->uuid);
+            out.tracks.push_back(std::move(t));
+        }
+    }
+    // Without the tracks the setlists cannot be read: they go aside with them.
+    if (out.tracksFile.error) return out;
+    list = Json();
+    // Read without a track file too: the next change of a setlist writes the file
+    // whole, and one never read would be written over with nothing.
+    out.setlistsFile = readFile(setlistsPath, &list);
+    if (!out.setlistsFile.exists || out.setlistsFile.error) return out;
+    // Found by uuid through an index: a long setlist against a large library looked
+    // every reference up along all the tracks. Of two tracks with one uuid, the first is
+    // found, as findByUuid finds it.
+    QHash<QString, JamTrackPtr> byUuid;
+    byUuid.reserve(qsizetype(out.tracks.size()));
+    for (auto t = out.tracks.rbegin(); t != out.tracks.rend(); ++t) byUuid.insert((*t)->uuid, *t);
+    auto resolve = [&byUuid](const QString& u) { return byUuid.value(u); };
+    ListRead& read = out.setlistRead;
+    for (const Json& item : list) {
+        size_t references = 0;
+        std::string why;
+        SetlistPtr s = Setlist::fromJson(item, resolve, &references, &why);
+        if (!s) {
+            read.leaveOut(why.c_str(), item);
+            continue;
+        }
+        read.referencesLeftOut += references;
+        if (references) read.note("a track reference is not a text");
+        out.setlists.push_back(std::move(s));
+    }
+    return out;
+}
+
+void TrackData::setBeforeReadForTests(std::function<void()> fn) {
+    g_beforeReadForTests = std::move(fn);
 }
 
 void TrackData::setReadOnWorker(bool onWorker) {
@@ -206,89 +281,70 @@ void TrackData::load() {
     }
 
     // Reading and decoding a large library takes a while: the window need not wait for
-    // it, the pages that show tracks wait for the load.
-    auto read = [tracksFile = _tracksFile, setlistsFile = _setlistsFile] {
-        return FilesRead{readFile(tracksFile), readFile(setlistsFile)};
-    };
+    // it, the pages that show tracks wait for the load. What is saved meanwhile waits
+    // for it too, and carries what was read.
     if (!g_readOnWorker || !dir) {
-        finishLoading(read());
+        finishLoading(readFiles(_tracksFile, _setlistsFile));
         return;
     }
+    _tracksWriter->holdWritesUntilRead();
+    _setlistsWriter->holdWritesUntilRead();
+    readOnWorker(_tracksFile, _setlistsFile);
+}
+
+void TrackData::readOnWorker(const QString& tracksPath, const QString& setlistsPath) {
     std::weak_ptr<int> alive = _alive;
-    QThreadPool::globalInstance()->start([this, alive, read] {
-        auto files = std::make_shared<FilesRead>(read());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, files] {
-                if (!alive.expired()) finishLoading(std::move(*files));
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, alive, tracksPath, setlistsPath, before = g_beforeReadForTests] {
+            if (before) before();
+            auto files = std::make_shared<FilesRead>(readFiles(tracksPath, setlistsPath));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, files] {
+                    if (!alive.expired()) finishLoading(std::move(*files));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TrackData::finishLoading(FilesRead files) {
-    QString failing;
-    ListRead trackRead;
-    ListRead setlistRead;
-    try {
-        if (files.tracks.exists) {
-            failing = _tracksFile;
-            _readTracksBytes = files.tracks.bytes;
-            if (files.tracks.error) throw std::runtime_error(*files.tracks.error);
-            Json& list = files.tracks.list;
-            std::vector<JamTrackPtr> read;
-            read.reserve(list.size());
-            QSet<QString> uuids;
-            for (Json& item : list) {
-                JamTrackPtr t = readTrack(item, uuids, trackRead);
-                if (!t) continue;
-                uuids.insert(t->uuid);
-                read.push_back(std::move(t));
-            }
-            // Tracks added while the file was read (on a worker) come after it.
-            for (auto& added : tracks) read.push_back(std::move(added));
-            tracks = std::move(read);
-        }
-        // Read without a track file too: the next change of a setlist writes the file
-        // whole, and one never read would be written over with nothing.
-        if (files.setlists.exists) {
-            failing = _setlistsFile;
-            if (files.setlists.error) throw std::runtime_error(*files.setlists.error);
-            const Json& sl = files.setlists.list;
-            // Found by uuid through an index: a long setlist against a large library
-            // looked every reference up along all the tracks.
-            QHash<QString, JamTrackPtr> byUuid;
-            byUuid.reserve(qsizetype(tracks.size()));
-            // Of two tracks with one uuid, the first is found, as findByUuid finds it.
-            for (auto t = tracks.rbegin(); t != tracks.rend(); ++t) byUuid.insert((*t)->uuid, *t);
-            auto resolve = [&byUuid](const QString& u) { return byUuid.value(u); };
-            std::vector<SetlistPtr> readLists;
-            for (const Json& item : sl) {
-                try {
-                    size_t references = 0;
-                    readLists.push_back(Setlist::fromJson(item, resolve, &references));
-                    setlistRead.referencesLeftOut += references;
-                    if (references) setlistRead.note("a track reference is not a text");
-                } catch (const std::exception& e) {
-                    setlistRead.leaveOut(e.what());
-                }
-            }
-            for (auto& added : setlists) readLists.push_back(std::move(added));
-            setlists = std::move(readLists);
-            tellOfMissingTracks(files.tracks.exists);
-        }
-    } catch (const std::exception& e) {
-        const QString reason = json_util::boundedError(e.what());
-        debugPrint(reason);
-        // The user's file is moved aside before the next save can replace it. The
-        // setlists refer to the tracks by uuid: without the tracks they cannot be read,
-        // and the next change would write them over, so they go aside with them.
-        if (failing == _tracksFile)
-            FileRewriter::setAside(failing, reason, QStringLiteral("The track library"),
+    const bool late = loaded;
+    const bool tracksFailed = files.tracksFile.exists && files.tracksFile.error;
+    if (files.tracksFile.exists) {
+        _readTracksBytes = files.tracksFile.bytes;
+        if (tracksFailed) {
+            const QString reason = json_util::boundedError(*files.tracksFile.error);
+            debugPrint(reason);
+            // The user's file is moved aside before the next save can replace it. The
+            // setlists refer to the tracks by uuid: without the tracks they cannot be
+            // read, and the next change would write them over, so they go aside with
+            // them.
+            FileRewriter::setAside(_tracksFile, reason, QStringLiteral("The track library"),
                                    _setlistsFile);
-        else
-            FileRewriter::setAside(failing, reason, QStringLiteral("The setlists"));
+        } else {
+            // Tracks added while the file was read (on a worker, or while it was away)
+            // come after it.
+            for (auto& added : tracks) files.tracks.push_back(std::move(added));
+            tracks = std::move(files.tracks);
+        }
     }
+    const QString wasAbsent = _absentTracksTarget;
+    _absentTracksTarget = files.tracksFile.absentTarget;
+    if (files.setlistsFile.exists) {
+        if (files.setlistsFile.error) {
+            const QString reason = json_util::boundedError(*files.setlistsFile.error);
+            debugPrint(reason);
+            FileRewriter::setAside(_setlistsFile, reason, QStringLiteral("The setlists"));
+        } else {
+            for (auto& added : setlists) files.setlists.push_back(std::move(added));
+            setlists = std::move(files.setlists);
+            tellOfMissingTracks(files.tracksFile.exists);
+        }
+    }
+    // Only the link: the cabinet level an event was read with is the file's.
+    linkLatePresets();
+    const ListRead& trackRead = files.trackRead;
+    const ListRead& setlistRead = files.setlistRead;
     trackRead.printRest(QStringLiteral("tracks.json"));
     setlistRead.printRest(QStringLiteral("setlists.json"));
     // Entries that could not be read cost only themselves. The files as they were stay
@@ -298,10 +354,11 @@ void TrackData::finishLoading(FilesRead files) {
     if (trackRead.changed()) {
         QStringList parts;
         if (trackRead.leftOut)
-            parts << QStringLiteral("%1 could not be read and %2 left out")
+            parts << QStringLiteral("%1 could not be read and %2 left out%3")
                          .arg(counted(trackRead.leftOut, "track", "tracks"),
                               trackRead.leftOut == 1 ? QStringLiteral("was")
-                                                     : QStringLiteral("were"));
+                                                     : QStringLiteral("were"),
+                              trackRead.firstLeftOut());
         if (trackRead.repaired)
             parts << QStringLiteral("%1 without a uuid %2 given a new one")
                          .arg(counted(trackRead.repaired, "track", "tracks"),
@@ -325,9 +382,10 @@ void TrackData::finishLoading(FilesRead files) {
             const bool one = setlistRead.leftOut + setlistRead.referencesLeftOut == 1;
             FileRewriter::keepOriginal(
                 _setlistsFile, setlistRead.why,
-                QStringLiteral("The setlists: %1 could not be read and %2 left out.")
+                QStringLiteral("The setlists: %1 could not be read and %2 left out%3.")
                     .arg(parts.join(QStringLiteral(" and ")),
-                         one ? QStringLiteral("was") : QStringLiteral("were")));
+                         one ? QStringLiteral("was") : QStringLiteral("were"),
+                         setlistRead.firstLeftOut()));
         }
         saveSetlists();
     }
@@ -335,20 +393,38 @@ void TrackData::finishLoading(FilesRead files) {
     rebuildAllTracks();
     loaded = true;
     // Saves asked for while the files were read write what was read, never over it.
-    std::vector<std::pair<FileRewriter*, StatusCallback>> pending;
-    pending.swap(_writesWhileLoading);
-    for (auto& [writer, done] : pending) write(writer, std::move(done));
+    if (_setlistsWriter) _setlistsWriter->releaseWrites();
+    if (_tracksWriter) {
+        if (_absentTracksTarget.isEmpty())
+            _tracksWriter->releaseWrites();
+        else
+            _tracksWriter->dropHeldWrites();
+    }
+    if (!wasAbsent.isEmpty() && _absentTracksTarget.isEmpty())
+        tracksBack(wasAbsent, files.tracksFile.exists);
+    if (late) {
+        // Gone again before it could be read.
+        if (!_absentTracksTarget.isEmpty()) watchAbsentTracks();
+        Q_EMIT refilled();
+        return;
+    }
+    if (!_absentTracksTarget.isEmpty()) tellOfAbsentTracks();
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
         if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
     });
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(_waiters);
+    for (auto& done : waiting)
+        if (done) done();
 }
 
 // Songs of the setlists that the library lacks stay in the setlists (they are written
 // back as they were), and the user hears once why they cannot be played.
 void TrackData::tellOfMissingTracks(bool haveTrackFile) {
     size_t count = 0;
-    for (const auto& s : setlists) count += s->missing.size();
-    if (count == 0) return;
+    for (const auto& s : setlists) count += s->missingCount();
+    // A track file that is a link to what is not there is told of on its own.
+    if (count == 0 || !_absentTracksTarget.isEmpty()) return;
     const QString songs = counted(count, "song", "songs");
     const QString text =
         haveTrackFile ? QStringLiteral(
@@ -364,18 +440,86 @@ void TrackData::tellOfMissingTracks(bool haveTrackFile) {
     UserNotices::instance().post(text, UserNotices::Kind::Warning);
 }
 
-void TrackData::waitLoading(std::function<void()> done) {
-    waitStep(20, std::move(done));
+// Nothing is written through the link (it would make the target's folders, or land under
+// an empty mount point); the library is read once its target is there, and what was
+// added meanwhile is saved with it.
+void TrackData::tellOfAbsentTracks() {
+    size_t missing = 0;
+    for (const auto& s : setlists) missing += s->missingCount();
+    const QString songs =
+        missing ? QStringLiteral("the %1 of the setlists").arg(counted(missing, "song", "songs"))
+                : QStringLiteral("its songs");
+    const QString text =
+        QStringLiteral(
+            "The track library (\"tracks.json\") is a link to %1, which is not there: is its "
+            "disk mounted? Until it is back %2 cannot be played; tracks added meanwhile are "
+            "kept for this run and saved there once it is back.")
+            .arg(_absentTracksTarget, songs);
+    debugPrint(text);
+    UserNotices::instance().post(text, UserNotices::Kind::Warning);
+    _toldAbsent = text;
+    watchAbsentTracks();
 }
 
-void TrackData::waitStep(int left, std::function<void()> done) {
-    if (loaded || left == 0) {
+void TrackData::watchAbsentTracks() {
+    std::weak_ptr<int> alive = _alive;
+    _absentCheck = Scheduler::instance().singleShot(kAbsentCheckMs, [this, alive] {
+        if (alive.expired() || _absentTracksTarget.isEmpty()) return;
+        // Looked at on a worker: the disk it is on may be slow to answer.
+        const QString path = _tracksFile;
+        QThreadPool::globalInstance()->start([this, alive, path] {
+            const bool back = FileRewriter::absentLinkTarget(path).isEmpty();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, back] {
+                    if (alive.expired()) return;
+                    if (back)
+                        readOnWorker(_tracksFile, QString());
+                    else
+                        watchAbsentTracks();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void TrackData::tracksBack(const QString& target, bool read) {
+    resolveMissingSongs();
+    // Without the link (the user took it away) the library starts anew in the data folder.
+    QString text = read ? QStringLiteral("The track library is back at %1.").arg(target)
+                        : QStringLiteral(
+                              "The track library is no longer a link to %1; it is "
+                              "kept in the data folder from now on.")
+                              .arg(target);
+    if (!_savesWhileAbsent.empty())
+        text += QStringLiteral(" The tracks added meanwhile are saved with it.");
+    debugPrint(text);
+    UserNotices::instance().post(text, UserNotices::Kind::Info, _toldAbsent);
+    std::vector<StatusCallback> waiting;
+    waiting.swap(_savesWhileAbsent);
+    if (waiting.empty()) return;
+    rebuildAllTracks();
+    for (auto& done : waiting) _tracksWriter->scheduleWrite(toDone(std::move(done)));
+}
+
+// Songs of the setlists that the library now has become items again, where they stood.
+void TrackData::resolveMissingSongs() {
+    for (const auto& s : setlists) {
+        if (s->missingCount() == 0) continue;
+        auto fresh =
+            Setlist::fromJson(s->toJson(), [this](const QString& u) { return findByUuid(u); });
+        if (!fresh) continue;
+        s->items = std::move(fresh->items);
+        s->missingFirst = std::move(fresh->missingFirst);
+    }
+}
+
+void TrackData::waitLoading(std::function<void()> done) {
+    if (loaded) {
         if (done) done();
         return;
     }
-    Scheduler::instance().singleShot(200, [this, left, done = std::move(done)]() mutable {
-        waitStep(left - 1, std::move(done));
-    });
+    _waiters.push_back(std::move(done));
 }
 
 void TrackData::rebuildAllTracks() {
@@ -393,11 +537,13 @@ void TrackData::saveSetlists(StatusCallback done) {
 }
 
 void TrackData::write(FileRewriter* writer, StatusCallback done) {
-    if (writer && !loaded) {
-        _writesWhileLoading.emplace_back(writer, std::move(done));
+    if (writer && writer == _tracksWriter.get() && !_absentTracksTarget.isEmpty()) {
+        // Kept for the run, and saved with the library once it is back.
+        _savesWhileAbsent.push_back(std::move(done));
         return;
     }
     if (writer) {
+        // While the files are read, the write waits for the read.
         writer->scheduleWrite(toDone(std::move(done)));
         return;
     }
@@ -448,16 +594,7 @@ void TrackData::clearPresets(const std::function<bool(const QString&)>& matches)
 }
 
 void TrackData::linkLatePresets() {
-    // Only the link: the cabinet level an event was read with is the file's, as it is when
-    // the library came first.
-    auto link = [](AutomationEvent& e) {
-        if (!e.presetId.isEmpty() && !e.preset)
-            e.preset = PresetsStorage::instance().findPresetByUuid(e.presetId);
-    };
-    for (const auto& t : tracks) {
-        link(*t->automation.initialEvent);
-        for (const auto& e : t->automation.events) link(*e);
-    }
+    for (const auto& t : tracks) t->automation.linkPresets();
 }
 
 void TrackData::removePresetInstances(const QString& presetUuid) {
@@ -475,7 +612,7 @@ bool TrackData::removeItemsOf(const JamTrack& track) {
     for (const auto& s : setlists) {
         for (size_t i = s->items.size(); i-- > 0;) {
             if (s->items[i].trackUuid == track.uuid) {
-                s->items.erase(s->items.begin() + qsizetype(i));
+                s->removeItem(i);
                 removed = true;
             }
         }

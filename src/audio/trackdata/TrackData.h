@@ -10,6 +10,7 @@
 #include "audio/models/JamTrack.h"
 #include "audio/models/Setlist.h"
 #include "utilities/Async.h"
+#include "utilities/Scheduler.h"
 
 class FileRewriter;
 
@@ -33,7 +34,7 @@ public:
     Setlist allTracks{QStringLiteral("All Tracks")};
     bool loaded = false;
 
-    // Calls done once loaded, checking before each of at most 20 waits of 200 ms.
+    // Calls done once loaded (at once when it is), however long the read takes.
     void waitLoading(std::function<void()> done);
 
     // done gets "Error saving file" when the write failed.
@@ -63,8 +64,21 @@ public:
     // takes), so a test need not write megabytes to reach it.
     static void setFileLimitForTests(qint64 bytes);
 
+    // Tests: runs on the worker before each read of the files started from now on, so a
+    // test can hold the read.
+    static void setBeforeReadForTests(std::function<void()> fn);
+    // How often a track file that is a link to what is not there is looked for again.
+    static constexpr qint64 kAbsentCheckMs = 5000;
+    // Where tracks.json, a link, leads while nothing is there; empty otherwise.
+    const QString& absentTracksTarget() const { return _absentTracksTarget; }
+
     const QString& tracksFile() const { return _tracksFile; }
     const QString& setlistsFile() const { return _setlistsFile; }
+
+Q_SIGNALS:
+    // The library changed by itself after it had loaded: a track file that was away
+    // came back and its tracks are in.
+    void refilled();
 
 private:
     TrackData();
@@ -72,8 +86,17 @@ private:
     void load();
     struct FileRead;
     struct FilesRead;
-    static FileRead readFile(const QString& path);
+    // list: the file's entries when it was read.
+    static FileRead readFile(const QString& path, Json* list);
+    // Reads and decodes both files (an empty path: not that one), for a worker.
+    static FilesRead readFiles(const QString& tracksPath, const QString& setlistsPath);
+    void readOnWorker(const QString& tracksPath, const QString& setlistsPath);
     void finishLoading(FilesRead files);
+    void tellOfAbsentTracks();
+    void watchAbsentTracks();
+    // read: the target was there and read; else the link itself is gone.
+    void tracksBack(const QString& target, bool read);
+    void resolveMissingSongs();
     void rebuildAllTracks();
     void tellOfMissingTracks(bool haveTrackFile);
     bool removeItemsOf(const JamTrack& track);
@@ -81,7 +104,6 @@ private:
     // Events look their preset up by uuid as they are read; those read before the
     // preset library had loaded find it once it has.
     void linkLatePresets();
-    void waitStep(int left, std::function<void()> done);
     void write(FileRewriter* writer, StatusCallback done);
 
     QString _tracksFile;
@@ -90,6 +112,10 @@ private:
     qint64 _readTracksBytes = 0;
     std::unique_ptr<FileRewriter> _tracksWriter;
     std::unique_ptr<FileRewriter> _setlistsWriter;
-    std::vector<std::pair<FileRewriter*, StatusCallback>> _writesWhileLoading;
+    std::vector<std::function<void()>> _waiters;
+    QString _absentTracksTarget;
+    QString _toldAbsent;
+    TimerHandle _absentCheck;
+    std::vector<StatusCallback> _savesWhileAbsent;
     std::shared_ptr<int> _alive;
 };

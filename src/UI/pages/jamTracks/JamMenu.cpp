@@ -19,9 +19,14 @@ QMenu* JamMenu::build(QWidget* parent, const std::vector<Entry>& entries) {
 }
 
 QToolButton* JamMenu::menuButton(const QString& objectName, const QString& accessibleName) {
+    return rowButton(MaterialIcons::moreVert, objectName, accessibleName);
+}
+
+QToolButton* JamMenu::rowButton(char32_t glyph, const QString& objectName,
+                                const QString& accessibleName) {
     auto* button = new QToolButton();
     button->setObjectName(objectName);
-    button->setIcon(MaterialIcons::icon(MaterialIcons::moreVert, AppColors::white));
+    button->setIcon(MaterialIcons::icon(glyph, AppColors::white));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setAccessibleName(accessibleName);

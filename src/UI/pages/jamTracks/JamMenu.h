@@ -22,4 +22,7 @@ public:
     // The white three-dot button at the end of a row that opens its menu; the caller
     // connects its clicks.
     static QToolButton* menuButton(const QString& objectName, const QString& accessibleName);
+    // A white icon button of that glyph at the end of a row.
+    static QToolButton* rowButton(char32_t glyph, const QString& objectName,
+                                  const QString& accessibleName);
 };

@@ -83,6 +83,8 @@ JamTracks::JamTracks(QWidget* parent) : QWidget(parent) {
             if (self) self->rebuild();
         });
     });
+    // A track file that was away (its disk not mounted) fills the pages once it is back.
+    connect(&TrackData::instance(), &TrackData::refilled, this, &JamTracks::rebuild);
 }
 
 JamTracks::~JamTracks() = default;

@@ -22,6 +22,7 @@
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/trackdata/TrackData.h"
 #include "utilities/ListReorder.h"
+#include "utilities/Wording.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::optional<int> SetlistPage::playedItem() const {
 
 void SetlistPage::rebuild() {
     if (!_setlist) return;
-    const bool empty = _setlist->items.empty();
+    const bool empty = _setlist->items.empty() && _setlist->missingCount() == 0;
     _empty->setVisible(empty);
     _list->setVisible(!empty);
     if (_action)
@@ -91,6 +92,7 @@ void SetlistPage::rebuild() {
             _selection.active() ? QStringLiteral("Remove selected") : QStringLiteral("Add tracks"));
     QList<JamListRow*> rows;
     for (int i = 0; i < int(_setlist->items.size()); ++i) rows.append(makeRow(i));
+    appendMissingRows(rows);
     _list->setRows(rows);
     // Rows made now would join the Tab order after the round button below them.
     focus_order::arrange(this);
@@ -123,6 +125,89 @@ JamListRow* SetlistPage::makeRow(int index) {
     return row;
 }
 
+void SetlistPage::appendMissingRows(QList<JamListRow*>& rows) {
+    const std::vector<Setlist::MissingSong> missing = _setlist->missingSongs();
+    if (missing.empty()) return;
+    auto* heading = new JamListRow(
+        QStringLiteral("%1 not in the track library").arg(counted(missing.size(), "song", "songs")),
+        QStringLiteral("Kept for when the library has them again; they cannot be played."));
+    heading->setObjectName(QStringLiteral("MissingSongsHeading"));
+    heading->setLongPressEnabled(false);
+    if (!_readOnly) {
+        QToolButton* all = JamMenu::rowButton(JamGlyphs::bin, QStringLiteral("RemoveAllMissing"),
+                                              QStringLiteral("Remove all missing songs"));
+        all->setToolTip(all->accessibleName());
+        connect(all, &QToolButton::clicked, this, &SetlistPage::removeAllMissing);
+        heading->setTrailing(all);
+    }
+    rows.append(heading);
+    for (int k = 0; k < int(missing.size()); ++k) {
+        const Setlist::MissingSong& song = missing[size_t(k)];
+        const JamTrackPtr& before =
+            song.after >= 0 ? _setlist->items[size_t(song.after)].track : nullptr;
+        const QString where =
+            song.after < 0
+                ? QStringLiteral("At the start")
+                : QStringLiteral("After \u201C%1\u201D").arg(before ? before->name : QString());
+        auto* row = new JamListRow(QStringLiteral("Missing song"),
+                                   QStringLiteral("%1 \u00B7 id %2").arg(where, song.uuid));
+        row->setObjectName(QStringLiteral("MissingSongRow"));
+        row->setLongPressEnabled(false);
+        if (!_readOnly) {
+            QToolButton* remove =
+                JamMenu::rowButton(JamGlyphs::removeCircle, QStringLiteral("RemoveMissing"),
+                                   QStringLiteral("Remove this missing song"));
+            remove->setToolTip(remove->accessibleName());
+            connect(remove, &QToolButton::clicked, this, [this, k] { removeMissing(k); });
+            row->setTrailing(remove);
+        }
+        rows.append(row);
+    }
+}
+
+void SetlistPage::confirmThenChange(const QString& question, std::function<bool()> change) {
+    QPointer<SetlistPage> self(this);
+    AlertDialogs::showConfirmDialog(
+        dialogContext(this), QStringLiteral("Cancel"), QStringLiteral("Remove"), question,
+        [self, change = std::move(change)](bool yes) {
+            if (!yes || !self || !change()) return;
+            TrackData::instance().saveSetlists();
+            self->rebuild();
+        },
+        QStringLiteral("Confirm"), AppColors::red);
+}
+
+void SetlistPage::removeMissing(int k) {
+    if (_readOnly || !_setlist || k < 0) return;
+    const std::vector<Setlist::MissingSong> missing = _setlist->missingSongs();
+    if (k >= int(missing.size())) return;
+    const QString uuid = missing[size_t(k)].uuid;
+    SetlistPtr setlist = _setlist;
+    confirmThenChange(QStringLiteral("Are you sure you want to remove the missing song %1 from %2?")
+                          .arg(uuid, setlist->name),
+                      [setlist, k, uuid] {
+                          // The setlist may have changed while the question was open.
+                          const auto now = setlist->missingSongs();
+                          if (k >= int(now.size()) || now[size_t(k)].uuid != uuid) return false;
+                          return setlist->removeMissing(size_t(k));
+                      });
+}
+
+void SetlistPage::removeAllMissing() {
+    if (_readOnly || !_setlist) return;
+    const size_t count = _setlist->missingCount();
+    if (count == 0) return;
+    SetlistPtr setlist = _setlist;
+    confirmThenChange(QStringLiteral("Are you sure you want to remove %1 from %2?")
+                          .arg(count == 1 ? QStringLiteral("the missing song")
+                                          : QStringLiteral("the %1 missing songs").arg(count),
+                               setlist->name),
+                      [setlist] {
+                          setlist->removeAllMissing();
+                          return true;
+                      });
+}
+
 void SetlistPage::onTap(int index) {
     if (!_setlist || index < 0 || index >= int(_setlist->items.size())) return;
     if (_selection.active()) {
@@ -148,6 +233,8 @@ void SetlistPage::deselectAll() {
 
 void SetlistPage::reorder(int a, int b) {
     if (_readOnly || !_setlist) return;
+    // A drop among the missing songs below the items lands after the last item.
+    b = std::min(b, int(_setlist->items.size()));
     const std::optional<int> played = playedItem();
     if (!list_reorder::move(_setlist->items, a, b)) return;
     if (played)
@@ -168,7 +255,7 @@ void SetlistPage::removeIndices(QList<int> indices) {
     bool playedGone = false;
     for (int i : indices) {
         if (i < 0 || i >= int(items.size())) continue;
-        items.erase(items.begin() + i);
+        _setlist->removeItem(size_t(i));
         if (i == playedAt)
             playedGone = true;
         else if (i < playedAt)

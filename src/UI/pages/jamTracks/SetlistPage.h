@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "UI/pages/jamTracks/SelectTrackDialog.h"
@@ -25,7 +26,8 @@ struct SetlistArguments {
 
 // The tracks of one setlist, in order. A tap plays the track in the setlist player. A
 // user setlist is also edited here: tracks reordered by their handles, added through
-// the track picker, removed one at a time or as a selection (long press). Every change
+// the track picker, removed one at a time or as a selection (long press). Songs the
+// track library lacks are listed below the items and can be removed. Every change
 // is saved at once; the player keeps playing the track it played, wherever it moved.
 class SetlistPage : public QWidget {
     Q_OBJECT
@@ -51,6 +53,10 @@ public:
     void removeItem(int index);
     void removeSelected();
     void addTracks();
+    // The songs of the setlist that the track library lacks: ask first, then forget the
+    // one at position k of Setlist::missingSongs(), or all of them.
+    void removeMissing(int k);
+    void removeAllMissing();
 
     // ---- for tests
     QLabel* emptyText() const { return _empty; }
@@ -62,6 +68,9 @@ public:
 private:
     void rebuild();
     JamListRow* makeRow(int index);
+    // Below the items: how many songs are missing, and a row for each.
+    void appendMissingRows(QList<JamListRow*>& rows);
+    void confirmThenChange(const QString& question, std::function<bool()> change);
     bool playsThisSetlist() const;
     // The index of the item in play, when the player plays this setlist.
     std::optional<int> playedItem() const;

@@ -17,14 +17,15 @@
 #include "UI/utils/FocusOrder.h"
 #include "audio/trackdata/TrackData.h"
 #include "utilities/ListReorder.h"
+#include "utilities/Wording.h"
 
 namespace {
 
 // Songs the library lacks now are counted apart: they are still the setlist's.
 QString trackCount(const Setlist& setlist) {
-    QString text = QString::number(setlist.items.size()) + QStringLiteral(" tracks");
-    if (!setlist.missing.empty())
-        text += QStringLiteral(" (%1 missing)").arg(setlist.missing.size());
+    QString text = counted(setlist.items.size(), "track", "tracks");
+    if (const size_t missing = setlist.missingCount())
+        text += QStringLiteral(" (%1 missing)").arg(missing);
     return text;
 }
 
@@ -97,7 +98,8 @@ Setlists::Setlists(SetlistChosen onSetlistChosen, std::function<void()> onAllTra
 
 void Setlists::rebuild() {
     TrackData& data = TrackData::instance();
-    const bool empty = data.tracks.empty();
+    // Setlists whose songs are all missing (the track file gone) are still the user's.
+    const bool empty = data.tracks.empty() && data.setlists.empty();
     _empty->setVisible(empty);
     _content->setVisible(!empty);
     _allTracks->setSubtitle(trackCount(data.allTracks));

@@ -121,6 +121,7 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
     TrackData::instance().waitLoading([self] {
         if (self) self->rebuild();
     });
+    connect(&TrackData::instance(), &TrackData::refilled, this, &TracksPage::rebuild);
 }
 
 TracksPage::~TracksPage() = default;

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <future>
 
 #include "UI/RootWindow.h"
 #include "UI/ScreenshotTheme.h"
@@ -21,6 +22,7 @@
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/widgets/SetlistPlayerViews.h"
+#include "platform/PlatformUtils.h"
 
 namespace {
 
@@ -328,15 +330,31 @@ TEST_F(JamTracksTabTest, SpaceOrEnterOnAFocusedRowDoesWhatATapDoes) {
     EXPECT_EQ(editors[0]->track(), data().tracks[0]);
 }
 
-TEST_F(JamTracksTabTest, TheTracksOfALibraryStillLoadingShowOnceItIsLoaded) {
-    data().loaded = false;
+// A slow disk (a home on the network) can take longer than any fixed wait: the pages
+// waited 4 s, showed no tracks and were never filled when the read ended.
+TEST_F(JamTracksTabTest, TheTracksOfALibraryStillLoadingShowOnceItIsLoadedHoweverLong) {
+    TrackData::resetForTests();
+    const QString folder = *PlatformUtils::getAppDataDirectory();
+    writeFileBytes(QDir(folder).filePath("tracks.json"),
+                   R"([{"path":"/music/0.wav","name":"T0","uuid":"u0"},)"
+                   R"({"path":"/music/1.wav","name":"T1","uuid":"u1"}])");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TrackData::setBeforeReadForTests([released] { released.wait(); });
+    TrackData::setReadOnWorker(true);
+    data();
+    TrackData::setReadOnWorker(false);
+    TrackData::setBeforeReadForTests({});
     screen();
+    world.clock.advance(6000);
+    EXPECT_FALSE(data().loaded);
     EXPECT_TRUE(tab().setlists()->emptyText()->isVisible());
-    addTracks(2);
-    data().loaded = true;
-    world.clock.advance(200);
+
+    release.set_value();
+    ASSERT_TRUE(spinUntil([&] { return data().loaded; }));
     EXPECT_FALSE(tab().setlists()->emptyText()->isVisible());
     EXPECT_EQ(tab().setlists()->allTracksRow()->subtitleLabel()->text(), "2 tracks");
+    EXPECT_EQ(tab().tracksPage()->list()->rowCount(), 2);
 }
 
 // Pictures of the tab for a person to look at: written only when

@@ -263,3 +263,92 @@ TEST_F(SetlistPageTest, BackInMultiSelectClearsTheSelectionAndStays) {
     EXPECT_TRUE(page().selection().isEmpty());
     EXPECT_EQ(back(), true);
 }
+
+// A song the library lacks (X) stays next to the song it followed, whichever way the
+// songs around it move: dragging 3 to the top of [1, X, 2, 3] gave [3, X, 1, 2].
+TEST_F(SetlistPageTest, AMissingSongStaysNextToTheSongItFollowed) {
+    struct Case {
+        const char* name;
+        std::function<void(SetlistPage&)> change;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"the last to the top", [](SetlistPage& p) { p.reorder(2, 0); }, {"u3", "u1", "X", "u2"}},
+        {"the one it follows to the end",
+         [](SetlistPage& p) { p.reorder(0, 3); },
+         {"u2", "u3", "u1", "X"}},
+        {"one over it", [](SetlistPage& p) { p.reorder(1, 0); }, {"u2", "u1", "X", "u3"}},
+        {"a drop among the missing songs",
+         [](SetlistPage& p) { p.reorder(0, 5); },
+         {"u2", "u3", "u1", "X"}},
+        {"the one it follows removed",
+         [](SetlistPage& p) {
+             p.removeItem(0);
+             press("Delete");
+         },
+         {"X", "u2", "u3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gig->items.clear();
+        gig->missingFirst.clear();
+        for (int i : {1, 2, 3}) gig->addTrack(data().tracks[size_t(i)]);
+        gig->items[0].missingAfter = {"X"};
+        open(gig);
+        c.change(page());
+        flushWrites();
+        EXPECT_EQ(storedItemUuids("Gig"), c.stored);
+    }
+}
+
+// Missing songs are listed below the setlist's own, where they stood, and can be removed
+// one at a time or all at once; until now "(n missing)" came back at every start.
+TEST_F(SetlistPageTest, MissingSongsAreListedAndCanBeRemovedOneOrAll) {
+    gig->items.clear();
+    gig->addTrack(data().tracks[0]);
+    gig->addTrack(data().tracks[1]);
+    gig->missingFirst = {"gone-a"};
+    gig->items[0].missingAfter = {"gone-b", "gone-c"};
+    open(gig);
+    auto missingRows = [&] {
+        QList<JamListRow*> out;
+        for (JamListRow* r : rows())
+            if (r->objectName() == "MissingSongRow") out << r;
+        return out;
+    };
+    ASSERT_EQ(rows().size(), 2 + 1 + 3);
+    EXPECT_EQ(rows()[2]->title(), "3 songs not in the track library");
+    ASSERT_EQ(missingRows().size(), 3);
+    EXPECT_EQ(missingRows()[0]->subtitle(), "At the start \u00B7 id gone-a");
+    EXPECT_EQ(missingRows()[2]->subtitle(), "After \u201CT0\u201D \u00B7 id gone-c");
+
+    auto removeButton = [](JamListRow* r) { return qobject_cast<QToolButton*>(r->trailing()); };
+    ASSERT_NE(removeButton(missingRows()[1]), nullptr);
+    removeButton(missingRows()[1])->click();
+    EXPECT_EQ(dialogMessage(), "Are you sure you want to remove the missing song gone-b from Gig?");
+    press("Cancel");
+    EXPECT_EQ(gig->missingCount(), 3u);
+    removeButton(missingRows()[1])->click();
+    press("Remove");
+    flushWrites();
+    EXPECT_EQ(storedItemUuids("Gig"), (QStringList{"gone-a", "u0", "gone-c", "u1"}));
+    ASSERT_EQ(missingRows().size(), 2);
+
+    removeButton(rows()[2])->click();
+    EXPECT_EQ(dialogMessage(), "Are you sure you want to remove the 2 missing songs from Gig?");
+    press("Remove");
+    flushWrites();
+    EXPECT_EQ(storedItemUuids("Gig"), (QStringList{"u0", "u1"}));
+    EXPECT_EQ(rows().size(), 2) << "nothing left to tell of";
+}
+
+// A setlist whose songs are all missing said "No Tracks", with no word of them.
+TEST_F(SetlistPageTest, ASetlistOfMissingSongsOnlyShowsThemNotNoTracks) {
+    const SetlistPtr lost = addSetlist("Lost");
+    lost->missingFirst = {"gone-a", "gone-b"};
+    open(lost);
+    EXPECT_FALSE(page().emptyText()->isVisible());
+    EXPECT_TRUE(page().list()->isVisible());
+    ASSERT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows()[0]->title(), "2 songs not in the track library");
+}

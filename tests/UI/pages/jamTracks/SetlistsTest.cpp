@@ -33,13 +33,25 @@ private:
 
 }  // namespace
 
-TEST_F(SetlistsTest, AnEmptyLibraryOnlyAsksForTracksEvenWithSetlists) {
-    addSetlist("Gig");
+TEST_F(SetlistsTest, AnEmptyLibraryWithoutSetlistsAsksForTracks) {
     page();
     EXPECT_TRUE(page().emptyText()->isVisible());
     EXPECT_EQ(page().emptyText()->text(), "Add some tracks first!");
     EXPECT_FALSE(page().allTracksRow()->isVisible());
     EXPECT_FALSE(page().addButton()->isVisible());
+}
+
+// Without its track file (gone, on a disk not mounted) the setlists are still the
+// user's: they show, with what they miss, rather than "Add some tracks first!".
+TEST_F(SetlistsTest, SetlistsWhoseSongsAreAllMissingStillShow) {
+    SetlistPtr gig = addSetlist("Gig");
+    gig->missingFirst = {"gone-1", "gone-2"};
+    page();
+    EXPECT_FALSE(page().emptyText()->isVisible());
+    EXPECT_TRUE(page().allTracksRow()->isVisible());
+    EXPECT_EQ(page().allTracksRow()->subtitleLabel()->text(), "0 tracks");
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows()[0]->subtitleLabel()->text(), "0 tracks (2 missing)");
 }
 
 TEST_F(SetlistsTest, ListsAllTracksThenTheSetlistsAndOpensWhatIsTapped) {
@@ -66,9 +78,10 @@ TEST_F(SetlistsTest, ListsAllTracksThenTheSetlistsAndOpensWhatIsTapped) {
 TEST_F(SetlistsTest, ASetlistSaysHowManyOfItsSongsAreMissing) {
     addTracks(1);
     SetlistPtr gig = addSetlist("Gig", {0});
-    gig->missing = {{0, "gone-1"}, {1, "gone-2"}};
+    gig->missingFirst = {"gone-1"};
+    gig->items[0].missingAfter = {"gone-2"};
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_EQ(rows()[0]->subtitleLabel()->text(), "1 tracks (2 missing)");
+    EXPECT_EQ(rows()[0]->subtitleLabel()->text(), "1 track (2 missing)");
 }
 
 TEST_F(SetlistsTest, CreatingRefusesTakenAndEmptyNamesAndStoresANewOne) {
