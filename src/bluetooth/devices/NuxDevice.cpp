@@ -356,13 +356,29 @@ void NuxDevice::setDrumsLevel(double level, bool send) {
     _host->sendBLEData(communication().drumsLevelMessage(level));
 }
 
-void NuxDevice::setDrumsTempo(double tempo, bool send) {
-    const double clamped = communication().drumsTempoAsSent(
+double NuxDevice::drumsTempoAsStored(double tempo) {
+    return communication().drumsTempoAsSent(
         std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo()));
+}
+
+void NuxDevice::setDrumsTempo(double tempo, bool send) {
+    const double clamped = drumsTempoAsStored(tempo);
     if (clamped == _config->drumsTempo && !(send && _drumsTempoUnsent)) return;
     _config->drumsTempo = clamped;
     _drumsTempoUnsent = !send;
     if (send) communication().sendDrumsTempo(clamped);
+}
+
+void NuxDevice::startDrumsAt(double tempo) {
+    if (!communication().drumsTempoCarriesSwitch()) {
+        setDrumsEnabled(true);
+        setDrumsTempo(tempo, true);
+        return;
+    }
+    _config->drumsEnabled = true;
+    _config->drumsTempo = drumsTempoAsStored(tempo);
+    _drumsTempoUnsent = false;
+    communication().sendDrumsTempo(_config->drumsTempo);
 }
 
 void NuxDevice::resetDrumSettings() {

@@ -85,6 +85,9 @@ public:
     // The tempo as the amplifier receives it: the model keeps and shows that, not a
     // tapped 95.5 that goes out as 96.
     virtual double drumsTempoAsSent(double tempo) const { return tempo; }
+    // Whether the tempo's message carries the drums' on/off switch too (the whole drum
+    // state of the Rodu Vod kinds): a start then needs no switch message of its own.
+    virtual bool drumsTempoCarriesSwitch() const { return false; }
     // Built-in sample dumps (the Lite kind only).
     virtual void fillTestData() {}
     // Only on models with a battery.

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "UI/BrightestInk.h"
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
@@ -278,25 +280,40 @@ TEST_F(EditorTest, ADroppedLinkIsToldAndASaveLeftOpenSavesNothingSilently) {
 }
 
 // The channel buttons did nothing during a drop and were not greyed: now they are, with the
-// editor's line saying why, and they work again once the amplifier is back.
-TEST_F(EditorTest, ChannelButtonsAreGreyedWhileTheLinkIsDown) {
+// editor's line saying why, and they work again once the amplifier is back. The same for
+// the channel's Active toggle, which changed the program's flag with nothing sent, the
+// return then putting the amplifier's list back without a word.
+TEST_F(EditorTest, ChannelButtonsAndTheActiveToggleAreGreyedWhileTheLinkIsDown) {
+    ScopedAppTheme theme;
     connect(RoduVod);
     ChannelSelector* channels = editor().channelSelector();
+    QAbstractButton* active = channels->activeToggle();
     ASSERT_TRUE(channels->channelButton(1));
     EXPECT_TRUE(channels->channelButton(1)->isEnabled());
+    EXPECT_TRUE(active->isEnabled());
+    const int grey = qGray(AppColors::grey.rgb());
+    EXPECT_GT(brightestInk(active), grey);
     world.ble->clearAdvertisements();
     world.ble->dropLink(amp->config().deviceId);
     world.clock.runDue();
     EXPECT_TRUE(editor().linkNotice()->isVisibleTo(&editor()));
-    EXPECT_TRUE(editor().linkNotice()->text().contains("channels cannot be switched"));
+    EXPECT_TRUE(
+        editor().linkNotice()->text().contains("channels cannot be switched or set active"));
     for (int i = 0; i < channels->channelButtonCount(); ++i)
         EXPECT_FALSE(channels->channelButton(i)->isEnabled()) << i;
+    EXPECT_FALSE(active->isEnabled());
+    EXPECT_LE(brightestInk(active), grey);
+    NuxDevice& device = world.control().device();
+    const bool wasActive = device.getChannelActive(device.selectedChannel());
+    active->click();
+    EXPECT_EQ(device.getChannelActive(device.selectedChannel()), wasActive);
 
     BLEMidiHandler::instance().connectToDevice(
         BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
     world.clock.advance(6000);
     ASSERT_TRUE(world.control().isConnectionComplete());
     EXPECT_TRUE(channels->channelButton(1)->isEnabled());
+    EXPECT_TRUE(active->isEnabled());
 }
 
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
