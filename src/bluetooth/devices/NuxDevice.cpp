@@ -206,9 +206,14 @@ void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI
         // a preset list of thousands took milliseconds to hear it before the change left.
         if (notifyDevice) _host->changeDeviceChannel(channel);
         _host->clearPresetData();
+        if (hasCommunication()) communication().onChannelSelected(channel);
     }
     if (sendFullPreset) _host->sendFullPresetSettings();
-    if (isConnected()) sendAmpLevel();
+    // The level goes out once: a whole preset carries it already, and during the
+    // connection its end sends it.
+    if (isConnected() && !sendFullPreset && hasCommunication() &&
+        communication().isConnectionReady())
+        sendAmpLevel();
     if (notifyUI) _host->forceNotifyListeners();
 }
 
@@ -318,11 +323,11 @@ void NuxDevice::onChannelChangeReported(int channel) {
     // it. Read before the switch, whose notification then shows the channel as read, with
     // the history of the dropped edits gone.
     if (Preset* preset = getPreset(target)) preset->setupPresetFromNuxData();
+    // The switch sends the amplifier level of the channel.
     if (target == channel)
         setSelectedChannel(channel, false, true, false);
     else
         setSelectedChannel(target, true, true, false);
-    sendAmpLevel();
 }
 
 void NuxDevice::onPresetsReady() {
@@ -411,6 +416,7 @@ void NuxDevice::onConnect() {
 
 void NuxDevice::onDisconnect() {
     communication().onDisconnect();
+    communication().forgetPresetReadWhileCurrent();
     communication().resetReceptionCounters();
     _host->onBatteryPercentage(0);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <vector>
 
+#include "utilities/Scheduler.h"
+
 class NuxDevice;
 class NuxDeviceConfiguration;
 class NuxDeviceHost;
@@ -55,6 +57,18 @@ public:
     virtual void resetReceptionCounters() { resetPresetsReceived(); }
     // The amplifier's presets were reset: the load that follows starts from channel 0.
     virtual void onPresetsReset() { resetPresetsReceived(); }
+
+    // ---- a channel read while the amplifier played it ------------------------------------
+    // The amplifier answers the request of its current channel with what it plays, edits
+    // it never stored included, and drops those at its next switch: that channel's dump
+    // is what it held then, not what it keeps. The device control marks it at the end of
+    // a connection.
+    void presetReadWhileCurrent(int channel) { _readWhileCurrent = channel; }
+    // A switch to a channel: the marked one is read again, so what shows is what the
+    // amplifier plays after the switch. The request waits a turn, behind what the switch
+    // itself sends (a stored preset loaded into the channel).
+    void onChannelSelected(int channel);
+    void forgetPresetReadWhileCurrent();
 
     // ---- builders ------------------------------------------------------------------------
     static Packet createPCMessage(int program);
@@ -130,4 +144,6 @@ private:
     int _connectionStep = 0;
     int _presetsReceived = 0;
     std::vector<bool> _presetsSeen;
+    int _readWhileCurrent = -1;
+    TimerHandle _reread;
 };

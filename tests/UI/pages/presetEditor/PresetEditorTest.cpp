@@ -338,6 +338,49 @@ TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
     EXPECT_FALSE(editor().undoButton()->isEnabled());
 }
 
+// The amplifier answers for its current channel with what it plays, an edit it never
+// stored included, and drops that edit at its next switch. Read so after a return (or a
+// reconnection), the channel kept the dropped edit in the program: channel 2, then channel
+// 1 again, and the window showed Gain 31 where the amplifier played its stored 65.
+TEST_F(EditorTest, AfterAReturnASwitchBackShowsWhatTheAmplifierHolds) {
+    const struct {
+        const char* name;
+        bool userDisconnect;
+    } cases[] = {{"the link dropped and came back", false}, {"Disconnect, then a reconnect", true}};
+    connect(RoduVod);
+    amp->setDropsUnstoredEdits(true);
+    editor();
+    editSlot("amp");
+    Parameter* gain = parameter(slotOf("amp"), "Gain");
+    ASSERT_NE(gain, nullptr);
+    const double stored = gain->value();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(model().selectedChannel(), 0);
+        drag(sliders().slider("Gain"), 4, -12);
+        const double edited = gain->value();
+        ASSERT_NE(edited, stored);
+        world.clock.advance(100);
+        if (c.userDisconnect)
+            BLEMidiHandler::instance().disconnectByUser();
+        else
+            world.ble->dropLink(amp->config().deviceId);
+        world.clock.advance(100);
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
+        world.clock.advance(6000);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+        EXPECT_EQ(gain->value(), edited) << "what the amplifier plays, its unstored edit in it";
+
+        channels().selectChannel(1);
+        world.clock.advance(500);
+        channels().selectChannel(0);
+        world.clock.advance(500);
+        EXPECT_EQ(gain->value(), stored) << "the amplifier dropped the edit at the switch";
+        EXPECT_EQ(sliders().slider("Gain")->value(), stored);
+    }
+}
+
 TEST_F(EditorTest, ATypedValueIsCheckedAndIsOneUndoStep) {
     connect(RoduVod);
     editor();
