@@ -222,8 +222,9 @@ TEST(TempoTrainerStep, AStopInsideTheTrainersOwnStepLeavesNoStepArmed) {
         world.clock.advance(60000);
         EXPECT_EQ(device.drumsTempo(), tempo) << "a stopped trainer steps no more";
         EXPECT_EQ(trainer.getTimerCountdown(), 0.0);
-        EXPECT_TRUE(world.written().empty())
-            << packetTexts(world.written()).join(" | ").toStdString();
+        // Only the battery requests of the Vorove Dadu/Air go on.
+        const QStringList sent = packetTexts(world.written()).filter(QStringLiteral("CC "));
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
         TempoTrainer::resetForTests();
     }
 }
