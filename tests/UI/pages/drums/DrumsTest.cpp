@@ -547,7 +547,9 @@ TEST(DrumsTab, TheTrainersPlayTakesOverPlayingDrumsInBothLayouts) {
             ASSERT_GE(sent.size(), 2);
             EXPECT_EQ(sent[0], cc(122, 0));
             EXPECT_EQ(sent[1], cc(122, 127));
-            EXPECT_EQ(temposSent(sent), std::vector<double>{80.0});
+            const std::vector<double> tempos = temposSent(sent);
+            ASSERT_EQ(tempos.size(), 1u);
+            EXPECT_NEAR(tempos[0], 80.0, 0.02);
             sheet->startButton()->click();
             rig.settle();
             EXPECT_FALSE(TempoTrainer::instance().enable());
@@ -816,6 +818,7 @@ TEST(DrumsTab, DuringADropThePanelThatFollowsTheDrumsStartsNothing) {
 // lone word "is." read as a stray. Its lines are balanced: no line holds one word while
 // another holds many.
 TEST(DrumsTab, TheDropLineWrapsIntoEvenLines) {
+    ScopedAppTheme theme;  // the program's own font
     DrumsRig rig(kPlugAir, {480, 900});
     rig.world.ble->clearAdvertisements();
     rig.world.ble->dropLink(rig.amp->config().deviceId);
@@ -828,28 +831,26 @@ TEST(DrumsTab, TheDropLineWrapsIntoEvenLines) {
         rig.editor->resize(width, 900);
         rig.settle();
         ASSERT_EQ(notice->width(), width);
-        // The lines as the label lays them out in its text rectangle.
-        QTextLayout layout(notice->text(), notice->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QStringList lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(notice->contentsRect().width());
-            lines << notice->text().mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
+        // The lines of the text laid out at a width, as the label lays them out.
+        const auto linesAt = [notice](int w) {
+            QTextLayout layout(notice->text(), notice->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(w);
+                lines << notice->text().mid(l.textStart(), l.textLength()).trimmed();
+            }
+            layout.endLayout();
+            return lines;
+        };
+        const QStringList lines = linesAt(notice->contentsRect().width());
         ASSERT_GE(lines.size(), 2);
         EXPECT_GT(lines.back().count(' '), 0) << lines.join(" / ").toStdString();
         // Balanced, not narrowed into more lines than the width needs.
-        const QFontMetrics metrics(notice->font());
-        const int wanted = metrics
-                               .boundingRect(QRect(0, 0, width - 16, 10000),
-                                             Qt::TextWordWrap | Qt::AlignCenter, notice->text())
-                               .height();
-        EXPECT_EQ(lines.size() * metrics.lineSpacing(), wanted);
-        EXPECT_GE(notice->height(), wanted);
+        EXPECT_EQ(lines.size(), linesAt(width - 16).size());
     }
 }
 

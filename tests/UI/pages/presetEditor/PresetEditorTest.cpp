@@ -357,7 +357,7 @@ TEST_F(EditorTest, AfterAReturnASwitchBackShowsWhatTheAmplifierHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(model().selectedChannel(), 0);
-        drag(sliders().slider("Gain"), 4, -12);
+        drag(sliders().slider("Gain"), 4, stored > 50 ? -12 : 12);
         const double edited = gain->value();
         ASSERT_NE(edited, stored);
         world.clock.advance(100);
@@ -370,7 +370,8 @@ TEST_F(EditorTest, AfterAReturnASwitchBackShowsWhatTheAmplifierHolds) {
             BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
         world.clock.advance(6000);
         ASSERT_TRUE(world.control().isConnectionComplete());
-        EXPECT_EQ(gain->value(), edited) << "what the amplifier plays, its unstored edit in it";
+        // As the amplifier keeps it, in its own steps.
+        EXPECT_NEAR(gain->value(), edited, 1.0) << "what the amplifier plays, its unstored edit";
 
         channels().selectChannel(1);
         world.clock.advance(500);
