@@ -274,6 +274,8 @@ void NuxDeviceControl::onConnectionStepReady() {
     // have been read it would be the default's, and the player would hear a dip. Models
     // that complete before their presets arrive send it once they are read.
     if (_device->presetsReady()) _device->sendAmpLevel();
+    // The channel the amplifier plays was read with its unstored edits.
+    comm.presetReadWhileCurrent(_device->selectedChannel());
     _linkComplete = true;
     _linkDropped = false;
     Q_EMIT connectStatus(DeviceConnectionState::connectionComplete);

@@ -90,6 +90,7 @@ void TempoTrainer::saveConfig() const {
 void TempoTrainer::halt() {
     if (!_enable) return;
     _enable = false;
+    ++_run;
     _stoppedByDrop = true;
     _timer.cancel();
     // Drums left on in the model would read as drums started elsewhere, and a panel that
@@ -101,31 +102,39 @@ void TempoTrainer::halt() {
 void TempoTrainer::setEnable(bool on) {
     _stoppedByDrop = false;
     _enable = on;
+    ++_run;
     _model = &currentModel();
-    currentModel().setDrumsEnabled(on);
     // The listeners hear of a start once its first tempo is in place, so what they show
     // (the Tempo slider, its typed-value dialog) is the range start, not the old tempo.
     if (on) {
         startTrainer();
     } else {
         _timer.cancel();
+        // Drums already off (switched off by the press that stops us, or reported off by
+        // the amplifier) are not switched off a second time.
+        NuxDevice& model = currentModel();
+        model.setDrumsEnabled(false, model.drumsEnabled());
     }
     NuxDeviceControl::instance().forceNotifyListeners();
 }
 
 void TempoTrainer::followDrums() {
+    // Nothing starts by itself while the amplifier is away: drums stored as playing then
+    // (a hotkey, a flag left from before the drop) reach no amplifier.
+    const auto& control = NuxDeviceControl::instance();
+    if (!control.isConnected() || !control.isConnectionComplete()) return;
     const bool drums = currentModel().drumsEnabled();
     if (_stoppedByDrop) {
-        const auto& control = NuxDeviceControl::instance();
-        if (!drums && control.isConnected() && control.isConnectionComplete())
-            _stoppedByDrop = false;
+        if (!drums) _stoppedByDrop = false;
         return;
     }
     if (drums != _enable) setEnable(drums);
 }
 
+// The drums on at the range start: one message where the protocol's tempo message
+// carries the drums' switch too.
 void TempoTrainer::startTrainer() {
-    currentModel().setDrumsTempo(range.start, true);
+    currentModel().startDrumsAt(range.start);
     setupTimer();
 }
 
@@ -148,10 +157,15 @@ void TempoTrainer::setupTimer() {
 }
 
 void TempoTrainer::onTimerStep() {
+    const quint64 run = _run;
     double tempo = currentModel().drumsTempo() + step;
     if (tempo > range.end) tempo = range.end;
     currentModel().setDrumsTempo(tempo, true);
     NuxDeviceControl::instance().forceNotifyListeners();
+    // A listener told of this step may have stopped the trainer (a Stop, the drums seen
+    // off, a drop), or stopped and started it, which armed its own step: either way this
+    // step arms nothing more.
+    if (!_enable || run != _run) return;
     setupTimer();
 }
 

@@ -72,6 +72,8 @@ private:
     TimerHandle _timer;
     bool _enable = false;
     bool _stoppedByDrop = false;
+    // Counts starts and stops, so a step can tell it was overtaken while it ran.
+    quint64 _run = 0;
     qint64 _nextStepTime = 0;
     double _stepIntervalMs = 0;
 };

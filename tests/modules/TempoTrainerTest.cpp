@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "bluetooth/device_control/PacketText.h"
 #include "modules/TempoTrainer.h"
 #include "support/SimulatedAmpWorld.h"
 
@@ -143,6 +145,114 @@ TEST_F(TempoTrainerTest, ADisconnectionStopsTheTrainer) {
     EXPECT_EQ(trainer().getTimerCountdown(), 0.0);
     // Drums left on would read as drums started elsewhere and start a following panel.
     EXPECT_FALSE(device().drumsEnabled());
+}
+
+// The step tells the device control's listeners of its tempo and then arms the next one;
+// a listener that stopped the trainer in that notification (the Drums tab seeing the
+// drums off, a panel following them, a link lost on the step's write) was overridden by
+// the arming, and the trainer, shown stopped with the drums off, stepped the amplifier
+// to the range end.
+TEST(TempoTrainerStep, AStopInsideTheTrainersOwnStepLeavesNoStepArmed) {
+    const struct {
+        const char* name;
+        std::function<void(SimulatedAmpWorld&, SimulatedAmp&)> inTheStep;
+        bool runningAfter;
+    } cases[] = {
+        {"a Stop", [](auto&, auto&) { TempoTrainer::instance().setEnable(false); }, false},
+        {"the drums switched off and the follow rule",
+         [](SimulatedAmpWorld& w, auto&) {
+             w.control().device().setDrumsEnabled(false);
+             TempoTrainer::instance().followDrums();
+         },
+         false},
+        {"the link dropping",
+         [](SimulatedAmpWorld& w, SimulatedAmp& amp) {
+             w.ble->clearAdvertisements();
+             w.ble->dropLink(amp.config().deviceId);
+         },
+         false},
+        {"a stop and a new start",
+         [](auto&, auto&) {
+             TempoTrainer::instance().setEnable(false);
+             TempoTrainer::instance().setEnable(true);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedAmpWorld world;
+        SimulatedAmp& amp = world.addAmpFor(kPlugAir);
+        world.connectAndSettle(5000);
+        TempoTrainer::resetForTests();
+        TempoTrainer& trainer = TempoTrainer::instance();
+        NuxDevice& device = world.control().device();
+        trainer.changeMode = TempoChangeMode::time;
+        trainer.changeUnits = 2;
+        world.clock.advance(100);
+        const size_t idle = world.clock.pending();
+        bool inStep = false;
+        QObject context;
+        QObject::connect(&world.control(), &NuxDeviceControl::changed, &context, [&] {
+            if (inStep && device.drumsTempo() == 85.0) {
+                inStep = false;
+                c.inTheStep(world, amp);
+            }
+        });
+        trainer.setEnable(true);
+        inStep = true;
+        world.clock.advance(2000);
+        ASSERT_FALSE(inStep) << "the step came";
+        EXPECT_EQ(trainer.enable(), c.runningAfter);
+        if (c.runningAfter) {
+            // Only the new start's step is armed: 85 after 2 s, 90 after 4 s, no more.
+            EXPECT_EQ(device.drumsTempo(), 80.0);
+            world.clock.advance(2000);
+            EXPECT_EQ(device.drumsTempo(), 85.0);
+            world.clock.advance(1999);
+            EXPECT_EQ(device.drumsTempo(), 85.0);
+            world.clock.advance(1);
+            EXPECT_EQ(device.drumsTempo(), 90.0);
+            trainer.setEnable(false);
+        }
+        world.clock.advance(100);
+        if (world.control().isConnected())
+            EXPECT_EQ(world.clock.pending(), idle) << "no step armed";
+        const double tempo = device.drumsTempo();
+        world.clearWritten();
+        world.clock.advance(60000);
+        EXPECT_EQ(device.drumsTempo(), tempo) << "a stopped trainer steps no more";
+        EXPECT_EQ(trainer.getTimerCountdown(), 0.0);
+        // Only the battery requests of the Vorove Dadu/Air go on.
+        const QStringList sent = packetTexts(world.written()).filter(QStringLiteral("CC "));
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+        TempoTrainer::resetForTests();
+    }
+}
+
+// Drums stored as playing while the amplifier is away (a hotkey during a drop, or before
+// any amplifier came) reach nothing, so the rule of a panel that follows them starts
+// nothing: the trainer showed Stop and a climbing tempo with no amplifier to play it.
+TEST(TempoTrainerStep, TheFollowRuleStartsNothingWhileTheAmplifierIsAway) {
+    for (const bool everConnected : {true, false}) {
+        SCOPED_TRACE(everConnected ? "after a drop" : "before any amplifier");
+        SimulatedAmpWorld world;
+        if (everConnected) {
+            SimulatedAmp& amp = world.addAmpFor(kPlugAir);
+            world.connectAndSettle(5000);
+            world.ble->clearAdvertisements();
+            world.ble->dropLink(amp.config().deviceId);
+            world.clock.advance(100);
+            ASSERT_FALSE(world.control().isConnected());
+        }
+        TempoTrainer::resetForTests();
+        NuxDevice& device = world.control().device();
+        device.setDrumsEnabled(true);
+        TempoTrainer::instance().followDrums();
+        EXPECT_FALSE(TempoTrainer::instance().enable());
+        world.clock.advance(10000);
+        EXPECT_EQ(device.drumsTempo(), 120.0);
+        TempoTrainer::resetForTests();
+    }
 }
 
 TEST(TempoTrainerConfig, TheFiveSettingsSurviveARestartAndBadOnesFallBack) {

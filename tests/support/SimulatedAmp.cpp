@@ -203,8 +203,25 @@ void SimulatedAmp::turnKnob(int cc, int value) {
     sendRaw(withHeader({0xB0, cc, value}));
 }
 
-void SimulatedAmp::changeChannel(int channel) {
+void SimulatedAmp::setDropsUnstoredEdits(bool on) {
+    _dropsUnstoredEdits = on;
+    _stored = _payloads;
+}
+
+void SimulatedAmp::switchTo(int channel) {
+    if (channel < 0 || channel >= _config.channelCount) return;
+    if (_dropsUnstoredEdits && channel != _currentChannel)
+        _payloads.at(size_t(_currentChannel)) = _stored.at(size_t(_currentChannel));
     _currentChannel = channel;
+}
+
+void SimulatedAmp::storeCurrent(int channel) {
+    if (_dropsUnstoredEdits && channel >= 0 && channel < _config.channelCount)
+        _stored.at(size_t(channel)) = _payloads.at(size_t(channel));
+}
+
+void SimulatedAmp::changeChannel(int channel) {
+    switchTo(channel);
     if (_config.channelChangeCC < 0)
         sendRaw(withHeader({0xC0, channel}));
     else
@@ -267,23 +284,25 @@ void SimulatedAmp::onWrite(const QByteArray& p) {
 
 bool SimulatedAmp::handleCommon(const QByteArray& p) {
     if (isProgramChange(p)) {
-        if (at(p, 3) < _config.channelCount) _currentChannel = at(p, 3);
+        switchTo(at(p, 3));
         return true;
     }
     if (!isControlChange(p)) return false;
     const int cc = at(p, 3), v = at(p, 4);
     _controls[cc] = v;
     if (_config.channelChangeCC >= 0 && cc == _config.channelChangeCC) {
-        if (v < _config.channelCount) _currentChannel = v;
+        switchTo(v);
         return true;
     }
     if (cc == 127 && _config.kind != Kind::PlugPro && _config.kind != Kind::LiteMk2) {
         if (v == 126) {
             ++_stores;
+            storeCurrent(_currentChannel);
             if (_onStore) _onStore(_currentChannel);
         } else if (v == 127) {
             ++_resets;
             _payloads = _factory;
+            _stored = _factory;
         }
         return true;
     }
@@ -362,10 +381,12 @@ bool SimulatedAmp::handlePlugPro(const QByteArray& p) {
     if (isProCommand(p, 117, 1)) {
         if (at(p, 8) == 48) {
             ++_stores;
+            storeCurrent(at(p, 9));
             if (_onStore) _onStore(at(p, 9));
         } else if (at(p, 8) == 50) {
             ++_resets;
             _payloads = _factory;
+            _stored = _factory;
         }
         return true;
     }

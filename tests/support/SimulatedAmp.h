@@ -102,6 +102,10 @@ public:
     // setPayload gave.
     void editPayload(int channel, const NuxData& payload);
     int currentChannel() const { return _currentChannel; }
+    // As a real amplifier does: edits of the current channel not stored are dropped when
+    // it switches to another channel, which then plays its stored preset. Off by default
+    // (edits are kept); turned on, what the channels hold now counts as stored.
+    void setDropsUnstoredEdits(bool on);
     int stores() const { return _stores; }
     int resets() const { return _resets; }
     // Runs when a store arrives; it may change the stored payload of the channel.
@@ -151,6 +155,8 @@ private:
     bool handleLite(const QByteArray& p);
     std::vector<QByteArray> presetReplies(int channel) const;
     void deliver(const QByteArray& packet, qint64 delayMs);
+    void switchTo(int channel);
+    void storeCurrent(int channel);
 
     std::unique_ptr<SimulatedAmpRadio> _ownRadio;  // around a scripted central
     SimulatedAmpRadio& _radio;
@@ -158,6 +164,8 @@ private:
     Settings _settings;
     std::vector<NuxData> _payloads;
     std::vector<NuxData> _factory;
+    std::vector<NuxData> _stored;
+    bool _dropsUnstoredEdits = false;
     int _currentChannel = 0;
     int _stores = 0;
     int _resets = 0;

@@ -206,9 +206,14 @@ void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI
         // a preset list of thousands took milliseconds to hear it before the change left.
         if (notifyDevice) _host->changeDeviceChannel(channel);
         _host->clearPresetData();
+        if (hasCommunication()) communication().onChannelSelected(channel);
     }
     if (sendFullPreset) _host->sendFullPresetSettings();
-    if (isConnected()) sendAmpLevel();
+    // The level goes out once: a whole preset carries it already, and during the
+    // connection its end sends it.
+    if (isConnected() && !sendFullPreset && hasCommunication() &&
+        communication().isConnectionReady())
+        sendAmpLevel();
     if (notifyUI) _host->forceNotifyListeners();
 }
 
@@ -318,11 +323,11 @@ void NuxDevice::onChannelChangeReported(int channel) {
     // it. Read before the switch, whose notification then shows the channel as read, with
     // the history of the dropped edits gone.
     if (Preset* preset = getPreset(target)) preset->setupPresetFromNuxData();
+    // The switch sends the amplifier level of the channel.
     if (target == channel)
         setSelectedChannel(channel, false, true, false);
     else
         setSelectedChannel(target, true, true, false);
-    sendAmpLevel();
 }
 
 void NuxDevice::onPresetsReady() {
@@ -356,13 +361,29 @@ void NuxDevice::setDrumsLevel(double level, bool send) {
     _host->sendBLEData(communication().drumsLevelMessage(level));
 }
 
-void NuxDevice::setDrumsTempo(double tempo, bool send) {
-    const double clamped = communication().drumsTempoAsSent(
+double NuxDevice::drumsTempoAsStored(double tempo) {
+    return communication().drumsTempoAsSent(
         std::isnan(tempo) ? 40.0 : std::clamp(tempo, 40.0, drumsMaxTempo()));
+}
+
+void NuxDevice::setDrumsTempo(double tempo, bool send) {
+    const double clamped = drumsTempoAsStored(tempo);
     if (clamped == _config->drumsTempo && !(send && _drumsTempoUnsent)) return;
     _config->drumsTempo = clamped;
     _drumsTempoUnsent = !send;
     if (send) communication().sendDrumsTempo(clamped);
+}
+
+void NuxDevice::startDrumsAt(double tempo) {
+    if (!communication().drumsTempoCarriesSwitch()) {
+        setDrumsEnabled(true);
+        setDrumsTempo(tempo, true);
+        return;
+    }
+    _config->drumsEnabled = true;
+    _config->drumsTempo = drumsTempoAsStored(tempo);
+    _drumsTempoUnsent = false;
+    communication().sendDrumsTempo(_config->drumsTempo);
 }
 
 void NuxDevice::resetDrumSettings() {
@@ -395,6 +416,7 @@ void NuxDevice::onConnect() {
 
 void NuxDevice::onDisconnect() {
     communication().onDisconnect();
+    communication().forgetPresetReadWhileCurrent();
     communication().resetReceptionCounters();
     _host->onBatteryPercentage(0);
 }

@@ -199,6 +199,9 @@ public:
     void setDrumsStyle(int style);
     void setDrumsLevel(double level, bool send);
     void setDrumsTempo(double tempo, bool send);
+    // The drums switched on at a tempo, each value sent once: the switch, then the tempo
+    // when it changed; or one message where the tempo's carries the switch.
+    void startDrumsAt(double tempo);
     void resetDrumSettings();
 
     // ---- levels and device presets ----------------------------------------------------------
@@ -259,6 +262,8 @@ private:
     int _selectedSlot = 0;
     std::unique_ptr<NuxDeviceConfiguration> _config;
     std::unique_ptr<DeviceCommunication> _communication;
+    // A tempo within the drums' range, as the amplifier receives it.
+    double drumsTempoAsStored(double tempo);
     // The drum level and tempo were last stored without being sent.
     bool _drumsLevelUnsent = false;
     bool _drumsTempoUnsent = false;

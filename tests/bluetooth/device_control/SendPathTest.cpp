@@ -630,3 +630,37 @@ TEST(SendPath, AMasterVolumeDragOnTheLegacyFamilyCoalesces) {
     EXPECT_LE(written.filter(QStringLiteral("CC 81=")).size(), 2);
     EXPECT_EQ(written.last(), cc(81, p->masterVolMidiValue(100.0)));
 }
+
+// The models that emulate a master volume scale their amplifier's level by it and send
+// it on every channel change and at the end of the connection; some roads sent it twice
+// (a channel the amplifier reported, the connection of the models that switch to their
+// first channel themselves).
+TEST(SendPath, TheAmplifierLevelGoesOutOncePerChange) {
+    for (Model m : {PlugAir, M8BT, M2040, Lite}) {
+        SCOPED_TRACE(modelName(m));
+        SimulatedAmpWorld world;
+        SimulatedAmp& amp = world.addAmpFor(m);
+        NuxDevice& device = world.model(m);
+        const auto levelsSent = [&] {
+            world.clock.advance(200);
+            const Preset& p = *device.currentPreset();
+            int number = -1;
+            for (Parameter* par : p.selectedEffect(device.amplifierSlotIndex())->parameters())
+                if (par->scaledByMasterVolume()) number = par->midiCC();
+            int n = 0;
+            for (const QString& t : packetTexts(world.written()))
+                if (t.startsWith(QStringLiteral("CC %1=").arg(number))) ++n;
+            world.clearWritten();
+            return n;
+        };
+        world.connectAndSettle(5000);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+        EXPECT_EQ(levelsSent(), 1) << "the connection";
+        device.setSelectedChannel(2, true, true, false);
+        EXPECT_EQ(levelsSent(), 1) << "a channel chosen in the program";
+        amp.changeChannel(1);
+        EXPECT_EQ(levelsSent(), 1) << "a channel chosen on the amplifier";
+        world.control().setMasterVolume(40);
+        EXPECT_EQ(levelsSent(), 1) << "the master volume";
+    }
+}

@@ -14,6 +14,7 @@
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/NumberPicker.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "bluetooth/BLEMidiHandler.h"
@@ -78,6 +79,14 @@ DeveloperPage::DeveloperPage(QWidget* parent) : QWidget(parent) {
                              QStringLiteral("Additional (-1 - no val)"), -1, 2, 3, _sysEx),
                    QStringLiteral("SysEx"));
     column->addWidget(_pager);
+    // A Send with no amplifier to reach went nowhere without a word: greyed, with the
+    // reason above the console.
+    _linkNotice = new AmpLinkNotice(
+        QStringLiteral("The amplifier is not connected: nothing can be sent until it is."),
+        AmpLinkNotice::Shown::whileDisconnected, this);
+    _linkNotice->guard(_cc.send);
+    _linkNotice->guard(_sysEx.send);
+    column->insertWidget(0, _linkNotice);
     connect(_cc.send, &QPushButton::clicked, this, &DeveloperPage::sendCC);
     connect(_sysEx.send, &QPushButton::clicked, this, &DeveloperPage::sendSysEx);
 

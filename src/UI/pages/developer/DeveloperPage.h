@@ -6,6 +6,7 @@
 
 #include "utilities/Scheduler.h"
 
+class AmpLinkNotice;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -33,6 +34,7 @@ public:
     static QByteArray sysExRequest(int number, int additional);
 
     QPlainTextEdit* console() const { return _console; }
+    AmpLinkNotice* linkNotice() const { return _linkNotice; }
     QTabWidget* pager() const { return _pager; }
     struct Controls {
         NumberPicker* number = nullptr;
@@ -61,6 +63,7 @@ private:
     TimerHandle _dragSettle;
     QPlainTextEdit* _console;
     QTabWidget* _pager;
+    AmpLinkNotice* _linkNotice = nullptr;
     Controls _cc;
     Controls _sysEx;
     bool _refreshing = false;

@@ -124,11 +124,11 @@ bool DrumEditor::tempoControlsEnabled() const {
     return !looperBusy();
 }
 
-// In landscape the trainer's panel is for a trainer that runs the drums itself: it is
-// off while the drums play without it.
+// In both layouts the trainer can take over drums that play without it: its start
+// switches them off and on again at the range start. Greyed in landscape while they
+// played, its Play looked like a control and did nothing.
 bool DrumEditor::trainerEnabled() const {
-    if (looperBusy()) return false;
-    return isPortrait() || model().drumsEnabled() == TempoTrainer::instance().enable();
+    return !looperBusy();
 }
 
 DrumEditor::Shape DrumEditor::currentShape() const {
@@ -175,6 +175,7 @@ void DrumEditor::build(const Shape& shape) {
     _modeControl = nullptr;
     _tone.clear();
     _trainer = nullptr;
+    _trainerTitle = nullptr;
     _looper = nullptr;
     _eq = nullptr;
 
@@ -347,11 +348,11 @@ void DrumEditor::buildLandscape(QBoxLayout* row, const Shape& shape) {
         _modeControl = createModeControl(shape, right);
         rightColumn->addWidget(_modeControl, 0, Qt::AlignHCenter);
     } else {
-        auto* title = new QLabel(QStringLiteral("Trainer"), right);
-        title->setFont(sized(title->font(), 20));
-        title->setAlignment(Qt::AlignCenter);
-        title->setFixedHeight(shape.compact ? 48 : 56);
-        rightColumn->addWidget(title);
+        _trainerTitle = new QLabel(QStringLiteral("Trainer"), right);
+        _trainerTitle->setFont(sized(_trainerTitle->font(), 20));
+        _trainerTitle->setAlignment(Qt::AlignCenter);
+        _trainerTitle->setFixedHeight(shape.compact ? 48 : 56);
+        rightColumn->addWidget(_trainerTitle);
     }
     if (!isLooperModel(shape.device) || shape.shown == Mode::trainer) {
         _trainer = new TempoTrainerSheet(shape.compact, false, trainerEnabled(), right);
@@ -392,9 +393,11 @@ void DrumEditor::refresh() {
     NuxDevice& d = model();
     const bool linked = this->linked();
     const bool tempoOn = tempoControlsEnabled();
-    // The parts that only set the amplifier's drums; the mode choice stays free.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{_style, _level, _tempo, _tap, _trainer, _looper, _eq})
+    // Everything here sets the amplifier's drums, the mode choice too: a Trainer chosen
+    // while the amplifier was away started the trainer with nothing to play it. The
+    // landscape heading greys with its panel.
+    for (QWidget* w : std::initializer_list<QWidget*>{_style, _level, _tempo, _tap, _trainer,
+                                                      _looper, _eq, _modeControl, _trainerTitle})
         if (w) w->setEnabled(linked);
     for (ThickSlider* s : _tone) s->setEnabled(linked);
     if (_style) {

@@ -14,6 +14,7 @@ class ModeControlRegular;
 class NuxDevice;
 class QAbstractButton;
 class QBoxLayout;
+class QLabel;
 class TapButtons;
 class TempoTrainerSheet;
 class ThickSlider;
@@ -49,6 +50,8 @@ public:
     QAbstractButton* playButton() const { return _play; }
     DrumStyleScrollPicker* stylePicker() const { return _style; }
     ModeControlRegular* modeControl() const { return _modeControl; }
+    // The landscape heading of a model without a looper, in place of the mode control.
+    QLabel* trainerTitle() const { return _trainerTitle; }
     const QList<ThickSlider*>& toneSliders() const { return _tone; }
     TempoTrainerSheet* trainerSheet() const { return _trainer; }
     LooperControl* looperControl() const { return _looper; }
@@ -106,6 +109,7 @@ private:
     ModeControlRegular* _modeControl = nullptr;
     QList<ThickSlider*> _tone;
     TempoTrainerSheet* _trainer = nullptr;
+    QLabel* _trainerTitle = nullptr;
     LooperControl* _looper = nullptr;
     CircularButton* _eq = nullptr;
     AmpLinkNotice* _link = nullptr;

@@ -78,14 +78,19 @@ DrumStyleBottomSheet::DrumStyleBottomSheet(const DrumStyles& styles, int selecte
             if (_onChanged) _onChanged(index);
         });
     } else {
+        // Each style the wheel passes is applied as it comes; the one it stops on is
+        // applied once, not again at rest (that sent its tempo pair twice).
         connect(_styleWheel, &ScrollPicker::changed, this, [this](int index) {
             _selectedStyle = index;
+            _appliedInMove = index;
             if (_onChanged) _onChanged(index);
             rebuild();
         });
         connect(_styleWheel, &ScrollPicker::changedFinal, this, [this](int index, bool) {
             _selectedStyle = index;
-            if (_onChanged) _onChanged(index);
+            const bool applied = _appliedInMove == index;
+            _appliedInMove = -1;
+            if (!applied && _onChanged) _onChanged(index);
         });
     }
 }

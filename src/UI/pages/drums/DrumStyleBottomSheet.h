@@ -30,6 +30,8 @@ private:
     std::function<void(int)> _onChanged;
     QStringList _names;
     int _selectedStyle;
+    // The style the current movement of the flat wheel applied last; -1 when none.
+    int _appliedInMove = -1;
     int _selectedCategory = 0;
     ScrollPicker* _categoryWheel = nullptr;
     ScrollPicker* _styleWheel = nullptr;

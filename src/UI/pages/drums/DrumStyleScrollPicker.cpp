@@ -40,7 +40,9 @@ QSize DrumStyleScrollPicker::sizeHint() const {
 void DrumStyleScrollPicker::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(isEnabled() ? AppColors::white : AppColors::grey, 1));
+    // Outline, text and arrow alike: a white arrow on a greyed line still looked alive.
+    const QColor ink = isEnabled() ? AppColors::white : AppColors::grey;
+    p.setPen(QPen(ink, 1));
     p.setBrush(Qt::NoBrush);
     const QRectF box = QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5);
     p.drawRoundedRect(box, 5, 5);
@@ -51,7 +53,7 @@ void DrumStyleScrollPicker::paintEvent(QPaintEvent*) {
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(styleText(), Qt::ElideRight, int(text.width())));
     MaterialIcons::paint(p, QRectF(box.right() - 32, box.center().y() - 12, 24, 24),
-                         MaterialIcons::chevronRight, AppColors::white);
+                         MaterialIcons::chevronRight, ink);
 }
 
 void DrumStyleScrollPicker::openSheet() {

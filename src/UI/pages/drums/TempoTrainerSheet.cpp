@@ -158,15 +158,25 @@ bool TempoTrainerSheet::ringAnimating() const {
     return _ringClock && _ringClock->isRunning();
 }
 
-// Drums off first, so the amplifier starts the pattern afresh at the range start.
-// What the press asks for is decided at the press: a message of the amplifier in the wait
-// may stop the trainer already, and a stop must not then become a start.
+// A start switches the drums off first, so the amplifier starts the pattern afresh at the
+// range start a moment later. A stop is a stop at once: waiting, a step due in the pause
+// went out after the press, and the drums were switched off a second time.
 void TempoTrainerSheet::onPress() {
-    const bool wanted = !trainer().enable();
+    if (trainer().enable()) {
+        _restart.cancel();
+        trainer().setEnable(false);
+        rebuild();
+        return;
+    }
+    // A start already in its pause is on its way.
+    if (_restart.isActive()) return;
     model().setDrumsEnabled(false);
     QPointer<TempoTrainerSheet> self(this);
-    _restart = Scheduler::instance().singleShot(restartDelayMs, [self, wanted] {
-        if (trainer().enable() != wanted) trainer().setEnable(wanted);
+    _restart = Scheduler::instance().singleShot(restartDelayMs, [self] {
+        // Not when the amplifier went in the pause: there is nothing to start.
+        const auto& control = NuxDeviceControl::instance();
+        if (!trainer().enable() && control.isConnected() && control.isConnectionComplete())
+            trainer().setEnable(true);
         if (self) self->rebuild();
     });
 }

@@ -63,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Greyed as the channel buttons beside it are.
+        if (!isEnabled()) p.setOpacity(0.38);
         const QRectF circle((width() - 30) / 2.0, height() / 2.0 - 24, 30, 30);
         if (isChecked()) {
             paintCircle(p, circle, AppColors::white, true);
@@ -282,6 +284,9 @@ void ChannelSelector::setup(NuxDevice* device, EditorLayoutMode mode, bool verti
         _buttons[size_t(i)]->setEnabled(!away);
     }
     _active->setChecked(device->getChannelActive(selected));
+    // The same for the channel's Active flag: changed then, it reached nothing, and the
+    // return put the amplifier's own list back without a word.
+    _active->setEnabled(!away);
     layoutChannelButtons();
     _effects->setup(device, device->currentPreset(), mode, verticalDrag);
 }

@@ -55,8 +55,9 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
     // Editing goes on without an amplifier, but after a drop the user must know that
     // nothing reaches it and what a reconnection does to the edits.
     _linkNotice = new AmpLinkNotice(
-        QStringLiteral("Amplifier disconnected: its channels cannot be switched, edits are "
-                       "not sent to it, and when it reconnects its own presets replace them."),
+        QStringLiteral("Amplifier disconnected: its channels cannot be switched or set active, "
+                       "edits are not sent to it, and when it reconnects its own presets "
+                       "replace them."),
         AmpLinkNotice::Shown::afterADrop, this);
     outer->addWidget(_linkNotice);
     outer->addWidget(_scroll);

@@ -163,9 +163,9 @@ TunerPage::TunerPage(NuxDevice& device, QWidget* parent)
         QStringLiteral("The amplifier is not connected: the tuner shows nothing until it is "
                        "connected again."),
         AmpLinkNotice::Shown::whileDisconnected, this);
-    for (QWidget* w : {static_cast<QWidget*>(_mode), static_cast<QWidget*>(_reference),
-                       static_cast<QWidget*>(_mute)})
-        notice->guard(w);
+    // The rows whole, their titles with them: white titles beside greyed lists looked
+    // as if half the row still worked.
+    for (QWidget* w : {modeRow, referenceRow, static_cast<QWidget*>(_mute)}) notice->guard(w);
     column->insertWidget(0, notice);
     placeForOrientation();
 

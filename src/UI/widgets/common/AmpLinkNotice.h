@@ -28,8 +28,15 @@ public:
     // needs to tell the user the amplifier is gone.
     static bool shownIn(QWidget* window);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // Narrows the text to the least width that keeps its number of lines, centred, so
+    // the lines come out of even length: a last line of one word ("is.") read as a
+    // stray.
+    void balanceLines();
 
     Shown _shown;
     QList<QPointer<QWidget>> _guarded;

@@ -120,6 +120,20 @@ void DeviceCommunication::requestBatteryStatus() {
     send(NuxMessages::legacyBatteryRequest(_device.productVID()));
 }
 
+void DeviceCommunication::onChannelSelected(int channel) {
+    if (channel != _readWhileCurrent || !isConnected()) return;
+    _readWhileCurrent = -1;
+    _reread = Scheduler::instance().singleShot(0, [this, channel] {
+        if (isConnected() && _device.selectedChannel() == channel)
+            send(requestPresetByIndex(channel));
+    });
+}
+
+void DeviceCommunication::forgetPresetReadWhileCurrent() {
+    _readWhileCurrent = -1;
+    _reread.cancel();
+}
+
 bool DeviceCommunication::addPresetPiece(int channel, int pieceByte, const QByteArray& payload) {
     Preset* preset = _device.getPreset(channel);
     if (!preset) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <vector>
 
+#include "utilities/Scheduler.h"
+
 class NuxDevice;
 class NuxDeviceConfiguration;
 class NuxDeviceHost;
@@ -56,6 +58,18 @@ public:
     // The amplifier's presets were reset: the load that follows starts from channel 0.
     virtual void onPresetsReset() { resetPresetsReceived(); }
 
+    // ---- a channel read while the amplifier played it ------------------------------------
+    // The amplifier answers the request of its current channel with what it plays, edits
+    // it never stored included, and drops those at its next switch: that channel's dump
+    // is what it held then, not what it keeps. The device control marks it at the end of
+    // a connection.
+    void presetReadWhileCurrent(int channel) { _readWhileCurrent = channel; }
+    // A switch to a channel: the marked one is read again, so what shows is what the
+    // amplifier plays after the switch. The request waits a turn, behind what the switch
+    // itself sends (a stored preset loaded into the channel).
+    void onChannelSelected(int channel);
+    void forgetPresetReadWhileCurrent();
+
     // ---- builders ------------------------------------------------------------------------
     static Packet createPCMessage(int program);
     // Legacy family with this model's product byte.
@@ -85,6 +99,9 @@ public:
     // The tempo as the amplifier receives it: the model keeps and shows that, not a
     // tapped 95.5 that goes out as 96.
     virtual double drumsTempoAsSent(double tempo) const { return tempo; }
+    // Whether the tempo's message carries the drums' on/off switch too (the whole drum
+    // state of the Rodu Vod kinds): a start then needs no switch message of its own.
+    virtual bool drumsTempoCarriesSwitch() const { return false; }
     // Built-in sample dumps (the Lite kind only).
     virtual void fillTestData() {}
     // Only on models with a battery.
@@ -127,4 +144,6 @@ private:
     int _connectionStep = 0;
     int _presetsReceived = 0;
     std::vector<bool> _presetsSeen;
+    int _readWhileCurrent = -1;
+    TimerHandle _reread;
 };

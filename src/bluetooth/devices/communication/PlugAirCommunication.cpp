@@ -98,7 +98,11 @@ void PlugAirCommunication::onPresetPiece(const QByteArray& b) {
     }
     const int channel = at(b, 4);
     if (!addPresetPiece(channel, at(b, 5), b.mid(6, 12))) return;
-    if (device().presetsReady()) return;
+    // A channel read again later (after a store, after a switch) redraws what shows it.
+    if (device().presetsReady()) {
+        host().forceNotifyListeners();
+        return;
+    }
     if (!countPresetReceived(channel)) return;
     if (presetsReceived() >= device().channelCount()) {
         device().onPresetsReady();

@@ -38,6 +38,7 @@ public:
     void sendDrumsTempo(double tempo) override;
     // Whole BPM: the drum settings message carries no fraction.
     double drumsTempoAsSent(double tempo) const override { return std::round(tempo); }
+    bool drumsTempoCarriesSwitch() const override { return true; }
     void sendChannelVolume(int value) override;
 
     // CC 81 drives the looper here: a command like the store and reset.

@@ -10,6 +10,7 @@
 #include "UI/pages/developer/DebugConsolePage.h"
 #include "UI/pages/developer/DeveloperPage.h"
 #include "UI/pages/settings/SettingsWorld.h"
+#include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/NumberPicker.h"
 #include "utilities/DebugPrint.h"
 
@@ -27,10 +28,14 @@ protected:
         return qobject_cast<DeveloperPage*>(tab().navigator()->topPage());
     }
     void connect() {
-        world.addAmpFor(1);
+        _id = world.addAmpFor(1).config().deviceId;
         world.connectAndSettle();
         world.clearWritten();
     }
+    const QString& connectedId() const { return _id; }
+
+private:
+    QString _id;
 };
 
 TEST_F(DeveloperPagesTest, SendsTheControlChangeAndSysExRequestItIsSet) {
@@ -65,6 +70,26 @@ TEST_F(DeveloperPagesTest, SendsTheControlChangeAndSysExRequestItIsSet) {
     sx.slider->setValue(-1);
     EXPECT_EQ(page->values()[3], -1);
     EXPECT_EQ(sx.sliderLabel->text(), "-1");
+}
+
+// With no amplifier the two Send buttons looked alive, sent nothing and said nothing.
+TEST_F(DeveloperPagesTest, SendIsGreyedWithTheReasonWhileNoAmplifierIsConnected) {
+    connect();
+    DeveloperPage* page = openDeveloperPage();
+    ASSERT_TRUE(page);
+    const auto sends = {page->ccControls().send, page->sysExControls().send};
+    EXPECT_FALSE(page->linkNotice()->isVisibleTo(page));
+    for (QPushButton* send : sends) EXPECT_TRUE(send->isEnabled());
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(connectedId());
+    world.clock.advance(100);
+    EXPECT_TRUE(page->linkNotice()->isVisibleTo(page));
+    EXPECT_TRUE(page->linkNotice()->text().contains("nothing can be sent"));
+    for (QPushButton* send : sends) {
+        EXPECT_FALSE(send->isEnabled());
+        send->click();
+    }
+    EXPECT_TRUE(world.written().empty());
 }
 
 // The page's bar showed a bare back arrow.

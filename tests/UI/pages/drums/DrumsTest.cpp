@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "UI/BrightestInk.h"
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/pages/drums/DrumEditor.h"
 #include "UI/pages/drums/DrumStyleBottomSheet.h"
@@ -17,6 +20,7 @@
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/AmpLinkNotice.h"
 #include "UI/widgets/common/CircularButton.h"
+#include "UI/widgets/common/ModalBottomSheet.h"
 #include "UI/widgets/common/ModeControlRegular.h"
 #include "UI/widgets/common/ScrollPicker.h"
 #include "UI/widgets/common/ThickRangeSlider.h"
@@ -305,7 +309,9 @@ void turn(VirtualScheduler& clock, ScrollPicker* wheel, int rows) {
     clock.advance(1000);
 }
 
-TEST(DrumStyles, FlatWheelAppliesEveryStyleItPassesAndTheOneAtRest) {
+// Each application sends the style and its tempo pair: the style at rest, applied again
+// after it passed, sent the pair a second time.
+TEST(DrumStyles, FlatWheelAppliesEveryStyleItPassesOnce) {
     VirtualScheduler clock;
     std::vector<int> applied;
     DrumStyleBottomSheet sheet(DrumStyles::flat({"a", "b", "c", "d", "e"}), 0,
@@ -313,7 +319,9 @@ TEST(DrumStyles, FlatWheelAppliesEveryStyleItPassesAndTheOneAtRest) {
     sheet.resize(400, 400);
     sheet.show();
     turn(clock, sheet.styleWheel(), 4);
-    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3, 4}));
+    turn(clock, sheet.styleWheel(), -1);
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3, 4, 3}));
 }
 
 TEST(DrumStyles, CategorisedWheelsFollowEachOtherAndCommitAtRest) {
@@ -466,6 +474,174 @@ TEST(DrumsTab, AStopPressStaysAStopWhateverArrivesInItsWait) {
     EXPECT_FALSE(rig.device().drumsEnabled());
 }
 
+// A Stop pressed shortly before a step is due: the press switched the drums off and the
+// step, told in its notification that the drums were off, stopped the trainer and then
+// armed itself again. Shown stopped, the trainer stepped the amplifier to 200 BPM and the
+// next Play started there.
+TEST(DrumsTab, AStopPressedJustBeforeAStepStopsTheSteps) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+    ASSERT_NE(sheet, nullptr);
+    const size_t idle = rig.world.clock.pending();
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    ASSERT_TRUE(TempoTrainer::instance().enable());
+    // The first step is 3744 ms after the start; the Stop comes 30 ms before it.
+    rig.world.clock.advance(3744 - 30);
+    ASSERT_EQ(rig.device().drumsTempo(), 80.0);
+    sheet->startButton()->click();
+    rig.settle();
+    rig.written();
+    rig.world.clock.advance(60000);
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_EQ(sheet->startButton()->accessibleName(), "Start trainer");
+    EXPECT_EQ(rig.device().drumsTempo(), 80.0);
+    EXPECT_EQ(temposSent(rig.written()), std::vector<double>{}) << "no tempo after the Stop";
+    EXPECT_EQ(rig.world.clock.pending(), idle);
+    sheet->startButton()->click();
+    rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+    EXPECT_EQ(rig.device().drumsTempo(), 80.0) << "the next start is at the range start";
+}
+
+// Landscape gives the trainer a panel of its own beside the drums' Play. With the drums
+// playing without the trainer that panel was greyed, its Play dead, also when the drums
+// played on after a return; in portrait the same press takes the drums over at 80.
+TEST(DrumsTab, TheTrainersPlayTakesOverPlayingDrumsInBothLayouts) {
+    for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
+        for (const bool afterAReturn : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << (afterAReturn ? ", after a return" : ""));
+            DrumsRig rig(kPlugAir, size);
+            rig.settle();
+            if (afterAReturn) {
+                // Back by itself, its drums still playing.
+                rig.amp->settings().drumsOn = true;
+                rig.world.ble->dropLink(rig.amp->config().deviceId);
+                for (int i = 0; i < 60 && !rig.world.control().isConnectionComplete(); ++i)
+                    rig.world.clock.advance(500);
+                ASSERT_TRUE(rig.world.control().isConnectionComplete());
+                rig.settle();
+                rig.device().setDrumsEnabled(true, false);  // as the amplifier reports them
+                rig.world.control().forceNotifyListeners();
+            } else {
+                rig.editor->playButton()->click();
+            }
+            rig.settle();
+            ASSERT_TRUE(rig.device().drumsEnabled());
+            ASSERT_FALSE(TempoTrainer::instance().enable());
+            if (rig.editor->isPortrait()) rig.editor->modeControl()->button(1)->click();
+            rig.settle();
+            TempoTrainerSheet* sheet = rig.editor->trainerSheet();
+            ASSERT_NE(sheet, nullptr);
+            rig.written();
+            ASSERT_TRUE(sheet->startButton()->isEnabled());
+            sheet->startButton()->click();
+            rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+            rig.settle();
+            EXPECT_TRUE(TempoTrainer::instance().enable());
+            EXPECT_EQ(rig.device().drumsTempo(), 80.0);
+            EXPECT_EQ(sheet->tempoText(), "80 bpm");
+            const QStringList sent = rig.written();
+            ASSERT_GE(sent.size(), 2);
+            EXPECT_EQ(sent[0], cc(122, 0));
+            EXPECT_EQ(sent[1], cc(122, 127));
+            const std::vector<double> tempos = temposSent(sent);
+            ASSERT_EQ(tempos.size(), 1u);
+            EXPECT_NEAR(tempos[0], 80.0, 0.02);
+            sheet->startButton()->click();
+            rig.settle();
+            EXPECT_FALSE(TempoTrainer::instance().enable());
+        }
+    }
+}
+
+// The drums' values as the amplifier is told them, one entry per value sent: "drums 1",
+// "style 3", "tempo 121", or "drums 1, tempo 80" for one message of the whole drum state.
+QStringList drumValues(const QStringList& sent) {
+    QStringList out;
+    int high = -1;
+    for (const QString& p : sent) {
+        const auto value = [&p] { return p.section('=', 1).toInt(); };
+        if (p.startsWith("CC 122=") || p.startsWith("CC 77="))
+            out << QStringLiteral("drums %1").arg(value() ? 1 : 0);
+        else if (p.startsWith("CC 123=") || p.startsWith("CC 78="))
+            out << QStringLiteral("style %1").arg(value());
+        else if (p.startsWith("CC 6="))
+            high = value();
+        else if (p.startsWith("CC 38=") && high >= 0)
+            out << QStringLiteral("tempo %1")
+                       .arg(std::lround(40 + (high * 128 + value()) * 200.0 / 16384));
+        else if (p.startsWith("P25/1 ")) {
+            const QStringList d = p.mid(7, p.size() - 8).split(", ");
+            out << QStringLiteral("drums %1, tempo %2")
+                       .arg(d.value(0).toInt())
+                       .arg(d.value(6).toInt() * 128 + d.value(7).toInt());
+        }
+    }
+    return out;
+}
+
+// A style chosen on the wheel, the trainer started and stopped from its panel: each value
+// reaches the amplifier once. The flat wheel applied the style it stopped on a second
+// time (121, 120, 121, 120); a start sent the drums on by themselves and again inside the
+// whole drum state; a stop switched the drums off twice.
+TEST(DrumsTab, StyleChoicesAndTrainerStartsAndStopsSendEachValueOnce) {
+    constexpr int kLiteMk2 = 6;
+    const struct {
+        int model;
+        QStringList style, start, stop;
+    } cases[] = {
+        {kPlugAir,
+         {"style 1", "tempo 121", "tempo 120"},
+         {"drums 0", "drums 1", "tempo 80"},
+         {"drums 0"}},
+        {kLite,
+         {"style 1", "tempo 121", "tempo 120"},
+         {"drums 0", "drums 1", "tempo 80"},
+         {"drums 0"}},
+        {kPlugPro,
+         {"style 1", "drums 0, tempo 121", "drums 0, tempo 120"},
+         {"drums 0", "drums 1, tempo 80"},
+         {"drums 0"}},
+        {kLiteMk2,
+         {"style 1", "drums 0, tempo 121", "drums 0, tempo 120"},
+         {"drums 0", "drums 1, tempo 80"},
+         {"drums 0"}},
+    };
+    for (const auto& c : cases) {
+        DrumsRig rig(c.model);
+        SCOPED_TRACE(rig.device().productName().toStdString());
+        rig.settle();
+        rig.editor->stylePicker()->click();
+        auto* sheet = rig.window.findChild<DrumStyleBottomSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        turn(rig.world.clock, sheet->styleWheel(), 1);
+        EXPECT_EQ(drumValues(rig.written()), c.style);
+        if (ModalBottomSheet* modal = ModalBottomSheet::current(rig.editor)) modal->close();
+        rig.settle();
+
+        rig.editor->modeControl()->button(1)->click();  // Trainer
+        rig.settle();
+        rig.written();
+        rig.editor->trainerSheet()->startButton()->click();
+        rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+        EXPECT_EQ(drumValues(rig.written()), c.start);
+        rig.settle();
+        rig.editor->trainerSheet()->startButton()->click();
+        EXPECT_EQ(drumValues(rig.written()), c.stop);
+        // And the portrait Play/Stop beside the style, which stops a running trainer too.
+        rig.editor->trainerSheet()->startButton()->click();
+        rig.world.clock.advance(TempoTrainerSheet::restartDelayMs);
+        rig.settle();
+        rig.written();
+        rig.editor->playButton()->click();
+        EXPECT_EQ(drumValues(rig.written()), c.stop) << "the Play/Stop button";
+        EXPECT_FALSE(TempoTrainer::instance().enable());
+    }
+}
+
 TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
     const struct {
         const char* name;
@@ -531,18 +707,6 @@ TEST(DrumsTab, ATrainerStoppedByADropStaysStoppedWhenTheAmplifierComesBack) {
 // sent, and the return then showed the amplifier's values without a word. Now every part
 // that sets the amplifier's drums is greyed under a line that says why, at every visit of
 // the tab, in both layouts, and the return shows what the amplifier holds.
-// The lightest grey level of a label's text, drawn without its background onto black.
-int brightestText(QWidget* label) {
-    QImage image(label->size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    int brightest = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            brightest = std::max(brightest, qGray(image.pixel(x, y)));
-    return brightest;
-}
-
 TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheAmpHasThem) {
     for (const QSize size : {QSize(500, 900), QSize(1200, 800)}) {
         SCOPED_TRACE(size.width());
@@ -572,33 +736,121 @@ TEST(DrumsTab, WhileTheLinkIsDownTheDrumsAreGreyedWithTheReasonAndComeBackAsTheA
                 ASSERT_TRUE(w);
                 EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
             }
-            EXPECT_TRUE(e->modeControl()->isEnabled()) << "choosing a mode needs no amplifier";
+            // A Trainer picked then followed drums that reached no amplifier.
+            EXPECT_FALSE(e->modeControl()->isEnabled());
         }
-        // The trainer's own "Mode" title stayed white in a greyed panel.
-        if (e->isPortrait()) e->modeControl()->button(1)->click();  // Trainer
-        rig.settle();
-        ASSERT_TRUE(e->trainerSheet());
-        EXPECT_FALSE(e->trainerSheet()->isEnabled());
-        EXPECT_LE(brightestText(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
-        if (e->isPortrait()) e->modeControl()->button(0)->click();  // Drums
-        rig.settle();
         e->playButton()->click();
         EXPECT_FALSE(rig.device().drumsEnabled());
         EXPECT_EQ(e->playButton()->accessibleName(), "Start drums") << "no Stop for no drums";
 
         rig.amp->settings().drumTempo = 150;
-        BLEMidiHandler::instance().connectToDevice(
-            BLEDevice{rig.amp->config().deviceId, rig.amp->config().name}, [](const auto&) {});
-        rig.world.clock.advance(6000);
-        ASSERT_TRUE(rig.world.control().isConnectionComplete());
-        rig.settle();
+        const auto reconnect = [&rig] {
+            BLEMidiHandler::instance().connectToDevice(
+                BLEDevice{rig.amp->config().deviceId, rig.amp->config().name}, [](const auto&) {});
+            rig.world.clock.advance(6000);
+            ASSERT_TRUE(rig.world.control().isConnectionComplete());
+            rig.settle();
+        };
+        reconnect();
         EXPECT_FALSE(e->linkNotice()->isVisible());
         EXPECT_TRUE(e->tempoSlider()->isEnabled());
         EXPECT_TRUE(e->playButton()->isEnabled());
+        EXPECT_TRUE(e->modeControl()->isEnabled());
         EXPECT_EQ(e->tempoSlider()->valueText(), "150.0 BPM");
         if (e->isPortrait()) e->modeControl()->button(1)->click();  // Trainer
         rig.settle();
-        EXPECT_GT(brightestText(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
+        ASSERT_TRUE(e->trainerSheet());
+        EXPECT_GT(brightestInk(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
+
+        // The trainer's own "Mode" title stayed white in a greyed panel.
+        rig.world.ble->dropLink(rig.amp->config().deviceId);
+        rig.settle();
+        ASSERT_TRUE(e->trainerSheet());
+        EXPECT_FALSE(e->trainerSheet()->isEnabled());
+        EXPECT_LE(brightestInk(e->trainerSheet()->modeTitle()), qGray(AppColors::grey.rgb()));
+        reconnect();
+    }
+}
+
+// Parts drawn white on greyed cards during a drop looked as if they still worked: the
+// landscape heading of the trainer, the arrow of the style line.
+TEST(DrumsTab, DuringADropTheTrainerHeadingAndTheStyleArrowAreGreyed) {
+    ScopedAppTheme theme;
+    DrumsRig rig(kPlugAir, {1200, 800});
+    rig.settle();
+    DrumEditor* e = rig.editor;
+    ASSERT_NE(e->trainerTitle(), nullptr);
+    const int grey = qGray(AppColors::grey.rgb());
+    EXPECT_GT(brightestInk(e->trainerTitle()), grey);
+    EXPECT_GT(brightestInk(e->stylePicker()), grey);
+    rig.world.ble->clearAdvertisements();
+    rig.world.ble->dropLink(rig.amp->config().deviceId);
+    rig.settle();
+    ASSERT_TRUE(e->linkNotice()->isVisible());
+    EXPECT_FALSE(e->trainerTitle()->isEnabled());
+    EXPECT_LE(brightestInk(e->trainerTitle()), grey);
+    EXPECT_LE(brightestInk(e->stylePicker()), grey);
+}
+
+// Portrait, Trainer chosen, the link gone: drums switched on meanwhile (the drums hotkey
+// stores them) are drums the panel follows, and the trainer started, showed Stop and
+// stepped a tempo nothing played.
+TEST(DrumsTab, DuringADropThePanelThatFollowsTheDrumsStartsNothing) {
+    DrumsRig rig(kPlugAir);
+    rig.editor->modeControl()->button(1)->click();  // Trainer
+    rig.settle();
+    ASSERT_NE(rig.editor->trainerSheet(), nullptr);
+    rig.world.ble->clearAdvertisements();
+    rig.world.ble->dropLink(rig.amp->config().deviceId);
+    rig.settle();
+    rig.device().setDrumsEnabled(true);
+    rig.world.control().forceNotifyListeners();
+    rig.world.clock.advance(10000);
+    rig.settle();
+    EXPECT_FALSE(TempoTrainer::instance().enable());
+    EXPECT_EQ(rig.editor->trainerSheet()->startButton()->accessibleName(), "Start trainer");
+    EXPECT_EQ(rig.editor->trainerSheet()->tempoText(), QString());
+    EXPECT_EQ(rig.device().drumsTempo(), 120.0);
+    EXPECT_FALSE(rig.editor->modeControl()->isEnabled());
+}
+
+// The line over the greyed drums, at the widths of a narrow window: a last line of the
+// lone word "is." read as a stray. Its lines are balanced: no line holds one word while
+// another holds many.
+TEST(DrumsTab, TheDropLineWrapsIntoEvenLines) {
+    ScopedAppTheme theme;  // the program's own font
+    DrumsRig rig(kPlugAir, {480, 900});
+    rig.world.ble->clearAdvertisements();
+    rig.world.ble->dropLink(rig.amp->config().deviceId);
+    rig.settle();
+    AmpLinkNotice* notice = rig.editor->linkNotice();
+    ASSERT_TRUE(notice->isVisible());
+    for (int width = 480; width <= 540; width += 4) {
+        SCOPED_TRACE(width);
+        rig.window.resize(width, 900);
+        rig.editor->resize(width, 900);
+        rig.settle();
+        ASSERT_EQ(notice->width(), width);
+        // The lines of the text laid out at a width, as the label lays them out.
+        const auto linesAt = [notice](int w) {
+            QTextLayout layout(notice->text(), notice->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(w);
+                lines << notice->text().mid(l.textStart(), l.textLength()).trimmed();
+            }
+            layout.endLayout();
+            return lines;
+        };
+        const QStringList lines = linesAt(notice->contentsRect().width());
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_GT(lines.back().count(' '), 0) << lines.join(" / ").toStdString();
+        // Balanced, not narrowed into more lines than the width needs.
+        EXPECT_EQ(lines.size(), linesAt(width - 16).size());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "UI/BrightestInk.h"
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/presetEditor/EditorWorld.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/theme/AppColors.h"
@@ -278,25 +280,40 @@ TEST_F(EditorTest, ADroppedLinkIsToldAndASaveLeftOpenSavesNothingSilently) {
 }
 
 // The channel buttons did nothing during a drop and were not greyed: now they are, with the
-// editor's line saying why, and they work again once the amplifier is back.
-TEST_F(EditorTest, ChannelButtonsAreGreyedWhileTheLinkIsDown) {
+// editor's line saying why, and they work again once the amplifier is back. The same for
+// the channel's Active toggle, which changed the program's flag with nothing sent, the
+// return then putting the amplifier's list back without a word.
+TEST_F(EditorTest, ChannelButtonsAndTheActiveToggleAreGreyedWhileTheLinkIsDown) {
+    ScopedAppTheme theme;
     connect(RoduVod);
     ChannelSelector* channels = editor().channelSelector();
+    QAbstractButton* active = channels->activeToggle();
     ASSERT_TRUE(channels->channelButton(1));
     EXPECT_TRUE(channels->channelButton(1)->isEnabled());
+    EXPECT_TRUE(active->isEnabled());
+    const int grey = qGray(AppColors::grey.rgb());
+    EXPECT_GT(brightestInk(active), grey);
     world.ble->clearAdvertisements();
     world.ble->dropLink(amp->config().deviceId);
     world.clock.runDue();
     EXPECT_TRUE(editor().linkNotice()->isVisibleTo(&editor()));
-    EXPECT_TRUE(editor().linkNotice()->text().contains("channels cannot be switched"));
+    EXPECT_TRUE(
+        editor().linkNotice()->text().contains("channels cannot be switched or set active"));
     for (int i = 0; i < channels->channelButtonCount(); ++i)
         EXPECT_FALSE(channels->channelButton(i)->isEnabled()) << i;
+    EXPECT_FALSE(active->isEnabled());
+    EXPECT_LE(brightestInk(active), grey);
+    NuxDevice& device = world.control().device();
+    const bool wasActive = device.getChannelActive(device.selectedChannel());
+    active->click();
+    EXPECT_EQ(device.getChannelActive(device.selectedChannel()), wasActive);
 
     BLEMidiHandler::instance().connectToDevice(
         BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
     world.clock.advance(6000);
     ASSERT_TRUE(world.control().isConnectionComplete());
     EXPECT_TRUE(channels->channelButton(1)->isEnabled());
+    EXPECT_TRUE(active->isEnabled());
 }
 
 TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
@@ -319,6 +336,50 @@ TEST_F(EditorTest, ANewEditAfterUndoDropsRedoAndADroppedEditTakesItsHistory) {
     // its history.
     EXPECT_EQ(changes().historySize(), 0u);
     EXPECT_FALSE(editor().undoButton()->isEnabled());
+}
+
+// The amplifier answers for its current channel with what it plays, an edit it never
+// stored included, and drops that edit at its next switch. Read so after a return (or a
+// reconnection), the channel kept the dropped edit in the program: channel 2, then channel
+// 1 again, and the window showed Gain 31 where the amplifier played its stored 65.
+TEST_F(EditorTest, AfterAReturnASwitchBackShowsWhatTheAmplifierHolds) {
+    const struct {
+        const char* name;
+        bool userDisconnect;
+    } cases[] = {{"the link dropped and came back", false}, {"Disconnect, then a reconnect", true}};
+    connect(RoduVod);
+    amp->setDropsUnstoredEdits(true);
+    editor();
+    editSlot("amp");
+    Parameter* gain = parameter(slotOf("amp"), "Gain");
+    ASSERT_NE(gain, nullptr);
+    const double stored = gain->value();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(model().selectedChannel(), 0);
+        drag(sliders().slider("Gain"), 4, stored > 50 ? -12 : 12);
+        const double edited = gain->value();
+        ASSERT_NE(edited, stored);
+        world.clock.advance(100);
+        if (c.userDisconnect)
+            BLEMidiHandler::instance().disconnectByUser();
+        else
+            world.ble->dropLink(amp->config().deviceId);
+        world.clock.advance(100);
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{amp->config().deviceId, amp->config().name}, [](const auto&) {});
+        world.clock.advance(6000);
+        ASSERT_TRUE(world.control().isConnectionComplete());
+        // As the amplifier keeps it, in its own steps.
+        EXPECT_NEAR(gain->value(), edited, 1.0) << "what the amplifier plays, its unstored edit";
+
+        channels().selectChannel(1);
+        world.clock.advance(500);
+        channels().selectChannel(0);
+        world.clock.advance(500);
+        EXPECT_EQ(gain->value(), stored) << "the amplifier dropped the edit at the switch";
+        EXPECT_EQ(sliders().slider("Gain")->value(), stored);
+    }
 }
 
 TEST_F(EditorTest, ATypedValueIsCheckedAndIsOneUndoStep) {

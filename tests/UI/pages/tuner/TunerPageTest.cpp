@@ -3,10 +3,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
+#include "UI/BrightestInk.h"
+#include "UI/ScreenshotTheme.h"
 #include "UI/pages/tuner/TunerPage.h"
+#include "UI/theme/AppColors.h"
 #include "bluetooth/devices/features/Tuner.h"
 #include "support/SimulatedAmpWorld.h"
 #include "support/SimulatedPlugProAmp.h"
@@ -177,6 +181,32 @@ TEST_F(TunerPageTest, ModeReferenceAndMuteReachTheAmplifier) {
     world.clock.advance(50);
     EXPECT_EQ(pro.tuner.muted, !muted);
     EXPECT_EQ(page->data().muted, !muted);
+}
+
+// During a drop the lists and the mute button were greyed but their titles stayed white.
+TEST_F(TunerPageTest, WhileTheLinkIsDownTheRowsAreGreyedWithTheirTitles) {
+    ScopedAppTheme theme;
+    TunerPage* page = openPage();
+    const auto title = [page](const QString& text) {
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == text) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    const int grey = qGray(AppColors::grey.rgb());
+    for (const char* text : {"Mode", "Reference"}) {
+        ASSERT_TRUE(title(text)) << text;
+        EXPECT_GT(brightestInk(title(text)), grey) << text;
+    }
+    world.ble->clearAdvertisements();
+    world.ble->dropLink(amp.config().deviceId);
+    world.clock.advance(100);
+    EXPECT_FALSE(page->modeBox()->isEnabled());
+    EXPECT_FALSE(page->referenceBox()->isEnabled());
+    EXPECT_FALSE(page->muteButton()->isEnabled());
+    for (const char* text : {"Mode", "Reference"}) {
+        EXPECT_FALSE(title(text)->isEnabled()) << text;
+        EXPECT_LE(brightestInk(title(text)), grey) << text;
+    }
 }
 
 TEST_F(TunerPageTest, TheTunerHotkeyClosesTheOpenPage) {
