@@ -95,8 +95,11 @@ protected:
         return nullptr;
     }
     QWidget* tabToNamed(const QString& name) {
-        return tabTo(
-            [&](QWidget* w) { return w->objectName() == name || w->accessibleName() == name; });
+        return tabTo([&](QWidget* w) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            return w->objectName() == name || w->accessibleName() == name ||
+                   (button && button->text() == name);
+        });
     }
     // The page on top: over the window, or else in the tab shown.
     QWidget* topPage() const {
@@ -139,14 +142,10 @@ protected:
         // A stop by what it is and where it stands: a page may build its rows anew
         // while the round goes on (a scan ending).
         const auto key = [&](const QWidget* w) {
-            // Where it stands in what scrolls (or on the page), not on the screen.
-            const QWidget* in = w;
-            while (in->parentWidget() && in->parentWidget() != page &&
-                   !qobject_cast<QScrollArea*>(in->parentWidget()->parentWidget()))
-                in = in->parentWidget();
-            const QPoint at = w->mapTo(in->parentWidget() ? in->parentWidget() : in, QPoint(0, 0));
-            return describe(w) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
-                   " in " + in->metaObject()->className();
+            // Across, not down: the rows scroll up and down as the focus goes round.
+            auto* button = qobject_cast<const QAbstractButton*>(w);
+            return describe(w) + " '" + (button ? button->text().toStdString() : "") + "' at x " +
+                   std::to_string(w->mapTo(w->window(), QPoint(0, 0)).x());
         };
         QList<std::string> rounds[2];
         int onPageStops = 0;
@@ -160,7 +159,6 @@ protected:
                 if (rounds[way].contains(key(f))) break;
                 rounds[way].append(key(f));
                 onPageStops += page->isAncestorOf(f) ? 1 : 0;
-                if (getenv("ROUND_DEBUG")) qDebug() << name.c_str() << way << describe(f).c_str();
                 const bool onPage = page->isAncestorOf(f) ||
                                     (!overWindow && !nav->root()->isAncestorOf(f) &&
                                      !tabs->currentPage()->isAncestorOf(f)) ||
@@ -191,10 +189,6 @@ protected:
         type(Qt::Key_Return);
         ASSERT_NE(topPage(), before) << name << " opened no page";
         walkRound(name);
-        if (getenv("ROUND_DEBUG"))
-            qDebug() << "more" << name.c_str()
-                     << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).c_str()
-                                                     : "none");
         if (more) more();
         type(Qt::Key_Escape);
         ASSERT_EQ(topPage(), before) << name;
@@ -220,7 +214,6 @@ protected:
 TEST_F(PageKeyboardRoundTest, EveryStopOfEachPageOpenedOverAnotherIsOnItInSightAndMarked) {
     world.connectAndSettle(6000);
     for (const QSize size : {QSize(683, 384), QSize(900, 700)}) {
-        if (getenv("ROUND_DEBUG") && size.width() > 700) break;
         SCOPED_TRACE(size.width());
         openWindow(size);
 
