@@ -417,7 +417,10 @@ bool MainTabs::pressFocusedButton(const QKeyEvent& event) {
     if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
     if (event.modifiers() & ~Qt::KeypadModifier) return false;
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (!button || !isAncestorOf(button) || !button->isEnabled()) return false;
+    // The screen's own buttons, and those of the pages over it.
+    const bool ours =
+        button && (isAncestorOf(button) || PageNavigator::isOverWindowPage(window(), button));
+    if (!ours || !button->isEnabled() || PageNavigator::isCovered(button)) return false;
     if (!event.isAutoRepeat()) button->click();
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
@@ -83,20 +85,38 @@ bool DeviceList::isConnected(const QString& id) const {
 }
 
 void DeviceList::refresh() {
-    // Later, not now: the tap that connects a row can end a scan and so land here
-    // while that row is still delivering its click.
-    for (QAbstractButton* r : _rows) {
-        r->hide();
-        r->deleteLater();
-    }
-    _rows.clear();
+    // The row with the window's focus (the one Enter connected, while the connection
+    // dialog has the keyboard) keeps it in the rows built anew.
+    QWidget* focus = window()->focusWidget();
+    const qsizetype focused = focus ? _rows.indexOf(focus) : -1;
+    const QString focusedName = focused >= 0 ? focus->objectName() : QString();
+    const QList<QAbstractButton*> old = std::exchange(_rows, {});
     const QList<BLEScanResult> devices = _handler.nuxDevices();
     for (const BLEScanResult& hit : devices) {
         auto* row = new DeviceRow(hit.device.name, isConnected(hit.id()), _inner);
+        row->setObjectName(QStringLiteral("DeviceRow:") + hit.id().toLower());
         const BLEDevice device = hit.device;
         connect(row, &QAbstractButton::clicked, this,
                 [this, device] { _handler.connectChosenDevice(device, nullptr); });
         _layout->insertWidget(_rows.size(), row);
         _rows.append(row);
+    }
+    if (focused >= 0) {
+        const auto it = std::find_if(_rows.cbegin(), _rows.cend(), [&](const QAbstractButton* r) {
+            return r->objectName() == focusedName;
+        });
+        // Gone from the list: the row now in its place.
+        QAbstractButton* same =
+            it != _rows.cend() ? *it : _rows.value(std::min(focused, _rows.size() - 1));
+        if (same) {
+            same->show();
+            same->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // Later, not now: the tap that connects a row can end a scan and so land here
+    // while that row is still delivering its click.
+    for (QAbstractButton* r : old) {
+        r->hide();
+        r->deleteLater();
     }
 }

@@ -1,6 +1,7 @@
 #include "UI/widgets/VolumeSlider.h"
 
 #include <QVBoxLayout>
+#include <utility>
 
 #include "UI/theme/AppColors.h"
 #include "UI/widgets/common/ThickSlider.h"
@@ -49,12 +50,14 @@ void VolumeSlider::rebuild() {
 }
 
 void VolumeSlider::onVolumeChanged(double value, bool skip) {
-    if (!skip) NuxDeviceControl::instance().setMasterVolume(value);
+    if (skip) return;
+    NuxDeviceControl::instance().setMasterVolume(value);
+    _set = value;
 }
 
 void VolumeSlider::onVolumeDragEnd(double value) {
     auto& control = NuxDeviceControl::instance();
-    control.setMasterVolume(value);
+    if (std::exchange(_set, std::nullopt) != value) control.setMasterVolume(value);
     if (control.device().masterVolumeEmulated())
         SharedPrefs::instance().setDouble(PrefKeys::volume, control.masterVolume());
 }

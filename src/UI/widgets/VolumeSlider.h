@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class ThickSlider;
 class ValueFormatter;
@@ -8,7 +9,9 @@ class ValueFormatter;
 // The master volume as a thick slider: a percentage on the models whose one master
 // volume the program keeps, decibels of the current channel's preset on the others.
 // Every third movement and the end of a drag set the master volume (and so reach the
-// amplifier); the end of a drag also stores a kept master volume as "volume".
+// amplifier) once each: the end of a gesture sends only a value not sent yet (a key step,
+// reported as a change and an end, is one message). The end of a drag also stores a
+// kept master volume as "volume".
 class VolumeSlider : public QWidget {
     Q_OBJECT
 public:
@@ -25,4 +28,6 @@ private:
 
     ThickSlider* _slider;
     const ValueFormatter* _formatter = nullptr;
+    // The last value this gesture set, until it ends.
+    std::optional<double> _set;
 };

@@ -85,6 +85,8 @@ PresetsPanel::PresetsPanel(AutomationController& controller, Callbacks callbacks
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     DragScroll::install(scroll);
+    // Not a stop of its own: Tab goes to the buttons it holds, and scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kSideMargin, 8, kSideMargin, 8);

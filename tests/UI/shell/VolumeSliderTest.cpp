@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "UI/shell/ShellWorld.h"
@@ -111,6 +113,36 @@ TEST_F(VolumeSliderTest, AMasterVolumeOfAnotherTypeInThePreferencesReadsAsTheDef
     auto v = makeSlider();
     EXPECT_EQ(v->slider()->value(), 100);
     EXPECT_EQ(v->slider()->valueText(), "100 %");
+}
+
+}  // namespace
+
+namespace {
+
+// A key step was reported as a change and as the gesture's end, and both set the
+// volume: every press sent CC 73 twice.
+TEST_F(VolumeSliderTest, EachKeyStepSendsTheVolumeOnce) {
+    constexpr int volumeCC = 73;
+    SimulatedAmp& amp = world.addAmpFor(plugPro);
+    world.connectAndSettle(6000);
+    auto v = makeSlider();
+    ThickSlider* s = v->slider();
+    s->setFocus(Qt::TabFocusReason);
+    const auto sent = [&] {
+        return std::count_if(amp.received().begin(), amp.received().end(), [](const QByteArray& p) {
+            return SimulatedAmp::isControlChange(p, volumeCC);
+        });
+    };
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        const auto before = sent();
+        const double from = s->value();
+        QTest::keyClick(s, key);
+        world.clock.advance(500);
+        ASSERT_NE(s->value(), from);
+        EXPECT_EQ(sent() - before, 1);
+        EXPECT_EQ(world.control().masterVolume(), s->value());
+    }
 }
 
 }  // namespace

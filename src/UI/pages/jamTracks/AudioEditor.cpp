@@ -3,18 +3,23 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "UI/mainTabs/HidKeySink.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/utils/HidKeyMap.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/AudioFileCheck.h"
@@ -78,15 +83,20 @@ private:
     bool _tracking = false;
 };
 
-// The page dots under the panels; a click on a dot turns to its page.
+// The page dots under the panels; a click on a dot turns to its page, and so do the
+// arrow keys while the dots have the focus.
 class PageDots : public QWidget {
 public:
     std::function<void(int)> onTurn;
     int current = 0;
     bool shown = true;
     explicit PageDots(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("PanelPages"));
+        setAccessibleName(QStringLiteral("Panel pages"));
         setFixedHeight(30);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        FocusMark::setPaintsOwnMark(this);
     }
     QRect dotRect(int i) const {
         const int gap = 20;
@@ -106,6 +116,40 @@ protected:
             p.setBrush(c);
             p.drawEllipse(QPointF(dotRect(i).center()) + QPointF(0.5, 0.5), 4.0, 4.0);
         }
+        if (FocusMark::shown(this))
+            FocusMark::paint(p, QRectF(dotRect(0).united(dotRect(kPanelCount - 1))));
+    }
+    // The page a key turns to; -2 for a key the dots leave alone.
+    int turnFor(const QKeyEvent& e) const {
+        if (e.modifiers() & ~Qt::KeypadModifier) return -2;
+        switch (e.key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                return current - 1;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                return current + 1;
+            case Qt::Key_Home:
+                return 0;
+            case Qt::Key_End:
+                return kPanelCount - 1;
+            default:
+                return -2;
+        }
+    }
+    bool event(QEvent* e) override {
+        // Their keys are theirs, not the page's (Home goes to the first panel here).
+        if (e->type() == QEvent::ShortcutOverride && turnFor(*static_cast<QKeyEvent*>(e)) != -2) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int to = turnFor(*e);
+        if (to == -2) return QWidget::keyPressEvent(e);
+        e->accept();
+        if (to >= 0 && to < kPanelCount && to != current && onTurn) onTurn(to);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!shown) return;
@@ -120,7 +164,7 @@ QToolButton* transportButton(QWidget* parent, char32_t glyph, int iconSize, cons
     b->setIconSize(QSize(iconSize, iconSize));
     b->setFixedSize(70, 70);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::StrongFocus);
     b->setToolTip(name);
     b->setAccessibleName(name);
     return b;
@@ -283,6 +327,35 @@ void AudioEditor::buildLayout() {
     dots->onTurn = [this](int p) { setPanelPage(p); };
     _dots = dots;
     body()->addWidget(_dots);
+    addKeys();
+}
+
+// The keys of an audio editor, wherever the focus is on the page: Space plays and
+// pauses, Home goes back to the start, Ctrl+Left and Ctrl+Right move the selected event,
+// Insert inserts one and Delete deletes the selected one. Enter presses the focused
+// button. A key the user gave a hotkey runs the hotkey instead, as everywhere else.
+void AudioEditor::addKeys() {
+    const auto key = [this](QKeySequence sequence, bool repeats, std::function<void()> act) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(repeats);
+        connect(shortcut, &QShortcut::activated, this, [sequence, act = std::move(act)] {
+            const QKeyCombination combination = sequence[0];
+            const QKeyEvent press(QEvent::KeyPress, combination.key(),
+                                  combination.keyboardModifiers());
+            if (!HidKeySink::instance().onHIDData(HidKeyMap::fromKeyEvent(press))) act();
+        });
+    };
+    key(Qt::Key_Space, false, [this] { playPause(); });
+    key(Qt::Key_Home, false, [this] { rewind(); });
+    key(Qt::CTRL | Qt::Key_Left, true, [this] { stepLeft(); });
+    key(Qt::CTRL | Qt::Key_Right, true, [this] { stepRight(); });
+    key(Qt::Key_Insert, false, [this] {
+        if (_state == EditorState::play) _presetsPanel->insertButton()->click();
+    });
+    key(Qt::Key_Delete, false, [this] {
+        if (_state == EditorState::play) deleteSelectedEvent();
+    });
 }
 
 // ---- decoding ------------------------------------------------------------------------
@@ -573,14 +646,22 @@ void AudioEditor::rebuild() {
         _state == EditorState::insertLoop1   ? QStringLiteral("Tap here to insert loop start")
         : _state == EditorState::insertLoop2 ? QStringLiteral("Tap here to insert loop end")
                                              : QStringLiteral("Tap here to insert event"));
-    _pages->setVisible(playState);
+    // The keyboard goes with the controls: to "Cancel" when it stands in for the panels,
+    // and back to the panels' pages after.
+    QWidget* focus = window()->focusWidget();
+    const bool focusInPanels = focus && (_pages->isAncestorOf(focus) || focus == _dots);
+    const bool focusOnCancel = focus == _cancel;
     _cancel->setVisible(!playState);
+    _pages->setVisible(playState);
     _pages->setCurrentIndex(_panelPage);
     auto* dots = static_cast<PageDots*>(_dots);
     dots->current = _panelPage;
     // The strip keeps its height; its dots show only while the panels do.
     dots->shown = playState;
+    dots->setFocusPolicy(playState ? Qt::StrongFocus : Qt::NoFocus);
     dots->update();
+    if (!playState && focusInPanels) _cancel->setFocus(Qt::OtherFocusReason);
+    if (playState && focusOnCancel) dots->setFocus(Qt::OtherFocusReason);
 
     // The first open of a run can take seconds: the button says it is on its way.
     const bool loading = _automation->playerState() == ProcessingState::loading;

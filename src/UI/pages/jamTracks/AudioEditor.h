@@ -105,6 +105,7 @@ Q_SIGNALS:
 
 private:
     void buildLayout();
+    void addKeys();
     void decodeAudio(const QString& path);
     void showNoWaveform(const QString& reason);
     void onPosition(qint64 positionUs);

@@ -47,6 +47,8 @@ MidiControllers::MidiControllers(QWidget* parent)
     _listLayout->setSpacing(0);
     scroll->setWidget(_list);
     DragScroll::install(scroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     column->addWidget(scroll);
 
     _scanButton = new QPushButton(this);

@@ -156,9 +156,11 @@ void Settings::rebuild() {
     _stale = false;
     const int scrolled = _scroll->verticalScrollBar()->value();
     // A row pressed from the keyboard keeps the focus in the rows built anew.
+    // The window's focus: also while a dialog has the keyboard (the connection dialog of
+    // an amplifier's row pressed by Enter), so the focus comes back to the row after it.
     QString focusedRow;
-    if (_content && _content->isAncestorOf(QApplication::focusWidget()))
-        focusedRow = QApplication::focusWidget()->objectName();
+    if (QWidget* focus = window()->focusWidget(); _content && _content->isAncestorOf(focus))
+        focusedRow = focus->objectName();
     if (_content) {
         // The row whose tap caused the rebuild may still be on the stack.
         QWidget* old = _scroll->takeWidget();
@@ -181,9 +183,14 @@ void Settings::rebuild() {
 
     _scroll->setWidget(_content);
     _scroll->verticalScrollBar()->setValue(scrolled);
-    if (!focusedRow.isEmpty())
-        if (auto* row = _content->findChild<QWidget*>(focusedRow))
-            row->setFocus(Qt::TabFocusReason);
+    if (!focusedRow.isEmpty()) {
+        auto* row = _content->findChild<QWidget*>(focusedRow);
+        // An amplifier gone from the list: the button that acts on the link.
+        if (!row && focusedRow.startsWith(QLatin1String("DeviceRow:")))
+            row = _content->findChild<QWidget*>(connected ? QStringLiteral("Disconnect")
+                                                          : QStringLiteral("Scan"));
+        if (row) row->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void Settings::buildPreferenceRows() {

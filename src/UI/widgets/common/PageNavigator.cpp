@@ -2,13 +2,44 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStyleHints>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
+#include "UI/utils/FocusOrder.h"
 #include "UI/widgets/common/WindowPage.h"
 
 namespace {
+
+// A stop of the Tab round inside root, as the toolkit's own round chooses them; from is
+// where the focus stands. A control's parts behind a focus proxy are no stops of their
+// own going the proxy's way.
+bool isTabStop(QWidget* w, const QWidget* root, const QWidget* from, bool next) {
+    const Qt::FocusPolicy flag =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+            ? Qt::TabFocus
+            : Qt::StrongFocus;
+    QWidget* proxy = w;
+    while (proxy->focusProxy()) proxy = proxy->focusProxy();
+    const bool takes = proxy->isEnabled() && (proxy->focusPolicy() & flag) == flag;
+    const bool part = proxy != w && (next ? proxy->isAncestorOf(w) : w->isAncestorOf(proxy));
+    return takes && !part && w->isEnabled() && root->isAncestorOf(w) && w->isVisibleTo(root) &&
+           proxy != from;
+}
+
+// A control the focus can go back to: shown, enabled and a stop of Tab.
+bool takesFocusBack(const QWidget* w, const QWidget* window) {
+    return w && w->window() == window && w->isVisible() && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) && !PageNavigator::isCovered(w);
+}
+
+// The first control of root in reading order that can have the focus.
+QWidget* firstStop(QWidget* root) {
+    for (QWidget* w : focus_order::readingOrder(root))
+        if (takesFocusBack(w, root->window())) return w;
+    return nullptr;
+}
 
 // A plain widget opened as a page: it fills the page's body.
 class BodyPage : public WindowPage {
@@ -32,6 +63,7 @@ PageNavigator::PageNavigator(QWidget* window, OverWindow)
     // Only its pages show, each over the whole window.
     hide();
     window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &PageNavigator::keepFocusOnTop);
 }
 
 PageNavigator::~PageNavigator() {
@@ -71,7 +103,9 @@ void PageNavigator::open(WindowPage* page) {
 void PageNavigator::place(WindowPage* page, QWidget* content) {
     page->_navigator = this;
     page->setNested(!_overWindow);
-    _pages.append(Entry{page, content});
+    // The window's own focus, also while a dialog has the keyboard.
+    QWidget* opener = window()->focusWidget();
+    _pages.append(Entry{page, content, opener});
     connect(page, &QObject::destroyed, this, &PageNavigator::forget);
     if (_overWindow) {
         QWidget* window = parentWidget();
@@ -141,30 +175,34 @@ void PageNavigator::close(WindowPage* page) {
                                       [page](const Entry& e) { return e.frame == page; }) -
                          _pages.cbegin();
     if (at >= _pages.size()) return;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = window()->focusWidget();
     const bool hadFocus = focus && (focus == page || page->isAncestorOf(focus));
+    const QPointer<QWidget> opener = _pages.at(at).opener;
     _pages.removeAt(at);
     disconnect(page, &QObject::destroyed, this, &PageNavigator::forget);
     // Its opener hears of it while the page is still whole (the song editor's edits are
     // saved from here).
     Q_EMIT page->closed();
-    WindowPage* top = nullptr;
-    for (auto it = _pages.crbegin(); it != _pages.crend() && !top; ++it) top = it->frame;
-    if (!_overWindow) {
-        setCurrentWidget(top ? static_cast<QWidget*>(top) : _root);
-        removeWidget(page);
-    }
+    WindowPage* top = topFrame();
+    if (!_overWindow) setCurrentWidget(top ? static_cast<QWidget*>(top) : _root);
+    // Before the page hides: hidden with the focus, it would hand it to the next control
+    // of the window, under it or not.
+    if (hadFocus) giveFocusBack(opener, top);
+    if (!_overWindow) removeWidget(page);
     // Deferred: the page may be the one whose button asked to leave.
     page->hide();
     page->setParent(nullptr);
     page->deleteLater();
-    if (_overWindow && hadFocus) {
-        if (top)
-            top->setFocus(Qt::OtherFocusReason);
-        else
-            parentWidget()->setFocus(Qt::OtherFocusReason);
-    }
     Q_EMIT pagesChanged();
+}
+
+void PageNavigator::giveFocusBack(QWidget* opener, WindowPage* top) {
+    QWidget* shown = top ? static_cast<QWidget*>(top) : _overWindow ? parentWidget() : _root;
+    QWidget* back = nullptr;
+    if (takesFocusBack(opener, window()) && (!top || top->isAncestorOf(opener))) back = opener;
+    if (!back) back = firstStop(shown);
+    if (!back) back = shown;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void PageNavigator::closeAll(Answer done) {
@@ -198,6 +236,66 @@ void PageNavigator::closeAll(Answer done) {
 }
 
 // ---- what shows --------------------------------------------------------------------------
+
+WindowPage* PageNavigator::topFrame() const {
+    for (auto it = _pages.crbegin(); it != _pages.crend(); ++it)
+        if (it->frame) return it->frame;
+    return nullptr;
+}
+
+bool PageNavigator::covers(const QWidget* widget) const {
+    WindowPage* top = _overWindow ? topFrame() : nullptr;
+    QWidget* window = parentWidget();
+    if (!top || !widget || widget->window() != window || widget == window) return false;
+    if (widget == top || top->isAncestorOf(widget)) return false;
+    // The window's child that holds widget lies under the page when stacked below it (a
+    // notice raised over the page does not).
+    const QWidget* child = widget;
+    while (child->parentWidget() != window) child = child->parentWidget();
+    const QObjectList& order = window->children();
+    return order.indexOf(child) < order.indexOf(top);
+}
+
+bool PageNavigator::isCovered(const QWidget* widget) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window) return false;
+    const auto own = window->findChildren<PageNavigator*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const PageNavigator* nav : own)
+        if (nav->_overWindow) return nav->covers(widget);
+    return false;
+}
+
+bool PageNavigator::moveFocus(WindowPage* page, bool next) {
+    if (!_overWindow || page != topFrame()) return false;
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !page->isAncestorOf(from)) from = page;
+    // The window's whole focus chain from the focus on, as the toolkit walks it, with
+    // the stops of this page kept: the next one, or the one before it.
+    QWidget* to = nullptr;
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (!isTabStop(w, page, from, next)) continue;
+        to = w;
+        if (next) break;
+    }
+    if (to)
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        page->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    return true;
+}
+
+void PageNavigator::keepFocusOnTop(QWidget* old, QWidget* now) {
+    if (_redirecting || !covers(now)) return;
+    WindowPage* top = topFrame();
+    _redirecting = true;
+    if (old && top->isAncestorOf(old) && takesFocusBack(old, window()))
+        old->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* first = firstStop(top))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        top->setFocus(Qt::OtherFocusReason);
+    _redirecting = false;
+}
 
 QList<QWidget*> PageNavigator::stack() const {
     QList<QWidget*> pages;

@@ -16,6 +16,10 @@ class WindowPage;
 // the Escape and Go Back keys and quitting all ask a page's leave guards
 // (NestedWillPopScope inside it) the same way before it goes; a page that goes is
 // deleted, which ends whatever it was subscribed to.
+//
+// A page over the window covers what lies under it: the keyboard stays on the page on top
+// (Tab goes round its own controls, and no control under it takes the focus), and when a
+// page closes the focus goes back to the control that opened it.
 class PageNavigator : public QStackedWidget {
     Q_OBJECT
 public:
@@ -68,6 +72,9 @@ public:
     // The leave guard of a page: asked before the page goes, answer(false) keeps it.
     static void addLeaveGuard(QWidget* page, NestedWillPopScope::Callback guard);
 
+    // Whether widget lies under a page opened over its window: it takes no focus.
+    static bool isCovered(const QWidget* widget);
+
 Q_SIGNALS:
     void pagesChanged();
 
@@ -77,16 +84,30 @@ protected:
 private:
     struct OverWindow {};
     PageNavigator(QWidget* window, OverWindow);
+    friend class WindowPage;
     struct Entry {
         QPointer<WindowPage> frame;
         QPointer<QWidget> page;
+        // The control that had the focus when the page opened: it has it again after.
+        QPointer<QWidget> opener;
         bool asking = false;
     };
     void place(WindowPage* page, QWidget* content);
     Entry* entryOf(const WindowPage* frame);
     void forget(const QObject* frame);
+    WindowPage* topFrame() const;
+    bool covers(const QWidget* widget) const;
+    // Tab and Shift+Tab on the page on top: round its own controls. False for any other
+    // page (the toolkit's own round).
+    bool moveFocus(WindowPage* page, bool next);
+    // A control under the page on top was given the focus: the page takes it back.
+    void keepFocusOnTop(QWidget* old, QWidget* now);
+    // After page closed: the focus goes back to the control that opened it, or to the
+    // first control of what shows now.
+    void giveFocusBack(QWidget* opener, WindowPage* top);
 
     QWidget* _root = nullptr;
     const bool _overWindow = false;
     QList<Entry> _pages;
+    bool _redirecting = false;
 };

@@ -99,6 +99,11 @@ void WindowPage::closePage() {
     close();
 }
 
+bool WindowPage::focusNextPrevChild(bool next) {
+    if (_navigator && _navigator->moveFocus(this, next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void WindowPage::paintEvent(QPaintEvent*) {
     if (_nested) return;
     QPainter p(this);

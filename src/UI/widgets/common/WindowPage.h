@@ -38,6 +38,8 @@ protected:
     // Puts widget at the end of the bar, after the title (a page's own action).
     void addBarWidget(QWidget* widget);
     void paintEvent(QPaintEvent* event) override;
+    // Over the window, Tab goes round the page's own controls.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class PageNavigator;

@@ -48,16 +48,29 @@ void TrackEventsBlockInfo::bypass() {
 void TrackEventsBlockInfo::refreshBackdrop() {
     if (!_host || _grabbing) return;
     // A picture of the host without this layer, blurred by scaling it down and up again.
+    // The layer stays shown meanwhile: hidden, it would hand the focus of its Bypass
+    // button on to the next control.
     _grabbing = true;
-    const bool shown = isVisible();
-    hide();
-    const QPixmap shot = _host->grab();
-    if (shown) show();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap shot(_host->size() * ratio);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::transparent);
+    {
+        QPainter p(&shot);
+        _host->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (QObject* o : _host->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (!child || child == this || child->isWindow() || child->isHidden()) continue;
+            child->render(&p, child->pos(), QRegion(),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
     _grabbing = false;
     if (shot.isNull()) return;
     const QSize small = (shot.size() / 4).expandedTo(QSize(1, 1));
     _backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _backdrop.setDevicePixelRatio(ratio);
     update();
 }
 

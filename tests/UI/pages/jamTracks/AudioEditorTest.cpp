@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <deque>
 
@@ -13,6 +14,7 @@
 #include "UI/pages/jamTracks/AudioEditor.h"
 #include "UI/pages/settings/SettingsTile.h"
 #include "UI/theme/AppTheme.h"
+#include "UI/theme/FocusMark.h"
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/AutomationFixture.h"
@@ -581,6 +583,83 @@ TEST_F(AudioEditorTest, ATappedMarkerEnablesThePanelsEventButtonsUntilThePageTur
     EXPECT_EQ(track->automation.events[0]->time, 3000);
     EXPECT_EQ(e->waveform()->markers().size(), 1u);
     EXPECT_FALSE(panel->deleteButton()->isEnabled());
+}
+
+// The transport and the page dots took no focus and the page had no keys: a keyboard
+// user could not play, step an event or reach the loop and speed panels.
+TEST_F(AudioEditorTest, TheEditorIsUsedByKeys) {
+    addEvent(track, 3000, AutomationEventType::preset, storePreset(10));
+    AudioEditor* e = openEditor();
+    QApplication::setActiveWindow(window.get());
+    const auto press = [&](int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : e, Qt::Key(key), m);
+        settle();
+    };
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+
+    // Every transport button and the page dots are stops, marked.
+    for (QWidget* w :
+         {static_cast<QWidget*>(e->rewindButton()), static_cast<QWidget*>(e->playButton()),
+          static_cast<QWidget*>(e->stepLeftButton()), static_cast<QWidget*>(e->stepRightButton()),
+          e->pageDots(), static_cast<QWidget*>(e->presetsPanel()->insertButton())}) {
+        ASSERT_TRUE(tabTo(w)) << w->accessibleName().toStdString();
+        EXPECT_TRUE(FocusMark::shown(w));
+    }
+
+    // Space plays and pauses wherever the focus is, a button's Space included.
+    FakeAudioPlayer& p = player(e->automation());
+    ASSERT_TRUE(tabTo(e->stepRightButton()));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(p.playing());
+    press(Qt::Key_Space);
+    EXPECT_FALSE(p.playing());
+    EXPECT_EQ(QApplication::focusWidget(), e->stepRightButton()) << "the focus stays";
+
+    // Home goes back to the start.
+    tapZoom(e, 450);
+    ASSERT_GT(p.seeks.back(), 0);
+    press(Qt::Key_Home);
+    EXPECT_EQ(p.seeks.back(), 0);
+    EXPECT_EQ(e->playPositionIndex(), 0);
+
+    // Ctrl+arrows move the selected event by a step, Delete deletes it.
+    e->waveform()->markers().at(0)->tapped();
+    ASSERT_TRUE(e->automation().selectedEvent);
+    const auto step = qint64(std::ceil(e->pointsPerPixel() / e->pointsPerMs()));
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(track->automation.events[0]->time, 3000 + step);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(track->automation.events[0]->time, 3000 - step);
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(track->automation.events.empty());
+
+    // The arrows on the dots turn the panel pages, the loop panel's stops come next.
+    ASSERT_TRUE(tabTo(e->pageDots()));
+    press(Qt::Key_Right);
+    EXPECT_EQ(e->panelPage(), 1);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(e->panelPage(), 2) << "the last page stays";
+    const size_t seeks = p.seeks.size();
+    press(Qt::Key_Home);
+    EXPECT_EQ(e->panelPage(), 0) << "Home on the dots is their first page";
+    EXPECT_EQ(p.seeks.size(), seeks) << "and no rewind";
+
+    // While "Cancel" stands in for the panels it has the focus, and the dots are none.
+    ASSERT_TRUE(tabTo(e->pageDots()));
+    e->useLoopPoints(true);
+    settle();
+    ASSERT_EQ(e->state(), EditorState::insertLoop1);
+    EXPECT_EQ(QApplication::focusWidget(), e->cancelButton());
+    EXPECT_FALSE(e->pageDots()->focusPolicy() & Qt::TabFocus);
+    e->cancelButton()->click();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), e->pageDots()) << "back to the panels";
 }
 
 TEST_F(AudioEditorTest, TheLoopPanelsSwitchAsksForTwoLoopPoints) {

@@ -228,6 +228,8 @@ void TenBandEQPage::setUp(plug_pro::DeviceEQ* eq, PlugProCommunication* communic
     bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bandScroll->setWidget(_bands);
     DragScroll::install(bandScroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    bandScroll->setFocusPolicy(Qt::NoFocus);
     column->addWidget(bandScroll, 1);
 
     // The curve, its group and its store are the amplifier's: without it they would

@@ -23,6 +23,8 @@ SettingsPage::SettingsPage(const QString& title, QWidget* parent) : QWidget(pare
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DragScroll::install(scroll);
+    // Not a stop of its own: Tab goes to the controls it holds, and scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     _content = new QWidget();
     _column = new QVBoxLayout(_content);
     _column->setContentsMargins(16, 12, 16, 16);
