@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -82,12 +83,19 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     connect(
         &BLEMidiHandler::instance(), &BLEMidiHandler::reconnectGaveUp, this,
         [this](const BLEDevice& amplifier) {
-            SnackBar::showUntilRead(
+            _gaveUpBar = SnackBar::showUntilRead(
                 window(),
                 amplifier.name + QStringLiteral(" was not found again: it is no longer looked for. "
                                                 "Connect it from Settings with Scan."),
                 SnackBar::Kind::Warning);
         });
+
+    // The pages lie above the notices' strip: a notice that comes or goes covers nothing,
+    // and what stands at the top of a page stays where it is.
+    connect(&SnackBarPlacement::instance(), &SnackBarPlacement::changed, this,
+            [this](QWidget* host) {
+                if (host == window()) makeRoomForNotices();
+            });
 
     rebuild();
 }
@@ -222,9 +230,20 @@ void MainTabs::rebuild() {
         _volumeDrawer->setVisible(handleShown);
         _volumeDrawer->setOpen(_volumeDrawerOpen);
     }
-    // The closed drawer's handle stands in a strip of its own under the page, so that it
-    // covers none of the page's controls (a button or slider at the bottom centre).
-    _body->layout()->setContentsMargins(0, 0, 0, handleShown ? BottomDrawer::handleHeight : 0);
+    makeRoomForNotices();
+}
+
+// The closed drawer's handle stands in a strip of its own under the page, so that it
+// covers none of the page's controls (a button or slider at the bottom centre); the
+// notices stand above it, and the page above them.
+void MainTabs::makeRoomForNotices() {
+    const bool handleShown = _volumeDrawer && _pageIndex != jamTracksTab;
+    int room = handleShown ? BottomDrawer::handleHeight : 0;
+    QWidget* host = window();
+    const int bodyBottom = _body->mapTo(host, QPoint(0, _body->height())).y();
+    room = std::max(room, bodyBottom - SnackBar::stripTop(host));
+    const QMargins had = _body->layout()->contentsMargins();
+    if (had.bottom() != room) _body->layout()->setContentsMargins(0, 0, 0, room);
 }
 
 // The focus never stays in a page that is not shown: a hidden control would keep the
@@ -433,8 +452,9 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 // drop): the window stays the user's, and a click made meanwhile does
                 // what it does at any other time.
                 _connectionDialog = nullptr;
+                // Progress, not a failure.
                 _connectionBar = SnackBar::show(window(), QStringLiteral("Connecting"),
-                                                SnackBar::Kind::Warning, connectionTimeoutMs);
+                                                SnackBar::Kind::Info, connectionTimeoutMs);
                 _dialogRefresh = [this] {
                     if (!_connectionFailed) return;
                     _connectionBar = SnackBar::show(window(), QStringLiteral("Connection Failed!"),
@@ -471,6 +491,9 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 _timeout.cancel();
                 closeConnectionProgress();
             }
+            // The news of the drop is over: its notices go.
+            if (_linkLostBar) _linkLostBar->dismiss();
+            if (_gaveUpBar) _gaveUpBar->dismiss();
             if (std::exchange(_linkLostTold, false))
                 SnackBar::show(window(), QStringLiteral("The amplifier is connected again"),
                                SnackBar::Kind::Success);
@@ -496,8 +519,9 @@ void MainTabs::tellLinkLost() {
     }
     const auto& control = NuxDeviceControl::instance();
     if (!_linkLostTold || !control.linkDropped()) return;
-    // Still in sight from the page before: it goes on saying it.
-    if (_linkLostBar && SnackBar::current(window()) == _linkLostBar) return;
+    // Still standing from the page before: it goes on saying it.
+    const std::vector<SnackBar*> standing = SnackBar::all(window());
+    if (std::find(standing.begin(), standing.end(), _linkLostBar.data()) != standing.end()) return;
     _linkLostBar = SnackBar::show(
         window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
         SnackBar::Kind::Warning, linkLostNoticeMs);

@@ -141,6 +141,14 @@ TEST_F(MainTabsTest, AnAmplifierNotFoundAgainIsToldToBeConnectedByHand) {
                   " was not found again: it is no longer looked for. Connect it from Settings "
                   "with Scan.");
     EXPECT_FALSE(BLEMidiHandler::instance().reconnecting());
+
+    // Connected again by hand: the news is over, the notice goes.
+    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name},
+                                               [](const auto&) {});
+    for (int i = 0; i < 60 && !world.control().isConnectionComplete(); ++i)
+        world.clock.advance(100);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(SnackBar::unread(&tabs));
 }
 
 // The notices stand above the bottom tabs and beside the side drawer, in every layout and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
 
 namespace {
@@ -29,9 +30,27 @@ PageNavigator::PageNavigator(QWidget* root, QWidget* parent) : QStackedWidget(pa
 PageNavigator::PageNavigator(QWidget* window, OverWindow)
     : QStackedWidget(window), _overWindow(true) {
     setObjectName(QStringLiteral("WindowPages"));
-    // Only its pages show, each over the whole window.
+    // Only its pages show, each over the whole window above the notices' strip.
     hide();
     window->installEventFilter(this);
+    connect(&SnackBarPlacement::instance(), &SnackBarPlacement::changed, this,
+            [this](QWidget* host) {
+                if (host == parentWidget()) placeOverWindow();
+            });
+}
+
+// Over the whole window, its background under the notices too; its controls above them.
+void PageNavigator::placeOverWindow(WindowPage* page) const {
+    QWidget* window = parentWidget();
+    page->setGeometry(window->rect());
+    const int room = window->height() - SnackBar::stripTop(window);
+    if (page->layout() && page->layout()->contentsMargins().bottom() != room)
+        page->layout()->setContentsMargins(0, 0, 0, room);
+}
+
+void PageNavigator::placeOverWindow() {
+    for (const Entry& e : std::as_const(_pages))
+        if (e.frame) placeOverWindow(e.frame);
 }
 
 PageNavigator::~PageNavigator() {
@@ -76,7 +95,7 @@ void PageNavigator::place(WindowPage* page, QWidget* content) {
     if (_overWindow) {
         QWidget* window = parentWidget();
         page->setParent(window);
-        page->setGeometry(window->rect());
+        placeOverWindow(page);
         page->show();
         page->raise();
         page->setFocus(Qt::OtherFocusReason);
@@ -247,9 +266,7 @@ void PageNavigator::addLeaveGuard(QWidget* page, NestedWillPopScope::Callback gu
 }
 
 bool PageNavigator::eventFilter(QObject* watched, QEvent* event) {
-    if (_overWindow && watched == parentWidget() && event->type() == QEvent::Resize) {
-        for (const Entry& e : std::as_const(_pages))
-            if (e.frame) e.frame->setGeometry(parentWidget()->rect());
-    }
+    if (_overWindow && watched == parentWidget() && event->type() == QEvent::Resize)
+        placeOverWindow();
     return QStackedWidget::eventFilter(watched, event);
 }
