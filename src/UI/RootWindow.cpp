@@ -140,10 +140,10 @@ void RootWindow::showNotices() {
     for (const UserNotices::Notice& n : notices) {
         if (n.text.isEmpty()) continue;
         if (const QRegularExpressionMatch song = unplayable().match(n.text); song.hasMatch()) {
-            SnackBar::showInGroup(this, QStringLiteral("unplayable"),
-                                  QStringLiteral("\u201C%1\u201D: %2")
-                                      .arg(song.captured(1), song.captured(2)),
-                                  barKind(n.kind), unplayableHeading);
+            SnackBar::showInGroup(
+                this, QStringLiteral("unplayable"),
+                QStringLiteral("\u201C%1\u201D: %2").arg(song.captured(1), song.captured(2)),
+                barKind(n.kind), unplayableHeading);
             continue;
         }
         if (!lines.contains(n.text)) lines.append(n.text);

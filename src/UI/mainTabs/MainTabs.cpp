@@ -101,6 +101,8 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
 }
 
 MainTabs::~MainTabs() {
+    // The notices go with the screen: it makes no more room for them.
+    disconnect(&SnackBarPlacement::instance(), nullptr, this, nullptr);
     _bluetoothStart.cancel();
     _timeout.cancel();
     _failureDisplay.cancel();
@@ -243,7 +245,10 @@ void MainTabs::makeRoomForNotices() {
     const int bodyBottom = _body->mapTo(host, QPoint(0, _body->height())).y();
     room = std::max(room, bodyBottom - SnackBar::stripTop(host));
     const QMargins had = _body->layout()->contentsMargins();
-    if (had.bottom() != room) _body->layout()->setContentsMargins(0, 0, 0, room);
+    if (had.bottom() == room) return;
+    _body->layout()->setContentsMargins(0, 0, 0, room);
+    // At once, not on a later turn: the page is never drawn under a notice.
+    _body->layout()->activate();
 }
 
 // The focus never stays in a page that is not shown: a hidden control would keep the

@@ -17,8 +17,8 @@
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
-#include "UI/theme/TextContrast.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/utils/FocusOrder.h"
 #include "UI/utils/FocusScroll.h"
 
@@ -78,14 +78,20 @@ QPushButton* AppDialog::addButton(const QString& text, const std::optional<QColo
     b->setDefault(false);
     // Readable in every state: on the lightest background the theme gives a text button
     // (pressed), and greyed.
-    const QColor ink = text_contrast::readableOn(color.value_or(AppColors::grey300),
-                                                  lightestTextButtonBackground());
-    const QColor greyed = text_contrast::readableOn(AppColors::grey, lightestTextButtonBackground());
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
-                         .arg(ink.name(QColor::HexArgb), greyed.name(QColor::HexArgb)));
+    const QColor ink = buttonInk(color);
+    const QColor greyed =
+        text_contrast::readableOn(AppColors::grey, lightestTextButtonBackground());
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
+            .arg(ink.name(QColor::HexArgb), greyed.name(QColor::HexArgb)));
     _buttonRow->addWidget(b);
     _buttons.append(b);
     return b;
+}
+
+QColor AppDialog::buttonInk(const std::optional<QColor>& color) {
+    return text_contrast::readableOn(color.value_or(AppColors::grey300),
+                                     lightestTextButtonBackground());
 }
 
 QPushButton* AppDialog::button(const QString& text) const {

@@ -11,8 +11,8 @@
 
 #include "UI/pages/qr/ImageSharer.h"
 #include "UI/theme/AppColors.h"
-#include "UI/theme/TextContrast.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "platform/FileSaver.h"

@@ -54,10 +54,10 @@ void BleMidiController::deviceStateListener(int state) {
     // A grey tile on a page the user may not have open is no news: a pedal that stops
     // working on stage must be told.
     if (_connected) {
-        _lostNotice =
-            QStringLiteral("The foot controller \"%1\" lost its connection: its hotkeys do nothing "
-                           "until it is connected again from the Remote Control page.")
-                .arg(name());
+        _lostNotice = QStringLiteral(
+                          "The foot controller \"%1\" lost its connection: its hotkeys do nothing "
+                          "until it is connected again from the Remote Control page.")
+                          .arg(name());
         UserNotices::instance().post(_lostNotice, UserNotices::Kind::Warning);
     }
     _connected = false;

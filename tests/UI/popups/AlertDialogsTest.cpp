@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
 #include "UI/popups/InputDialog.h"
 #include "UI/popups/LocationPermission.h"
 #include "UI/popups/OptionDialog.h"
-#include "UI/ScreenshotTheme.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/TextContrast.h"
 

@@ -44,8 +44,10 @@ void PageNavigator::placeOverWindow(WindowPage* page) const {
     QWidget* window = parentWidget();
     page->setGeometry(window->rect());
     const int room = window->height() - SnackBar::stripTop(window);
-    if (page->layout() && page->layout()->contentsMargins().bottom() != room)
+    if (page->layout() && page->layout()->contentsMargins().bottom() != room) {
         page->layout()->setContentsMargins(0, 0, 0, room);
+        page->layout()->activate();
+    }
 }
 
 void PageNavigator::placeOverWindow() {
@@ -54,6 +56,7 @@ void PageNavigator::placeOverWindow() {
 }
 
 PageNavigator::~PageNavigator() {
+    disconnect(&SnackBarPlacement::instance(), nullptr, this, nullptr);
     // Its pages may outlive it by a moment (they go with the window or the tab).
     for (const Entry& e : std::as_const(_pages))
         if (e.frame) disconnect(e.frame, nullptr, this, nullptr);

@@ -207,8 +207,7 @@ void SnackBar::placeAll(QWidget* host) {
         SnackBar* bar = *it;
         const int h = bar->heightForWidth(width);
         bar->setGeometry(free.left() + kMargin, bottom - h, width, h);
-        if (bar->_more->isVisible())
-            bar->_more->move(bar->width() - bar->_more->width() - 12, 12);
+        if (bar->_more->isVisible()) bar->_more->move(bar->width() - bar->_more->width() - 12, 12);
         bar->QLabel::show();
         bar->raise();
         bottom -= h + kGap;
@@ -408,7 +407,8 @@ bool SnackBar::withdraw(QWidget* context, const QString& line) {
         said = true;
         QStringList lines = bar->_lines;
         lines.removeAt(at);
-        if (size_t(at) < bar->_lineKinds.size()) bar->_lineKinds.erase(bar->_lineKinds.begin() + at);
+        if (size_t(at) < bar->_lineKinds.size())
+            bar->_lineKinds.erase(bar->_lineKinds.begin() + at);
         if (lines.isEmpty()) {
             bar->_dismissed = true;
             bar->_timeout.cancel();

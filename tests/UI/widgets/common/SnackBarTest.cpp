@@ -130,7 +130,8 @@ TEST_F(SnackBarTest, APressOnANoticePutsItAwayAndReachesNothingUnderIt) {
 // set and of a save came to light only then. The newest always stands in sight, with
 // every failure; what does not fit is counted on the top one and comes up in turn.
 TEST_F(SnackBarTest, TheNewestAndEveryFailureStayInSightAndTheRestAreCounted) {
-    SnackBar* warning = SnackBar::showUntilRead(&window, "No audio output", SnackBar::Kind::Warning);
+    SnackBar* warning =
+        SnackBar::showUntilRead(&window, "No audio output", SnackBar::Kind::Warning);
     SnackBar* failure = SnackBar::showUntilRead(&window, "The track library could not be saved",
                                                 SnackBar::Kind::Error);
     EXPECT_EQ(inSight(), (std::vector<SnackBar*>{warning, failure}));
