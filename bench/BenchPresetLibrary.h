@@ -96,4 +96,27 @@ inline QByteArray repeatedLibraryFile(int presets, int distinct = 1000) {
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
 
+// The text with a space after each comma and colon outside its texts, as editors and
+// other programs space JSON.
+inline QByteArray spacedOut(const QByteArray& compact) {
+    QByteArray out;
+    out.reserve(compact.size() * 6 / 5);
+    bool inText = false;
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        out += c;
+        if (inText) {
+            if (c == '\\')
+                out += compact[++i];
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == ',' || c == ':') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
 }  // namespace bench_library

@@ -97,6 +97,46 @@ void LibraryDecode(benchmark::State& state) {
 }
 BENCHMARK(LibraryDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A 10,000-preset library as editors and other programs space JSON, against the same
+// library compact, decoded in turn in this process (target: the spaced decode within 1.2
+// times the compact one, which the first start after such a file waits for): range 0 is
+// ", " and ": " between tokens, range 1 the whole file pretty-printed with an indent of 4.
+void LibraryDecodeSpaced(benchmark::State& state) {
+    const QByteArray compact = bench_library::repeatedLibraryFile(10000);
+    const std::optional<Json> doc = json_util::parse(compact);
+    const QByteArray spaced = state.range(0) == 0 ? bench_library::spacedOut(compact)
+                                                  : QByteArray::fromStdString(doc->dump(4));
+    {
+        DecodedLibrary check = PresetLibraryCodec::decode(spaced, holderOf(spaced));
+        if (!check.readable || !check.onlySpacingDiffers || check.presetsKeptAsWritten != 10000 ||
+            PresetLibraryCodec::encode(check.categories) != compact) {
+            state.SkipWithError("the spaced library is not read as the compact one");
+            return;
+        }
+    }
+    std::vector<double> spacedMs, compactMs, ratios;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        std::optional<DecodedLibrary> a(PresetLibraryCodec::decode(compact, holderOf(compact)));
+        compactMs.push_back(msSince(t));
+        a.reset();
+        t = std::chrono::steady_clock::now();
+        std::optional<DecodedLibrary> b(PresetLibraryCodec::decode(spaced, holderOf(spaced)));
+        spacedMs.push_back(msSince(t));
+        b.reset();
+        ratios.push_back(spacedMs.back() / compactMs.back());
+    }
+    state.counters["compact_ms"] = median(compactMs);
+    state.counters["spaced_ms"] = median(spacedMs);
+    state.counters["spaced/compact"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["spaced_file/compact_file"] =
+        static_cast<double>(spaced.size()) / static_cast<double>(compact.size());
+    state.SetLabel(state.range(0) == 0 ? "\", \" and \": \"" : "pretty-printed");
+}
+BENCHMARK(LibraryDecodeSpaced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(9);
+
 // The decode of start-up against one simdjson On-Demand pass over the same bytes that
 // reads every value, in this process, alternating, with the memory of both reused from
 // one iteration to the next (each has run once before the timing; those first runs,

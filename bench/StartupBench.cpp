@@ -59,27 +59,7 @@ const QByteArray& libraryFile() {
 
 // The same library with the spacing most JSON writers use: ", " and ": " between tokens.
 const QByteArray& spacedLibraryFile() {
-    static const QByteArray bytes = [] {
-        const QByteArray& compact = libraryFile();
-        QByteArray out;
-        out.reserve(compact.size() * 6 / 5);
-        bool inText = false;
-        for (qsizetype i = 0; i < compact.size(); ++i) {
-            const char c = compact[i];
-            out += c;
-            if (inText) {
-                if (c == '\\')
-                    out += compact[++i];
-                else if (c == '"')
-                    inText = false;
-            } else if (c == '"') {
-                inText = true;
-            } else if (c == ',' || c == ':') {
-                out += ' ';
-            }
-        }
-        return out;
-    }();
+    static const QByteArray bytes = bench_library::spacedOut(libraryFile());
     return bytes;
 }
 

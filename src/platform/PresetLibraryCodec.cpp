@@ -691,8 +691,7 @@ private:
 // A preset spaced as editors and other programs space JSON is the written form once
 // its spacing is gone: it keeps that form instead, held in a text of its own, and is
 // read as fast as the written one (through the tree it took four times as long).
-bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots,
-                   std::string& unspaced) {
+bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots& slots) {
     constexpr int kDeepest = json_util::kMaxDepth - kPresetDepth;
     if (slot.span.nesting > kDeepest) return false;  // the tree's way refuses it
     std::string_view text(slot.span.begin, size_t(slot.span.end - slot.span.begin));
@@ -700,13 +699,13 @@ bool keepAsWritten(PresetTextReader& reader, PresetSlot& slot, const PresetSlots
     std::optional<PresetTextReader::Result> read =
         reader.read(text.data(), text.data() + text.size(), kDeepest);
     if (!read) {
-        if (!json_util::withoutLayout(slot.span.begin, slot.span.end, unspaced) ||
-            unspaced.size() == text.size())
-            return false;
-        read = reader.read(unspaced.data(), unspaced.data() + unspaced.size(), kDeepest);
-        if (!read) return false;
-        auto own = std::make_shared<const std::string>(unspaced);
-        text = *own;
+        // Read and taken out of its spacing in one pass, into the text it keeps.
+        std::shared_ptr<char[]> own(new char[text.size()]);
+        size_t size = 0;
+        read =
+            reader.readSpaced(text.data(), text.data() + text.size(), kDeepest, own.get(), &size);
+        if (!read || size == text.size()) return false;
+        text = std::string_view(own.get(), size);
         holder = std::move(own);
         slot.parsed.unspaced = true;
     }
@@ -748,7 +747,7 @@ public:
         const ReadOnLeaving readAll{slots, first, n};
         for (size_t i = first; i < first + n; ++i) {
             PresetSlot& slot = slots[i];
-            if (keepAsWritten(_reader, slot, slots, _unspaced)) continue;
+            if (keepAsWritten(_reader, slot, slots)) continue;
             QString why;
             std::optional<Json> map =
                 json_util::parseNested(slot.span.begin, slot.span.end, kPresetDepth, &why,
@@ -778,7 +777,6 @@ public:
 
 private:
     PresetTextReader _reader;
-    std::string _unspaced;
 };
 
 void parsePresets(PresetSlots& slots, std::atomic<size_t>& nextChunk) {

@@ -317,7 +317,8 @@ struct Key {
 }  // namespace
 
 // A recursive descent over the exact bytes the writer produces: every byte must be the
-// one the writer would put there, so no spacing is skipped and nothing is looked ahead.
+// one the writer would put there, so nothing is looked ahead. Spaced, it also takes the
+// spacing JSON allows between tokens, and gives the text without it.
 struct PresetTextReader::Impl {
     const char* p = nullptr;
     const char* end = nullptr;
@@ -327,14 +328,37 @@ struct PresetTextReader::Impl {
     Result result;
     bool nameIsText = false;
     NumberMemo numbers;
+    // Spaced: the text so far without its spacing, up to copiedFrom, written at out
+    // (room for the whole text is made before the walk).
+    char* out = nullptr;
+    const char* copiedFrom = nullptr;
 
+    template <bool Spaced>
     bool object(int depth);
+    template <bool Spaced>
     bool array(int depth);
+    template <bool Spaced>
     bool value(int depth, TopKey key);
     bool text(std::string_view* raw);
     bool number(TopKey key);
     bool literal(std::string_view word);
     static bool distinct(std::vector<Key>& k);
+
+    // Where spacing may stand (between two tokens): past it, leaving it out of compact.
+    template <bool Spaced>
+    void space() {
+        if constexpr (Spaced) {
+            if (p >= end || !isSpace(*p)) return;
+            const size_t n = static_cast<size_t>(p - copiedFrom);
+            std::memcpy(out, copiedFrom, n);
+            out += n;
+            do {
+                ++p;
+            } while (p < end && isSpace(*p));
+            copiedFrom = p;
+        }
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 };
 
 bool PresetTextReader::Impl::distinct(std::vector<Key>& k) {
@@ -390,14 +414,15 @@ bool PresetTextReader::Impl::number(TopKey key) {
     return true;
 }
 
+template <bool Spaced>
 bool PresetTextReader::Impl::value(int depth, TopKey key) {
     if (p >= end) return false;
     if (key == TopKey::isNew) result.fields.hasNew = true;
     switch (*p) {
         case '{':
-            return depth + 1 <= maxDepth && object(depth + 1);
+            return depth + 1 <= maxDepth && object<Spaced>(depth + 1);
         case '[':
-            return depth + 1 <= maxDepth && array(depth + 1);
+            return depth + 1 <= maxDepth && array<Spaced>(depth + 1);
         case '"': {
             std::string_view raw;
             if (!text(&raw)) return false;
@@ -431,10 +456,12 @@ bool PresetTextReader::Impl::value(int depth, TopKey key) {
 }
 
 // At '{'.
+template <bool Spaced>
 bool PresetTextReader::Impl::object(int depth) {
     std::vector<Key>& k = keys[static_cast<size_t>(depth)];
     k.clear();
     ++p;
+    space<Spaced>();
     if (p < end && *p == '}') {
         ++p;
         return true;
@@ -443,13 +470,17 @@ bool PresetTextReader::Impl::object(int depth) {
         if (p >= end || *p != '"') return false;
         std::string_view name;
         if (!text(&name)) return false;
+        space<Spaced>();
         if (p >= end || *p != ':') return false;
         ++p;
+        space<Spaced>();
         k.emplace_back(name, end);
-        if (!value(depth, depth == 1 ? topKey(name) : TopKey::other)) return false;
+        if (!value<Spaced>(depth, depth == 1 ? topKey(name) : TopKey::other)) return false;
+        space<Spaced>();
         if (p >= end) return false;
         if (*p == ',') {
             ++p;
+            space<Spaced>();
             continue;
         }
         if (*p != '}') return false;
@@ -459,17 +490,21 @@ bool PresetTextReader::Impl::object(int depth) {
 }
 
 // At '['.
+template <bool Spaced>
 bool PresetTextReader::Impl::array(int depth) {
     ++p;
+    space<Spaced>();
     if (p < end && *p == ']') {
         ++p;
         return true;
     }
     while (true) {
-        if (!value(depth, TopKey::other)) return false;
+        if (!value<Spaced>(depth, TopKey::other)) return false;
+        space<Spaced>();
         if (p >= end) return false;
         if (*p == ',') {
             ++p;
+            space<Spaced>();
             continue;
         }
         if (*p != ']') return false;
@@ -483,6 +518,28 @@ PresetTextReader::~PresetTextReader() = default;
 
 std::optional<PresetTextReader::Result> PresetTextReader::read(const char* begin, const char* end,
                                                                int maxDepth) {
+    return readEither(begin, end, maxDepth, nullptr, nullptr);
+}
+
+std::optional<PresetTextReader::Result> PresetTextReader::readSpaced(const char* begin,
+                                                                     const char* end, int maxDepth,
+                                                                     char* out, size_t* outSize) {
+    return readEither(begin, end, maxDepth, out, outSize);
+}
+
+std::optional<PresetTextReader::Result> PresetTextReader::readSpaced(const char* begin,
+                                                                     const char* end, int maxDepth,
+                                                                     std::string& compact) {
+    compact.resize(static_cast<size_t>(end - begin));
+    size_t n = 0;
+    std::optional<Result> read = readEither(begin, end, maxDepth, compact.data(), &n);
+    compact.resize(read ? n : 0);
+    return read;
+}
+
+std::optional<PresetTextReader::Result> PresetTextReader::readEither(const char* begin,
+                                                                     const char* end, int maxDepth,
+                                                                     char* out, size_t* outSize) {
     Impl& m = *_impl;
     const size_t size = static_cast<size_t>(end - begin);
     if (size < 2 || *begin != '{' || maxDepth < 1) return std::nullopt;
@@ -496,7 +553,21 @@ std::optional<PresetTextReader::Result> PresetTextReader::read(const char* begin
         m.keys.resize(static_cast<size_t>(maxDepth) + 1);
     m.result = Result();
     m.nameIsText = false;
+    bool read = false;
+    if (out) {
+        m.out = out;
+        m.copiedFrom = begin;
+        read = m.object<true>(1);
+        if (read) {
+            const size_t n = static_cast<size_t>(m.p - m.copiedFrom);
+            std::memcpy(m.out, m.copiedFrom, n);
+            m.out += n;
+            *outSize = static_cast<size_t>(m.out - out);
+        }
+    } else {
+        read = m.object<false>(1);
+    }
     // Nothing may follow the object.
-    if (!m.object(1) || m.p != end || !m.nameIsText) return std::nullopt;
+    if (!read || m.p != end || !m.nameIsText) return std::nullopt;
     return std::move(m.result);
 }

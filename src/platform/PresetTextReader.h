@@ -34,8 +34,18 @@ public:
     // the deepest nesting of lists and objects taken, the object itself counting as 1.
     // Not thread-safe: one reader per thread.
     std::optional<Result> read(const char* begin, const char* end, int maxDepth);
+    // The same for a text that is in the written form once the spacing JSON allows
+    // between its tokens is taken away (an editor's, another program's); that form is
+    // written at out, which has room for end - begin bytes, and *outSize is its size.
+    // One pass over the text, none over a copy.
+    std::optional<Result> readSpaced(const char* begin, const char* end, int maxDepth, char* out,
+                                     size_t* outSize);
+    std::optional<Result> readSpaced(const char* begin, const char* end, int maxDepth,
+                                     std::string& compact);
 
 private:
+    std::optional<Result> readEither(const char* begin, const char* end, int maxDepth, char* out,
+                                     size_t* outSize);
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

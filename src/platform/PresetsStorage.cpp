@@ -990,6 +990,32 @@ quint64 presetContentHash(const Json& map) {
     return contentHash(map, Level::top);
 }
 
+// A preset's values as equivalent() looks at them, one hash per value with the path of
+// keys that leads to it: a value in an array, or an array, hashed whole; each object
+// under the top level as a value of its own too, so that a value that is an object
+// only on one side tells them apart. The keys equivalent() skips are left out. An
+// entry is equivalent to a preset (but for hash collisions) exactly when every one of
+// its values is among the preset's, whatever keys only the preset has.
+void valueHashes(const Json& object, quint64 path, bool top, std::vector<quint64>& out) {
+    for (const auto& [key, value] : object.items()) {
+        if (key == "uuid" || key == "inactiveEffects") continue;
+        if (top && key == "name") continue;
+        const quint64 at = mixed(path * 0x9e3779b97f4a7c15ULL ^ textHash(key));
+        if (value.is_object()) {
+            out.push_back(mixed(at ^ 0x6f626a656374ULL));
+            valueHashes(value, at, false, out);
+        } else {
+            out.push_back(mixed(at + contentHash(value, Level::exact)));
+        }
+    }
+}
+
+std::vector<quint64> presetValueHashes(const Json& map) {
+    std::vector<quint64> out;
+    valueHashes(map, 0, true, out);
+    return out;
+}
+
 Json backupEntry(const StoredPreset& preset, const QString& category) {
     Json copy = preset.copyMap();
     copy["category"] = category.toStdString();
@@ -1057,6 +1083,12 @@ struct PresetsStorage::LookupIndex {
     struct Category {
         QHash<QString, const StoredPreset*> names;  // the first of each name
         QHash<quint64, std::vector<const StoredPreset*>> contents;
+        // Each value of the category's presets (presetValueHashes), with the places in
+        // `all` of the presets that hold it, ascending: an entry that lacks keys its
+        // copy in the library has (a backup made before they came) is found there
+        // under any name.
+        std::vector<const StoredPreset*> all;
+        QHash<quint64, std::vector<quint32>> holders;
         // Numbered names only get taken while the index lives: the search for a free one
         // goes on from where the last one for that name stopped.
         QHash<QString, int> freeFrom;
@@ -1078,19 +1110,50 @@ struct PresetsStorage::LookupIndex {
         Category& made = perCategory[c];
         made.names.reserve(c->size());
         made.contents.reserve(c->size());
+        made.all.reserve(c->size());
         for (const auto& p : c->presets()) {
-            quint64 hash = 0;
-            p->withMap([&hash](const Json& m) {
-                hash = presetContentHash(m);
+            p->withMap([&made, &p](const Json& m) {
+                made.contents[presetContentHash(m)].push_back(p.get());
+                const auto place = static_cast<quint32>(made.all.size());
+                made.all.push_back(p.get());
+                for (const quint64 h : presetValueHashes(m)) {
+                    std::vector<quint32>& holders = made.holders[h];
+                    if (holders.empty() || holders.back() != place) holders.push_back(place);
+                }
                 return true;
             });
-            add(made, *p, hash);
+            addName(made, *p);
         }
         return made;
     }
-    static void add(Category& c, const StoredPreset& p, quint64 contentHash) {
+    static void addName(Category& c, const StoredPreset& p) {
         if (!c.names.contains(p.name())) c.names.insert(p.name(), &p);
-        c.contents[contentHash].push_back(&p);
+    }
+    // The presets of the category that hold every one of the given values.
+    static std::vector<const StoredPreset*> holdingAll(const Category& c,
+                                                       const std::vector<quint64>& values) {
+        std::vector<const std::vector<quint32>*> lists;
+        lists.reserve(values.size());
+        for (const quint64 h : values) {
+            const auto it = c.holders.constFind(h);
+            if (it == c.holders.constEnd()) return {};
+            lists.push_back(&*it);
+        }
+        if (lists.empty()) return {};
+        // From the rarest value on, so that the candidates are few from the start.
+        std::sort(lists.begin(), lists.end(),
+                  [](const auto* a, const auto* b) { return a->size() < b->size(); });
+        std::vector<quint32> places = *lists.front();
+        for (size_t i = 1; i < lists.size() && !places.empty(); ++i) {
+            const std::vector<quint32>& list = *lists[i];
+            std::erase_if(places, [&list](quint32 at) {
+                return !std::binary_search(list.begin(), list.end(), at);
+            });
+        }
+        std::vector<const StoredPreset*> out;
+        out.reserve(places.size());
+        for (const quint32 at : places) out.push_back(c.all[at]);
+        return out;
     }
 };
 
@@ -1102,6 +1165,10 @@ struct PresetsStorage::Import {
     std::vector<Json> entries;
     size_t next = 0;
     PresetImport summary;
+    // The presets this restore has stored. An entry is matched by content only with
+    // presets the library held before: two presets of a backup may be copies of each
+    // other under different names (an unedited duplicate), and both are the user's.
+    QSet<QString> storedUuids;
 };
 
 namespace {
@@ -1114,12 +1181,26 @@ struct DecodedBackup {
     QString error;
     bool unknownType = false;
     std::vector<Json> entries;
+    QStringList unreadable;  // see PresetImport
 };
+
+// Why an entry cannot be restored, or nothing when it can.
+std::optional<QString> unrestorable(const Json& e) {
+    if (!isEntry(e)) return QStringLiteral("it has no text \"category\" and \"name\"");
+    if (json_util::holdsUnreadable(e)) return QStringLiteral("a number is out of range");
+    // An entry nested too deep for the library would cost the user the whole library at
+    // the next start.
+    if (!PresetsStorage::fitsInLibrary(e))
+        return QStringLiteral("it nests deeper than %1 levels")
+            .arg(PresetsStorage::kMaxPresetNesting);
+    return std::nullopt;
+}
 
 DecodedBackup decodeBackup(const QByteArray& text) {
     DecodedBackup out;
     QString why;
-    std::optional<Json> doc = json_util::parse(text, &why);
+    // A number out of range costs the entry that holds it, as in the library file.
+    std::optional<Json> doc = json_util::parse(text, &why, json_util::OutOfRange::markUnreadable);
     if (!doc) {
         debugPrint(QStringLiteral("Preset import: %1").arg(why));
         out.error = kWrongFile;
@@ -1134,36 +1215,36 @@ DecodedBackup decodeBackup(const QByteArray& text) {
         out.error = kWrongFile;
         return out;
     }
-    // Check the whole file before storing anything, so a bad entry stores nothing. An
-    // entry nested too deep for the library would cost the user the whole library at the
-    // next start.
-    auto acceptable = [](const Json& e) {
-        if (!isEntry(e)) return false;
-        if (PresetsStorage::fitsInLibrary(e)) return true;
-        debugPrint(QStringLiteral("Preset import: a preset nests deeper than %1 levels")
-                       .arg(PresetsStorage::kMaxPresetNesting));
-        return false;
+    // Each entry is checked before anything is stored; one that cannot be restored is
+    // named and the others are restored.
+    auto take = [&out](Json& e, size_t place) {
+        const std::optional<QString> why = unrestorable(e);
+        if (!why) {
+            out.entries.push_back(std::move(e));
+            return;
+        }
+        const Json* name = json_util::find(e, "name");
+        const QString called = name && name->is_string()
+                                   ? QString::fromStdString(name->get<std::string>())
+                                   : QStringLiteral("entry %1").arg(place + 1);
+        debugPrint(QStringLiteral("Preset import: %1 is not restored: %2").arg(called, *why));
+        out.unreadable.append(called);
     };
-    const Json* data = json_util::find(*doc, "data");
+    Json* data = doc->contains("data") ? &(*doc)["data"] : nullptr;
     if (*type == "preset-single") {
-        if (!data || !acceptable(*data)) {
+        // A file whose one entry names no preset is no backup of one.
+        if (!data || !isEntry(*data)) {
             out.error = kInvalidData;
             return out;
         }
-        out.entries.push_back(std::move((*doc)["data"]));
+        take(*data, 0);
     } else if (*type == "preset-multiple") {
         if (!data || !data->is_array()) {
             out.error = kInvalidData;
             return out;
         }
-        for (const Json& e : *data) {
-            if (!acceptable(e)) {
-                out.error = kInvalidData;
-                return out;
-            }
-        }
         out.entries.reserve(data->size());
-        for (Json& e : (*doc)["data"]) out.entries.push_back(std::move(e));
+        for (size_t i = 0; i < data->size(); ++i) take((*data)[i], i);
     } else {
         out.unknownType = true;
     }
@@ -1205,6 +1286,7 @@ void PresetsStorage::startImport() {
                 if (!decoded->error.isEmpty()) return finishImport(decoded->error);
                 import->entries = std::move(decoded->entries);
                 import->summary.unknownType = decoded->unknownType;
+                import->summary.unreadable = std::move(decoded->unreadable);
                 importSlice();
             },
             Qt::QueuedConnection);
@@ -1218,7 +1300,7 @@ void PresetsStorage::importSlice() {
     if (!_index) _index = std::make_unique<LookupIndex>(_categories);
     const size_t storedBefore = static_cast<size_t>(import->summary.stored);
     while (import->next < import->entries.size()) {
-        importEntry(std::move(import->entries[import->next]), import->summary);
+        importEntry(std::move(import->entries[import->next]), *import);
         import->entries[import->next] = Json();
         ++import->next;
         if (slice.elapsed() >= kImportSliceMs) break;
@@ -1257,34 +1339,44 @@ void PresetsStorage::finishImport(const QString& error) {
     if (!_imports.empty()) startImport();
 }
 
-void PresetsStorage::importEntry(Json e, PresetImport& summary) {
+void PresetsStorage::importEntry(Json e, Import& import) {
+    PresetImport& summary = import.summary;
     // A backup's names are cut as typed ones are, before they are looked up.
     const QString category = cutName(QString::fromStdString(e["category"].get<std::string>()));
     QString name = cutName(QString::fromStdString(e["name"].get<std::string>()));
     e.erase("category");
     if (!e.contains("product_id")) e["product_id"] = "mighty_plug_air";
     PresetCategory* cat = _index->categories.value(category);
-    const quint64 hash = presetContentHash(e);
+    auto sameAs = [&e](const StoredPreset* x) {
+        return x->withMap([&e](const Json& m) { return equivalent(e, m, true); });
+    };
+    auto heldBefore = [&import, &sameAs](const StoredPreset* x) {
+        return !import.storedUuids.contains(x->uuid()) && sameAs(x);
+    };
     if (cat) {
         LookupIndex::Category& in = _index->of(cat);
         // Already there, under any name: a backup restored twice, an edited preset restored
         // again, or one renamed in the library since it was backed up.
-        const auto same = in.contents.constFind(hash);
-        if (same != in.contents.constEnd()) {
-            for (const StoredPreset* x : *same) {
-                if (x->withMap([&e](const Json& m) { return equivalent(e, m, true); })) {
-                    ++summary.alreadyThere;
-                    return;
-                }
-            }
+        const auto same = in.contents.constFind(presetContentHash(e));
+        if (same != in.contents.constEnd() && std::any_of(same->begin(), same->end(), heldBefore)) {
+            ++summary.alreadyThere;
+            return;
         }
-        if (const StoredPreset* x = in.names.value(name)) {
-            // The preset of its name may hold keys the entry lacks (it was backed up
-            // before they came), which the content's hash cannot see past.
-            if (x->withMap([&e](const Json& m) { return equivalent(e, m, true); })) {
-                ++summary.alreadyThere;
-                return;
-            }
+        // An earlier entry of this same backup of the same name is compared too.
+        const StoredPreset* x = in.names.value(name);
+        if (x && sameAs(x)) {
+            ++summary.alreadyThere;
+            return;
+        }
+        // The preset in the library may hold keys the entry lacks (it was backed up
+        // before they came), which the content's hash cannot see past.
+        const std::vector<const StoredPreset*> holders =
+            LookupIndex::holdingAll(in, presetValueHashes(e));
+        if (std::any_of(holders.begin(), holders.end(), heldBefore)) {
+            ++summary.alreadyThere;
+            return;
+        }
+        if (x) {
             int tried = 0;
             const std::optional<QString> free = freeNameAmong(
                 name, [&in](const QString& n) { return in.names.contains(n); },
@@ -1311,6 +1403,7 @@ void PresetsStorage::importEntry(Json e, PresetImport& summary) {
     e["uuid"] = uuid.toStdString();
     cat->_presets.push_back(StoredPreset::fromMap(std::move(e)));
     _index->uuids.insert(uuid);
-    LookupIndex::add(_index->of(cat), *cat->_presets.back(), hash);
+    import.storedUuids.insert(uuid);
+    LookupIndex::addName(_index->of(cat), *cat->_presets.back());
     ++summary.stored;
 }

@@ -25,6 +25,10 @@ struct PresetImport {
     int alreadyThere = 0;
     // Every one of the numbered names tried for it was taken.
     int noFreeName = 0;
+    // Entries the restore could not read (no text "category" or "name", a number out of
+    // range, nesting too deep for the library), each named by its "name" or, without
+    // one, by its place in the backup ("entry 3"); the others are restored.
+    QStringList unreadable;
     // The text's "type" is neither "preset-single" nor "preset-multiple".
     bool unknownType = false;
     // The library holds what was stored, but its file could not be written (the library
@@ -245,5 +249,5 @@ private:
     void startImport();
     void importSlice();
     void finishImport(const QString& error);
-    void importEntry(Json entry, PresetImport& summary);
+    void importEntry(Json entry, Import& import);
 };

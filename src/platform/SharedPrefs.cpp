@@ -54,8 +54,18 @@ PrefsRead readPrefsFile(const QString& path) {
     if (file.state == DataFileReader::State::Missing) return {};
     if (file.state == DataFileReader::State::Unreadable) return {std::nullopt, file.reason};
     QString reason;
-    std::optional<Json> parsed = json_util::parse(file.bytes, &reason);
+    // A number out of range costs the value that holds it, not the file.
+    std::optional<Json> parsed =
+        json_util::parse(file.bytes, &reason, json_util::OutOfRange::markUnreadable);
     if (parsed && parsed->is_object()) {
+        for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+            if (!json_util::holdsUnreadable(*it)) continue;
+            // Read as its default; its text stays in the file until the key is set.
+            debugPrint(QStringLiteral("prefs.json: \"%1\" holds a number out of range; its "
+                                      "default is used")
+                           .arg(QString::fromStdString(it.key())));
+            *it = Json(Json::value_t::discarded);
+        }
         std::map<std::string, std::string> asWritten = spelledOtherwise(file.bytes, *parsed);
         return {std::move(parsed), {}, std::move(asWritten)};
     }
@@ -185,7 +195,8 @@ QByteArray SharedPrefs::encode() const {
 
 Json SharedPrefs::getValue(const QString& key, const Json& defaultValue) const {
     auto it = _values.find(key8(key));
-    return it == _values.end() ? defaultValue : *it;
+    // A value the file holds but that could not be read is no value.
+    return it == _values.end() || it->is_discarded() ? defaultValue : *it;
 }
 
 qint64 SharedPrefs::getInt(const QString& key, qint64 defaultValue) const {

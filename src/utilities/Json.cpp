@@ -1,5 +1,6 @@
 #include "utilities/Json.h"
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace {
 // inside numbers a reader expects.
 bool hasNonFinite(const Json& v) {
     if (v.is_number_float()) return !std::isfinite(v.get<double>());
+    if (v.is_discarded()) return true;  // the mark of a number out of range
     if (v.is_structured()) {
         for (const auto& e : v)
             if (hasNonFinite(e)) return true;
@@ -24,7 +26,7 @@ bool hasNonFinite(const Json& v) {
 }
 
 void scrubNonFinite(Json& v) {
-    if (v.is_number_float() && !std::isfinite(v.get<double>())) {
+    if (v.is_discarded() || (v.is_number_float() && !std::isfinite(v.get<double>()))) {
         v = nullptr;
     } else if (v.is_structured()) {
         for (auto& e : v) scrubNonFinite(e);
@@ -176,7 +178,11 @@ private:
     }
 
     bool open(Json::value_t kind) {
-        if (tooDeep()) return false;
+        // The container opened here is one level more than those around it.
+        if (static_cast<int>(_levels.size()) >= _allowed) {
+            refusedAsTooDeep = true;
+            return false;
+        }
         _levels.push_back({place(Json(kind)), nullptr});
         return true;
     }
@@ -197,6 +203,8 @@ private:
 
 // The library's code for "number overflow": a number too large for a double (1e400).
 constexpr int kNumberOverflow = 406;
+// Its code for a syntax error, which NaN and Infinity are.
+constexpr int kSyntaxError = 101;
 
 // At the opening quote: past the closing one.
 const char* skipText(const char* p, const char* end) {
@@ -209,9 +217,24 @@ const char* skipText(const char* p, const char* end) {
     return end;
 }
 
-// Finds the numbers too large for a double, outside texts: their ordinals among all the
-// numbers, and the text with each of them written 0. One pass, whatever the input.
-void findOverflowingNumbers(const char* begin, const char* end, std::string& replaced,
+// Outside texts, at p: the length of a word that stands for a number no double holds
+// finitely as JSON has no spelling for it (NaN, Infinity, -Infinity, as other programs
+// write them), or 0.
+size_t nonFiniteWord(const char* p, const char* end) {
+    for (std::string_view word : {"NaN", "-NaN", "Infinity", "-Infinity"}) {
+        if (static_cast<size_t>(end - p) < word.size() ||
+            std::memcmp(p, word.data(), word.size()) != 0)
+            continue;
+        const char* after = p + word.size();
+        if (after == end || !std::isalnum(static_cast<unsigned char>(*after))) return word.size();
+    }
+    return 0;
+}
+
+// Finds the numbers too large for a double and the words NaN and Infinity, outside texts:
+// their ordinals among all the numbers, and the text with each of them written 0. One
+// pass, whatever the input. True when it found any.
+bool findOverflowingNumbers(const char* begin, const char* end, std::string& replaced,
                             std::vector<size_t>& ordinals) {
     // Read as the writer writes them, whatever the user's language.
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
@@ -221,11 +244,25 @@ void findOverflowingNumbers(const char* begin, const char* end, std::string& rep
     size_t ordinal = 0;
     const char* copiedTo = begin;
     std::string token;
+    auto mark = [&](const char* from, const char* to) {
+        ordinals.push_back(ordinal);
+        replaced.append(copiedTo, from);
+        replaced += '0';
+        copiedTo = to;
+    };
     for (const char* p = begin; p < end;) {
         const char c = *p;
         if (c == '"') {
             p = skipText(p, end);
             continue;
+        }
+        if (c == 'N' || c == 'I' || c == '-') {
+            if (const size_t n = nonFiniteWord(p, end)) {
+                mark(p, p + n);
+                ++ordinal;
+                p += n;
+                continue;
+            }
         }
         if (c != '-' && (c < '0' || c > '9')) {
             ++p;
@@ -234,16 +271,12 @@ void findOverflowingNumbers(const char* begin, const char* end, std::string& rep
         const char* q = p;
         while (q < end && isNumberByte(*q)) ++q;
         token.assign(p, q);
-        if (!std::isfinite(strtod_l(token.c_str(), nullptr, cLocale))) {
-            ordinals.push_back(ordinal);
-            replaced.append(copiedTo, p);
-            replaced += '0';
-            copiedTo = q;
-        }
+        if (!std::isfinite(strtod_l(token.c_str(), nullptr, cLocale))) mark(p, q);
         ++ordinal;
         p = q;
     }
     replaced.append(copiedTo, end);
+    return !ordinals.empty();
 }
 
 struct Built {
@@ -276,14 +309,20 @@ std::optional<Json> parseNested(const char* begin, const char* end, int enclosin
     const int allowed = kMaxDepth - enclosingDepth;
     try {
         Built built = build(begin, end, allowed, nullptr);
-        if (!built.tree && built.errorId == kNumberOverflow &&
-            outOfRange == OutOfRange::markUnreadable) {
+        if (!built.tree && !built.tooDeep && outOfRange == OutOfRange::markUnreadable &&
+            (built.errorId == kNumberOverflow || built.errorId == kSyntaxError)) {
             // The rest is read as it stands; each such number becomes a mark its reader
-            // knows, so only the entry that holds it is lost.
+            // knows, so only the entry that holds it is lost. NaN and Infinity are no
+            // JSON, but other programs write them for numbers out of range (Python's
+            // json module does by default): they cost the same.
             std::string replaced;
             std::vector<size_t> ordinals;
-            findOverflowingNumbers(begin, end, replaced, ordinals);
-            built = build(replaced.data(), replaced.data() + replaced.size(), allowed, &ordinals);
+            if (findOverflowingNumbers(begin, end, replaced, ordinals)) {
+                Built marked =
+                    build(replaced.data(), replaced.data() + replaced.size(), allowed, &ordinals);
+                // Another fault of the text is told as the text has it.
+                if (marked.tree || marked.tooDeep) built = std::move(marked);
+            }
         }
         if (built.tree) return std::move(built.tree);
         if (error)

@@ -191,7 +191,6 @@ TEST_F(PresetBackupTest, MultipleImportCreatesMissingCategoriesAndFillsDefaults)
 }
 
 TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
-    const Json good = {{"name", "G"}, {"category", "A"}};
     struct Row {
         const char* name;
         QByteArray text;
@@ -218,10 +217,6 @@ TEST_F(PresetBackupTest, BadFilesAreRefusedBeforeAnythingIsStored) {
         {"single entry without category", R"({"type":"preset-single","data":{"name":"x"}})",
          "Invalid preset data"},
         {"multiple data is an object", R"({"type":"preset-multiple","data":{}})",
-         "Invalid preset data"},
-        {"a bad entry after good ones",
-         json_util::dumpBytes({{"type", "preset-multiple"},
-                               {"data", {good, good, {{"name", 3}, {"category", "A"}}}}}),
          "Invalid preset data"},
     };
     for (const Row& r : rows) {
@@ -260,19 +255,19 @@ TEST_F(PresetBackupTest, APresetTooDeepForTheLibraryFileIsRefusedAndTheLibrarySt
         const Json single = {{"type", "preset-single"}, {"data", entryNesting(r.nesting)}};
         Json deepInB = entryNesting(r.nesting);
         deepInB["category"] = "B";
-        const Json multiple = {
-            {"type", "preset-multiple"},
-            {"data", {{{"name", "Fine"}, {"category", "A"}}, std::move(deepInB)}}};
-        const Result<int> one = import(s, single);
-        const Result<int> many = import(s, multiple);
-        if (r.stored) {
-            EXPECT_EQ(one.value, 1);
-            EXPECT_EQ(many.value, 2);
-        } else {
-            EXPECT_EQ(one.error, "Invalid preset data");
-            EXPECT_EQ(many.error, "Invalid preset data");
-            EXPECT_FALSE(s.presetExists("Fine", "A")) << "nothing of the file is stored";
-        }
+        Json fine = presetMap(0, 12.0);
+        fine["name"] = "Fine";
+        fine["category"] = "A";
+        const Json multiple = {{"type", "preset-multiple"},
+                               {"data", Json::array({std::move(fine), std::move(deepInB)})}};
+        const Result<PresetImport> one = restore(s, json_util::dumpBytes(single));
+        const Result<PresetImport> many = restore(s, json_util::dumpBytes(multiple));
+        ASSERT_TRUE(one.value && many.value);
+        EXPECT_EQ(one.value->stored, r.stored ? 1 : 0);
+        EXPECT_EQ(many.value->stored, r.stored ? 2 : 1) << "the rest of the file is restored";
+        const QStringList named = r.stored ? QStringList() : QStringList{"Deep"};
+        EXPECT_EQ(one.value->unreadable, named);
+        EXPECT_EQ(many.value->unreadable, named);
         ASSERT_TRUE(FileRewriter::waitAllIdle());
         PresetsStorage& again = reload();
         EXPECT_TRUE(again.presetExists("Clean", "A")) << "the library loads at the next start";
@@ -479,4 +474,122 @@ TEST_F(PresetBackupTest, AChangeBetweenSlicesOfARestoreIsSeenByTheRest) {
             uuids.insert(p->uuid());
         }
     }
+}
+
+// Presets of a backup that are copies of each other under other names (an unedited
+// Duplicate) are all the user's: each comes back, wherever the backup is restored.
+TEST_F(PresetBackupTest, CopiesUnderAnotherNameAreRestoredWithTheirOriginal) {
+    const std::vector<std::vector<QString>> whole = {{"Clean", "Clean (1)", "Crunch"}, {"Lead"}};
+    PresetsStorage& s = loadNamed({{"A", {"Clean", "Clean (1)", "Crunch"}}, {"B", {"Lead"}}});
+    ASSERT_TRUE(s.findPreset("Clean", "A")->withMap([&](const Json& clean) {
+        return s.findPreset("Clean (1)", "A")->withMap([&](const Json& copy) {
+            return clean["delay"] == copy["delay"];
+        });
+    })) << "the fixture holds a copy";
+    const QByteArray backup = s.presetsToJson("")->toUtf8();
+
+    // Deleted and restored in the same library.
+    ASSERT_TRUE(await([&](StatusCallback done) {
+                    s.deleteCategory("A", [done](const Result<QStringList>& r) {
+                        done(r.ok() ? Status::success() : Status::failure(r.error));
+                    });
+                }).ok());
+    expectRestore(s, backup, 3, 1);
+    EXPECT_EQ(layout(s), (std::vector<std::vector<QString>>{{"Lead"}, whole[0]}));
+
+    // "Backup All" restored on a new computer.
+    PresetsStorage& fresh = load();
+    expectRestore(fresh, backup, 4, 0);
+    EXPECT_EQ(layout(fresh), whole);
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(layout(reload()), whole);
+
+    // Once restored, the library holds every one of them.
+    expectRestore(PresetsStorage::instance(), backup, 0, 4);
+}
+
+// An entry backed up before the library's copy got more keys (or values in its slots),
+// and that copy renamed since: the library holds it, at every restore.
+TEST_F(PresetBackupTest, AnEntryLackingKeysOfItsRenamedCopyIsFoundThere) {
+    struct Row {
+        const char* name;
+        std::function<void(Json&)> change;  // of the entry
+        bool found;
+    } rows[] = {
+        {"lacks a slot", [](Json& e) { e.erase("delay"); }, true},
+        {"lacks a value in a slot", [](Json& e) { e["amp"].erase("level"); }, true},
+        {"lacks keys, keys in another order",
+         [](Json& e) {
+             e.erase("version");
+             Json amp = Json::object();
+             for (const char* k : {"gain", "enabled", "fx_type"}) amp[k] = e["amp"][k];
+             e["amp"] = amp;
+         },
+         true},
+        {"lacks a key and differs in another",
+         [](Json& e) {
+             e.erase("delay");
+             e["amp"]["gain"] = 51.0;
+         },
+         false},
+        {"a slot that is an object in the library only", [](Json& e) { e["amp"] = 3; }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadSample();
+        Json doc = *json_util::parse(s.presetToJson("A", "Clean")->toStdString());
+        r.change(doc["data"]);
+        const QByteArray backup = json_util::dumpBytes(doc);
+        s.renamePreset(*s.findPreset("Clean", "A"), "Clean live");
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const bool stored = !r.found && round == 0;
+            expectRestore(s, backup, stored ? 1 : 0, stored ? 0 : 1);
+        }
+        EXPECT_EQ(s.presetExists("Clean", "A"), !r.found);
+    }
+}
+
+// One entry that cannot be read costs that entry: the others are restored, and the bad
+// one is named.
+TEST_F(PresetBackupTest, AnUnreadableEntryCostsOnlyItself) {
+    struct Row {
+        const char* name;
+        const char* volume;  // written as it stands into the second entry
+        QStringList unreadable;
+    } rows[] = {
+        {"a number too large for a double", "1e400", {"Crunch"}},
+        {"NaN, as other programs write it", "NaN", {"Crunch"}},
+        {"-Infinity", "-Infinity", {"Crunch"}},
+        {"a name that is no text", nullptr, {"entry 2"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PresetsStorage& s = loadSample();
+        std::string text = s.presetsToJson("")->toStdString();
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        PresetsStorage& fresh = load();
+        const std::string second = R"("name":"Crunch")";
+        const size_t at = text.find(second);
+        ASSERT_NE(at, std::string::npos);
+        if (r.volume) {
+            const size_t volume = text.rfind(R"("volume":0.0)", at);
+            ASSERT_NE(volume, std::string::npos);
+            text.replace(volume, 12, std::string(R"("volume":)") + r.volume);
+        } else {
+            text.replace(at, second.size(), R"("name":3)");
+        }
+        const Result<PresetImport> result = restore(fresh, QByteArray::fromStdString(text));
+        ASSERT_TRUE(result.value) << result.error.toStdString();
+        EXPECT_EQ(result.value->stored, 2);
+        EXPECT_EQ(result.value->unreadable, r.unreadable);
+        EXPECT_EQ(layout(fresh), (std::vector<std::vector<QString>>{{"Clean"}, {"Lead"}}));
+    }
+    // A backup of one preset that cannot be read stores nothing and says which.
+    PresetsStorage& s = load();
+    const Result<PresetImport> one = restore(
+        s, R"({"type":"preset-single","data":{"name":"Solo","category":"A","volume":1e400}})");
+    ASSERT_TRUE(one.value);
+    EXPECT_EQ(one.value->stored, 0);
+    EXPECT_EQ(one.value->unreadable, QStringList{"Solo"});
 }

@@ -117,9 +117,9 @@ const Case kCases[] = {
      R"({"Version":"2","Categories":[{"name":"A","presets":[{"name":"p"}]}],"Version":3.0})", true},
     {"no categories", R"({"Version":2,"Categories":[]})", true},
     {"nesting at the limit", library(deepPreset(251, false)), true, 1},
-    {"empty nesting at the limit", library(deepPreset(252, true)), true},
+    {"empty nesting at the limit", library(deepPreset(251, true)), true},
     {"nesting over the limit", library(deepPreset(252, false)), false},
-    {"empty nesting over the limit", library(deepPreset(253, true)), false},
+    {"empty nesting over the limit", library(deepPreset(252, true)), false},
     {"nesting over the limit in a category",
      R"({"Categories":[{"name":"A","presets":[{"name":"p"}],"deep":)" + std::string(255, '[') +
          std::string(255, ']') + "}]}",
@@ -187,9 +187,9 @@ TEST(PresetLibraryDecodeLimits, NestingInsideAPresetIsRefusedWhereTheWholeFilePa
     EXPECT_FALSE(
         PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, false)))).readable);
     EXPECT_TRUE(
-        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(251, true)))).readable);
     EXPECT_FALSE(
-        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(253, true)))).readable);
+        PresetLibraryCodec::decodeWholeTree(bytes(library(deepPreset(252, true)))).readable);
 }
 
 // A preset without a name costs only itself, read by either decode.

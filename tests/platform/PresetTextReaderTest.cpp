@@ -9,6 +9,7 @@
 #include "platform/PresetTextReader.h"
 #include "platform/StoredPreset.h"
 #include "utilities/Json.h"
+#include "utilities/JsonLayout.h"
 
 namespace {
 
@@ -128,6 +129,53 @@ TEST_P(PresetTextReading, TakesOnlyTheWrittenFormWithTheTreesFields) {
     EXPECT_TRUE(readerAgreesWithTree(text, kDeepest, &why)) << why;
 }
 
+// The text with spacing where JSON allows it: after each comma, colon and bracket
+// outside its texts, and before each closing bracket.
+std::string spacedOut(const std::string& text) {
+    std::string out;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inText && (c == '}' || c == ']')) out += "\n ";
+        out += c;
+        if (inText) {
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == ',' || c == ':' || c == '{' || c == '[') {
+            out += " \t";
+        }
+    }
+    return out;
+}
+
+// Spaced, the reader takes what it takes compact, and gives it without the spacing.
+TEST_P(PresetTextReading, TakesTheSameWhenSpaced) {
+    const std::string& text = GetParam().text;
+    std::string unspaced;
+    // The rows spaced already are refused compact for that alone.
+    if (json_util::withoutLayout(text.data(), text.data() + text.size(), unspaced) &&
+        unspaced != text)
+        return;
+    const std::string spaced = spacedOut(text);
+    PresetTextReader reader;
+    std::string compact;
+    const std::optional<PresetTextReader::Result> read =
+        reader.readSpaced(spaced.data(), spaced.data() + spaced.size(), kDeepest, compact);
+    EXPECT_EQ(read.has_value(), GetParam().kept) << spaced;
+    if (read) {
+        EXPECT_EQ(compact, text);
+        const auto asWritten = reader.read(text.data(), text.data() + text.size(), kDeepest);
+        ASSERT_TRUE(asWritten);
+        EXPECT_EQ(read->uuid, asWritten->uuid);
+        EXPECT_EQ(read->fields.name, asWritten->fields.name);
+        EXPECT_EQ(read->fields.channel, asWritten->fields.channel);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, PresetTextReading, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              std::string n;
@@ -154,7 +202,34 @@ TEST(PresetTextReaderBuffers, ReadsTextsAtTheEndOfTheirBuffer) {
     EXPECT_EQ(atEnd->fields.name, QStringLiteral("n"));
 }
 
-// One reader serves many presets; nothing of one leaks into the next.
+// Spacing only counts between tokens: inside a number or a literal, or between two
+// values, it is no JSON; inside a text it is the text's own.
+TEST(PresetTextReaderSpacing, TakesSpacingOnlyBetweenTokens) {
+    const struct {
+        const char* spaced;
+        const char* compact;  // nullptr: refused
+    } rows[] = {
+        {"{ \"name\" : \"a  b\" ,\r\n\t\"x\" : [ 1 , 2.5 ] }", R"({"name":"a  b","x":[1,2.5]})"},
+        {R"({"name": "a", "x": 1 2})", nullptr},
+        {R"({"name": "a", "x": - 1})", nullptr},
+        {R"({"name": "a", "x": tr ue})", nullptr},
+        {R"({"name": "a" "b"})", nullptr},
+        {"{\"name\": \"a\"} ", nullptr},
+        {"{\"name\":\f\"a\"}", nullptr},
+    };
+    PresetTextReader reader;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spaced);
+        const std::string text = r.spaced;
+        std::string compact;
+        const auto read = reader.readSpaced(text.data(), text.data() + text.size(), 10, compact);
+        EXPECT_EQ(read.has_value(), r.compact != nullptr);
+        if (read) EXPECT_EQ(compact, r.compact);
+    }
+}
+
+// One reader serves many presets; nothing of one leaks into the next.// One reader serves many
+// presets; nothing of one leaks into the next.
 TEST(PresetTextReaderBuffers, ForgetsThePreviousPreset) {
     PresetTextReader reader;
     const std::string first = R"({"name":"a","uuid":"u","product_id":"p","channel":3,"new":true})";

@@ -193,6 +193,53 @@ TEST_F(SharedPrefsTest, HandSpelledValuesAreWrittenBackAsTheyWereUntilSet) {
     EXPECT_EQ(fileAfterWrites(), R"({"trainerChangeUnits":9,"x":1.50})");
 }
 
+// A number no double holds costs the value that holds it: that key reads as its
+// default, every other one as the file has it, and the file keeps the value's text
+// until the key is set.
+TEST_F(SharedPrefsTest, ANumberOutOfRangeCostsOnlyItsValue) {
+    struct Row {
+        const char* key;
+        const char* value;
+    } rows[] = {
+        {"volume", "1e400"},       {"device", "[1e400]"}, {"screenAlwaysOn", "{\"a\":-1e400}"},
+        {"anUnknownKey", "1e400"}, {"volume", "NaN"},     {"volume", "-Infinity"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + ": " + r.value);
+        SharedPrefs::resetForTests();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.file(f));
+        Json file = {{"volume", 42.5},
+                     {"device", "mighty_lite2"},
+                     {"screenAlwaysOn", true},
+                     {"timeUnit", 1}};
+        // The file's members, with the key of the row written by hand.
+        std::string text = "{";
+        Json withKey = file;
+        withKey[r.key] = nullptr;
+        for (const auto& [key, value] : withKey.items()) {
+            if (text.size() > 1) text += ',';
+            text += json_util::dump(Json(key)) + ":" +
+                    (key == r.key ? r.value : json_util::dump(value));
+        }
+        writePrefs(QByteArray::fromStdString(text + "}"));
+        SharedPrefs& p = loaded();
+        EXPECT_TRUE(keptAside(dir.path(), "prefs.json").isEmpty());
+        EXPECT_EQ(p.getValue(r.key, Json("default")), Json("default"));
+        for (const auto& [key, value] : file.items())
+            if (key != r.key) EXPECT_EQ(p.getValue(QString::fromStdString(key), Json()), value);
+        EXPECT_EQ(p.getDouble("volume", 100.0), std::string(r.key) == "volume" ? 100.0 : 42.5);
+
+        // Kept as written through other changes; the key's own set replaces it.
+        p.setInt("trainerStep", 3);
+        QByteArray after = fileAfterWrites();
+        EXPECT_TRUE(after.contains(QByteArray(r.key) + "\":" + r.value)) << after.toStdString();
+        p.setValue(r.key, Json(7));
+        after = fileAfterWrites();
+        EXPECT_TRUE(after.contains(QByteArray(r.key) + "\":7")) << after.toStdString();
+        EXPECT_TRUE(json_util::parse(after)) << after.toStdString();
+    }
+}
+
 TEST_F(SharedPrefsTest, ManyRapidSetsEndWithTheLatestMap) {
     SharedPrefs& p = loaded();
     for (int i = 0; i < 500; ++i) {

@@ -73,7 +73,9 @@ protected:
 
     // A library of the given categories and preset names; category X has the uuid "cat-X"
     // and preset N "u-N". The presets differ in their delay time (35.5, 36.5, ... in
-    // library order), so that none is a copy of another.
+    // library order), but for one named "N (1)", "N (2)", ... after a preset N of its
+    // category: that is an unedited duplicate of N, the same content under another name,
+    // as libraries hold them.
     PresetsStorage& loadNamed(
         const std::vector<std::pair<const char*, std::vector<const char*>>>& categories) {
         Json lib = {{"Version", 2}, {"Categories", Json::array()}};
@@ -82,10 +84,16 @@ protected:
             Json c = {
                 {"name", cat}, {"uuid", std::string("cat-") + cat}, {"presets", Json::array()}};
             for (const char* n : names) {
+                const std::string name = n;
                 Json p = presetMap();
                 p["delay"]["time"] = time++;
-                p["name"] = n;
-                p["uuid"] = std::string("u-") + n;
+                for (const Json& earlier : c["presets"]) {
+                    const std::string base = earlier["name"].get<std::string>() + " (";
+                    if (name.starts_with(base) && name.ends_with(")"))
+                        p["delay"]["time"] = earlier["delay"]["time"];
+                }
+                p["name"] = name;
+                p["uuid"] = "u-" + name;
                 c["presets"].push_back(p);
             }
             lib["Categories"].push_back(c);

@@ -93,7 +93,8 @@ TEST(Json, GuardedParseGivesTheLibrarysOwnTree) {
         wideObject(32),
         wideObject(3000),
         std::string(256, '[') + "1" + std::string(256, ']'),
-        std::string(257, '[') + std::string(257, ']'),
+        std::string(256, '[') + std::string(256, ']'),
+        std::string(254, '[') + "{\"a\":{}}" + std::string(254, ']'),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -101,8 +102,15 @@ TEST(Json, GuardedParseGivesTheLibrarysOwnTree) {
         ASSERT_TRUE(guarded);
         EXPECT_EQ(json_util::dump(*guarded), json_util::dump(Json::parse(text)));
     }
-    EXPECT_FALSE(json_util::parse(std::string(257, '[') + "1" + std::string(257, ']')));
-    EXPECT_FALSE(json_util::parse(std::string(258, '[') + std::string(258, ']')));
+    // 257 levels are one more than 256, whatever the innermost holds.
+    QString error;
+    for (const std::string& deep : {std::string(257, '[') + "1" + std::string(257, ']'),
+                                    std::string(257, '[') + std::string(257, ']'),
+                                    std::string(256, '[') + "{}" + std::string(256, ']')}) {
+        EXPECT_FALSE(json_util::parse(deep, &error)) << deep.size();
+        EXPECT_EQ(error, "nesting deeper than 256 levels");
+        EXPECT_FALSE(json_util::parseNested(deep.data() + 1, deep.data() + deep.size() - 1, 1));
+    }
 }
 
 // A number too large for a double is no number a reader can use. Read for an entry list,
@@ -132,12 +140,28 @@ TEST(Json, NumbersOutOfRangeAreRefusedOrMarkedWhereTheyStand) {
     EXPECT_TRUE((*marked)[3].is_number_float());
     EXPECT_TRUE(json_util::holdsUnreadable((*marked)[4]));
 
+    // NaN and Infinity are no JSON, but other programs write them for numbers out of
+    // range: read for an entry list, they are marked as such numbers are.
+    const std::string words =
+        R"([{"a":NaN},{"b":[Infinity]},{"c":-Infinity,"t":"NaN"},{"d":-NaN},1])";
+    EXPECT_FALSE(json_util::parse(words));
+    const std::optional<Json> wordsMarked =
+        json_util::parse(words, &error, json_util::OutOfRange::markUnreadable);
+    ASSERT_TRUE(wordsMarked) << error.toStdString();
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(json_util::holdsUnreadable((*wordsMarked)[i])) << i;
+    EXPECT_EQ((*wordsMarked)[2]["t"], "NaN");
+    EXPECT_EQ((*wordsMarked)[4], 1);
+
     // Marks never hide what is no JSON.
     const std::string bad[] = {
         R"([1e400,])",
         R"([1e400 "x"])",
         R"([1e400,"\ud800"])",
         "[1e400," + std::string(300, '[') + std::string(300, ']') + "]",
+        R"([NaNa])",
+        R"([Infinity1])",
+        R"([nan])",
+        R"([NaN,])",
     };
     for (const std::string& b : bad) {
         SCOPED_TRACE(b.substr(0, 40));

@@ -441,8 +441,25 @@ std::optional<ControllerHotkey> ControllerHotkey::fromJson(const Json& entry,
             QStringLiteral("Error: hotkey ") + controlText +
             QStringLiteral(" has %1 that is not a whole number")
                 .arg(index ? QStringLiteral("a \"subIndex\"") : QStringLiteral("an \"index\"")));
-    return ControllerHotkey(*control, int(std::clamp<qint64>(*index, INT_MIN, INT_MAX)),
-                            int(std::clamp<qint64>(*subIndex, INT_MIN, INT_MAX)), *codeValue,
+    auto to32Bits = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+    ControllerHotkey hotkey(*control, to32Bits(*index), to32Bits(*subIndex), *codeValue,
                             json_util::getString(entry, "name", QString()),
                             json_util::getBool(entry, "invert", false), std::move(callback));
+    hotkey._clampedWhenRead = hotkey.index != *index || hotkey.subIndex != *subIndex;
+    return hotkey;
+}
+
+void ControllerHotkey::keepWritten(Json entry, std::string text) {
+    _written =
+        std::make_shared<const Written>(Written{toJson(), std::move(entry), std::move(text)});
+}
+
+Json ControllerHotkey::storedJson() const {
+    Json now = toJson();
+    return _written && now == _written->readAs ? _written->entry : now;
+}
+
+std::string ControllerHotkey::storedText() const {
+    Json now = toJson();
+    return _written && now == _written->readAs ? _written->text : json_util::dump(now);
 }

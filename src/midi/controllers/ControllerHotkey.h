@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "midi/controllers/HotkeyControl.h"
@@ -50,12 +52,30 @@ public:
     static std::optional<ControllerHotkey> fromJson(const Json& entry, HotkeyCallback callback,
                                                     QString* error = nullptr);
 
+    // An entry holding a value the hotkey cannot (an index past 32 bits, clamped when
+    // read) is written back as it stood for as long as the hotkey is as read: the value
+    // is the user's, as other values this program does not read. keepWritten gives the
+    // entry's text; the stored forms below are the entry's own while the hotkey is
+    // unchanged, toJson()'s otherwise.
+    bool clampedWhenRead() const { return _clampedWhenRead; }
+    void keepWritten(Json entry, std::string text);
+    Json storedJson() const;
+    std::string storedText() const;
+
     // The percentage a value hotkey makes of a value (clamped to 0..127, reversed when
     // inverted), and that percentage on a formatter's range.
     double percentOf(std::optional<int> value) const;
     static double mapValueToFormatter(const ValueFormatter& formatter, double percent);
 
 private:
+    struct Written {
+        Json readAs;  // toJson() when read
+        Json entry;
+        std::string text;
+    };
+    bool _clampedWhenRead = false;
+    std::shared_ptr<const Written> _written;
+
     struct ParameterHit {
         int slot = 0;
         int effect = 0;

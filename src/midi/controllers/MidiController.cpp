@@ -79,7 +79,7 @@ void MidiController::inOrder(Readable readable, Kept kept) const {
 
 Json MidiController::toJson() const {
     Json hotkeys = Json::array();
-    inOrder([&hotkeys](const ControllerHotkey& h) { hotkeys.push_back(h.toJson()); },
+    inOrder([&hotkeys](const ControllerHotkey& h) { hotkeys.push_back(h.storedJson()); },
             [&hotkeys](const KeptHotkey& k) { hotkeys.push_back(k.entry); });
     Json entry = Json::object();
     entry["name"] = name().toStdString();
@@ -94,7 +94,7 @@ std::string MidiController::toJsonText() const {
         if (!hotkeys.empty()) hotkeys += ',';
         hotkeys += text;
     };
-    inOrder([&add](const ControllerHotkey& h) { add(json_util::dump(h.toJson())); },
+    inOrder([&add](const ControllerHotkey& h) { add(h.storedText()); },
             [&add](const KeptHotkey& k) { add(k.text); });
     return R"({"name":)" + json_util::dump(Json(name().toStdString())) + R"(,"id":)" +
            json_util::dump(Json(id().toStdString())) + R"(,"hotkeys":[)" + hotkeys + "]}";
@@ -126,6 +126,9 @@ void MidiController::fromJson(const Json& entry, HotkeyCallback callback,
                  _hotkeys.size()});
             continue;
         }
+        if (hotkey->clampedWhenRead())
+            hotkey->keepWritten(
+                element, withTexts ? std::string((*hotkeyTexts)[i]) : json_util::dump(element));
         _hotkeys.push_back(std::make_unique<ControllerHotkey>(std::move(*hotkey)));
     }
     rebuildDictionary();

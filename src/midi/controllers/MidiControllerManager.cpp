@@ -286,7 +286,8 @@ void MidiControllerManager::loadConfig() {
         if (file.state == DataFileReader::State::Unreadable) {
             reason = file.reason;
         } else {
-            parsed = json_util::parse(file.bytes, &reason);
+            // A number out of range costs the hotkey that holds it (kept as written).
+            parsed = json_util::parse(file.bytes, &reason, json_util::OutOfRange::markUnreadable);
             if (parsed && !parsed->is_array()) {
                 parsed.reset();
                 reason = QStringLiteral("the top level is not a list");

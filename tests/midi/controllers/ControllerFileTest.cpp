@@ -161,6 +161,55 @@ TEST(ControllerFile, EntriesThatAreNotReadStayAsTheyWereTypedInTheirPlace) {
                               good + "," + textSubIndex + "," + added + "]}," + other + ",7]");
 }
 
+// A number no double holds costs the hotkey that holds it, not the file: the other
+// hotkeys are read, and the one not read stays in the file as it was typed.
+TEST(ControllerFile, ANumberOutOfRangeCostsOnlyItsHotkey) {
+    const QByteArray good =
+        R"({"name":"A","control":"HotkeyControl.NextChannel","code":458756,"index":0,"subIndex":0,"invert":false})";
+    const QByteArray rows[] = {
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":1e400,"index":43,"subIndex":0,"invert":false})",
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":458772,"index":-1e400,"subIndex":0,"invert":false})",
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":458772,"index":43,"subIndex":NaN,"invert":false})",
+        R"({"name":"Q","control":"HotkeyControl.EffectSlotToggle","code":Infinity,"index":43,"subIndex":0,"invert":false})",
+    };
+    for (const QByteArray& bad : rows) {
+        SCOPED_TRACE(bad.toStdString());
+        RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+        const QByteArray file =
+            R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + bad + "," + good + "]}]";
+        writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")), file);
+        w.manager();
+        ASSERT_EQ(w.keyboard().hotkeys().size(), 1u);
+        EXPECT_EQ(w.keyboard().hotkeys()[0]->name, "A");
+        EXPECT_TRUE(asideCopies(w).isEmpty());
+        w.manager().saveConfig();
+        EXPECT_EQ(written(w), file);
+    }
+}
+
+// An index past 32 bits is used clamped, and written back as it was typed while the
+// hotkey is unchanged; once it changes, its new form is written.
+TEST(ControllerFile, AnIndexPast32BitsIsClampedAndKeptAsTyped) {
+    RemoteWorld w(RemoteWorld::PlugPro, Start::beforeManager);
+    const QByteArray typed =
+        R"({"name":"Q", "control":"HotkeyControl.NextChannel","code":458772,"index":4294967296,"subIndex":-9999999999})";
+    const QByteArray file = R"([{"name":"HID Input","id":"__hid__","hotkeys":[)" + typed + "]}]";
+    writeFile(w.world.data.file(QStringLiteral("midicontrollers.json")), file);
+    w.manager();
+    ASSERT_EQ(w.keyboard().hotkeys().size(), 1u);
+    ControllerHotkey& hotkey = *w.keyboard().hotkeys()[0];
+    EXPECT_EQ(hotkey.index, 2147483647);
+    EXPECT_EQ(hotkey.subIndex, -2147483647 - 1);
+    w.manager().saveConfig();
+    EXPECT_EQ(written(w), file);
+
+    hotkey.invert = true;
+    w.manager().saveConfig();
+    EXPECT_EQ(
+        written(w),
+        R"([{"name":"HID Input","id":"__hid__","hotkeys":[{"name":"Q","control":"HotkeyControl.NextChannel","code":458772,"index":2147483647,"subIndex":-2147483648,"invert":true}]}])");
+}
+
 TEST(ControllerFile, ADamagedFileIsKeptAsideAndTheRunStartsWithoutHotkeys) {
     const struct {
         const char* name;

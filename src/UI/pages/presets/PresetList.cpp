@@ -52,6 +52,18 @@ QString importMessage(const PresetImport& r) {
     if (r.noFreeName > 0)
         parts << QStringLiteral("%1 skipped: all 999 numbered names taken")
                      .arg(presets(r.noFreeName));
+    if (!r.unreadable.isEmpty()) {
+        // The first few by name; the debug output has each one and why.
+        constexpr qsizetype kNamed = 3;
+        QStringList named;
+        for (qsizetype i = 0; i < std::min(kNamed, r.unreadable.size()); ++i)
+            named << QStringLiteral("“%1”").arg(r.unreadable[i]);
+        if (r.unreadable.size() > kNamed)
+            named << QStringLiteral("%1 more").arg(r.unreadable.size() - kNamed);
+        parts << QStringLiteral("%1 could not be read: %2")
+                     .arg(presets(static_cast<int>(r.unreadable.size())),
+                          named.join(QStringLiteral(", ")));
+    }
     // Why is the library's own notice.
     if (r.unsaved) parts << QStringLiteral("not saved to disk yet");
     return parts.join(QStringLiteral("; "));
@@ -714,9 +726,9 @@ void PresetList::onFileRead(const QByteArray& text) {
         }
         self->refreshPresets();
         const PresetImport& result = *r.value;
-        // Green only when the whole file came in: skipped entries are a part of the
-        // backup the library does not hold.
-        const bool whole = result.stored > 0 && result.noFreeName == 0 && !result.unsaved;
+        // Green when the library holds the whole file, stored now or already there:
+        // skipped entries are a part of the backup it does not hold.
+        const bool whole = result.noFreeName == 0 && result.unreadable.isEmpty() && !result.unsaved;
         SnackBar::show(self, importMessage(result),
                        whole ? SnackBar::Kind::Success : SnackBar::Kind::Warning);
     });

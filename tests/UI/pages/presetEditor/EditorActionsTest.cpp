@@ -88,14 +88,15 @@ TEST_F(EditorTest, SaveToDeviceCancelledSendsNothing) {
 class SaveAsPresetTest : public EditorTest {
 protected:
     SaveAsPresetTest() { loadLibrary(); }
-    SavePresetDialog* open() { return editor().savePresetAs(); }
-    bool closed(SavePresetDialog* d) {
-        QPointer<SavePresetDialog> guard(d);
-        return spinUntil([&] { return !guard || !guard->isVisible(); }, 5000);
+    // Guarded from the start: the dialog may be gone by the time a test looks again (a
+    // wait that runs the event loop deletes a dialog that has closed).
+    QPointer<SavePresetDialog> open() { return editor().savePresetAs(); }
+    bool closed(const QPointer<SavePresetDialog>& d) {
+        return spinUntil([&] { return !d || !d->isVisible(); }, 5000);
     }
     // Saves the channel through the dialog; true once the dialog has closed.
     bool saveAs(const QString& category, const QString& name) {
-        SavePresetDialog* d = open();
+        QPointer<SavePresetDialog> d = open();
         d->categoryField()->setText(category);
         d->nameField()->setText(name);
         d->trySave();
@@ -105,7 +106,7 @@ protected:
 
 TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     d->trySave();
     EXPECT_EQ(d->categoryError()->text(), "Please enter preset category");
     EXPECT_EQ(d->nameError()->text(), "Please enter preset name");
@@ -118,7 +119,7 @@ TEST_F(SaveAsPresetTest, EmptyFieldsAreRefused) {
 
 TEST_F(SaveAsPresetTest, ErrorLinesGrowTheDialogInsteadOfHidingTheNameField) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     QApplication::processEvents();
     const int before = d->height();
     d->trySave();
@@ -139,7 +140,7 @@ TEST_F(SaveAsPresetTest, StoresTheChannelAndMakesItTheLoadedPreset) {
     EXPECT_EQ(PresetsStorage::instance().findPreset("Lead", "Rock")->uuid(), uuid);
 
     // Again: it starts from the loaded preset, asks, and keeps the uuid.
-    SavePresetDialog* again = open();
+    QPointer<SavePresetDialog> again = open();
     EXPECT_EQ(again->categoryField()->text(), "Rock");
     EXPECT_EQ(again->nameField()->text(), "Lead");
     again->trySave();
@@ -165,7 +166,7 @@ TEST_F(SaveAsPresetTest, PickingACategoryFillsTheFieldAndTakesItsErrorAway) {
     PresetsStorage::instance().savePreset(model().presetToJson(), "Solo", "Blues");
     for (const bool byKeyboard : {false, true}) {
         SCOPED_TRACE(byKeyboard ? "Enter on the category" : "a tap on the category");
-        SavePresetDialog* d = open();
+        QPointer<SavePresetDialog> d = open();
         QApplication::setActiveWindow(d);
         d->categoryField()->clear();
         d->nameField()->setText("Keep");
@@ -196,7 +197,7 @@ TEST_F(SaveAsPresetTest, TypingOverTheCategoryAndNameItStartsFromReplacesThem) {
     chooseModel(RoduVod);
     ASSERT_TRUE(saveAs("Home", "Clean"));
 
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     QApplication::setActiveWindow(d);
     ASSERT_EQ(d->focusWidget(), d->categoryField());
     EXPECT_EQ(d->categoryField()->selectedText(), "Home");
@@ -224,7 +225,7 @@ TEST_F(SaveAsPresetTest, AFailedWriteClosesTheDialogIsToldOnceAndThePresetReache
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir(world.data.path()).mkpath("presets.json/x"));
     UserNotices::instance().take();
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     QWidget* window = d->parentWidget()->window();
     d->categoryField()->setText("Rock");
     d->nameField()->setText("Lead");
@@ -255,7 +256,7 @@ TEST_F(SaveAsPresetTest, OnADiskThatDoesNotAnswerTheDialogClosesAndTheWaitIsTold
     ASSERT_TRUE(FileRewriter::waitAllIdle());
     UserNotices::instance().take();
     StuckDisk disk;
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     d->categoryField()->setText("Rock");
     d->nameField()->setText("Lead");
     d->trySave();
@@ -623,7 +624,7 @@ bool wholeInSight(QWidget* w, QWidget* dialog) {
 
 TEST_F(SaveAsPresetTest, OpensOnTheCategoryFieldAndEnterInTheNameSaves) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     QApplication::setActiveWindow(d);
     EXPECT_EQ(d->focusWidget(), d->categoryField())
         << "the first field, not "
@@ -655,8 +656,8 @@ TEST_F(SaveAsPresetTest, TheKeyboardComesBackMarkedToWhereItWasWhenTheDialogClos
         QApplication::processEvents();
         const QList<AppDialog*> open = openDialogs();
         ASSERT_EQ(open.size(), 1);
-        auto* d = qobject_cast<SavePresetDialog*>(open.front());
-        ASSERT_NE(d, nullptr);
+        QPointer<SavePresetDialog> d = qobject_cast<SavePresetDialog*>(open.front());
+        ASSERT_NE(d.data(), nullptr);
         QApplication::setActiveWindow(d);
         if (byKeyboard) {
             QTest::keyClicks(d->categoryField(), "Rock");
@@ -678,7 +679,7 @@ TEST_F(SaveAsPresetTest, TheKeyboardComesBackMarkedToWhereItWasWhenTheDialogClos
 
 TEST_F(SaveAsPresetTest, TheFormChecksItsFieldsFromTheFirstEdit) {
     chooseModel(RoduVod);
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     d->nameField()->setText("x");
     QTest::keyClick(d->nameField(), Qt::Key_Backspace);
     EXPECT_EQ(d->nameError()->text(), "Please enter preset name") << "without a Save first";
@@ -690,7 +691,7 @@ TEST_F(SaveAsPresetTest, EveryFieldAndButtonFitsAnEightHundredByFourHundredEight
     chooseModel(RoduVod);
     const SmallScreen screen(QSize(800, 480));
     editor(QSize(800, 480));
-    SavePresetDialog* d = open();
+    QPointer<SavePresetDialog> d = open();
     QApplication::processEvents();
     EXPECT_LE(d->height(), 480);
     EXPECT_GT(d->height(), 320) << "more than a window left to itself takes";

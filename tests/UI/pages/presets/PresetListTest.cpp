@@ -1040,8 +1040,9 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
         settle();
         return snackText();
     };
+    // The library holds the whole file: a success, though nothing was added.
     EXPECT_EQ(restore(backup), "No preset imported; 1 preset already in the library");
-    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Success);
 
     Json single = *json_util::parse(lib().presetToJson("Rock", "Lead")->toUtf8());
     single["data"]["volume"] = -5.5;
@@ -1071,6 +1072,28 @@ TEST_F(PresetListTest, RestoringCountsWhatIsAddedAndMarksItNew) {
     EXPECT_EQ(restore(json_util::dumpBytes(partly)),
               "Imported 1 preset; 1 preset skipped: all 999 numbered names taken");
     EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
+
+    // Entries that cannot be read cost only themselves, and are named.
+    Json three = *json_util::parse(lib().presetToJson("Rock", "Lead")->toUtf8());
+    Json entry = three["data"];
+    three = {{"type", "preset-multiple"}, {"data", Json::array()}};
+    for (const char* name : {"Verse", "Bridge", "Outro"}) {
+        entry["name"] = name;
+        entry["volume"] = -9.5 - double(three["data"].size());
+        three["data"].push_back(entry);
+    }
+    three["data"].push_back(Json::array({1, 2}));
+    std::string text = json_util::dump(three);
+    const size_t at = text.find(R"("volume":-10.5)");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(R"("volume":-10.5)").size(), R"("volume":1e400)");
+    EXPECT_EQ(restore(QByteArray::fromStdString(text)),
+              "Imported 2 presets; 2 presets could not be read: “Bridge”, “entry 4”");
+    EXPECT_EQ(SnackBar::current(&list())->kind(), SnackBar::Kind::Warning);
+    const std::vector<QString> rock = fileLayout().at(0);
+    EXPECT_NE(std::find(rock.begin(), rock.end(), "Verse"), rock.end());
+    EXPECT_NE(std::find(rock.begin(), rock.end(), "Outro"), rock.end());
+    EXPECT_EQ(std::find(rock.begin(), rock.end(), "Bridge"), rock.end());
 }
 
 TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
@@ -1080,8 +1103,6 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
     const QByteArray before = readFileBytes(world.data.file("presets.json"));
     Json good = *json_util::parse(lib().presetsToJson("")->toUtf8());
     good["data"][0]["name"] = "Fresh";
-    Json halfBad = good;
-    halfBad["data"].push_back(Json::array({1, 2}));
     Json unknownType = good;
     unknownType["type"] = "preset-everything";
     const QString notValid = "The selected file is not a valid preset file!";
@@ -1093,7 +1114,6 @@ TEST_F(PresetListTest, RestoreRefusesWhatIsNoPresetFileAndImportsNothing) {
         {"not JSON", "hello, world", notValid},
         {"no type", R"({"data": []})", notValid},
         {"unknown type", json_util::dumpBytes(unknownType), notValid},
-        {"one bad entry", json_util::dumpBytes(halfBad), notValid},
         {"invalid UTF-8", QByteArray("{\"type\":\"preset-single\",\"data\":{\"name\":\"\xff\"}}"),
          notValid},
         // Too large is told as such, with its size.
