@@ -1,6 +1,7 @@
 #include "UI/RootWindow.h"
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "UI/mainTabs/MainTabs.h"
@@ -91,11 +92,40 @@ void RootWindow::showEvent(QShowEvent* event) {
     showNotices();
 }
 
+namespace {
+
+SnackBar::Kind barKind(UserNotices::Kind kind) {
+    switch (kind) {
+        case UserNotices::Kind::Error:
+            return SnackBar::Kind::Error;
+        case UserNotices::Kind::Warning:
+            return SnackBar::Kind::Warning;
+        case UserNotices::Kind::Info:
+            break;
+    }
+    return SnackBar::Kind::Success;
+}
+
+// "“Song” cannot be played: why": each song of a set that cannot be played is one line of
+// one notice, headed by the count, so that ten bad songs are not ten notices to put away.
+const QRegularExpression& unplayable() {
+    static const QRegularExpression re(QStringLiteral("^\u201C(.*)\u201D cannot be played: (.*)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+QString unplayableHeading(int songs) {
+    return songs == 1 ? QStringLiteral("A song of this set cannot be played:")
+                      : QStringLiteral("%1 songs of this set cannot be played:").arg(songs);
+}
+
+}  // namespace
+
 void RootWindow::showNotices() {
     std::vector<UserNotices::Notice> notices = UserNotices::instance().take();
     if (notices.empty()) return;
-    // A notice that says a wait is over puts away the one that told of the wait, shown or
-    // not yet shown: else the stale warning would stand first, the news queued behind it.
+    // A notice that says a wait is over, or a withdrawal, takes away the notice that told
+    // of the wait, shown or not yet shown: a notice never outlives its news.
     QStringList answered;
     for (const UserNotices::Notice& n : notices)
         if (!n.answers.isEmpty()) answered << n.answers;
@@ -103,26 +133,25 @@ void RootWindow::showNotices() {
         std::erase_if(notices, [&](const UserNotices::Notice& n) {
             return n.answers.isEmpty() && answered.contains(n.text);
         });
-        if (SnackBar* up = SnackBar::unread(this)) {
-            const QStringList shown = up->text().split(QLatin1Char('\n'));
-            if (std::all_of(shown.begin(), shown.end(),
-                            [&](const QString& line) { return answered.contains(line); }))
-                up->dismiss();
-        }
+        for (const QString& line : std::as_const(answered)) SnackBar::withdraw(this, line);
     }
-    if (notices.empty()) return;
     QStringList lines;
     UserNotices::Kind worst = UserNotices::Kind::Info;
     for (const UserNotices::Notice& n : notices) {
+        if (n.text.isEmpty()) continue;
+        if (const QRegularExpressionMatch song = unplayable().match(n.text); song.hasMatch()) {
+            SnackBar::showInGroup(
+                this, QStringLiteral("unplayable"),
+                QStringLiteral("\u201C%1\u201D: %2").arg(song.captured(1), song.captured(2)),
+                barKind(n.kind), unplayableHeading);
+            continue;
+        }
         if (!lines.contains(n.text)) lines.append(n.text);
         worst = std::max(worst, n.kind);
     }
-    // About the user's data: it stays until read (tapped), and what comes later waits
-    // behind it.
-    SnackBar::showUntilRead(this, lines.join(QLatin1Char('\n')),
-                            worst == UserNotices::Kind::Error     ? SnackBar::Kind::Error
-                            : worst == UserNotices::Kind::Warning ? SnackBar::Kind::Warning
-                                                                  : SnackBar::Kind::Success);
+    if (lines.isEmpty()) return;
+    // About the user's data: it stays until it is put away, beside those before it.
+    SnackBar::showUntilRead(this, lines.join(QLatin1Char('\n')), barKind(worst));
 }
 
 void RootWindow::leaveWithoutAsking() {

@@ -29,3 +29,7 @@ std::vector<UserNotices::Notice> UserNotices::take() {
     taken.swap(_pending);
     return taken;
 }
+
+void UserNotices::withdraw(const QString& text) {
+    if (!text.isEmpty()) post(QString(), Kind::Info, text);
+}

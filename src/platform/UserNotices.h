@@ -24,7 +24,11 @@ public:
 
     // Safe on any thread; posted() follows on the event loop.
     void post(const QString& text, Kind kind, const QString& answers = {});
-    // The notices not taken yet, oldest first; they are then gone.
+    // The news of text is over (a lost device is back): the notice that said it goes,
+    // shown or not yet shown. Safe on any thread.
+    void withdraw(const QString& text);
+    // The notices not taken yet, oldest first; they are then gone. A withdrawal comes as
+    // a notice without text that answers the text withdrawn.
     std::vector<Notice> take();
 
 Q_SIGNALS:

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -82,7 +83,7 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
     connect(
         &BLEMidiHandler::instance(), &BLEMidiHandler::reconnectGaveUp, this,
         [this](const BLEDevice& amplifier) {
-            SnackBar::showUntilRead(
+            _gaveUpBar = SnackBar::showUntilRead(
                 window(),
                 amplifier.name + QStringLiteral(" was not found again: it is no longer looked for. "
                                                 "Connect it from Settings with Scan."),
@@ -96,6 +97,13 @@ MainTabs::MainTabs(QWidget* parent) : QWidget(parent) {
                                       "the amplifier's values again"),
                        SnackBar::Kind::Error, linkLostNoticeMs);
     });
+
+    // The pages lie above the notices' strip: a notice that comes or goes covers nothing,
+    // and what stands at the top of a page stays where it is.
+    connect(&SnackBarPlacement::instance(), &SnackBarPlacement::changed, this,
+            [this](QWidget* host) {
+                if (host == window()) makeRoomForNotices();
+            });
 
     rebuild();
 }
@@ -114,6 +122,8 @@ void MainTabs::onLinkStalled(bool stalled) {
 
 MainTabs::~MainTabs() {
     _connectingClock.cancel();
+    // The notices go with the screen: it makes no more room for them.
+    disconnect(&SnackBarPlacement::instance(), nullptr, this, nullptr);
     _bluetoothStart.cancel();
     _timeout.cancel();
     _failureDisplay.cancel();
@@ -243,9 +253,23 @@ void MainTabs::rebuild() {
         _volumeDrawer->setVisible(handleShown);
         _volumeDrawer->setOpen(_volumeDrawerOpen);
     }
-    // The closed drawer's handle stands in a strip of its own under the page, so that it
-    // covers none of the page's controls (a button or slider at the bottom centre).
-    _body->layout()->setContentsMargins(0, 0, 0, handleShown ? BottomDrawer::handleHeight : 0);
+    makeRoomForNotices();
+}
+
+// The closed drawer's handle stands in a strip of its own under the page, so that it
+// covers none of the page's controls (a button or slider at the bottom centre); the
+// notices stand above it, and the page above them.
+void MainTabs::makeRoomForNotices() {
+    const bool handleShown = _volumeDrawer && _pageIndex != jamTracksTab;
+    int room = handleShown ? BottomDrawer::handleHeight : 0;
+    QWidget* host = window();
+    const int bodyBottom = _body->mapTo(host, QPoint(0, _body->height())).y();
+    room = std::max(room, bodyBottom - SnackBar::stripTop(host));
+    const QMargins had = _body->layout()->contentsMargins();
+    if (had.bottom() == room) return;
+    _body->layout()->setContentsMargins(0, 0, 0, room);
+    // At once, not on a later turn: the page is never drawn under a notice.
+    _body->layout()->activate();
 }
 
 // The focus never stays in a page that is not shown: a hidden control would keep the
@@ -457,8 +481,9 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 // drop): the window stays the user's, and a click made meanwhile does
                 // what it does at any other time.
                 _connectionDialog = nullptr;
+                // Progress, not a failure.
                 _connectionBar = SnackBar::show(window(), QStringLiteral("Connecting"),
-                                                SnackBar::Kind::Warning, connectionTimeoutMs);
+                                                SnackBar::Kind::Info, connectionTimeoutMs);
                 // A connection that takes long says how long it has been at it.
                 _connectingSinceMs = Scheduler::instance().nowMs();
                 _connectingClock = Scheduler::instance().periodic(1000, [this] {
@@ -508,6 +533,9 @@ void MainTabs::connectionStateListener(DeviceConnectionState state) {
                 _failureDisplay.cancel();
                 closeConnectionProgress();
             }
+            // The news of the drop is over: its notices go.
+            if (_linkLostBar) _linkLostBar->dismiss();
+            if (_gaveUpBar) _gaveUpBar->dismiss();
             if (std::exchange(_linkLostTold, false))
                 SnackBar::show(window(), QStringLiteral("The amplifier is connected again"),
                                SnackBar::Kind::Success);
@@ -533,8 +561,9 @@ void MainTabs::tellLinkLost() {
     }
     const auto& control = NuxDeviceControl::instance();
     if (!_linkLostTold || !control.linkDropped()) return;
-    // Still in sight from the page before: it goes on saying it.
-    if (_linkLostBar && SnackBar::current(window()) == _linkLostBar) return;
+    // Still standing from the page before: it goes on saying it.
+    const std::vector<SnackBar*> standing = SnackBar::all(window());
+    if (std::find(standing.begin(), standing.end(), _linkLostBar.data()) != standing.end()) return;
     _linkLostBar = SnackBar::show(
         window(), QStringLiteral("The amplifier is disconnected: changes no longer reach it"),
         SnackBar::Kind::Warning, linkLostNoticeMs);

@@ -108,6 +108,7 @@ private:
     void buildDrawerLayout();
     void clearFrame();
     void keepFocusOnShownPage();
+    void makeRoomForNotices();
     // True when the key is used up.
     bool handleKey(QKeyEvent& event);
     bool pressFocusedButton(const QKeyEvent& event);
@@ -139,6 +140,8 @@ private:
     // says it already.
     void tellLinkLost();
     QPointer<SnackBar> _linkLostBar;
+    // The search for the lost amplifier ended without it.
+    QPointer<SnackBar> _gaveUpBar;
     // Set exactly while a connection dialog is shown and not yet handled.
     std::function<void()> _dialogRefresh;
     QPointer<ConnectionDialog> _connectionDialog;

@@ -13,11 +13,27 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "UI/theme/AppColors.h"
 #include "UI/theme/AppTheme.h"
 #include "UI/theme/FocusMark.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/utils/FocusOrder.h"
 #include "UI/utils/FocusScroll.h"
+
+namespace {
+
+// The theme's text buttons lay white over the dialog when hovered (20 of 255), focused
+// (26) and pressed (40): pressed is the lightest their text must stay readable on.
+QColor lightestTextButtonBackground() {
+    const QColor under = AppColors::dialogBackground;
+    const double a = 40.0 / 255.0;
+    auto mix = [a](int c) { return int(std::lround(c + (255 - c) * a)); };
+    return QColor(mix(under.red()), mix(under.green()), mix(under.blue()));
+}
+
+}  // namespace
 
 AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,13 +76,22 @@ QPushButton* AppDialog::addButton(const QString& text, const std::optional<QColo
     // Enter must not press a button the user did not choose (a red "Delete", say).
     b->setAutoDefault(false);
     b->setDefault(false);
-    if (color) {
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; }").arg(color->name(QColor::HexArgb)));
-    }
+    // Readable in every state: on the lightest background the theme gives a text button
+    // (pressed), and greyed.
+    const QColor ink = buttonInk(color);
+    const QColor greyed =
+        text_contrast::readableOn(AppColors::grey, lightestTextButtonBackground());
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
+            .arg(ink.name(QColor::HexArgb), greyed.name(QColor::HexArgb)));
     _buttonRow->addWidget(b);
     _buttons.append(b);
     return b;
+}
+
+QColor AppDialog::buttonInk(const std::optional<QColor>& color) {
+    return text_contrast::readableOn(color.value_or(AppColors::grey300),
+                                     lightestTextButtonBackground());
 }
 
 QPushButton* AppDialog::button(const QString& text) const {

@@ -33,6 +33,8 @@ public:
     // button colour.
     QPushButton* addButton(const QString& text, const std::optional<QColor>& color = std::nullopt);
     const QList<QPushButton*>& buttons() const { return _buttons; }
+    // The colour a button of that colour writes its text in: readable in every state.
+    static QColor buttonInk(const std::optional<QColor>& color);
     // The first button with this text, or nullptr.
     QPushButton* button(const QString& text) const;
 

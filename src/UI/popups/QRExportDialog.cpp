@@ -12,6 +12,7 @@
 #include "UI/pages/qr/ImageSharer.h"
 #include "UI/theme/AppColors.h"
 #include "UI/theme/MaterialIcons.h"
+#include "UI/theme/TextContrast.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "platform/FileSaver.h"
@@ -39,7 +40,9 @@ QString cardButtonSheet(double scale) {
     return QStringLiteral(
                "QPushButton { color: white; background: %1; border: none; border-radius: 4px; "
                "padding: %3px %4px; font-size: %5px; } QPushButton:pressed { background: %2; }")
-        .arg(AppColors::blue.name(), AppColors::blue.darker(120).name())
+        // White on the theme's blue read at 3.1:1: darkened until it reads at 4.5:1.
+        .arg(text_contrast::fillUnderWhite(AppColors::blue).name(),
+             text_contrast::fillUnderWhite(AppColors::blue).darker(120).name())
         .arg(v)
         .arg(h)
         .arg(font);
@@ -125,9 +128,6 @@ QRExportDialog::QRExportDialog(QWidget* parent, const QImage& qrImage, const QSt
     connect(_share, &QPushButton::clicked, this, [this] { share(); });
     buttons->addWidget(_save);
     buttons->addWidget(_share);
-    // Why a share or a save failed shows above the buttons: they stay there to try again.
-    SnackBar::keepClearOf(_save);
-    SnackBar::keepClearOf(_share);
     buttons->addStretch(1);
     body->addLayout(buttons);
     contentLayout()->addLayout(body);

@@ -19,7 +19,6 @@
 #include "UI/theme/TonewellIcons.h"
 #include "UI/widgets/VolumeSlider.h"
 #include "UI/widgets/common/DragScroll.h"
-#include "UI/widgets/common/SnackBar.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
 #include "audio/widgets/EditorPanels.h"
 #include "audio/widgets/SliderRepeatTrackShape.h"
@@ -157,8 +156,6 @@ SetlistMiniPlayer::SetlistMiniPlayer(QWidget* parent)
     : QWidget(parent), _player(&SetlistPlayerState::instance()) {
     setObjectName(QStringLiteral("SetlistMiniPlayer"));
     setAttribute(Qt::WA_StyledBackground);
-    // The player's controls stay in sight: the window's notices stand above it.
-    SnackBar::keepClearOf(this);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);

@@ -1,5 +1,7 @@
 #include "midi/controllers/BleMidiController.h"
 
+#include <utility>
+
 #include "bluetooth/BLEMidiHandler.h"
 #include "bluetooth/ble_controllers/BLEConnection.h"
 #include "platform/UserNotices.h"
@@ -38,6 +40,8 @@ void BleMidiController::onConnected(std::shared_ptr<BLEConnection> connection) {
         QObject::connect(_connection.get(), &BLEConnection::stateChanged,
                          [this](BleDeviceState state) { deviceStateListener(int(state)); });
     _connected = true;
+    // Connected again, by the user or by the program itself: the news of the loss is over.
+    if (!_lostNotice.isEmpty()) UserNotices::instance().withdraw(std::exchange(_lostNotice, {}));
     _dataSubscription = QObject::connect(_connection.get(), &BLEConnection::dataReceived,
                                          [this](const BlePacket& packet) {
                                              if (dataCallback) dataCallback(*this, packet);
@@ -49,12 +53,13 @@ void BleMidiController::deviceStateListener(int state) {
     debugPrint(QStringLiteral("Midi controller disconnected"));
     // A grey tile on a page the user may not have open is no news: a pedal that stops
     // working on stage must be told.
-    if (_connected)
-        UserNotices::instance().post(
-            QStringLiteral("The foot controller \"%1\" lost its connection: its hotkeys do nothing "
-                           "until it is connected again from the Remote Control page.")
-                .arg(name()),
-            UserNotices::Kind::Warning);
+    if (_connected) {
+        _lostNotice = QStringLiteral(
+                          "The foot controller \"%1\" lost its connection: its hotkeys do nothing "
+                          "until it is connected again from the Remote Control page.")
+                          .arg(name());
+        UserNotices::instance().post(_lostNotice, UserNotices::Kind::Warning);
+    }
     _connected = false;
     // Keeps this controller alive through the callbacks even if a listener drops it.
     auto keep = shared_from_this();

@@ -31,6 +31,8 @@ private:
 
     BLEScanResult _scanResult;
     bool _connected = false;
+    // What the user was told when the link went, until it is back.
+    QString _lostNotice;
     std::shared_ptr<BLEConnection> _connection;
     QMetaObject::Connection _dataSubscription;
     QMetaObject::Connection _stateSubscription;

@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
+#include "UI/ScreenshotTheme.h"
 #include "UI/WidgetEvents.h"
 #include "UI/popups/AlertDialogs.h"
 #include "UI/popups/AppDialog.h"
@@ -17,6 +19,7 @@
 #include "UI/popups/LocationPermission.h"
 #include "UI/popups/OptionDialog.h"
 #include "UI/theme/AppColors.h"
+#include "UI/theme/TextContrast.h"
 
 namespace {
 
@@ -95,6 +98,50 @@ TEST_F(AlertDialogsTest, AButtonClosesItsOwnDialogNotTheOneOnTop) {
     EXPECT_EQ(answers, std::vector<QString>{"below"});
     above->button("OK")->click();
     EXPECT_FALSE(above->isVisible());
+}
+
+// What a dialog's button shows, drawn: the ratio of its text's colour to the background
+// under it. The text is the colour that stands out most inside the button's padding.
+double drawnContrast(AppDialog& dialog, QPushButton* button) {
+    const QImage shot = dialog.grab(button->geometry()).toImage();
+    const QColor background = shot.pixelColor(6, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 8; y < shot.height() - 8; ++y)
+        for (int x = 14; x < shot.width() - 14; ++x)
+            best = std::max(best, text_contrast::contrastRatio(shot.pixelColor(x, y), background));
+    return best;
+}
+
+// The focused default button of a confirmation (Save, Delete) was red #F44336 on #555555,
+// 2.0:1. Each button of a dialog, in the theme's colour or its own, reads at 4.5:1 in
+// every state it can be drawn in.
+TEST_F(AlertDialogsTest, EveryButtonOfADialogReadsInEveryState) {
+    ScopedAppTheme theme;
+    const std::pair<const char*, std::optional<QColor>> colours[] = {
+        {"Cancel", std::nullopt}, {"Delete", AppColors::red}, {"Save", AppColors::hint}};
+    enum State { normal, hovered, focused, pressed, greyed };
+    for (const auto& [text, colour] : colours) {
+        AppDialog dialog(&window, "Confirm delete");
+        QPushButton* b = dialog.addButton(text, colour);
+        dialog.addButton("Other");
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        for (State state : {normal, hovered, focused, pressed, greyed}) {
+            SCOPED_TRACE(std::string(text) + " state " + std::to_string(state));
+            b->setEnabled(state != greyed);
+            b->setAttribute(Qt::WA_UnderMouse, state == hovered);
+            b->setDown(state == pressed);
+            if (state == focused) {
+                b->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(b->hasFocus());
+            } else {
+                b->clearFocus();
+            }
+            b->style()->unpolish(b);
+            b->style()->polish(b);
+            EXPECT_GE(drawnContrast(dialog, b), text_contrast::readableRatio);
+        }
+    }
 }
 
 TEST_F(AlertDialogsTest, InfoDialogHasOneOkButton) {

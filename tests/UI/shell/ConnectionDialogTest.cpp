@@ -69,6 +69,7 @@ protected:
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_NE(tabs->connectionBar(), nullptr);
         EXPECT_EQ(tabs->connectionBar()->text(), "Connecting");
+        EXPECT_EQ(tabs->connectionBar()->kind(), SnackBar::Kind::Info) << "progress, no failure";
         EXPECT_TRUE(tabs->connectionTimeoutPending()) << "the 10 s watch still runs";
 
         // A tab click as the window system delivers it, modality and all.

@@ -50,6 +50,14 @@ protected:
         release(bar, start + QPointF(0, dy));
     }
 
+    // The user connects amp again from the device list, and the link is set up.
+    void connectByHand(SimulatedAmp& amp) {
+        BLEMidiHandler::instance().connectToDevice(
+            BLEDevice{amp.config().deviceId, amp.config().name}, [](const auto&) {});
+        for (int i = 0; i < 60 && !world.control().isConnectionComplete(); ++i)
+            world.clock.advance(100);
+    }
+
     std::unique_ptr<MainTabs> _tabs;
 };
 
@@ -71,10 +79,7 @@ TEST_F(MainTabsTest, ADroppedLinkAndItsReturnAreTold) {
     EXPECT_EQ(told->kind(), SnackBar::Kind::Warning);
     EXPECT_TRUE(world.control().linkDropped());
 
-    BLEMidiHandler::instance().connectToDevice(BLEDevice{amp.config().deviceId, amp.config().name},
-                                               [](const auto&) {});
-    for (int i = 0; i < 60 && !world.control().isConnectionComplete(); ++i)
-        world.clock.advance(100);
+    connectByHand(amp);
     ASSERT_TRUE(world.control().isConnectionComplete());
     ASSERT_TRUE(SnackBar::current(&tabs));
     EXPECT_EQ(SnackBar::current(&tabs)->text(), "The amplifier is connected again");
@@ -141,6 +146,11 @@ TEST_F(MainTabsTest, AnAmplifierNotFoundAgainIsToldToBeConnectedByHand) {
                   " was not found again: it is no longer looked for. Connect it from Settings "
                   "with Scan.");
     EXPECT_FALSE(BLEMidiHandler::instance().reconnecting());
+
+    // Connected again by hand: the news is over, the notice goes.
+    connectByHand(amp);
+    ASSERT_TRUE(world.control().isConnectionComplete());
+    EXPECT_FALSE(SnackBar::unread(&tabs));
 }
 
 // The notices stand above the bottom tabs and beside the side drawer, in every layout and

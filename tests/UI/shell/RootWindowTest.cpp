@@ -163,8 +163,10 @@ TEST_F(RootWindowNoticeTest, NoticesOfTheCoreShowOnceTheWindowIsUp) {
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Warning);
 }
 
-// A notice about the user's data must not vanish under the next one before it is read.
-TEST_F(RootWindowNoticeTest, NoticesAboutTheUsersDataStayUntilReadAndQueue) {
+// A notice about the user's data must not vanish under the next one before it is read,
+// and must not hide the next one either: "The track library could not be saved" stood
+// unseen behind "tracks.json was not found" until that was put away.
+TEST_F(RootWindowNoticeTest, NoticesAboutTheUsersDataStayUntilReadAndStandTogether) {
     RootWindow window;
     window.show();
     UserNotices::instance().post("The settings file could not be read. It was kept as x.",
@@ -176,27 +178,83 @@ TEST_F(RootWindowNoticeTest, NoticesAboutTheUsersDataStayUntilReadAndQueue) {
     UserNotices::instance().post("The settings file could not be saved: No space left on device.",
                                  UserNotices::Kind::Error);
     QCoreApplication::processEvents();
-    EXPECT_EQ(SnackBar::current(&window), setAside) << "the later one waits its turn";
-    EXPECT_EQ(SnackBar::queuedUnread(&window), 1);
+    SnackBar* failed = SnackBar::current(&window);
+    ASSERT_NE(failed, setAside) << "the failure is not held back behind the warning";
+    EXPECT_EQ(failed->text(), "The settings file could not be saved: No space left on device.");
+    EXPECT_EQ(failed->kind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_TRUE(setAside->isVisible());
+    EXPECT_EQ(SnackBar::queuedUnread(&window), 0);
 
-    // A short result of an action shows above it and goes; the unread one stays.
+    // A short result of an action shows with them and goes; the two to be read stay.
     SnackBar* saved = SnackBar::show(&window, "Preset saved", SnackBar::Kind::Success);
     EXPECT_EQ(SnackBar::current(&window), saved);
-    EXPECT_TRUE(setAside->isVisible());
-    EXPECT_LE(saved->geometry().bottom(), setAside->geometry().top());
+    for (SnackBar* bar : {setAside, failed}) {
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_FALSE(saved->geometry().intersects(bar->geometry()));
+    }
     world.clock.advance(60000);
-    EXPECT_EQ(SnackBar::current(&window), setAside);
+    EXPECT_EQ(SnackBar::current(&window), failed);
     EXPECT_TRUE(setAside->isVisible());
 
     QTest::mouseClick(setAside, Qt::LeftButton);
-    SnackBar* next = SnackBar::current(&window);
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->text(), "The settings file could not be saved: No space left on device.");
-    EXPECT_EQ(next->kind(), SnackBar::Kind::Error);
-    EXPECT_TRUE(next->isVisible());
-    EXPECT_EQ(SnackBar::queuedUnread(&window), 0);
-    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(SnackBar::current(&window), failed);
+    EXPECT_EQ(SnackBar::all(&window).size(), 1u);
+    QTest::mouseClick(failed, Qt::LeftButton);
     EXPECT_EQ(SnackBar::current(&window), nullptr);
+}
+
+// A set with four bad songs after a good one, on a machine without audio output: the
+// reasons went to stderr while "No audio output device" stood. Each shows at once, in one
+// notice that counts them, beside the warning.
+TEST_F(RootWindowNoticeTest, EverySongOfASetThatCannotBePlayedIsToldAtOnceInOneNotice) {
+    RootWindow window;
+    window.show();
+    const QString noOutput = "No audio output device was found: the tracks play silently.";
+    UserNotices::instance().post(noOutput, UserNotices::Kind::Warning);
+    QCoreApplication::processEvents();
+    const QStringList reasons = {"the file was not found", "it is not an audio file",
+                                 "the file is empty", "the file is damaged"};
+    const QStringList songs = {"Deleted", "Text", "Empty", "Damaged"};
+    for (int i = 0; i < songs.size(); ++i) {
+        UserNotices::instance().post(
+            QStringLiteral("\u201C%1\u201D cannot be played: %2").arg(songs[i], reasons[i]),
+            UserNotices::Kind::Error);
+        QCoreApplication::processEvents();
+    }
+    std::vector<SnackBar*> bars = SnackBar::all(&window);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->text(), noOutput);
+    SnackBar* songsBar = bars[1];
+    EXPECT_EQ(songsBar->kind(), SnackBar::Kind::Error);
+    QStringList lines = {"4 songs of this set cannot be played:"};
+    for (int i = 0; i < songs.size(); ++i)
+        lines << QStringLiteral("\u201C%1\u201D: %2").arg(songs[i], reasons[i]);
+    EXPECT_EQ(songsBar->text(), lines.join('\n'));
+    for (SnackBar* bar : bars) EXPECT_TRUE(bar->isVisible()) << bar->text().toStdString();
+    EXPECT_FALSE(bars[0]->geometry().intersects(songsBar->geometry()));
+}
+
+// The foot controller's "lost its connection" stood for seconds after the program had
+// connected the pedal again by itself: the news of its return takes the notice away.
+TEST_F(RootWindowNoticeTest, ANoticeWithdrawnByItsNewsGoes) {
+    RootWindow window;
+    window.show();
+    const QString lost = "The foot controller \"FootCtrl\" lost its connection.";
+    UserNotices::instance().post("tracks.json could not be read.", UserNotices::Kind::Warning);
+    UserNotices::instance().post(lost, UserNotices::Kind::Warning);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(SnackBar::current(&window)->text(), "tracks.json could not be read.\n" + lost);
+    UserNotices::instance().withdraw(lost);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(SnackBar::all(&window).size(), 1u);
+    EXPECT_EQ(SnackBar::current(&window)->text(), "tracks.json could not be read.");
+
+    // Lost and back before the window took either: nothing shows of it.
+    UserNotices::instance().post(lost, UserNotices::Kind::Warning);
+    UserNotices::instance().withdraw(lost);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SnackBar::all(&window).size(), 1u);
 }
 
 // A warning that a wait is under way (a disk that does not answer, a library another

@@ -293,6 +293,11 @@ TEST(ControllerManager, ADisconnectedControllerStaysListedAndKeepsItsHotkeysOnRe
     w.connectFoot();
     w.cc(20, 127);
     EXPECT_EQ(w.amp->currentChannel(), 2);
+    // Back: the news of the loss is over, and the window takes its notice away.
+    const auto back = UserNotices::instance().take();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0].text.isEmpty());
+    EXPECT_EQ(back[0].answers, notices[0].text);
 }
 
 TEST(ControllerManager, AFailedConnectionLeavesTheControllerNotConnected) {

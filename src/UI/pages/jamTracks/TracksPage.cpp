@@ -108,8 +108,6 @@ TracksPage::TracksPage(bool pickerMode, TrackChosen onTrackChosen,
             if (_fab) _fab->setProgress(v);
         });
         _menuAnimation->setCurve(&ValueAnimation::easeInOutQuad);
-        // A notice (a file refused, say) stands above the "+", not over it.
-        SnackBar::keepClearOf(_fab->mainButton());
     }
 
     // Back in multiselect mode ends it instead of leaving.

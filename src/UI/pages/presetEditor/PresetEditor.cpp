@@ -59,8 +59,9 @@ PresetEditor::PresetEditor(QWidget* parent) : QWidget(parent) {
                        "edits are not sent to it, and when it reconnects its own presets "
                        "replace them."),
         AmpLinkNotice::Shown::afterADrop, this);
-    outer->addWidget(_linkNotice);
+    // Under the page's controls: when it comes or goes, none of them moves.
     outer->addWidget(_scroll);
+    outer->addWidget(_linkNotice);
 
     // Where the scroll area puts it; the scroll area takes it at the first show.
     _content = new QWidget(_scroll->viewport());

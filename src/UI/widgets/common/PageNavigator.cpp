@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "UI/utils/FocusOrder.h"
+#include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
 
 namespace {
@@ -60,13 +61,34 @@ PageNavigator::PageNavigator(QWidget* root, QWidget* parent) : QStackedWidget(pa
 PageNavigator::PageNavigator(QWidget* window, OverWindow)
     : QStackedWidget(window), _overWindow(true) {
     setObjectName(QStringLiteral("WindowPages"));
-    // Only its pages show, each over the whole window.
+    // Only its pages show, each over the whole window above the notices' strip.
     hide();
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &PageNavigator::keepFocusOnTop);
+    connect(&SnackBarPlacement::instance(), &SnackBarPlacement::changed, this,
+            [this](QWidget* host) {
+                if (host == parentWidget()) placeOverWindow();
+            });
+}
+
+// Over the whole window, its background under the notices too; its controls above them.
+void PageNavigator::placeOverWindow(WindowPage* page) const {
+    QWidget* window = parentWidget();
+    page->setGeometry(window->rect());
+    const int room = window->height() - SnackBar::stripTop(window);
+    if (page->layout() && page->layout()->contentsMargins().bottom() != room) {
+        page->layout()->setContentsMargins(0, 0, 0, room);
+        page->layout()->activate();
+    }
+}
+
+void PageNavigator::placeOverWindow() {
+    for (const Entry& e : std::as_const(_pages))
+        if (e.frame) placeOverWindow(e.frame);
 }
 
 PageNavigator::~PageNavigator() {
+    disconnect(&SnackBarPlacement::instance(), nullptr, this, nullptr);
     // Its pages may outlive it by a moment (they go with the window or the tab).
     for (const Entry& e : std::as_const(_pages))
         if (e.frame) disconnect(e.frame, nullptr, this, nullptr);
@@ -110,7 +132,7 @@ void PageNavigator::place(WindowPage* page, QWidget* content) {
     if (_overWindow) {
         QWidget* window = parentWidget();
         page->setParent(window);
-        page->setGeometry(window->rect());
+        placeOverWindow(page);
         page->show();
         page->raise();
         page->setFocus(Qt::OtherFocusReason);
@@ -345,9 +367,7 @@ void PageNavigator::addLeaveGuard(QWidget* page, NestedWillPopScope::Callback gu
 }
 
 bool PageNavigator::eventFilter(QObject* watched, QEvent* event) {
-    if (_overWindow && watched == parentWidget() && event->type() == QEvent::Resize) {
-        for (const Entry& e : std::as_const(_pages))
-            if (e.frame) e.frame->setGeometry(parentWidget()->rect());
-    }
+    if (_overWindow && watched == parentWidget() && event->type() == QEvent::Resize)
+        placeOverWindow();
     return QStackedWidget::eventFilter(watched, event);
 }

@@ -93,6 +93,8 @@ private:
         bool asking = false;
     };
     void place(WindowPage* page, QWidget* content);
+    void placeOverWindow(WindowPage* page) const;
+    void placeOverWindow();
     Entry* entryOf(const WindowPage* frame);
     void forget(const QObject* frame);
     WindowPage* topFrame() const;

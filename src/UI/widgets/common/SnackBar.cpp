@@ -1,20 +1,28 @@
 #include "UI/widgets/common/SnackBar.h"
 
-#include <QApplication>
-#include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QLayout>
 #include <QMouseEvent>
 #include <algorithm>
-#include <functional>
 
 #include "UI/theme/AppColors.h"
 #include "UI/theme/TextContrast.h"
+#include "UI/widgets/common/WindowPage.h"
 
 namespace {
 
 constexpr int kMargin = 12;
+// Between two notices of a stack.
+constexpr int kGap = 6;
+// At most this many stand in sight at once, in at most this share of the window's height.
+constexpr int kMaxInSight = 3;
+constexpr double kMaxShare = 0.5;
+constexpr int kFontPx = 16;
 const char* const kObjectName = "SnackBar";
+// What a dialog grew by to make room for its notices.
+const char* const kRoomProperty = "snackBarRoom";
 
 QWidget* hostOf(QWidget* context) {
     if (!context) return nullptr;
@@ -54,59 +62,53 @@ protected:
     }
 };
 
-// A press where a bar stands puts the bar away and goes on to the control under it: the
-// bars take no mouse events, so a tap on a covered control is never only a dismissal.
-class PressWatch : public QObject {
-public:
-    using Pressed = void (*)(QWidget* window, const QPoint& globalPosition);
-    static void install(Pressed pressed) {
-        static PressWatch* watch = nullptr;
-        if (watch) return;
-        watch = new PressWatch(pressed);
-        qApp->installEventFilter(watch);
+int severity(SnackBar::Kind kind) {
+    switch (kind) {
+        case SnackBar::Kind::Success:
+            return 0;
+        case SnackBar::Kind::Info:
+            return 1;
+        case SnackBar::Kind::Warning:
+            return 2;
+        case SnackBar::Kind::Error:
+            return 3;
     }
+    return 3;
+}
 
-    static void (*pointerMoved)(const QPoint& globalPosition);
+// A page over the whole window hides the navigation under it: the bars need not keep
+// clear of what the user cannot see.
+bool coveredByWindowPage(QWidget* host, QWidget* widget) {
+    for (auto* page : host->findChildren<WindowPage*>(QString(), Qt::FindDirectChildrenOnly))
+        if (page->isVisible() && !page->isAncestorOf(widget) &&
+            page->geometry().intersects(QRect(widget->mapTo(host, QPoint(0, 0)), widget->size())))
+            return true;
+    return false;
+}
 
-private:
-    explicit PressWatch(Pressed pressed) : _pressed(pressed) {}
-    Pressed _pressed;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A pointer that comes over a short notice is reaching for what lies under it:
-        // the notice makes way. The window hears every move, with or without a button.
-        if (event->type() == QEvent::MouseMove && watched->isWindowType() && pointerMoved) {
-            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return false;
-        }
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
-        // The same press is offered again, as a copy, to each parent a widget leaves it
-        // to: only its first offer counts, or the notice that took the place of the one it
-        // put away would go too.
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const QPoint at = press->globalPosition().toPoint();
-        if (_seen && press->timestamp() == _lastTimestamp && at == _lastAt) return false;
-        _seen = true;
-        _lastTimestamp = press->timestamp();
-        _lastAt = at;
-        _pressed(static_cast<QWidget*>(watched)->window(), at);
-        return false;
+// A dialog has no page to lay out above the strip: it grows by the strip, and its layout
+// keeps the controls where they were.
+void makeRoomInDialog(QWidget* host, int room) {
+    auto* dialog = qobject_cast<QDialog*>(host);
+    if (!dialog || !dialog->layout()) return;
+    const int had = dialog->property(kRoomProperty).toInt();
+    if (had == room) return;
+    dialog->setProperty(kRoomProperty, room);
+    QMargins m = dialog->layout()->contentsMargins();
+    m.setBottom(m.bottom() - had + room);
+    dialog->layout()->setContentsMargins(m);
+    if (!dialog->isMaximized() && !dialog->isFullScreen()) {
+        dialog->setMinimumHeight(std::max(0, dialog->minimumHeight() - had + room));
+        dialog->resize(dialog->width(), dialog->height() - had + room);
     }
-
-    bool _seen = false;
-    quint64 _lastTimestamp = 0;
-    QPoint _lastAt;
-};
-
-void (*PressWatch::pointerMoved)(const QPoint&) = nullptr;
-
-// The short notices showing, in any window: a move of the pointer looks only at these.
-std::vector<QPointer<SnackBar>>& shortBars() {
-    static std::vector<QPointer<SnackBar>> bars;
-    return bars;
 }
 
 }  // namespace
+
+SnackBarPlacement& SnackBarPlacement::instance() {
+    static auto* placement = new SnackBarPlacement;
+    return *placement;
+}
 
 void SnackBar::keepClearOf(QWidget* navigation) {
     if (!navigation) return;
@@ -127,6 +129,7 @@ QRect SnackBar::freeArea(QWidget* host) {
     for (const QPointer<QWidget>& w : clearOf()) {
         if (!w || !w->isVisible() || w->window() != host->window() || !host->isAncestorOf(w))
             continue;
+        if (coveredByWindowPage(host, w)) continue;
         const QRect r(w->mapTo(host, QPoint(0, 0)), w->size());
         if (r.isEmpty()) continue;
         // Along the bottom edge (wider than tall): the bars stand above it; along a side:
@@ -142,17 +145,84 @@ QRect SnackBar::freeArea(QWidget* host) {
     return free;
 }
 
-void SnackBar::placeAll(QWidget* host) {
+int SnackBar::stripTop(QWidget* host) {
+    host = hostOf(host);
+    if (!host) return 0;
+    int top = host->height();
     for (SnackBar* bar : barsOf(host))
-        if (!bar->_queued) bar->place();
+        if (bar->_inSight) top = std::min(top, bar->geometry().top() - kMargin / 2);
+    return std::max(0, top);
+}
+
+void SnackBar::placeAll(QWidget* host) {
+    if (!host) return;
+    // Making room may resize the host, which asks again.
+    static bool placing = false;
+    if (placing) return;
+    placing = true;
+    const std::vector<SnackBar*> bars = barsOf(host);
+    QRect free = freeArea(host);
+    const int width = free.width() - 2 * kMargin;
+    // Which stand in sight: the newest, then the failures, then the rest, the newer first,
+    // as long as they fit.
+    std::vector<SnackBar*> order(bars.rbegin(), bars.rend());
+    std::stable_partition(order.begin() + (order.empty() ? 0 : 1), order.end(),
+                          [](SnackBar* b) { return b->_kind == Kind::Error; });
+    const int had = host->property(kRoomProperty).toInt();
+    const int room = std::max(0, int((free.height() - had) * kMaxShare));
+    std::vector<SnackBar*> inSight;
+    int taken = 0;
+    for (SnackBar* bar : order) {
+        if (width <= 0 || int(inSight.size()) >= kMaxInSight) break;
+        bar->_more->hide();
+        bar->setContentsMargins(16, 12, 16, 12);
+        const int h = bar->heightForWidth(width);
+        if (!inSight.empty() && taken + kGap + h > room) continue;
+        taken += (inSight.empty() ? 0 : kGap) + h;
+        inSight.push_back(bar);
+    }
+    for (SnackBar* bar : bars) {
+        bar->_inSight = std::find(inSight.begin(), inSight.end(), bar) != inSight.end();
+        if (!bar->_inSight) bar->hide();
+    }
+    // Stacked in the order they came, the newest at the bottom; the top one counts those
+    // out of sight.
+    std::vector<SnackBar*> stack;
+    for (SnackBar* bar : bars)
+        if (bar->_inSight) stack.push_back(bar);
+    const int waiting = int(bars.size() - stack.size());
+    if (!stack.empty() && waiting > 0) {
+        SnackBar* top = stack.front();
+        top->_more->setText(QStringLiteral("+%1 more").arg(waiting));
+        top->_more->adjustSize();
+        top->setContentsMargins(16, 12, 16 + top->_more->width() + 8, 12);
+        top->_more->show();
+    }
+    int total = 0;
+    for (SnackBar* bar : stack) total += bar->heightForWidth(width) + kGap;
+    makeRoomInDialog(host, stack.empty() ? 0 : total - kGap + kMargin + kMargin / 2);
+    free = freeArea(host);
+    int bottom = free.bottom() + 1 - kMargin;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        SnackBar* bar = *it;
+        const int h = bar->heightForWidth(width);
+        bar->setGeometry(free.left() + kMargin, bottom - h, width, h);
+        if (bar->_more->isVisible()) bar->_more->move(bar->width() - bar->_more->width() - 12, 12);
+        bar->QLabel::show();
+        bar->raise();
+        bottom -= h + kGap;
+    }
+    placing = false;
+    Q_EMIT SnackBarPlacement::instance().changed(host);
 }
 
 QColor SnackBar::colorOf(Kind kind) {
-    // The theme's green, red and deep orange, darkened as far as white text on them
-    // needs to stay readable.
+    // The theme's green, red, deep orange and blue, darkened as far as white text on them
+    // needs to stay readable. Progress is blue: it is no failure.
     static const QColor success = text_contrast::fillUnderWhite(AppColors::green);
     static const QColor error = text_contrast::fillUnderWhite(AppColors::red);
     static const QColor warning = text_contrast::fillUnderWhite(QColor(0xFF, 0x57, 0x22));
+    static const QColor info = text_contrast::fillUnderWhite(AppColors::blue);
     switch (kind) {
         case Kind::Success:
             return success;
@@ -160,54 +230,38 @@ QColor SnackBar::colorOf(Kind kind) {
             return error;
         case Kind::Warning:
             return warning;
+        case Kind::Info:
+            return info;
     }
     return error;
 }
 
-// Only a pointer that comes in from outside: one resting where a notice appears, or
-// moving on inside it, leaves it to be read.
-void SnackBar::pointerMovedTo(const QPoint& globalPosition) {
-    auto& bars = shortBars();
-    if (bars.empty()) return;
-    std::vector<QPointer<SnackBar>> entered;
-    for (const QPointer<SnackBar>& bar : bars) {
-        if (!bar || !bar->isVisible()) continue;
-        const bool inside = bar->rect().contains(bar->mapFromGlobal(globalPosition));
-        if (inside && !bar->_pointerInside) entered.push_back(bar);
-        bar->_pointerInside = inside;
-    }
-    for (const QPointer<SnackBar>& bar : entered)
-        if (bar) bar->dismiss();
-}
-
-void SnackBar::pressedAt(QWidget* window, const QPoint& globalPosition) {
-    // The bars hit first: putting one away brings up the next one waiting, in its place,
-    // which this press has not put away.
-    std::vector<QPointer<SnackBar>> hit;
-    for (SnackBar* bar : barsOf(window))
-        if (bar->isVisible() && bar->rect().contains(bar->mapFromGlobal(globalPosition)))
-            hit.emplace_back(bar);
-    for (const QPointer<SnackBar>& bar : hit)
-        if (bar) bar->dismiss();
-}
-
-SnackBar::SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead)
-    : QLabel(text, host), _kind(kind), _untilRead(untilRead), _host(host) {
+SnackBar::SnackBar(QWidget* host, Kind kind, bool untilRead)
+    : QLabel(host), _kind(kind), _untilRead(untilRead), _host(host) {
+    static quint64 made = 0;
+    _serial = ++made;
     setObjectName(QString::fromLatin1(kObjectName));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
+    setTextFormat(Qt::PlainText);
     QFont f = font();
-    f.setPixelSize(20);
+    f.setPixelSize(kFontPx);
     setFont(f);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, colorOf(kind));
     p.setColor(QPalette::WindowText, AppColors::white);
     setPalette(p);
-    setContentsMargins(16, 14, 16, 14);
-    setAccessibleName(text);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    PressWatch::install(&SnackBar::pressedAt);
+    setToolTip(QStringLiteral("Click to put it away"));
+    setCursor(Qt::PointingHandCursor);
+    _more = new QLabel(this);
+    _more->setObjectName(QStringLiteral("SnackBarMore"));
+    QFont mf = font();
+    mf.setPixelSize(13);
+    mf.setBold(true);
+    _more->setFont(mf);
+    _more->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _more->hide();
     host->installEventFilter(this);
 }
 
@@ -218,32 +272,34 @@ SnackBar::~SnackBar() {
 std::vector<SnackBar*> SnackBar::barsOf(QWidget* host) {
     std::vector<SnackBar*> bars;
     if (!host) return bars;
-    // In the order they were made.
     for (auto* bar : host->findChildren<SnackBar*>(QString::fromLatin1(kObjectName),
                                                    Qt::FindDirectChildrenOnly))
         if (!bar->_dismissed) bars.push_back(bar);
+    // In the order they came (raising one changes the order of the children).
+    std::sort(bars.begin(), bars.end(),
+              [](const SnackBar* a, const SnackBar* b) { return a->_serial < b->_serial; });
     return bars;
 }
 
+std::vector<SnackBar*> SnackBar::all(QWidget* context) {
+    return barsOf(hostOf(context));
+}
+
 SnackBar* SnackBar::current(QWidget* context) {
-    SnackBar* showing = nullptr;
-    for (SnackBar* bar : barsOf(hostOf(context))) {
-        if (bar->_queued) continue;
-        if (!bar->_untilRead) return bar;
-        showing = bar;
-    }
-    return showing;
+    const std::vector<SnackBar*> bars = barsOf(hostOf(context));
+    return bars.empty() ? nullptr : bars.back();
 }
 
 SnackBar* SnackBar::unread(QWidget* context) {
-    for (SnackBar* bar : barsOf(hostOf(context)))
-        if (bar->_untilRead && !bar->_queued) return bar;
+    const std::vector<SnackBar*> bars = barsOf(hostOf(context));
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+        if ((*it)->_untilRead) return *it;
     return nullptr;
 }
 
 int SnackBar::queuedUnread(QWidget* context) {
     int n = 0;
-    for (SnackBar* bar : barsOf(hostOf(context))) n += bar->_queued ? 1 : 0;
+    for (SnackBar* bar : barsOf(hostOf(context))) n += bar->_inSight ? 0 : 1;
     return n;
 }
 
@@ -254,85 +310,149 @@ ResultCallback<QString> SnackBar::failureReporter(QWidget* context) {
     };
 }
 
+void SnackBar::setLines(const QStringList& lines) {
+    _lines = lines;
+    refreshText();
+}
+
+void SnackBar::refreshText() {
+    QString text = _lines.join(QLatin1Char('\n'));
+    if (_heading && _lines.size() > 1)
+        text = _heading(int(_lines.size())) + QLatin1Char('\n') + text;
+    setText(text);
+    setAccessibleName(text);
+}
+
+SnackBar* SnackBar::add(QWidget* host, SnackBar* bar) {
+    // Made hidden, so placing it is what brings it up.
+    bar->hide();
+    placeAll(host);
+    return bar;
+}
+
 SnackBar* SnackBar::show(QWidget* context, const QString& text, Kind kind, int durationMs) {
     QWidget* host = hostOf(context);
     if (!host) return nullptr;
+    // A short notice makes way for the next one; a failure stays its time, unless the
+    // next one says it again.
     for (SnackBar* old : barsOf(host))
-        if (!old->_untilRead) old->dismiss();
-
-    auto* bar = new SnackBar(host, text, kind, false);
-    auto& bars = shortBars();
-    bars.erase(std::remove(bars.begin(), bars.end(), nullptr), bars.end());
-    bars.emplace_back(bar);
-    PressWatch::pointerMoved = &SnackBar::pointerMovedTo;
-    bar->place();
-    bar->QLabel::show();
-    bar->raise();
-    bar->_pointerInside = bar->rect().contains(bar->mapFromGlobal(QCursor::pos()));
+        if (!old->_untilRead && (old->_kind != Kind::Error || old->text() == text)) {
+            old->_dismissed = true;
+            old->_timeout.cancel();
+            old->hide();
+            old->deleteLater();
+        }
+    auto* bar = new SnackBar(host, kind, false);
+    bar->setLines(text.split(QLatin1Char('\n')));
     QPointer<SnackBar> self(bar);
     bar->_timeout = Scheduler::instance().singleShot(std::max(0, durationMs), [self] {
         if (self) self->dismiss();
     });
-    return bar;
+    return add(host, bar);
 }
 
 SnackBar* SnackBar::showUntilRead(QWidget* context, const QString& text, Kind kind) {
     QWidget* host = hostOf(context);
     if (!host) return nullptr;
-    const bool waiting = unread(host) != nullptr;
-    auto* bar = new SnackBar(host, text, kind, true);
-    bar->setToolTip(QStringLiteral("Tap to put it away"));
-    bar->_queued = waiting;
-    if (waiting) {
-        bar->hide();
-        return bar;
-    }
-    bar->place();
-    bar->QLabel::show();
-    // Below a short notice showing now, which is placed above it.
-    for (SnackBar* other : barsOf(host))
-        if (!other->_untilRead) {
-            other->place();
-            other->raise();
+    // Told again: it comes up as the newest, once.
+    for (SnackBar* old : barsOf(host))
+        if (old->_untilRead && old->_group.isEmpty() && old->text() == text) {
+            old->_dismissed = true;
+            old->hide();
+            old->deleteLater();
         }
-    return bar;
+    auto* bar = new SnackBar(host, kind, true);
+    bar->setLines(text.split(QLatin1Char('\n')));
+    return add(host, bar);
+}
+
+SnackBar* SnackBar::showInGroup(QWidget* context, const QString& group, const QString& line,
+                                Kind kind, std::function<QString(int)> heading) {
+    QWidget* host = hostOf(context);
+    if (!host) return nullptr;
+    SnackBar* bar = nullptr;
+    for (SnackBar* old : barsOf(host))
+        if (old->_group == group) bar = old;
+    QStringList lines;
+    std::vector<Kind> kinds;
+    if (bar) {
+        lines = bar->_lines;
+        kinds = bar->_lineKinds;
+        // The news comes up as the newest.
+        bar->_dismissed = true;
+        bar->hide();
+        bar->deleteLater();
+    }
+    if (!lines.contains(line)) {
+        lines << line;
+        kinds.push_back(kind);
+    }
+    Kind worst = kinds.front();
+    for (Kind k : kinds)
+        if (severity(k) > severity(worst)) worst = k;
+    auto* fresh = new SnackBar(host, worst, true);
+    fresh->_group = group;
+    fresh->_lineKinds = std::move(kinds);
+    fresh->_heading = std::move(heading);
+    fresh->setLines(lines);
+    return add(host, fresh);
+}
+
+bool SnackBar::withdraw(QWidget* context, const QString& line) {
+    QWidget* host = hostOf(context);
+    bool said = false;
+    for (SnackBar* bar : barsOf(host)) {
+        const qsizetype at = bar->_lines.indexOf(line);
+        if (at < 0) continue;
+        said = true;
+        QStringList lines = bar->_lines;
+        lines.removeAt(at);
+        if (size_t(at) < bar->_lineKinds.size())
+            bar->_lineKinds.erase(bar->_lineKinds.begin() + at);
+        if (lines.isEmpty()) {
+            bar->_dismissed = true;
+            bar->_timeout.cancel();
+            bar->hide();
+            bar->deleteLater();
+        } else {
+            bar->setLines(lines);
+        }
+    }
+    if (said) placeAll(host);
+    return said;
 }
 
 void SnackBar::dismiss() {
     if (_dismissed) return;
     _timeout.cancel();
     _dismissed = true;
-    auto& bars = shortBars();
-    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
     hide();
     deleteLater();
-    if (!_untilRead || _queued || !_host) return;
-    // The next notice waiting to be read takes its place.
-    for (SnackBar* next : barsOf(_host)) {
-        if (!next->_queued) continue;
-        next->_queued = false;
-        next->place();
-        next->QLabel::show();
-        break;
-    }
-    for (SnackBar* other : barsOf(_host))
-        if (!other->_untilRead) other->place();
+    // The others close up, and one out of sight comes up.
+    placeAll(_host);
 }
 
-void SnackBar::place() {
-    if (!_host) return;
-    const QRect free = freeArea(_host);
-    const int width = free.width() - 2 * kMargin;
-    if (width <= 0) return;
-    const int height = heightForWidth(width);
-    int bottom = free.bottom() + 1 - kMargin;
-    // A short notice keeps the one waiting to be read in sight, above it.
-    if (!_untilRead)
-        if (SnackBar* waiting = unread(_host)) bottom = waiting->geometry().top() - kMargin / 2;
-    setGeometry(free.left() + kMargin, bottom - height, width, height);
+// The press is the notice's alone: it puts the notice away when the button is let go, so
+// that nothing under it gets half a click once it has gone.
+void SnackBar::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void SnackBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void SnackBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _host && event->type() == QEvent::Resize) place();
+    if (watched == _host && event->type() == QEvent::Resize && !_dismissed) {
+        // Once for all the bars of the host: the oldest one asks.
+        const std::vector<SnackBar*> bars = barsOf(_host);
+        if (!bars.empty() && bars.front() == this) placeAll(_host);
+    }
     return QLabel::eventFilter(watched, event);
 }

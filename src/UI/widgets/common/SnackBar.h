@@ -2,74 +2,116 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "utilities/Async.h"
 #include "utilities/Scheduler.h"
 
-// The short notice at the bottom of the window that tells the result of an action: green
-// for success, red for errors, deep orange for refusals. One shows at a time per window: a
-// new one replaces the one showing. It hides itself after its time, counted on the
-// Scheduler so tests can step through it.
+class SnackBar;
+
+// Tells who makes room for the notices of a window that they have come, gone or moved.
+class SnackBarPlacement : public QObject {
+    Q_OBJECT
+public:
+    static SnackBarPlacement& instance();
+Q_SIGNALS:
+    // The strip the notices of host take changed: whatever lies in it moves out of it.
+    void changed(QWidget* host);
+};
+
+// The notices at the bottom of a window that tell the result of an action or news the user
+// must hear: green for success, red for errors, deep orange for warnings, blue for
+// progress. They stand in a strip of their own along the bottom of the window, above its
+// navigation (the bottom tab bar, the side drawer): the page above them makes room (a
+// window lays its pages out above the strip; a dialog grows by the strip), so no notice
+// stands over a control, and none moves a control above it when it comes or goes.
 //
-// A notice about the user's data (a file set aside, a save that failed) stays until it is
-// read, that is tapped: no later notice replaces it. Such notices queue, each shown when
-// the one before is put away; the short notices show above the one waiting to be read.
+// Several stand at once, stacked, the newest nearest the bottom; past what fits, the
+// oldest are counted on the top one and come up as the ones in sight are put away, but
+// the newest and every failure stay in sight. A press on a notice puts it away and
+// reaches nothing under it.
+//
+// A short notice hides itself after its time, counted on the Scheduler so tests can step
+// through it, and makes way for the next short one (a failure stays its time). A notice
+// about the user's data stays until it is put away or its news is over (withdraw).
 class SnackBar : public QLabel {
     Q_OBJECT
 public:
-    enum class Kind { Success, Error, Warning };
+    enum class Kind { Success, Error, Warning, Info };
 
     // Shows text in the window of context (or over context itself when it has no window).
     // Returns the bar, owned by that window; null when context is null.
     static SnackBar* show(QWidget* context, const QString& text, Kind kind, int durationMs = 4000);
-    // A notice that stays until it is tapped, queued behind those not read yet.
+    // A notice that stays until it is put away; one with the same text goes first.
     static SnackBar* showUntilRead(QWidget* context, const QString& text, Kind kind);
-    // The notice waiting to be read in the window of context (the one showing), or null.
+    // News of one kind told once: line joins the notice of group standing in the window (a
+    // line it has already stays once), which heading(n) heads once it holds n > 1 lines.
+    // A notice to be read; it takes the worse kind of its lines.
+    static SnackBar* showInGroup(QWidget* context, const QString& group, const QString& line,
+                                 Kind kind, std::function<QString(int)> heading);
+    // Takes line out of every notice of the window that says it; a notice left with
+    // nothing to say goes. Returns whether one said it.
+    static bool withdraw(QWidget* context, const QString& line);
+
+    // The newest notice to be read in the window of context, or null.
     static SnackBar* unread(QWidget* context);
-    // How many more wait behind it.
+    // How many notices wait out of sight, counted on the top one.
     static int queuedUnread(QWidget* context);
+    // The newest notice in the window of context, or null.
+    static SnackBar* current(QWidget* context);
+    // Every notice standing in the window of context, the oldest first.
+    static std::vector<SnackBar*> all(QWidget* context);
     // A completion for file saves: a failure shows its text in red over context (while
     // it lives); a success or a cancelled dialog shows nothing.
     static ResultCallback<QString> failureReporter(QWidget* context);
-    // The bar showing in the window of context, or null: the short one when one shows
-    // above a notice waiting to be read.
-    static SnackBar* current(QWidget* context);
 
     Kind kind() const { return _kind; }
-    // Puts the notice away now, as a tap does.
+    bool untilRead() const { return _untilRead; }
+    // The lines it says.
+    QStringList lines() const { return _lines; }
+    // Puts the notice away now, as a press does.
     void dismiss();
     static QColor colorOf(Kind kind);
 
     // Navigation that the bars of its window never cover (the bottom tab bar, the side
     // drawer): they sit above a bar along the bottom edge and beside one along a side.
-    // Kept while the widget lives; its moves and resizes move the bars.
+    // Kept while the widget lives; its moves and resizes move the bars. Only for what
+    // does not itself make room for the notices.
     static void keepClearOf(QWidget* navigation);
     // The part of the window a bar may take.
     static QRect freeArea(QWidget* host);
+    // Where the notices of host begin, from the top of host: what lies lower is theirs.
+    // host's height when none stands.
+    static int stripTop(QWidget* host);
 
     ~SnackBar() override;
 
-    // A press in window at that point: the bars it falls on are put away; the press
-    // itself goes on to the control under them, as the bars take no mouse events.
-    static void pressedAt(QWidget* window, const QPoint& globalPosition);
-
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SnackBar(QWidget* host, const QString& text, Kind kind, bool untilRead);
-    // The pointer moved there: a short notice it comes over makes way for what is under it.
-    static void pointerMovedTo(const QPoint& globalPosition);
-    void place();
+    SnackBar(QWidget* host, Kind kind, bool untilRead);
+    void setLines(const QStringList& lines);
+    void refreshText();
     static std::vector<SnackBar*> barsOf(QWidget* host);
     static void placeAll(QWidget* host);
+    static SnackBar* add(QWidget* host, SnackBar* bar);
 
     Kind _kind;
     bool _untilRead;
     bool _dismissed = false;
-    bool _queued = false;
-    bool _pointerInside = false;
+    bool _inSight = false;
+    quint64 _serial = 0;
+    QString _group;
+    QStringList _lines;
+    std::vector<Kind> _lineKinds;
+    std::function<QString(int)> _heading;
     QPointer<QWidget> _host;
+    QLabel* _more = nullptr;
     TimerHandle _timeout;
 };

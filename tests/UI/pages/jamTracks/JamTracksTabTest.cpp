@@ -93,7 +93,7 @@ TEST_F(JamTracksTabTest, TheSetlistRouteOpensASetlistAndNothingElse) {
 }
 
 // "No audio output device..." covered the whole mini player until tapped: the notices
-// stand above it.
+// stand in their strip below the page, and the player rises out of their way.
 TEST_F(JamTracksTabTest, NoticesStandAboveTheMiniPlayer) {
     addTracks(1);
     const SetlistPtr gig = addSetlist("Gig", {0});
@@ -103,8 +103,10 @@ TEST_F(JamTracksTabTest, NoticesStandAboveTheMiniPlayer) {
     QWidget* mini = view().playerView();
     SnackBar* bar = SnackBar::showUntilRead(mini, "No audio output", SnackBar::Kind::Warning);
     ASSERT_TRUE(bar);
+    // The page makes room above the notices' strip; the player rises with it.
+    QCoreApplication::processEvents();
     const QRect miniRect(mini->mapTo(bar->parentWidget(), QPoint()), mini->size());
-    EXPECT_LT(bar->geometry().bottom(), miniRect.top());
+    EXPECT_FALSE(bar->geometry().intersects(miniRect));
     bar->dismiss();
 }
 

@@ -238,7 +238,8 @@ TEST_F(TracksPageTest, DeletingTheSelectionRemovesExactlyThoseTracksAndTheirSetl
     ASSERT_EQ(d->buttons().size(), 2);
     EXPECT_EQ(d->buttons()[0]->text(), "Cancel");
     EXPECT_EQ(d->buttons()[1]->text(), "Delete");
-    EXPECT_TRUE(d->buttons()[1]->styleSheet().contains(AppColors::red.name(QColor::HexArgb)));
+    EXPECT_TRUE(d->buttons()[1]->styleSheet().contains(
+        AppDialog::buttonInk(AppColors::red).name(QColor::HexArgb)));
     confirm("Delete");
 
     EXPECT_EQ(storedTracks(), (std::vector<std::pair<QString, QString>>{
@@ -393,13 +394,6 @@ TEST_F(TracksPageTest, TheFileBrowserAddsTheChosenSongsNamedByTheirTags) {
     EXPECT_EQ(SnackBar::current(&p)->text(),
               "Not a song that can be played: empty.mp3 (the file is empty), liar.mp3 (it is "
               "not an audio file), broken.wav (it is a damaged WAV file)");
-    {
-        QWidget* plus = p.findChild<FloatingActionBubble*>()->mainButton();
-        SnackBar* bar = SnackBar::current(&p);
-        const QRect plusAt(plus->mapTo(window.get(), QPoint(0, 0)), plus->size());
-        const QRect barAt(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
-        EXPECT_FALSE(barAt.intersects(plusAt)) << "the notice stands clear of the + button";
-    }
 
     // Choosing nothing adds nothing; a dialog that cannot open says why.
     dialogs.chooseReply = FilePickerPlatform::PathsReply::success(std::nullopt);

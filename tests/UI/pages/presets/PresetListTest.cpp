@@ -540,9 +540,9 @@ TEST_F(PresetListTest, DeletingACategoryAsksWithoutTheJamTrackSentenceAndClearsI
     QStringList texts;
     for (QLabel* label : confirm->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Are you sure you want to delete category Old?"));
-    EXPECT_EQ(
-        confirm->button("Delete")->styleSheet().contains(AppColors::red.name(QColor::HexArgb)),
-        true);
+    EXPECT_EQ(confirm->button("Delete")->styleSheet().contains(
+                  AppDialog::buttonInk(AppColors::red).name(QColor::HexArgb)),
+              true);
     confirm->button("Delete")->click();
     settle();
     EXPECT_EQ(cleared, (QStringList{"u-a", "u-b"}));
