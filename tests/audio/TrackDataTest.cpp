@@ -9,6 +9,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/UserNotices.h"
+#include "support/ClosedDataFolder.h"
 #include "support/HeldFile.h"
 #include "support/PresetLibraryFixture.h"
 #include "utilities/DebugPrint.h"
@@ -710,4 +711,28 @@ TEST_F(TrackDataTest, TracksThatWouldTakeTheFilePastWhatItsReaderTakesAreNotAdde
     EXPECT_EQ(data.addTracks(batch), "") << "room again";
     EXPECT_EQ(data.tracks.size(), 4u);
     TrackData::setFileLimitForTests(0);
+}
+
+// A data folder that does not answer at start: the track library is read once it does, and
+// a track added meanwhile is written beside the file's tracks, never alone over them.
+TEST_F(TrackDataTest, ADataFolderThatDoesNotAnswerIsReadOnceItDoesAndNotWrittenOver) {
+    load();
+    writeFileBytes(tracksPath(), kTracks);
+    writeFileBytes(setlistsPath(), kSetlists);
+    TrackData::resetForTests();
+    ClosedDataFolder folder;
+    TrackData& d = TrackData::instance();
+    EXPECT_EQ(d.addTracks({std::make_shared<JamTrack>("New", "/n.mp3", d._generateUuid())}), "");
+    d.saveTracks();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.loaded);
+    EXPECT_EQ(readFileBytes(tracksPath()), kTracks) << "nothing written before the lock";
+
+    folder.open();
+    ASSERT_TRUE(spinUntil([&] { return d.loaded; }));
+    ASSERT_EQ(d.tracks.size(), 3u);
+    EXPECT_EQ(d.tracks.back()->name, "New");
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(tracksPath()).size(), 3u);
 }

@@ -12,6 +12,7 @@
 
 #include "audio_picker/AudioPicker.h"
 #include "platform/DataFileReader.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/PresetsStorage.h"
@@ -171,7 +172,9 @@ void TrackData::resetForTests() {
 }
 
 TrackData::TrackData() : _alive(std::make_shared<int>(0)) {}
-TrackData::~TrackData() = default;
+TrackData::~TrackData() {
+    if (!_writesWhileLoading.empty()) FileRewriter::noteChangesAwaitingRead(-1);
+}
 
 void TrackData::load() {
     tracks.clear();
@@ -210,7 +213,20 @@ void TrackData::load() {
     auto read = [tracksFile = _tracksFile, setlistsFile = _setlistsFile] {
         return FilesRead{readFile(tracksFile), readFile(setlistsFile)};
     };
-    if (!g_readOnWorker || !dir) {
+    std::weak_ptr<int> alive = _alive;
+    // A data folder that does not answer at start is read once it does; saves asked for
+    // meanwhile wait for the read, as they wait for a read on the worker.
+    if (dir && !DataFolderGate::isOpen()) {
+        DataFolderGate::whenOpen([this, alive, read] {
+            if (!alive.expired()) startReading(read);
+        });
+        return;
+    }
+    startReading(read);
+}
+
+void TrackData::startReading(std::function<FilesRead()> read) {
+    if (!g_readOnWorker || _tracksFile.isEmpty()) {
         finishLoading(read());
         return;
     }
@@ -337,6 +353,7 @@ void TrackData::finishLoading(FilesRead files) {
     // Saves asked for while the files were read write what was read, never over it.
     std::vector<std::pair<FileRewriter*, StatusCallback>> pending;
     pending.swap(_writesWhileLoading);
+    if (!pending.empty()) FileRewriter::noteChangesAwaitingRead(-1);
     for (auto& [writer, done] : pending) write(writer, std::move(done));
     AudioPicker::instance().setBookmarkCallback([](const QString& oldPath, const QString& newPath) {
         if (g_instance) g_instance->_onBookmarkUpdated(oldPath, newPath);
@@ -394,6 +411,7 @@ void TrackData::saveSetlists(StatusCallback done) {
 
 void TrackData::write(FileRewriter* writer, StatusCallback done) {
     if (writer && !loaded) {
+        if (_writesWhileLoading.empty()) FileRewriter::noteChangesAwaitingRead(1);
         _writesWhileLoading.emplace_back(writer, std::move(done));
         return;
     }

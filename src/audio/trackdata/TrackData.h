@@ -74,6 +74,8 @@ private:
     struct FilesRead;
     static FileRead readFile(const QString& path);
     void finishLoading(FilesRead files);
+    // Reads both files, on a worker when reads go there.
+    void startReading(std::function<FilesRead()> read);
     void rebuildAllTracks();
     void tellOfMissingTracks(bool haveTrackFile);
     bool removeItemsOf(const JamTrack& track);
