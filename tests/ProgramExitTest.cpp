@@ -162,8 +162,8 @@ TEST(ProgramExit, ASecondStartOnTheSameDataFolderAnyHowWrittenEndsAndTouchesNoth
 
     // A first run that cannot be reached at all: no dialog for a program never shown; the
     // start ends and says why, and its status says it did not start.
-    const QStringList sockets =
-        QDir(home.environment().value("XDG_RUNTIME_DIR")).entryList({"Tonewell-*.socket"});
+    const QStringList sockets = QDir(home.environment().value("XDG_RUNTIME_DIR"))
+                                    .entryList({"Tonewell-*.socket"}, QDir::System);
     ASSERT_EQ(sockets.size(), 1);
     ASSERT_TRUE(QFile::remove(home.environment().value("XDG_RUNTIME_DIR") + "/" + sockets[0]));
     QProcess unreachable;

@@ -18,8 +18,8 @@ bool QuitDeadline::started() {
 }
 
 qint64 QuitDeadline::remainingMs() {
-    if (!g_startedAt) return kTotalMs;
-    return std::max<qint64>(0, kTotalMs - (Scheduler::instance().nowMs() - *g_startedAt));
+    if (!g_startedAt) return kForWritesMs;
+    return std::max<qint64>(0, kForWritesMs - (Scheduler::instance().nowMs() - *g_startedAt));
 }
 
 void QuitDeadline::resetForTests() {

@@ -9,10 +9,14 @@
 class QuitDeadline {
 public:
     static constexpr qint64 kTotalMs = 10000;
+    // What the process takes to end once the window has gone, on a loaded machine; the
+    // rest is the writes' and the window's.
+    static constexpr qint64 kEndingMs = 500;
+    static constexpr qint64 kForWritesMs = kTotalMs - kEndingMs;
     // The first call of a run starts the count; later ones change nothing.
     static void start();
     static bool started();
-    // What is left of kTotalMs (all of it before start()), never below 0.
+    // What is left of kForWritesMs (all of it before start()), never below 0.
     static qint64 remainingMs();
     // Tests: a fresh run.
     static void resetForTests();

@@ -427,6 +427,7 @@ TEST(FileRewriter, AtQuitTheChangesTheFilesLackAreNamedWithTheirCountAndTime) {
     EXPECT_FALSE(waited) << "the write in flight may still end";
     scheduler.advance(1);
     EXPECT_TRUE(waited) << "the quit's time is up";
+    ASSERT_TRUE(spinUntil([&] { return !prefs.busy(); })) << "its last try at quit";
 
     const std::vector<FileRewriter::Unwritten> lacking = FileRewriter::unwritten();
     ASSERT_EQ(lacking.size(), 2u);

@@ -133,6 +133,9 @@ TEST_F(RootWindowTest, LeavingClosesThePagesOverTheWindowSoTheirOwnersSave) {
 // the quit's time, then names what the files lack, in the window and on the desktop,
 // before it goes; a disk that answers meanwhile lets it go at once, with nothing to tell.
 TEST_F(RootWindowTest, AQuitWhileAWriteDoesNotEndTellsWhatIsNotWrittenBeforeTheWindowGoes) {
+    bool loaded = false;
+    PresetsStorage::instance().init([&] { loaded = true; });
+    ASSERT_TRUE(spinUntil([&] { return loaded; }));
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers ? "the disk answers" : "the disk does not answer");
         QuitDeadline::resetForTests();
@@ -145,7 +148,7 @@ TEST_F(RootWindowTest, AQuitWhileAWriteDoesNotEndTellsWhatIsNotWrittenBeforeTheW
         ASSERT_TRUE(disk->waitForWrite());
 
         shown.leaveWithoutAsking();
-        world.clock.advance(QuitDeadline::kTotalMs - RootWindow::unwrittenShownMs - 1);
+        world.clock.advance(QuitDeadline::kForWritesMs - RootWindow::unwrittenShownMs - 1);
         EXPECT_TRUE(shown.isVisible()) << "the write may still end";
         if (answers) {
             disk.reset();

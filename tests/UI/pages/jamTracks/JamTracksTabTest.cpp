@@ -21,6 +21,7 @@
 #include "UI/widgets/common/PageNavigator.h"
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/widgets/SetlistPlayerViews.h"
+#include "support/EventLoopWait.h"
 
 namespace {
 
@@ -225,7 +226,8 @@ TEST_F(JamTracksTabTest, ClosingTheWindowOverTheFullPlayerAsksToExitAndEndsPlayb
             EXPECT_TRUE(window.isVisible());
             EXPECT_TRUE(player().isPlaying());
         } else {
-            EXPECT_FALSE(window.isVisible());
+            // Once what the stop saved is written.
+            EXPECT_TRUE(spinUntil([&] { return !window.isVisible(); }));
             EXPECT_FALSE(player().isPlaying()) << "nothing plays on once the program ends";
         }
     }
