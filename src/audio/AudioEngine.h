@@ -43,6 +43,8 @@ public:
     // The source's server cannot seek: a seek asked of it was not made, and the user is
     // to be told (once per source).
     virtual void reportCannotSeek() = 0;
+    // Whether the source can be moved through changed (learnt from its server's answer).
+    virtual void reportSeekable(bool seekable) = 0;
     // Runs fn every periodMs on the program's scheduler; the returned function stops it.
     virtual std::function<void()> periodic(qint64 periodMs, std::function<void()> fn) = 0;
 };
@@ -59,6 +61,7 @@ public:
     virtual void pause() = 0;
     virtual void stop() = 0;
     virtual void seek(qint64 positionUs) = 0;
+    virtual bool canSeek() const = 0;
     virtual void setSpeed(double factor) = 0;
     virtual void setPitch(double factor) = 0;
     virtual void setLoopOne(bool on) = 0;

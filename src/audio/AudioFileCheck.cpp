@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "audio/MpegAudioFrames.h"
 #include "utilities/Wording.h"
 
 namespace {
@@ -18,6 +19,11 @@ namespace {
 // Enough for the containers' signatures and for an MP3 frame behind a little padding.
 constexpr qsizetype kSignatureBytes = 4 * 1024;
 constexpr qsizetype kHeadBytes = 16 * 1024;
+// An MP3 behind more bytes that are no frames is looked for as the player finds it: a
+// run of frames further on, or in the middle of the file.
+constexpr qsizetype kFarHeadBytes = 1024 * 1024;
+constexpr qsizetype kMiddleBytes = 64 * 1024;
+constexpr int kFrameRun = 4;
 
 bool startsWith(const QByteArray& b, qsizetype at, const char* magic) {
     const auto n = qsizetype(std::strlen(magic));
@@ -45,6 +51,11 @@ bool hasMpegFrame(const QByteArray& b) {
     for (qsizetype i = 0; i + 3 < b.size(); ++i)
         if (isFrameHeader(p + i)) return true;
     return false;
+}
+
+bool hasFrameRun(const QByteArray& b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    return mpeg_audio::findFrameRun(p, b.size(), 0, kFrameRun) >= 0;
 }
 
 // A RIFF WAVE needs its format chunk before any sound; one cut off before it, or with
@@ -132,6 +143,15 @@ QString AudioFileCheck::whyNotAudio(const QString& pathOrUri) {
         if (kind == Kind::unknown && head.size() == kSignatureBytes) {
             readTo(kHeadBytes);
             kind = kindOf(head, st.st_size);
+        }
+        if (kind == Kind::unknown && head.size() == kHeadBytes) {
+            readTo(kFarHeadBytes);
+            if (hasFrameRun(head)) kind = Kind::audio;
+        }
+        if (kind == Kind::unknown && st.st_size > kFarHeadBytes) {
+            QByteArray middle(kMiddleBytes, '\0');
+            const ssize_t n = ::pread(fd, middle.data(), size_t(middle.size()), st.st_size / 2);
+            if (n > 0 && hasFrameRun(middle.left(n))) kind = Kind::audio;
         }
     }
     ::close(fd);

@@ -42,6 +42,11 @@ public:
     // reported in the next moments may still be the old ones until the new segment
     // plays.
     virtual void seek(qint64 positionUs) = 0;
+    // Whether the source can be moved through. A web source whose server takes no range
+    // requests cannot: it plays through from the start, a seek is not made and neither
+    // is a speed change (the tempo changes through a seek). seekableChanged tells when
+    // this is learnt, which may be while loading.
+    virtual bool canSeek() const { return true; }
 
     // Tempo factor (1.0 normal); the pitch stays.
     virtual void setSpeed(double factor) = 0;
@@ -79,6 +84,7 @@ Q_SIGNALS:
     void playingChanged(bool playing);
     void processingStateChanged(ProcessingState state);
     void durationChanged(qint64 durationUs);
+    void seekableChanged(bool seekable);
     // A failure while playing (the stream broke, the output went away).
     void errorOccurred(const QString& message);
 };

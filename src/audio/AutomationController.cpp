@@ -93,6 +93,18 @@ void AutomationController::startFollowing(int divider) {
         connect(_player.get(), &AudioPlayer::errorOccurred, this, [this](const QString& error) {
             if (!_disposed) fail(error);
         }));
+    _connections.push_back(
+        connect(_player.get(), &AudioPlayer::seekableChanged, this, [this](bool seekable) {
+            if (_disposed) return;
+            if (!seekable) {
+                _playSpeed = 1.0;
+                _seekTarget.reset();
+                _abArmed = false;
+                abRepeatState = ABRepeatState::off;
+            }
+            wakeEvery(1);
+            Q_EMIT seekableChanged(seekable);
+        }));
     _following = true;
     tickDivider = divider > 1 ? divider : 1;
 }
@@ -300,7 +312,7 @@ bool AutomationController::handleTrackEnd() {
         }
     }
     const bool complete = loopDisabled || !track->loopEnable || useLoopPoints() ||
-                          abRepeatState != ABRepeatState::off ||
+                          !_player->canSeek() || abRepeatState != ABRepeatState::off ||
                           (track->loopTimes != 0 && loopCounter >= track->loopTimes);
     if (complete) {
         auto cb = std::move(onComplete);
@@ -323,10 +335,9 @@ void AutomationController::executeEvent(int index, const AutomationEvent& e) {
     if (!jumpsBack(index)) return;
     const qint64 fromMs = automation.events[size_t(loopStartFor(index))]->time;
     jumpTo(fromMs * 1000);
-    // The section is taken up as any place is: what is due after the loop's start
-    // (less the latency) comes in its turn, so a preset at the start of the section, or
-    // just before it, sounds on every repeat as on the first pass.
-    currentEventIndex = firstEventAfter(fromMs - latencyTrackMs());
+    // What is due after the loop's start comes in its turn; the preset in force at the
+    // start (one at it or just before it included) waits for the jump to reach the room.
+    currentEventIndex = firstEventAfter(fromMs);
     ++loopCounter;
 }
 
@@ -392,7 +403,12 @@ void AutomationController::tellOfOtherModel(const QString& productId, const NuxD
 void AutomationController::updateActiveEvent(qint64 atUs) {
     if (!_player->playing()) return;
     const auto& list = automation.events;
-    const size_t index = size_t(firstEventAfter(atUs / 1000 - latencyTrackMs()));
+    const qint64 atMs = atUs / 1000;
+    // A jump of the engine's own is heard from its landing place once the sound before
+    // it has reached the room: the preset in force at that place (one due within the
+    // latency before it included) is the one heard there, and it waits out the latency.
+    // Any other move is taken as the room hears the track: the latency behind.
+    const size_t index = size_t(firstEventAfter(_jumping ? atMs : atMs - latencyTrackMs()));
     currentEventIndex = int(index);
     AutomationEventPtr active = automation.initialEvent;
     for (size_t i = index; i-- > 0;) {
@@ -402,18 +418,10 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
         }
     }
     if (!active) return;
-    // A loop's jump back is heard from the loop's start: a preset due within the latency
-    // at that place is the one heard there, and it follows in its turn; the one in force
-    // before it would only sound for the moment between.
-    if (_jumping) {
-        for (size_t i = index; i < list.size() && list[i]->time <= atUs / 1000; ++i)
-            if (list[i]->type == AutomationEventType::preset) return;
-        // What was playing before the jump is still on its way to the room.
-        if (latency > 0) {
-            _heldPreset = active;
-            _heldUntilMs = atUs / 1000 + latencyTrackMs();
-            return;
-        }
+    if (_jumping && latency > 0) {
+        _heldPreset = active;
+        _heldUntilMs = atMs + latencyTrackMs();
+        return;
     }
     applyPreset(*active);
 }
@@ -422,6 +430,10 @@ void AutomationController::updateActiveEvent(qint64 atUs) {
 
 void AutomationController::play() {
     if (_disposed || !_failure.isEmpty()) return;
+    if (_player->processingState() == ProcessingState::completed && !_player->canSeek()) {
+        reopenFromStart(true);
+        return;
+    }
     if (_player->processingState() == ProcessingState::completed) {
         startSeekGuard(0);
         _seeking = true;
@@ -451,6 +463,12 @@ void AutomationController::stop() {
 
 void AutomationController::seek(qint64 d) {
     if (_disposed) return;
+    if (!_player->canSeek()) {
+        // The player says why (once); the events go on from where the track really is,
+        // and nothing is sent for a place it did not go to.
+        _player->seek(d);
+        return;
+    }
     d = std::max<qint64>(0, d);
     startSeekGuard(d);
     takeUpFrom(d);
@@ -471,7 +489,37 @@ void AutomationController::jumpTo(qint64 atUs) {
 
 void AutomationController::rewind() {
     loopCounter = 0;
+    if (!_player->canSeek()) {
+        reopenFromStart(_player->playing());
+        return;
+    }
     seek(0);
+}
+
+// A track that cannot seek goes back to its start the one way it really can: it is
+// opened again. Playing, it takes its events up from the start once it plays.
+void AutomationController::reopenFromStart(bool thenPlay) {
+    if (_disposed || !_following || resolvedUrl.isEmpty()) return;
+    _endHandled = false;
+    _heldPreset.reset();
+    _player->pause();
+    currentEventIndex = 0;
+    QPointer<AutomationController> self(this);
+    _player->setSource(resolvedUrl, uuidV4(), [self, thenPlay](const Status& s) {
+        if (!self || self->_disposed) return;
+        if (!s.ok()) {
+            self->fail(s.error);
+            return;
+        }
+        if (thenPlay) self->play();
+    });
+}
+
+QString AutomationController::seekOffReason() const {
+    if (_player->canSeek()) return {};
+    return QStringLiteral(
+        "its server sends it only whole, from the start, so it cannot loop, repeat A-B, "
+        "seek or change speed");
 }
 
 void AutomationController::dispose() {
@@ -490,6 +538,11 @@ void AutomationController::dispose() {
 
 void AutomationController::setSpeed(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
+    // The track plays on at the speed it has: the latency is reckoned at that one.
+    if (!_player->canSeek()) {
+        debugPrint(QStringLiteral("Speed not changed: ") + seekOffReason());
+        return;
+    }
     _player->setSpeed(factor);
     _playSpeed = factor;
     wakeEvery(1);
@@ -518,7 +571,7 @@ bool AutomationController::useLoopPoints() const {
 // While the A-B repeat runs, the track's own loops wait.
 bool AutomationController::loopsActive() const {
     return !loopDisabled && track->loopEnable && useLoopPoints() &&
-           abRepeatState == ABRepeatState::off;
+           abRepeatState == ABRepeatState::off && _player->canSeek();
 }
 
 std::optional<std::pair<qint64, qint64>> AutomationController::abRepeatRangeMs() const {
@@ -608,6 +661,10 @@ bool AutomationController::hasLoopPoints() {
 // The A-B repeat marks A, then B and loops between them endlessly, then ends; the
 // track's own loop is back as it was, and nothing of the A-B repeat is stored.
 void AutomationController::toggleABRepeat() {
+    if (!_player->canSeek() && abRepeatState == ABRepeatState::off) {
+        debugPrint(QStringLiteral("A-B repeat off: ") + seekOffReason());
+        return;
+    }
     const qint64 nowMs = _player->position() / 1000;
     switch (abRepeatState) {
         case ABRepeatState::off:

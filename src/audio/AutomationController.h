@@ -87,6 +87,14 @@ public:
     // The A-B repeat's range (earlier point first) while both points are set.
     std::optional<std::pair<qint64, qint64>> abRepeatRangeMs() const;
     bool playing() const { return _player->playing(); }
+    // Whether the track can be moved through (see AudioPlayer::canSeek). Where it cannot,
+    // loop points, the A-B repeat, the whole track's repeat, seeks and speed are off:
+    // nothing is sent for a jump that does not happen. Skip to start opens it again.
+    bool canSeek() const { return _player->canSeek(); }
+    // Why they are off, as the user is told it; empty while the track can seek.
+    QString seekOffReason() const;
+    // The speed the track plays at now.
+    double playSpeed() const { return _playSpeed; }
     ProcessingState playerState() const { return _player->processingState(); }
     bool presetChangeEventsAvailable() const;
     // Why the track cannot be played, as the user is told it; empty while it can.
@@ -117,6 +125,8 @@ Q_SIGNALS:
     // The track could not be opened, or the player stopped on an error; text is
     // failure().
     void failed(const QString& text);
+    // Whether the track can seek was learnt (see canSeek).
+    void seekableChanged(bool seekable);
 
 private:
     void finishOpen(const Status& s);
@@ -139,6 +149,7 @@ private:
     void sendHeldPreset(qint64 pMs);
     void tellOfOtherModel(const QString& productId, const NuxDevice& current);
     void jumpTo(qint64 atUs);
+    void reopenFromStart(bool thenPlay);
     // The latency is a delay of the room, in wall-clock time; the events are in track
     // time, which runs at the playing speed.
     qint64 latencyTrackMs() const { return std::llround(double(latency) * _playSpeed); }

@@ -70,6 +70,10 @@ void GstAudioPlayer::seek(qint64 positionUs) {
     if (_engine) _engine->seek(positionUs);
 }
 
+bool GstAudioPlayer::canSeek() const {
+    return !_engine || _engine->canSeek();
+}
+
 void GstAudioPlayer::setSpeed(double factor) {
     if (_engine) _engine->setSpeed(factor);
 }
@@ -154,6 +158,10 @@ void GstAudioPlayer::reportNoOutput() {
 
 void GstAudioPlayer::reportCannotSeek() {
     UserNotices::instance().post(cannotSeekText(), UserNotices::Kind::Warning);
+}
+
+void GstAudioPlayer::reportSeekable(bool seekable) {
+    Q_EMIT seekableChanged(seekable);
 }
 
 std::function<void()> GstAudioPlayer::periodic(qint64 periodMs, std::function<void()> fn) {

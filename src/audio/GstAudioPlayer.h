@@ -25,6 +25,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(qint64 positionUs) override;
+    bool canSeek() const override;
     void setSpeed(double factor) override;
     void setPitch(double factor) override;
     void setLoopOne(bool on) override;
@@ -62,6 +63,7 @@ private:
     void reportError(const QString& message) override;
     void reportNoOutput() override;
     void reportCannotSeek() override;
+    void reportSeekable(bool seekable) override;
     std::function<void()> periodic(qint64 periodMs, std::function<void()> fn) override;
 
     std::unique_ptr<AudioEngine> _engine;

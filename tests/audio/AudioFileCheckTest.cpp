@@ -16,6 +16,18 @@ QByteArray bytes(std::initializer_list<int> list) {
     return b;
 }
 
+// Past the first 16 KiB, bytes where a frame header turns up now and then but no frame
+// follows another, as in any large binary file.
+QByteArray loneHeaders() {
+    QByteArray b = silent_audio::noise(200 * 1024, 5);
+    for (int i = 20 * 1024; i + 4 < b.size(); i += 4096) {
+        b[i] = char(0xff);
+        b[i + 1] = char(0xfb);
+        b[i + 2] = char(0x90);
+    }
+    return b;
+}
+
 }  // namespace
 
 // What is added as a song is looked at first: what cannot be audio is refused with the
@@ -53,6 +65,11 @@ TEST(AudioFileCheckTest, TellsWhatCannotBeASongAndWhy) {
          ""},
         {"an MP3 behind 6 KiB of padding", "pad.mp3", QByteArray(6000, '\0') + silent_audio::mp3(),
          ""},
+        // The player finds its frames however far in they start.
+        {"an MP3 behind 20 KiB of bytes that are no frames", "junk.mp3",
+         silent_audio::mp3OfShape(silent_audio::Mp3Shape::longJunkInFront, 2.0), ""},
+        {"bytes with lone frame headers far in", "lone.mp3", loneHeaders(),
+         "it is not an audio file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

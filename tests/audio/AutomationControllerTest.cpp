@@ -389,8 +389,10 @@ TEST_F(AutomationControllerTest, ABPressesTooCloseTogetherWaitForAProperB) {
 }
 
 // A loop repeats the section as it sounded the first time: a preset at the loop's start,
-// or within the latency before it, is sent on every repeat at its time plus the latency,
-// and a preset waiting out the latency just before the loop's end never holds the jump.
+// or within the latency before it, is in force there on every repeat, sent once the jump
+// has reached the room (at the jump plus the latency: sooner, it would cut the end of the
+// section just left), and a preset waiting out the latency just before the loop's end
+// never holds the jump.
 TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
     constexpr qint64 kLatency = 150;
     struct Case {
@@ -402,7 +404,7 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
     const Case cases[] = {
         // The one in force before the section would sound only for a moment.
         {"at the loop's start", 20000, 0},
-        {"100 ms before it", 19900, 0},
+        {"100 ms before it, within the latency", 19900, 0},
         // It is what the section starts with.
         {"just after it", 20010, 3},
     };
@@ -443,11 +445,15 @@ TEST_F(AutomationControllerTest, ALoopRepeatsThePresetsOfItsSection) {
             EXPECT_GE(from, 26000 - 1);
             EXPECT_LE(from, 26000 + AutomationController::kTickMs) << "the jump waits for nothing";
         }
-        // The first pass and each of the three repeats.
+        // The first pass at its time plus the latency, then each of the three repeats
+        // where the room hears it after the jump to 20 s.
         ASSERT_EQ(sentAtMs.size(), 4u);
-        for (qint64 at : sentAtMs) {
-            EXPECT_GE(at, c.presetMs + kLatency);
-            EXPECT_LE(at, c.presetMs + kLatency + AutomationController::kTickMs);
+        for (size_t i = 0; i < sentAtMs.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "first pass" : "repeat");
+            const qint64 dueMs =
+                (i == 0 ? c.presetMs : std::max<qint64>(c.presetMs, 20000)) + kLatency;
+            EXPECT_GE(sentAtMs[i], dueMs);
+            EXPECT_LE(sentAtMs[i], dueMs + AutomationController::kTickMs);
         }
         EXPECT_EQ(earlierSent, c.earlierSentAtJumps);
         EXPECT_EQ(ctl->loopCounter, 3);
@@ -748,5 +754,119 @@ TEST_F(AutomationControllerTest, WakesOnlyWhereSomethingIsDue) {
     // The first tick, then one wake for each of the 17 reports and each of the 4 events:
     // a wake that fell short of an event would need a second one.
     EXPECT_LE(wakes, 1 + 17 + 4) << "a wake every 5 ms would be 1200";
+    ctl->dispose();
+}
+
+// A web track whose server takes no range requests plays straight through: its loop
+// cannot jump, so the engine must not act as if it did. Loop 10-16 s (endless), preset A
+// from the start and B at 12 s, latency 400 ms: in 20 s of play the amplifier gets A at
+// the start and B once, at 12.4 s, and nothing is counted as a repeat.
+TEST_F(AutomationControllerTest, ATrackThatCannotSeekPlaysThroughSendingOnlyItsEvents) {
+    enum class Loop { points, abRepeat, wholeTrack };
+    struct Case {
+        const char* name;
+        Loop loop;
+    };
+    const Case cases[] = {
+        {"loop points", Loop::points},
+        {"A-B repeat asked for at 10 s and 16 s", Loop::abRepeat},
+        {"the whole track", Loop::wholeTrack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!_amp) connect(400);
+        factory.defaultSource.seekable = false;
+        factory.defaultSource.durationUs = 20'000'000;
+        auto track = makeTrack();
+        track->loopEnable = c.loop != Loop::abRepeat;
+        track->useLoopPoints = c.loop == Loop::points;
+        track->loopTimes = 0;
+        if (c.loop == Loop::points) {
+            addEvent(track, 10000, AutomationEventType::loop);
+            addEvent(track, 16000, AutomationEventType::loop);
+        }
+        track->automation.initialEvent->setPresetUuid(storePreset(11));
+        addEvent(track, 12000, AutomationEventType::preset, storePreset(22));
+        auto ctl = open(track);
+        EXPECT_FALSE(ctl->canSeek());
+        EXPECT_FALSE(ctl->seekOffReason().isEmpty());
+        EXPECT_FALSE(ctl->loopsActive());
+        int completions = 0;
+        ctl->onComplete = [&] { ++completions; };
+        std::vector<std::pair<QString, qint64>> sent;
+        watchWrites([&](const QString& text) {
+            if (text.startsWith("CC 23=")) sent.emplace_back(text, ctl->player().position() / 1000);
+        });
+        ctl->play();
+        for (int ms = 0; ms < 21'000; ++ms) {
+            if (c.loop == Loop::abRepeat && (ms == 10'000 || ms == 16'000)) ctl->toggleABRepeat();
+            world.clock.advance(1);
+        }
+        watchWrites(nullptr);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].first, "CC 23=11");
+        EXPECT_EQ(sent[1].first, "CC 23=22");
+        EXPECT_GE(sent[1].second, 12400);
+        EXPECT_LE(sent[1].second, 12400 + AutomationController::kTickMs);
+        EXPECT_EQ(ctl->loopCounter, 0);
+        EXPECT_EQ(ctl->abRepeatState, ABRepeatState::off);
+        EXPECT_TRUE(player(*ctl).seeks.empty());
+        EXPECT_EQ(completions, 1) << "the track ends where its stream does";
+        ctl->dispose();
+    }
+}
+
+// Seeks and speed changes that the player cannot make are not made: nothing is sent for
+// them, the events follow the place that plays, and the speed (and with it the latency in
+// track time) stays the one it plays at.
+TEST_F(AutomationControllerTest, ASeekOrSpeedATrackCannotTakeChangesNothing) {
+    connect(400);
+    factory.defaultSource.seekable = false;
+    auto track = makeTrack();
+    track->speed = 0.8;
+    track->automation.initialEvent->setPresetUuid(storePreset(11));
+    addEvent(track, 5000, AutomationEventType::preset, storePreset(22));
+    auto ctl = open(track);
+    EXPECT_DOUBLE_EQ(ctl->playSpeed(), 1.0) << "the track's own speed could not be applied";
+    EXPECT_DOUBLE_EQ(player(*ctl).speed, 1.0);
+    ctl->play();
+    world.clock.advance(2000);
+    world.clearWritten();
+    const int indexBefore = ctl->currentEventIndex;
+    for (qint64 to : {qint64(7'000'000), qint64(0)}) ctl->seek(to);
+    ctl->setSpeed(1.5);
+    world.clock.advance(10);
+    EXPECT_EQ(presetLoads(), 0) << "nothing re-sent for seeks that did not happen";
+    EXPECT_EQ(ctl->currentEventIndex, indexBefore);
+    EXPECT_EQ(player(*ctl).refusedSeeks.size(), 2u);
+    EXPECT_DOUBLE_EQ(ctl->playSpeed(), 1.0);
+    EXPECT_DOUBLE_EQ(player(*ctl).speed, 1.0);
+    // B at 5 s is sent at 5.4 s: the latency at the speed that plays.
+    world.clock.advance(5400 - 2010 - 1);
+    EXPECT_EQ(presetLoads(), 0);
+    world.clock.advance(AutomationController::kTickMs + 1);
+    EXPECT_EQ(lastGain(), "CC 23=22");
+    ctl->dispose();
+}
+
+// Skip to start on a track that cannot seek really goes there: it is opened again and
+// plays from its start, sending the preset in force there.
+TEST_F(AutomationControllerTest, RewindOnATrackThatCannotSeekOpensItAgain) {
+    connect(0);
+    factory.defaultSource.seekable = false;
+    auto track = makeTrack();
+    track->automation.initialEvent->setPresetUuid(storePreset(11));
+    addEvent(track, 3000, AutomationEventType::preset, storePreset(22));
+    auto ctl = open(track);
+    ctl->play();
+    world.clock.advance(6000);
+    EXPECT_EQ(lastGain(), "CC 23=22");
+    const QString uri = player(*ctl).uri;
+    ctl->rewind();
+    world.clock.advance(20);
+    EXPECT_EQ(player(*ctl).uri, uri);
+    EXPECT_TRUE(ctl->playing());
+    EXPECT_LT(ctl->player().position(), 100'000);
+    EXPECT_EQ(lastGain(), "CC 23=11");
     ctl->dispose();
 }

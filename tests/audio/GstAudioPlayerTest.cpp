@@ -227,9 +227,11 @@ TEST(GstAudioPlayer, ATrackFromAServerWithoutRangeRequestsPlaysThroughWithoutSee
                          [&](const Status& s) { result = s; });
         ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 30000));
         ASSERT_TRUE(result->ok()) << result->error.toStdString();
+        EXPECT_FALSE(player.canSeek()) << "those who ask know before they seek";
         player.setPositionPeriod(5);
         player.seek(5'000'000);
         player.seek(6'000'000);
+        player.setSpeed(1.5);
         player.play();
         ASSERT_TRUE(spinUntil([&] { return completions > 0 || !errors.isEmpty(); }, 30000));
         EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();

@@ -52,6 +52,12 @@ void FakeAudioPlayer::finishLoading(bool ok) {
         Q_EMIT durationChanged(*_duration);
     }
     _end = _loading.playsUs >= 0 ? std::optional<qint64>(_loading.playsUs) : _duration;
+    if (_seekable != _loading.seekable) {
+        _seekable = _loading.seekable;
+        // A speed asked for before could not reach the tempo.
+        if (!_seekable) speed = 1.0;
+        Q_EMIT seekableChanged(_seekable);
+    }
     _baseMs = Scheduler::instance().nowMs();
     setState(ProcessingState::ready);
     report(_basePos);
@@ -89,6 +95,10 @@ void FakeAudioPlayer::stop() {
 
 void FakeAudioPlayer::seek(qint64 positionUs) {
     if (disposed) return;
+    if (!_seekable) {
+        refusedSeeks.push_back(positionUs);
+        return;
+    }
     seeks.push_back(positionUs);
     const qint64 nowMs = Scheduler::instance().nowMs();
     if (_playing && _state == ProcessingState::ready && staleTicksAfterSeek > 0) {
@@ -108,6 +118,7 @@ void FakeAudioPlayer::seek(qint64 positionUs) {
 }
 
 void FakeAudioPlayer::setSpeed(double factor) {
+    if (!_seekable) return;
     rebase();
     speed = factor;
 }

@@ -28,6 +28,9 @@ public:
         // Where it really ends, when that is not its stated length (a stream whose
         // length is an estimate); negative: at its stated length.
         qint64 playsUs = -1;
+        // False: a web source whose server takes no range requests. Seeks and speed
+        // changes are refused (recorded in refusedSeeks), as the real player refuses them.
+        bool seekable = true;
     };
 
     explicit FakeAudioPlayer(FakeAudioPlayerFactory* factory = nullptr);
@@ -38,6 +41,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(qint64 positionUs) override;
+    bool canSeek() const override { return _seekable; }
     void setSpeed(double factor) override;
     void setPitch(double factor) override { pitch = factor; }
     void setLoopOne(bool on) override { loopOne = on; }
@@ -73,6 +77,7 @@ public:
     int pauseCalls = 0;
     int stopCalls = 0;
     std::vector<qint64> seeks;
+    std::vector<qint64> refusedSeeks;
 
 private:
     friend class FakeAudioPlayerFactory;
@@ -87,6 +92,7 @@ private:
     FakeAudioPlayerFactory* _factory = nullptr;
     ProcessingState _state = ProcessingState::idle;
     bool _playing = false;
+    bool _seekable = true;
     std::optional<qint64> _duration;
     std::optional<qint64> _end;
     qint64 _basePos = 0;

@@ -29,12 +29,13 @@ inline QByteArray mp3() {
 // The MP3 shapes found among users' files, none of which states its length in a Xing or
 // Info header.
 enum class Mp3Shape {
-    taggedCbr,       // 128 kbit/s, 44.1 kHz behind a small ID3v2.3 tag
-    mpeg2Mono,       // MPEG-2, 22.05 kHz mono, 64 kbit/s
-    coverPicture,    // 320 kbit/s behind an ID3v2.3 tag holding a 400 KB picture
-    id3v1Only,       // no tag in front, an ID3v1 tag at the end
-    vbrWithoutXing,  // the bitrate changes from frame to frame and nothing totals it
-    junkInFront,     // a few KB of bytes that are no frames before the first one
+    taggedCbr,        // 128 kbit/s, 44.1 kHz behind a small ID3v2.3 tag
+    mpeg2Mono,        // MPEG-2, 22.05 kHz mono, 64 kbit/s
+    coverPicture,     // 320 kbit/s behind an ID3v2.3 tag holding a 400 KB picture
+    id3v1Only,        // no tag in front, an ID3v1 tag at the end
+    vbrWithoutXing,   // the bitrate changes from frame to frame and nothing totals it
+    junkInFront,      // a few KB of bytes that are no frames before the first one
+    longJunkInFront,  // 20 KiB of them, more than a look at a file's first bytes takes in
 };
 
 struct Mp3ShapeCase {
@@ -47,6 +48,9 @@ inline constexpr Mp3ShapeCase kMp3Shapes[] = {
     {"MPEG-2 22 kHz mono", Mp3Shape::mpeg2Mono},
     {"320 kbit/s with a cover picture", Mp3Shape::coverPicture},
     {"ID3v1 only", Mp3Shape::id3v1Only},
+    {"VBR without a Xing header", Mp3Shape::vbrWithoutXing},
+    {"junk in front", Mp3Shape::junkInFront},
+    {"20 KiB of junk in front", Mp3Shape::longJunkInFront},
 };
 
 // Bytes that do not repeat and hold no 0xff, so nothing in them looks like a frame.
@@ -127,6 +131,8 @@ inline QByteArray mp3OfShape(Mp3Shape shape, double seconds) {
         }
         case Mp3Shape::junkInFront:
             return noise(3000, 11) + silentFrame(true, 128, false).repeated(frames44);
+        case Mp3Shape::longJunkInFront:
+            return noise(20 * 1024, 13) + silentFrame(true, 128, false).repeated(frames44);
     }
     return {};
 }

@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QUrl>
 #include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <mutex>
 
+#include "audio/MpegAudioFrames.h"
 #include "audio/gst/GstDurationProbe.h"
 // The bus hands every message to its sync handler on the thread that posts it, and
 // only then puts it in the bus's own queue. Draining that queue from the event loop on
@@ -394,12 +396,16 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
     _pendingDone = nullptr;
     // A new source, or the same one opened again to read it without seeking.
     if (address != _address || uri != _uri || !_noSeek) {
+        const bool was = _noSeek;
         _noSeek = false;
         _cannotSeekTold = false;
+        if (was) _host->reportSeekable(true);
     }
     _address = address;
     _duration.reset();
     _durationOutrun = false;
+    _durationMeasured = false;
+    _measuring = false;
     _lastReported = -1;
     _tag = tag;
     setState(ProcessingState::idle);
@@ -430,6 +436,7 @@ void GstPlayerEngine::setSource(const QString& address, const QString& uri, cons
     g_object_set(_pipeline, "uri", uri.toUtf8().constData(), nullptr);
     _uri = uri;
     _pendingDone = std::move(done);
+    measureMpegLength();
     setState(ProcessingState::loading);
     if (gst_element_set_state(_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The error message on the bus says why; drainBus reports it.
@@ -467,7 +474,7 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
                 gstLog(QStringLiteral("Audio player [%1]: the server takes no range requests; "
                                       "opening it again to play without seeking")
                            .arg(_tag));
-                _noSeek = true;
+                markNoSeek();
                 auto done = std::move(_pendingDone);
                 _pendingDone = nullptr;
                 setSource(_address, _uri, _tag, std::move(done));
@@ -477,7 +484,14 @@ void GstPlayerEngine::handleMessage(GstMessage* msg) {
                 failLoading(text);
             } else {
                 gstLog(QStringLiteral("Audio player [%1]: %2").arg(_tag, text));
-                _host->reportError(text);
+                // A stream that stalls is asked for again from where it stopped; a server
+                // that takes no range requests refuses, and the words of that refusal
+                // ("does not support seeking") are not what happened to the user.
+                _host->reportError(
+                    isWeb(_uri) && isResourceSeekError(msg)
+                        ? QStringLiteral("the connection to its server broke, and that server "
+                                         "cannot send it on from where it stopped")
+                        : text);
             }
             break;
         }
@@ -564,8 +578,11 @@ void GstPlayerEngine::onPrerolled() {
     _prerolled = true;
     checkOutput();
     queryDuration();
-    if (!_duration) probeDuration();
+    if (!_duration && !_measuring && !_durationMeasured) probeDuration();
     setState(ProcessingState::ready);
+    // A speed asked for before the server was known to take no ranges never reached
+    // the tempo: the track plays at its own speed.
+    if (_noSeek) _speed = 1.0;
     if ((_pendingSeek || _speed != 1.0) && maySeek()) {
         const qint64 target = _pendingSeek.value_or(0);
         doSeek(target, _speed);
@@ -573,16 +590,59 @@ void GstPlayerEngine::onPrerolled() {
     _pendingSeek.reset();
     report(position());
     applyPlayState();
+    finishOpen();
+}
+
+void GstPlayerEngine::finishOpen() {
+    // The length shown before Play is the measured one, not the parser's first guess.
+    if (!_prerolled || _measuring) return;
     auto done = std::move(_pendingDone);
     _pendingDone = nullptr;
     if (done) done(Status::success());
+}
+
+// A local file's frames tell its length exactly, where a parser only guesses it from the
+// first frames' bitrate (an MP3 without a Xing header: a quiet first quarter made a 240 s
+// file 25 minutes long). Read on a worker; the open waits for it, which costs a few
+// milliseconds for a song.
+void GstPlayerEngine::measureMpegLength() {
+    if (!_uri.startsWith(QLatin1String("file:"))) return;
+    cancelProbe();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    _probeCancel = cancel;
+    _measuring = true;
+    QPointer<GstPlayerEngine> self(this);
+    (void)QtConcurrent::run([self, cancel, path = QUrl(_uri).toLocalFile()] {
+        const qint64 us = mpeg_audio::measureLengthUs(path, cancel.get());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, cancel, us] {
+                if (!self || *cancel || self->_probeCancel != cancel) return;
+                self->_probeCancel.reset();
+                self->_measuring = false;
+                if (!self->_pipeline) return;
+                if (us > 0) {
+                    self->_durationMeasured = true;
+                    if (self->_duration != us) {
+                        self->_duration = us;
+                        self->_host->reportDuration(us);
+                    }
+                } else if (self->_prerolled && !self->_duration) {
+                    // Not MPEG audio: a pipeline that only prerolled may still not know it.
+                    self->probeDuration();
+                }
+                self->finishOpen();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void GstPlayerEngine::queryDuration() {
     if (!_pipeline) return;
     gint64 ns = 0;
     // Once outrun, the pipeline's estimate is not taken again; its end tells the length.
-    if (_durationOutrun) return;
+    // A measured length is better than any estimate.
+    if (_durationOutrun || _durationMeasured) return;
     if (gst_element_query_duration(_pipeline, GST_FORMAT_TIME, &ns) && ns > 0) {
         const qint64 us = ns / 1000;
         if (_duration != us) {
@@ -622,6 +682,7 @@ void GstPlayerEngine::probeDuration() {
 void GstPlayerEngine::cancelProbe() {
     if (_probeCancel) *_probeCancel = true;
     _probeCancel.reset();
+    _measuring = false;
 }
 
 void GstPlayerEngine::readHttpHeaders(GstMessage* msg) {
@@ -647,8 +708,14 @@ void GstPlayerEngine::readHttpHeaders(GstMessage* msg) {
         gstLog(QStringLiteral("Audio player [%1]: the server takes no range requests; the "
                               "track plays without seeking")
                    .arg(_tag));
-        _noSeek = true;
+        markNoSeek();
     }
+}
+
+void GstPlayerEngine::markNoSeek() {
+    if (_noSeek) return;
+    _noSeek = true;
+    _host->reportSeekable(false);
 }
 
 bool GstPlayerEngine::maySeek() {
@@ -721,9 +788,16 @@ void GstPlayerEngine::seek(qint64 positionUs) {
 void GstPlayerEngine::setSpeed(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return;
     if (factor == _speed) return;
+    // The rate reaches scaletempo through a seek: where none can be made, the track
+    // plays on at the speed it has, and that is the speed it keeps.
+    if (_noSeek) {
+        gstLog(QStringLiteral("Audio player [%1]: speed stays %2: the server cannot seek")
+                   .arg(_tag)
+                   .arg(_speed));
+        return;
+    }
     _speed = factor;
-    // The rate reaches scaletempo through a seek from where the track is now.
-    if (_prerolled && _state != ProcessingState::completed && maySeek()) doSeek(position(), _speed);
+    if (_prerolled && _state != ProcessingState::completed) doSeek(position(), _speed);
 }
 
 void GstPlayerEngine::setPitch(double factor) {

@@ -42,6 +42,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(qint64 positionUs) override;
+    bool canSeek() const override { return !_noSeek; }
     void setSpeed(double factor) override;
     void setPitch(double factor) override;
     void setLoopOne(bool on) override { _loopOne = on; }
@@ -73,10 +74,16 @@ private:
     void doSeek(qint64 positionUs, double rate);
     void queryDuration();
     void probeDuration();
+    // Measures a local MPEG audio file's length frame by frame (see MpegAudioFrames).
+    void measureMpegLength();
+    // The open's answer, once the preroll and the measurement have both ended.
+    void finishOpen();
     // Reads whether the web server of the source takes range requests.
     void readHttpHeaders(GstMessage* msg);
     // False (telling the user once) when the source cannot seek.
     bool maySeek();
+    // The server was found to take no range requests.
+    void markNoSeek();
     void cancelProbe();
     void restartTicks();
     void cancelTicks();
@@ -114,6 +121,10 @@ private:
     std::optional<qint64> _duration;
     // The stream played past the length the pipeline gave: that was an estimate.
     bool _durationOutrun = false;
+    // The length was measured from the file's frames: the pipeline's guesses are not taken.
+    bool _durationMeasured = false;
+    // A measurement is under way; the open is answered when it ends.
+    bool _measuring = false;
     std::optional<qint64> _pendingSeek;
     double _speed = 1.0;
     double _pitchFactor = 1.0;

@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 
 #include <QMetaObject>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/MpegAudioFrames.h"
 #include "audio/gst/GstPlayerEngine.h"
 
 namespace {
@@ -262,6 +264,16 @@ struct GstWaveformChannel::Decoder {
     Status open(const QString& address) {
         Status built = build(address);
         if (!built.ok() || channels <= 0) return built;
+        // A local MPEG audio file's frames tell its length; what the parser says before
+        // it has read them all is a guess from the first ones' bitrate.
+        if (address.startsWith(QLatin1String("file:"))) {
+            const qint64 us = mpeg_audio::measureLengthUs(QUrl(address).toLocalFile(), &cancelled);
+            if (cancelled) {
+                teardown();
+                return Status::failure(QStringLiteral("Cancelled"));
+            }
+            if (us > 0) durationUs = us;
+        }
         if (durationUs <= 0) {
             Status measured = measure(address);
             if (!measured.ok()) {

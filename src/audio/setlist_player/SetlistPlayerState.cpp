@@ -90,7 +90,11 @@ void SetlistPlayerState::setPitch(qint64 semitones) {
 
 void SetlistPlayerState::setSpeed(double factor) {
     _speed = factor;
-    if (automation) automation->setSpeed(factor);
+    if (automation && !automation->disposed()) {
+        automation->setSpeed(factor);
+        // What is shown is what plays: a track that cannot seek keeps its speed.
+        if (!automation->canSeek()) _speed = automation->playSpeed();
+    }
     notify();
 }
 
@@ -199,10 +203,17 @@ void SetlistPlayerState::_openTrack(int index, StatusCallback done) {
         };
         connect(c.get(), &AutomationController::positionChanged, self.data(),
                 &SetlistPlayerState::_onPosition);
+        connect(c.get(), &AutomationController::seekableChanged, self.data(), [self, weak] {
+            auto open = weak.lock();
+            if (!self || !open || self->automation != open) return;
+            self->_speed = open->playSpeed();
+            self->notify();
+        });
         c->setGain(self->_gain);
-        // The track's own values, which its controller has applied already.
+        // The track's own values, as far as its controller could apply them (a track that
+        // cannot seek plays at its own speed).
         self->_pitch = c->pitch();
-        self->_speed = c->track->speed;
+        self->_speed = c->playSpeed();
         self->notify();
         if (done) done(Status::success());
     });
@@ -431,6 +442,11 @@ void SetlistPlayerState::clear(StatusCallback done) {
 // ---- position and loops --------------------------------------------------------------
 
 void SetlistPlayerState::setPosition(qint64 ms) {
+    if (automation && !automation->disposed() && !automation->canSeek()) {
+        // The track plays on where it is: the position shown stays what plays.
+        automation->seek(ms * 1000);
+        return;
+    }
     const qint64 durationMs = getDuration() / 1000;
     // A stream whose length is not known yet is clamped only at its start.
     ms = std::max<qint64>(0, ms);
@@ -444,7 +460,13 @@ void SetlistPlayerState::setPosition(qint64 ms) {
 
 void SetlistPlayerState::setPositionUpdateMode(bool dragging) {
     sliderDragging = dragging;
-    if (!dragging && automation && !automation->disposed()) automation->seek(positionUs);
+    if (dragging || !automation || automation->disposed()) return;
+    if (!automation->canSeek()) {
+        positionUs = automation->player().position();
+        notify();
+        return;
+    }
+    automation->seek(positionUs);
 }
 
 void SetlistPlayerState::toggleABRepeat() {

@@ -278,6 +278,13 @@ void SpeedPanel::setValues(double speed, qint64 pitch) {
     showValues();
 }
 
+void SpeedPanel::setSpeedOff(const QString& reason) {
+    for (QWidget* w : _speedControls) {
+        w->setEnabled(reason.isEmpty());
+        w->setToolTip(reason.isEmpty() ? w->accessibleName() : reason);
+    }
+}
+
 QString SpeedPanel::speedText() const {
     const QString percent = QString::number(std::lround(_speed * 100)) + QStringLiteral("%");
     return _compact ? percent : QStringLiteral("Speed: ") + percent;
@@ -316,6 +323,7 @@ void SpeedPanel::buildFull() {
         plus->setObjectName(name + QStringLiteral("Up"));
         minus->setFixedWidth(56);
         plus->setFixedWidth(56);
+        if (name == QLatin1String("Speed")) _speedControls = {minus, plus};
         connect(minus, &QPushButton::clicked, this, std::move(down));
         connect(plus, &QPushButton::clicked, this, std::move(up));
         row->addWidget(minus);
@@ -368,6 +376,7 @@ void SpeedPanel::buildCompact() {
     _speedDown = iconButton(MaterialIcons::remove, QStringLiteral("Slower"), this);
     _speedReset = centreBlock(kSpeedGlyph, QStringLiteral("Normal speed"));
     _speedUp = iconButton(MaterialIcons::add, QStringLiteral("Faster"), this);
+    _speedControls = {_speedDown, _speedReset, _speedUp};
     new HoldToRepeat(_speedDown, [this] { _modifySpeed(-kSpeedStep); });
     new HoldToRepeat(_speedUp, [this] { _modifySpeed(kSpeedStep); });
     connect(_speedReset, &QToolButton::clicked, this, [this] {

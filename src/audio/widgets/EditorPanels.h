@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "audio/models/AutomationEvent.h"
 
@@ -105,6 +106,9 @@ public:
     SpeedPanel(double speed, qint64 pitch, bool compact, std::function<void(double)> onSpeed,
                std::function<void(qint64)> onPitch, QWidget* parent = nullptr);
     void setValues(double speed, qint64 pitch);
+    // With a reason, the speed cannot be changed (the track plays on at its own) and
+    // its controls say why; empty: they work.
+    void setSpeedOff(const QString& reason);
 
     // Report the value moved by delta, held within its range.
     void _modifySpeed(double delta);
@@ -133,6 +137,8 @@ private:
     bool _compact;
     std::function<void(double)> _onSpeed;
     std::function<void(qint64)> _onPitch;
+    // What changes the speed, in either form.
+    std::vector<QWidget*> _speedControls;
     QLabel* _speedLabel = nullptr;
     QLabel* _pitchLabel = nullptr;
     QToolButton* _speedDown = nullptr;

@@ -203,6 +203,7 @@ void PaintedWaveform::layoutMarkers() {
     const bool placeable = _zoom.initialised && _shownType && _pointsPerMs > 0.0 &&
                            _zoom.end > _zoom.start && _data && _data->length() > 0;
     if (placeable) {
+        const auto endMs = qint64(durationMs());
         for (const AutomationEventPtr& e : _controller.events()) {
             if (e->type != *_shownType) continue;
             QPointer<WaveformMarker> marker;
@@ -221,10 +222,15 @@ void PaintedWaveform::layoutMarkers() {
                 // Made in list order: later events lie on top.
                 m->raise();
             }
-            const double x = (double(e->time) * _pointsPerMs - double(_zoom.start)) /
+            // An event past the track's end (a hand-written file) stands at the end, marked,
+            // where it can be picked up and taken away.
+            const bool pastEnd = endMs > 0 && e->time > endMs;
+            const double at = double(pastEnd ? endMs : e->time);
+            const double x = (at * _pointsPerMs - double(_zoom.start)) /
                                  double(_zoom.end - _zoom.start) * _zoom.width -
                              WaveformMarker::kHalfWidth;
             marker->setLook(markerColor(*e), _controller.selectedEvent == e);
+            marker->setPastEnd(pastEnd, endMs);
             marker->move(int(std::lround(std::clamp(x, -1e6, 1e6))), 1);
             marker->show();
             kept[e.get()] = marker;
@@ -241,7 +247,9 @@ void PaintedWaveform::layoutMarkers() {
 void PaintedWaveform::markerDragged(WaveformMarker* marker, double totalDx) {
     const AutomationEventPtr& e = marker->event();
     if (_controller.selectedEvent != e || !_dragging) {
-        _dragStartTime = e->time;
+        // One past the end is dragged from where its marker stands.
+        const auto endMs = qint64(durationMs());
+        _dragStartTime = endMs > 0 ? std::min(e->time, endMs) : e->time;
         _dragging = true;
     }
     _controller.selectedEvent = e;

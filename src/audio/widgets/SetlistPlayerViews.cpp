@@ -259,9 +259,11 @@ void PositionSlider::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::grey700);
     p.drawRoundedRect(track, 2, 2);
-    p.setBrush(AppColors::blue);
-    p.drawRoundedRect(QRectF(track.left(), track.top(), x - track.left(), track.height()), 2, 2);
+    // A length not known yet has no place for the position: no thumb is drawn rather
+    // than one parked at the start while the time counts.
+    if (_max <= 0) return;
     p.setBrush(isEnabled() ? AppColors::blue : AppColors::grey);
+    p.drawRoundedRect(QRectF(track.left(), track.top(), x - track.left(), track.height()), 2, 2);
     p.drawEllipse(QPointF(x, track.center().y()), 8, 8);
 }
 
@@ -494,21 +496,40 @@ void SetlistPlayer::refreshPosition() {
     // A stream whose length is not known yet (some never tell it before their end).
     _duration->setText(durationUs > 0 ? SetlistPlayerState::getMMSS(durationUs)
                                       : QStringLiteral("--:--"));
+    _duration->setToolTip(durationUs > 0 ? QString()
+                                         : QStringLiteral("The length is not known before "
+                                                          "the track has played to its end"));
     _slider->setMaximum(double(durationUs / 1000));
     _slider->setValue(double(positionUs / 1000));
     if (p) _slider->setShape(std::make_unique<SliderRepeatTrackShape>(*p));
 
     // The loop counter moves on as the position passes the loop's end.
     const AutomationController* c = p ? p->automation.get() : nullptr;
-    const bool loopShown = c && !c->disposed() && !c->loopDisabled && c->track->loopEnable &&
-                           c->abRepeatState == ABRepeatState::off;
+    const bool open = c && !c->disposed();
+    const bool loopShown =
+        open && !c->loopDisabled && c->track->loopEnable && c->abRepeatState == ABRepeatState::off;
+    // A track that cannot seek cannot go back: its loop is off, and the row says why.
+    const QString seekOff = open ? c->seekOffReason() : QString();
     _loopRow->setVisible(loopShown);
-    if (loopShown) {
+    _cancelLoop->setVisible(seekOff.isEmpty());
+    if (loopShown && !seekOff.isEmpty()) {
+        _loopLabel->setText(QStringLiteral("Loop off: ") + seekOff);
+    } else if (loopShown) {
         const qint64 times = c->loopTimes();
         const QString label = times == 0 ? QStringLiteral("∞")
                                          : QStringLiteral("%1/%2").arg(c->loopCounter).arg(times);
         _loopLabel->setText(QStringLiteral("Loop ") + label);
     }
+    _loopLabel->setWordWrap(!seekOff.isEmpty());
+    // Nor can it be moved through: what would only look as if it did is off.
+    const QString why = seekOff.isEmpty() ? QString() : QStringLiteral("Off: ") + seekOff;
+    for (QToolButton* b : {_transport[1], _transport[3], _transport[5]}) {
+        b->setEnabled(seekOff.isEmpty());
+        b->setToolTip(why.isEmpty() ? b->accessibleName() : why);
+    }
+    _slider->setEnabled(seekOff.isEmpty());
+    _slider->setToolTip(why);
+    _speed->setSpeedOff(why);
 }
 
 void SetlistPlayer::refresh() {

@@ -1,6 +1,7 @@
 #include "audio/widgets/SliderRepeatTrackShape.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "UI/theme/AppColors.h"
 #include "audio/setlist_player/SetlistPlayerState.h"
@@ -8,7 +9,8 @@
 SliderRepeatTrackShape::SliderRepeatTrackShape(const SetlistPlayerState& player)
     : _grey(AppColors::grey, 2), _green(AppColors::green, 2) {
     const AutomationController* c = player.automation.get();
-    if (!c || c->disposed()) return;
+    // A track that cannot seek never goes round: there is no loop to draw.
+    if (!c || c->disposed() || !c->canSeek()) return;
     const qint64 durationUs = player.getDuration();
     // An unknown duration gives no fractions to draw.
     if (durationUs <= 0) return;
@@ -39,13 +41,15 @@ SliderRepeatTrackShape::SliderRepeatTrackShape(const SetlistPlayerState& player)
 }
 
 QRectF SliderRepeatTrackShape::outline(const QRectF& track) const {
-    const double left = track.left() + track.width() * _loopStart;
-    const double right = track.left() + track.width() * _loopEnd;
+    // A loop point past the file's end (a length only guessed when it was placed) is
+    // drawn at the end: the box stays on the slider.
+    const double left = track.left() + track.width() * std::clamp(_loopStart, 0.0, 1.0);
+    const double right = track.left() + track.width() * std::clamp(_loopEnd, 0.0, 1.0);
     return QRectF(QPointF(left, track.top() - 8), QPointF(right, track.bottom() + 8));
 }
 
 void SliderRepeatTrackShape::paint(QPainter& painter, const QRectF& track) const {
-    if (!_show || _loopEnd <= _loopStart) return;
+    if (!_show || std::min(_loopEnd, 1.0) <= std::clamp(_loopStart, 0.0, 1.0)) return;
     painter.save();
     painter.setPen(_active ? _green : _grey);
     painter.setBrush(Qt::NoBrush);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "UI/theme/AppColors.h"
 #include "audio/widgets/GuitarPickClipper.h"
 
 namespace {
@@ -40,10 +41,30 @@ void WaveformMarker::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(_color);
     p.drawPath(pickPath());
+    if (_pastEnd) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(AppColors::red, 3, Qt::DashLine));
+        p.drawPath(pickPath());
+        p.setPen(Qt::NoPen);
+    }
     if (_selected) {
         p.setBrush(Qt::black);
         p.drawEllipse(QPointF(kHalfWidth, 2.0 + kPickHeight * 0.6), 5.0, 5.0);
     }
+}
+
+void WaveformMarker::setPastEnd(bool pastEnd, qint64 trackMs) {
+    const QString tip = pastEnd
+                            ? QStringLiteral(
+                                  "At %1 s, past the track's end (%2 s): it never plays. Drag it "
+                                  "into the track or delete it.")
+                                  .arg(double(_event->time) / 1000.0, 0, 'f', 1)
+                                  .arg(double(trackMs) / 1000.0, 0, 'f', 1)
+                            : QString();
+    setToolTip(tip);
+    if (pastEnd == _pastEnd) return;
+    _pastEnd = pastEnd;
+    update();
 }
 
 void WaveformMarker::mousePressEvent(QMouseEvent* e) {

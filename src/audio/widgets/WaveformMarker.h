@@ -22,6 +22,10 @@ public:
 
     const AutomationEventPtr& event() const { return _event; }
     void setLook(const QColor& color, bool selected);
+    // Marks an event whose time lies past the track's end (its marker stands at the end):
+    // it never plays, and the marker says so.
+    void setPastEnd(bool pastEnd, qint64 trackMs);
+    bool pastEnd() const { return _pastEnd; }
     QColor color() const { return _color; }
     bool selected() const { return _selected; }
     // The pick's outline in the marker's coordinates.
@@ -43,6 +47,7 @@ private:
     AutomationEventPtr _event;
     QColor _color;
     bool _selected = false;
+    bool _pastEnd = false;
     bool _pressed = false;
     bool _dragging = false;
     double _pressX = 0.0;

@@ -37,11 +37,15 @@ std::vector<WaveformPainter::EventLine> WaveformPainter::eventLines(QSizeF size)
     const double w = size.width();
     for (const AutomationEventPtr& e : controller->events()) {
         if (e->type != *shownType) continue;
-        const double x = (double(e->time) * double(n) / double(t) - double(a)) / double(b - a) * w;
+        const qint64 at = std::min(e->time, t);
+        double x = (double(at) * double(n) / double(t) - double(a)) / double(b - a) * w;
+        // The track's end is the band's last pixel.
+        if (at == t) x = std::min(x, w - 1.0);
         if (x < 0.0 || x > w - 1.0) continue;
         EventLine line;
         line.event = e;
         line.x = x;
+        line.pastEnd = e->time > t;
         line.color = eventColor(*e, channelColors);
         if (!overview) {
             line.label = e->name();
@@ -84,7 +88,7 @@ void WaveformPainter::paint(QPainter& p, QSizeF size) const {
     const QFontMetricsF metrics(f);
     const double labelWidth = std::max(0.0, size.width() - 24.0);
     for (const EventLine& line : eventLines(size)) {
-        p.setPen(QPen(line.color, 1));
+        p.setPen(QPen(line.color, 1, line.pastEnd ? Qt::DashLine : Qt::SolidLine));
         p.drawLine(QLineF(line.x, 0, line.x, size.height()));
         if (line.label.isEmpty()) continue;
         const double top = kLabelTop + kLabelRowHeight * line.row;

@@ -47,6 +47,9 @@ public:
         QColor color;
         QString label;
         int row = 0;
+        // The event lies past the track's end (a hand-written file): it is drawn at the
+        // end, dashed, so it can be seen and taken away.
+        bool pastEnd = false;
     };
     // The lines of the shown events that fall inside a band of that size, in list
     // order. None without data, points or a known duration.

@@ -317,6 +317,66 @@ TEST_F(PlayerViewsTest, AnUnknownDurationDrawsNoRange) {
     EXPECT_FALSE(sp().sliderDragging);
 }
 
+// A web track whose server takes no range requests cannot loop, seek or change speed:
+// the full player says why its loop is off, and what would only look as if it moved the
+// track (rewind, fast forward, the slider, A-B, the speed) is off with the reason.
+TEST_F(PlayerViewsTest, ATrackThatCannotSeekSaysWhyItsLoopIsOffAndMovesNothing) {
+    connect(400);
+    factory.defaultSource.seekable = false;
+    factory.defaultSource.durationUs = 30'000'000;
+    first()->loopEnable = true;
+    first()->useLoopPoints = true;
+    first()->loopTimes = 0;
+    first()->speed = 0.8;
+    addEvent(first(), 10'000, AutomationEventType::loop);
+    addEvent(first(), 16'000, AutomationEventType::loop);
+    first()->automation.initialEvent->setPresetUuid(storePreset(11));
+    addEvent(first(), 12'000, AutomationEventType::preset, storePreset(22));
+    SetlistPlayer& p = full();
+    start();
+    world.clock.advance(5000);
+    EXPECT_TRUE(p.loopRow()->isVisible());
+    EXPECT_TRUE(p.loopLabel()->text().startsWith("Loop off: its server sends it only whole"))
+        << p.loopLabel()->text().toStdString();
+    EXPECT_FALSE(p.cancelLoopButton()->isVisibleTo(&p));
+    EXPECT_FALSE(p.positionSlider()->shape()->shown()) << "no loop box for a loop that is off";
+    for (int i : {1, 3, 5}) {
+        EXPECT_FALSE(p.transportButton(i)->isEnabled()) << i;
+        EXPECT_TRUE(p.transportButton(i)->toolTip().startsWith("Off: ")) << i;
+    }
+    EXPECT_FALSE(p.positionSlider()->isEnabled());
+    EXPECT_FALSE(p.speedPanel()->speedUpButton()->isEnabled());
+    EXPECT_EQ(p.speedPanel()->speedResetButton()->text(), "100%") << "what plays, not 80%";
+
+    // Fast forward by its key (the buttons are off) sends nothing and moves nothing.
+    world.clearWritten();
+    const qint64 before = sp().positionUs;
+    sp().fastForwardBy5s();
+    sp().rewindBy5s();
+    world.clock.advance(1);
+    EXPECT_EQ(presetLoads(), 0);
+    EXPECT_LT(std::abs(sp().positionUs - before), 1'000'000) << "the position is what plays";
+    // 20 s in all: B at 12.4 s once, nothing at the loop's end.
+    world.clock.advance(15'000);
+    EXPECT_EQ(presetLoads(), 1);
+    EXPECT_EQ(lastGain(), "CC 23=22");
+    EXPECT_EQ(sp().automation->loopCounter, 0);
+}
+
+// A loop point past the file's end (placed on a length that was only guessed) puts the
+// loop box at the slider's end, never beyond it.
+TEST_F(PlayerViewsTest, ALoopBoxPastTheFilesEndStaysOnTheSlider) {
+    factory.defaultSource.durationUs = 10'000'000;
+    first()->loopEnable = true;
+    first()->useLoopPoints = true;
+    addEvent(first(), 5'000, AutomationEventType::loop);
+    addEvent(first(), 25'000, AutomationEventType::loop);
+    start();
+    SliderRepeatTrackShape shape(sp());
+    ASSERT_TRUE(shape.shown());
+    EXPECT_EQ(shape.outline(QRectF(10, 20, 200, 4)), QRectF(110, 12, 100, 20));
+}
+
 // Pictures of both views at a narrow and a wide size, for a person to look at: written
 // only when TONEWELL_SCREENSHOT_DIR names a folder.
 TEST_F(PlayerViewsTest, Screenshots) {

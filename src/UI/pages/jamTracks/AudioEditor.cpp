@@ -146,6 +146,8 @@ AudioEditor::AudioEditor(JamTrackPtr track, QWidget* parent)
             &AudioEditor::onPosition);
     connect(_automation.get(), &AutomationController::playerStateChanged, this,
             [this](ProcessingState) { rebuild(); });
+    connect(_automation.get(), &AutomationController::seekableChanged, this,
+            [this](bool) { rebuild(); });
     // A missing or undecodable file says why; play stays play.
     connect(_automation.get(), &AutomationController::failed, this, [this](const QString& text) {
         if (_closing) return;
@@ -290,6 +292,7 @@ void AudioEditor::showNoWaveform(const QString& reason) {
     debugPrint(text);
     _noWaveform->setText(text);
     _noWaveform->show();
+    rebuild();
 }
 
 void AudioEditor::decodeAudio(const QString& path) {
@@ -364,9 +367,11 @@ void AudioEditor::onPosition(qint64 positionUs) {
     const qint64 t = durationMs();
     // Without the duration there is no place to put the line; it stays where it was.
     if (n <= 0 || t <= 0) return;
-    const qint64 p = positionUs / 1000;
-    _playPosition =
-        qint64(std::floor(double(n) * double(std::max<qint64>(0, p - _latency)) / double(t)));
+    // The latency is the room's delay in wall-clock time; the track moves on by it at the
+    // speed it plays.
+    const double p = double(positionUs / 1000);
+    const double lag = double(_latency) * _automation->playSpeed();
+    _playPosition = qint64(std::floor(double(n) * std::max(0.0, p - lag) / double(t)));
     _waveformView->setPlayPosition(_playPosition);
     _waveformView->rebuild();
 }
@@ -389,7 +394,9 @@ std::optional<AutomationEventType> AudioEditor::showEventType() const {
 
 void AudioEditor::onWaveformTap(qint64 index) {
     if (pointCount() <= 0 || !(_decoder->durationSeconds() > 0.0)) return;
-    const qint64 ms = sampleToMs(index);
+    // Nothing is placed past the track's end, whatever the two lengths say.
+    const qint64 t = durationMs();
+    const qint64 ms = std::clamp<qint64>(sampleToMs(index), 0, t > 0 ? t : sampleToMs(index));
     switch (_state) {
         case EditorState::play:
             _automation->seek(ms * 1000);
@@ -536,11 +543,13 @@ void AudioEditor::stepBy(bool right) {
     // One pixel of the zoom band; without the timing there is no step to take.
     if (!e || !(_pointsPerMs > 0.0)) return;
     const auto step = qint64(std::ceil(_pointsPerPixel / _pointsPerMs));
+    const qint64 t = durationMs();
+    // One past the end (a hand-written file) steps from the end, where its marker stands.
+    const qint64 from = t > 0 ? std::min(e->time, t) : e->time;
     if (right) {
-        const qint64 t = durationMs();
-        e->time = e->time < t - step ? e->time + step : t;
+        e->time = from < t - step ? from + step : t;
     } else {
-        e->time = step < e->time ? e->time - step : 0;
+        e->time = step < from ? from - step : 0;
     }
     _automation->sortEvents();
     rebuild();
@@ -581,13 +590,25 @@ void AudioEditor::rebuild() {
                                              : showPause ? MaterialIcons::pause
                                                          : MaterialIcons::playArrow,
                                              AppColors::white));
-    _playButton->setToolTip(loading     ? QStringLiteral("Loading")
-                            : showPause ? QStringLiteral("Pause")
-                                        : QStringLiteral("Play"));
+    // A track that cannot be played says why where Play would be pressed.
+    const QString failure = _automation->failure();
+    _playButton->setEnabled(failure.isEmpty());
+    _playButton->setToolTip(!failure.isEmpty() ? failure
+                            : loading          ? QStringLiteral("Loading")
+                            : showPause        ? QStringLiteral("Pause")
+                                               : QStringLiteral("Play"));
 
     refreshWaveform();
 
     _presetsPanel->refresh();
+    // An event is placed by a tap on the waveform: without one there is nowhere to tap.
+    const bool noWaveform = !_noWaveform->text().isEmpty();
+    for (QPushButton* b : {_presetsPanel->insertButton(), _presetsPanel->duplicateButton()}) {
+        if (noWaveform) b->setEnabled(false);
+        b->setToolTip(noWaveform ? _noWaveform->text() : QString());
+    }
     _loopPanel->refresh();
     _speedPanel->setValues(_track->speed, _track->pitch);
+    const QString seekOff = _automation->seekOffReason();
+    _speedPanel->setSpeedOff(seekOff.isEmpty() ? QString() : QStringLiteral("Off: ") + seekOff);
 }

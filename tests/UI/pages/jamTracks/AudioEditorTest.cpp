@@ -479,23 +479,36 @@ TEST_F(AudioEditorTest, ATapWhilePlayingSeeksThereAndStartsThePlayer) {
     EXPECT_TRUE(track->automation.events.empty()) << "playing adds no event";
 }
 
+// The latency is the room's delay in wall-clock time: at half speed the track moves on
+// by half of it meanwhile, so the line lags 150 ms of track time, not 300.
 TEST_F(AudioEditorTest, ThePlayLineRunsTheLatencyBehindTheAudio) {
-    // Read whether or not an amplifier is connected.
-    SharedPrefs::instance().setInt("audioLatency", 300);
-    AudioEditor* e = openEditor();
-    EXPECT_EQ(e->latency(), 300);
-    qint64 last = -1;
-    int forwarded = 0;
-    QObject::connect(&e->automation(), &AutomationController::positionChanged,
-                     [&](qint64 us) { last = us, ++forwarded; });
-    e->playButton()->click();
-    world.clock.advance(10'000);
-    ASSERT_GT(last, 0);
-    EXPECT_NEAR(forwarded, 10'000 / 20, 2) << "one position every 20 ms";
-    EXPECT_EQ(e->playPositionIndex(),
-              qint64(std::floor(double(kPoints) * double(last / 1000 - 300) / 60'000.0)));
-    e->rewindButton()->click();
-    EXPECT_EQ(e->playPositionIndex(), 0);
+    struct Case {
+        double speed;
+        qint64 lagTrackMs;
+    };
+    for (const Case c : {Case{1.0, 300}, Case{0.5, 150}, Case{1.5, 450}}) {
+        SCOPED_TRACE(c.speed);
+        // Read whether or not an amplifier is connected.
+        SharedPrefs::instance().setInt("audioLatency", 300);
+        AudioEditor* e = openEditor();
+        EXPECT_EQ(e->latency(), 300);
+        e->setSpeed(c.speed);
+        qint64 last = -1;
+        int forwarded = 0;
+        QObject::connect(&e->automation(), &AutomationController::positionChanged, e,
+                         [&](qint64 us) { last = us, ++forwarded; });
+        e->playButton()->click();
+        world.clock.advance(10'000);
+        ASSERT_GT(last, 0);
+        EXPECT_NEAR(forwarded, 10'000 / 20, 2) << "one position every 20 ms";
+        EXPECT_EQ(
+            e->playPositionIndex(),
+            qint64(std::floor(double(kPoints) * double(last / 1000 - c.lagTrackMs) / 60'000.0)));
+        e->rewindButton()->click();
+        EXPECT_EQ(e->playPositionIndex(), 0);
+        e->closePage();
+        widget_events::flushDeletes();
+    }
 }
 
 TEST_F(AudioEditorTest, PresetEventsFireOnTheAmplifierWhileTheEditorPlays) {
@@ -629,7 +642,8 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeDecodedHasNoWaveformButPlays) {
     EXPECT_TRUE(player(e->automation()).playing());
 }
 
-// A file that is no audio at all says so in the band, not the decoder's last step.
+// A file that is no audio at all says so in the band, not the decoder's last step, and
+// what cannot work there is off: no tap can place an event, nothing can play.
 TEST_F(AudioEditorTest, AFileThatIsNoAudioSaysSoWhereTheWaveformWouldBe) {
     QTemporaryDir dir;
     track->path = dir.filePath("liar.mp3");
@@ -642,9 +656,18 @@ TEST_F(AudioEditorTest, AFileThatIsNoAudioSaysSoWhereTheWaveformWouldBe) {
     AudioEditor* e = openEditor();
     EXPECT_TRUE(e->noWaveformText()->isVisible());
     EXPECT_EQ(e->noWaveformText()->text(), "No waveform: it is not an audio file");
+    for (QPushButton* b :
+         {e->presetsPanel()->insertButton(), e->presetsPanel()->duplicateButton()}) {
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_EQ(b->toolTip(), "No waveform: it is not an audio file");
+    }
+    EXPECT_FALSE(e->playButton()->isEnabled());
+    EXPECT_EQ(e->playButton()->toolTip(),
+              "\u201CSong\u201D cannot be played: Could not determine type of stream.");
 }
 
-TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayStaysPlay) {
+// Play is off on a track that cannot be played, and says why where it would be pressed.
+TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayIsOff) {
     // The player's own reasons for a missing and for an empty or undecodable file.
     for (const QString reason :
          {QString("Resource not found."), QString("Could not determine type of stream.")}) {
@@ -654,14 +677,11 @@ TEST_F(AudioEditorTest, ATrackThatCannotBeOpenedSaysWhyAndPlayStaysPlay) {
         const QString told = "\u201CSong\u201D cannot be played: " + reason;
         ASSERT_TRUE(SnackBar::current(e));
         EXPECT_EQ(SnackBar::current(e)->text(), told);
-        QPointer<SnackBar> first = SnackBar::current(e);
+        EXPECT_FALSE(e->playButton()->isEnabled());
+        EXPECT_EQ(e->playButton()->toolTip(), told);
         e->playButton()->click();
         settle();
-        EXPECT_EQ(e->playButton()->toolTip(), "Play");
         EXPECT_FALSE(e->automation().playing());
-        ASSERT_TRUE(SnackBar::current(e));
-        EXPECT_NE(SnackBar::current(e), first.data()) << "a press on play says it again";
-        EXPECT_EQ(SnackBar::current(e)->text(), told);
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         widget_events::flushDeletes();
@@ -717,3 +737,54 @@ TEST_F(AudioEditorTest, Screenshots) {
 }
 
 }  // namespace
+
+// A hand-written event at 50 s on a 10 s track would never play: its marker stands at the
+// track's end, marked, where it can be picked up, stepped back into the track or deleted.
+TEST_F(AudioEditorTest, AnEventPastTheEndIsShownAtTheEndAndCanBeDeleted) {
+    factory.defaultSource.durationUs = 10'000'000;
+    script->durationUs = 10'000'000;
+    addEvent(track, 3000, AutomationEventType::preset, storePreset(10));
+    addEvent(track, 50'000, AutomationEventType::preset, storePreset(20));
+    AudioEditor* e = openEditor();
+    ASSERT_EQ(e->waveform()->markers().size(), 2u) << "the event past the end has its marker";
+    WaveformMarker* m = e->waveform()->markers().at(1);
+    EXPECT_TRUE(m->pastEnd());
+    EXPECT_FALSE(e->waveform()->markers().at(0)->pastEnd());
+    EXPECT_TRUE(m->toolTip().contains("past the track's end")) << m->toolTip().toStdString();
+    const int strip = m->parentWidget()->width();
+    EXPECT_NEAR(m->x() + WaveformMarker::kHalfWidth, strip, 2) << "at the end of the strip";
+    WaveformPainter overview = e->waveform()->painter(true);
+    const auto lines = overview.eventLines(QSizeF(900, 100));
+    ASSERT_EQ(lines.size(), 2u) << "its line is drawn too";
+    EXPECT_TRUE(lines[1].pastEnd);
+    EXPECT_DOUBLE_EQ(lines[1].x, 899.0);
+
+    widget_events::press(m, {WaveformMarker::kHalfWidth, 30});
+    widget_events::release(m, {WaveformMarker::kHalfWidth, 30});
+    PresetsPanel* panel = e->presetsPanel();
+    EXPECT_EQ(e->automation().selectedEvent, track->automation.events[1]);
+    ASSERT_TRUE(panel->editButton()->isEnabled());
+    ASSERT_TRUE(panel->deleteButton()->isEnabled());
+    // A step back starts from the end, where it stands.
+    e->stepLeftButton()->click();
+    EXPECT_LT(track->automation.events[1]->time, 10'000);
+    EXPECT_GT(track->automation.events[1]->time, 9'000);
+    panel->deleteButton()->click();
+    ASSERT_EQ(track->automation.events.size(), 1u);
+    EXPECT_EQ(track->automation.events[0]->time, 3000);
+}
+
+// The decoder and the player may disagree on a length (a parser's guess): a tap at the
+// waveform's right end never stores a time past the track's end.
+TEST_F(AudioEditorTest, ATapNearTheRightEndStoresATimeWithinTheTrack) {
+    factory.defaultSource.durationUs = 30'000'000;
+    script->durationUs = 62'500'000;
+    AudioEditor* e = openEditor();
+    e->insertPreset(PresetsStorage::instance().findPresetByUuid(storePreset(10)));
+    widget_events::press(e->waveform()->zoomBand(), {e->waveform()->zoomBand()->width() - 2.0, 20});
+    widget_events::release(e->waveform()->zoomBand(),
+                           {e->waveform()->zoomBand()->width() - 2.0, 20});
+    settle();
+    ASSERT_EQ(track->automation.events.size(), 1u);
+    EXPECT_LE(track->automation.events[0]->time, 30'000);
+}
