@@ -566,7 +566,8 @@ void BM_StartupToWindowShown_WideAndDeepFiles(benchmark::State& state) {
 // the signal to the end of the process (target: within 1 s). The file is the largest the
 // program reads at start, a preset library of 50,000 presets (about 210 MB), and the
 // signal comes 300 ms into the start, while it is being read; the same with the
-// 40,000-track library and with 100,000 empty objects in "presets.json".
+// 40,000-track library and with 100,000 empty objects in "presets.json". The anchor, in
+// the same rounds: the same quit of a start with empty data.
 double quitAnsweredMs(const LaunchHome& home, qint64 afterMs) {
     QProcess p;
     p.setProcessEnvironment(home.environment());
@@ -593,20 +594,23 @@ void BM_QuitDuringTheRead(benchmark::State& state) {
     const LaunchHome withTracks(false);
     withTracks.writeDataFile("tracks.json", trackLibraryFile(40000));
     const LaunchHome withObjects(false);
+    const LaunchHome empty(false);
     const QByteArray objects = emptyObjectsList(100000);
-    std::vector<double> libraryMs, tracksMs, objectsMs;
+    std::vector<double> libraryMs, tracksMs, objectsMs, emptyMs;
     for (auto _ : state) {
         withObjects.writeLibrary(objects);
         const double l = quitAnsweredMs(withLibrary, 300);
         const double t = quitAnsweredMs(withTracks, 300);
         const double o = quitAnsweredMs(withObjects, 300);
-        if (l < 0 || t < 0 || o < 0) {
+        const double e = quitAnsweredMs(empty, 300);
+        if (l < 0 || t < 0 || o < 0 || e < 0) {
             state.SkipWithError("the program did not end");
             return;
         }
         libraryMs.push_back(l);
         tracksMs.push_back(t);
         objectsMs.push_back(o);
+        emptyMs.push_back(e);
         state.SetIterationTime(l / 1000.0);
     }
     auto report = [&state](const std::string& name, const std::vector<double>& ms) {
@@ -617,6 +621,9 @@ void BM_QuitDuringTheRead(benchmark::State& state) {
     report("library50k", libraryMs);
     report("tracks40k", tracksMs);
     report("objects100k", objectsMs);
+    report("empty", emptyMs);
+    // Target: the quit during the largest read within 1 s; beside the anchor for scale.
+    reportRatio(state, "library50k/empty", libraryMs, emptyMs);
 }
 
 // A quit asked 3 s into a start whose library holds a million bad entries: 1,000,000

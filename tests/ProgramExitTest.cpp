@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 
 #include "support/DataFiles.h"
@@ -122,18 +123,30 @@ TEST(ProgramExit, ASecondStartOnTheSameDataFolderAnyHowWrittenEndsAndTouchesNoth
     const QString data = QFileInfo(home.dataFile("")).absolutePath();
     const QString base = QFileInfo(data).absolutePath();  // the XDG_DATA_HOME of the first
     ASSERT_TRUE(QFile::link(base, base + "-link"));
+    // A runtime folder others may read is not the user's own: the socket is not looked
+    // for there.
+    const QString openRuntime = QFileInfo(base).absolutePath() + "/runtime-0755";
+    ASSERT_TRUE(QDir().mkpath(openRuntime));
     const struct {
         const char* name;
         QString dataHome;
+        std::optional<QString> runtime;  // none: unset
     } spellings[] = {
-        {"a trailing slash", base + "/"},
-        {"a symbolic link", base + "-link"},
-        {"a step up and down", base + "/Tonewell/../../" + QFileInfo(base).fileName()},
+        {"a trailing slash", base + "/", home.environment().value("XDG_RUNTIME_DIR")},
+        {"a symbolic link", base + "-link", home.environment().value("XDG_RUNTIME_DIR")},
+        {"a step up and down", base + "/Tonewell/../../" + QFileInfo(base).fileName(),
+         home.environment().value("XDG_RUNTIME_DIR")},
+        {"no runtime folder", base, std::nullopt},
+        {"a runtime folder others may read", base, openRuntime},
     };
     for (const auto& s : spellings) {
         SCOPED_TRACE(s.name);
         QProcessEnvironment env = home.environment();
         env.insert("XDG_DATA_HOME", s.dataHome);
+        if (s.runtime)
+            env.insert("XDG_RUNTIME_DIR", *s.runtime);
+        else
+            env.remove("XDG_RUNTIME_DIR");
         QProcess second;
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::MergedChannels);
@@ -146,6 +159,25 @@ TEST(ProgramExit, ASecondStartOnTheSameDataFolderAnyHowWrittenEndsAndTouchesNoth
         EXPECT_TRUE(said.contains("already running")) << said.toStdString();
         EXPECT_TRUE(QFile::exists(inProgress)) << said.toStdString();
     }
+
+    // A first run that cannot be reached at all: no dialog for a program never shown; the
+    // start ends and says why, and its status says it did not start.
+    const QStringList sockets = QDir(home.environment().value("XDG_RUNTIME_DIR"))
+                                    .entryList({"Tonewell-*.socket"}, QDir::System);
+    ASSERT_EQ(sockets.size(), 1);
+    ASSERT_TRUE(QFile::remove(home.environment().value("XDG_RUNTIME_DIR") + "/" + sockets[0]));
+    QProcess unreachable;
+    unreachable.setProcessEnvironment(home.environment());
+    unreachable.setProcessChannelMode(QProcess::MergedChannels);
+    unreachable.start(QStringLiteral(TONEWELL_PROGRAM_PATH), {});
+    ASSERT_TRUE(unreachable.waitForStarted(kGiveUpMs));
+    const bool ended = unreachable.waitForFinished(kGiveUpMs);
+    const QByteArray said = unreachable.readAll();
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(unreachable.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("its window could not be reached")) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(inProgress));
+
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(kGiveUpMs));
     EXPECT_EQ(first.exitCode(), 0);

@@ -17,7 +17,10 @@
 #include "bluetooth/NuxDeviceControl.h"
 #include "bluetooth/devices/NuxDevice.h"
 #include "midi/controllers/MidiControllerManager.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
+#include "platform/QuitDeadline.h"
 #include "platform/SharedPrefs.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
@@ -182,6 +185,7 @@ void RootWindow::closeEvent(QCloseEvent* event) {
 // gone, or after 2 s whatever happened.
 void RootWindow::leave() {
     _leaving = true;
+    QuitDeadline::start();
     // The program ends: the backing track does not play on while the amplifier goes.
     SetlistPlayerState::instance().stop();
     auto& handler = BLEMidiHandler::instance();
@@ -208,6 +212,38 @@ void RootWindow::finishLeaving() {
     // one first, so leaving loses nothing.
     for (PageNavigator* pages : PageNavigator::shownIn(this))
         while (pages->depth() > 0) pages->pop();
-    close();
-    _leaving = false;
+    if (FileRewriter::unwritten().empty()) {
+        close();
+        _leaving = false;
+        return;
+    }
+    // The last changes are on their way to the files: the window stays while they go,
+    // for what is left of the quit's time.
+    QPointer<RootWindow> self(this);
+    FileRewriter::whenAllWritten(
+        std::max<qint64>(0, QuitDeadline::remainingMs() - unwrittenShownMs), [self] {
+            if (self) self->closeOnceWritten();
+        });
+}
+
+void RootWindow::closeOnceWritten() {
+    const std::vector<FileRewriter::Unwritten> unwritten = FileRewriter::unwritten();
+    if (unwritten.empty()) {
+        close();
+        _leaving = false;
+        return;
+    }
+    const QString text = FileRewriter::unwrittenText(unwritten);
+    debugPrint(QStringLiteral("Quitting: %1").arg(text));
+    _toldUnwritten = true;
+    // Over whatever notice waits to be read: the window goes in a moment.
+    SnackBar::show(this, text, SnackBar::Kind::Error, int(unwrittenShownMs) * 2);
+    // The window's time is counted before the desktop is asked, which may take a moment.
+    QPointer<RootWindow> self(this);
+    Scheduler::instance().singleShot(unwrittenShownMs, [self] {
+        if (!self) return;
+        self->close();
+        self->_leaving = false;
+    });
+    DesktopNotifier::instance().notify(QStringLiteral("Tonewell could not save everything"), text);
 }

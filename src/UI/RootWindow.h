@@ -15,7 +15,9 @@ class MainTabs;
 // Closing the window is the desktop's request to leave the main screen: the open pages
 // close first, the top one first, each asking its leave guards; then the main screen
 // asks, and after "Yes" the window waits for the amplifier to let go (at
-// most 2 s) before it closes.
+// most 2 s) and for the last changes to reach the files before it closes. A file whose
+// write does not end in the quit's time (a disk that does not answer) is named in the
+// window, and by a desktop notification, before the window goes.
 //
 // Notices of the core (UserNotices) show in a snack bar once the window is up.
 class RootWindow : public QMainWindow {
@@ -38,6 +40,11 @@ public:
     void leaveWithoutAsking();
 
     static constexpr qint64 disconnectWaitMs = 2000;
+    // How long the window stays, at the end of a quit, to tell what could not be
+    // written.
+    static constexpr qint64 unwrittenShownMs = 1000;
+    // The window told (and the desktop was notified) that changes could not be written.
+    bool toldUnwritten() const { return _toldUnwritten; }
     // The line printed once the window's first frame has been painted (start-up
     // measurements wait for it).
     static const char* shownLine();
@@ -54,6 +61,8 @@ protected:
 private:
     void leave();
     void finishLeaving();
+    // Once the files have what they can get: closes, after telling what they lack.
+    void closeOnceWritten();
     // What the core had to tell the user (a data file it could not read), once the
     // window is up.
     void showNotices();
@@ -62,6 +71,7 @@ private:
     bool _leaving = false;
     bool _closeApproved = false;
     bool _paintedOnce = false;
+    bool _toldUnwritten = false;
     TimerHandle _disconnectWait;
     QMetaObject::Connection _statusWatch;
 };

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -21,11 +23,16 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/DataFolderGate.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Wording.h"
 
 namespace {
+// Files owed a write, and changes waiting for a read; see nothingOwed().
+std::atomic<int> g_owed{0};
+std::atomic<int> g_awaitingRead{0};
+
 QSet<FileRewriter*>& allRewriters() {
     static QSet<FileRewriter*> set;
     return set;
@@ -121,6 +128,7 @@ FileRewriter::FileRewriter(Deferred, QString path, Snapshot snapshot, QObject* p
 }
 
 FileRewriter::~FileRewriter() {
+    if (_owing) --g_owed;
     *_alive = false;
     allRewriters().remove(this);
     if (_toldSlow) endSlowWrite(false);
@@ -145,11 +153,35 @@ void FileRewriter::dropHeldWrites() {
 }
 
 void FileRewriter::scheduleWrite(Done done) {
+    schedule(std::move(done), true);
+}
+
+void FileRewriter::schedule(Done done, bool isChange) {
+    if (isChange && _changes++ == 0) _changesSince = QDateTime::currentDateTime();
     if (done) _pendingCallbacks.push_back(std::move(done));
     if (_scheduled) return;
     _scheduled = true;
+    updateOwed();
     // Encode on a later turn of the event loop so a burst of changes costs one encode.
     QMetaObject::invokeMethod(this, &FileRewriter::startIfReady, Qt::QueuedConnection);
+}
+
+void FileRewriter::updateOwed() {
+    const bool owing = _scheduled || _inFlight || _unsaved;
+    if (owing == _owing) return;
+    _owing = owing;
+    if (owing)
+        ++g_owed;
+    else
+        --g_owed;
+}
+
+bool FileRewriter::nothingOwed() {
+    return g_owed.load() == 0 && g_awaitingRead.load() == 0;
+}
+
+void FileRewriter::noteChangesAwaitingRead(int delta) {
+    g_awaitingRead += delta;
 }
 
 QString FileRewriter::overLimitReason(qint64 size) const {
@@ -178,14 +210,24 @@ QString FileRewriter::sizeOverLimit(qint64 size, qint64 maxBytes, const QString&
 }
 
 void FileRewriter::retry() {
-    if (_unsaved && !busy()) scheduleWrite();
+    if (_unsaved && !busy()) schedule(nullptr, false);
 }
 
 void FileRewriter::startIfReady() {
     if (!_scheduled || _inFlight || _heldUntilRead) return;
+    // Nothing is written before this run holds the folder's lock.
+    if (!DataFolderGate::isOpen()) {
+        std::weak_ptr<bool> alive = _alive;
+        DataFolderGate::whenOpen([this, alive] {
+            if (!alive.expired()) startIfReady();
+        });
+        return;
+    }
     _scheduled = false;
     _inFlight = true;
     _retryTimer.cancel();
+    _carried = std::exchange(_changes, 0);
+    _carriedSince = _changesSince;
     if (isHeld(_path)) {
         // The file on disk is all that is left of what the user had: the change stays in
         // memory, as it does for a store without a file.
@@ -300,6 +342,12 @@ void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks,
     // Content over the limit stays over it however often it is tried; the next change
     // writes again.
     _unsaved = !ok && !refused;
+    // What the failed write carried is still not on disk, and older than what came since.
+    if (_unsaved && _carried > 0) {
+        if (_changes == 0 || _carriedSince < _changesSince) _changesSince = _carriedSince;
+        _changes += _carried;
+    }
+    _carried = 0;
     if (_unsaved && !_scheduled) {
         std::weak_ptr<bool> alive = _alive;
         _retryTimer = Scheduler::instance().singleShot(kRetryMs, [this, alive] {
@@ -309,6 +357,7 @@ void FileRewriter::onFinished(const QString& error, std::vector<Done> callbacks,
     for (auto& cb : callbacks)
         if (cb) cb(ok);
     Q_EMIT written(ok);
+    updateOwed();
     if (_scheduled) {
         startIfReady();
     } else if (ok && !isHeld(_path)) {
@@ -392,6 +441,68 @@ bool FileRewriter::finishAllWrites(int timeoutMs) {
                    .arg(timeoutMs / 1000.0)
                    .arg(busy.join(QStringLiteral(", "))));
     return false;
+}
+
+void FileRewriter::whenAllWritten(qint64 timeoutMs, std::function<void()> done) {
+    for (FileRewriter* r : allRewriters()) r->retry();
+    struct Wait {
+        std::function<void()> done;
+        std::vector<QMetaObject::Connection> connections;
+        TimerHandle timeout;
+        void finish() {
+            if (!done) return;
+            for (const auto& c : connections) QObject::disconnect(c);
+            timeout.cancel();
+            std::exchange(done, nullptr)();
+        }
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->done = std::move(done);
+    const auto allIdle = [] {
+        return std::none_of(allRewriters().begin(), allRewriters().end(),
+                            [](const FileRewriter* r) { return r->busy(); });
+    };
+    if (allIdle()) {
+        // On a later turn, as every other end of the wait.
+        wait->timeout = Scheduler::instance().singleShot(0, [wait] { wait->finish(); });
+        return;
+    }
+    for (FileRewriter* r : allRewriters())
+        wait->connections.push_back(connect(r, &FileRewriter::written, r, [wait, allIdle] {
+            if (allIdle()) wait->finish();
+        }));
+    wait->timeout = Scheduler::instance().singleShot(timeoutMs, [wait] { wait->finish(); });
+}
+
+std::vector<FileRewriter::Unwritten> FileRewriter::unwritten() {
+    std::vector<Unwritten> out;
+    for (const FileRewriter* r : allRewriters()) {
+        const int changes = r->_changes + r->_carried;
+        if (changes == 0) continue;
+        QDateTime since = r->_changes > 0 ? r->_changesSince : r->_carriedSince;
+        if (r->_carried > 0 && r->_carriedSince < since) since = r->_carriedSince;
+        out.push_back({r->_path, changes, since, r->busy() ? QString() : r->_lastError});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Unwritten& a, const Unwritten& b) { return a.path < b.path; });
+    return out;
+}
+
+QString FileRewriter::unwrittenText(const std::vector<Unwritten>& files) {
+    QStringList parts;
+    for (const Unwritten& f : files) {
+        QString name = describe(f.path);
+        if (name.startsWith(QLatin1String("The "))) name[0] = u't';
+        parts << QStringLiteral("%1 (%2 since %3; %4)")
+                     .arg(name, counted(size_t(f.changes), "change", "changes"),
+                          f.since.toString(QStringLiteral("HH:mm:ss")),
+                          f.error.isEmpty() ? QStringLiteral("the disk did not answer") : f.error);
+    }
+    const QString list = parts.size() <= 1
+                             ? parts.value(0)
+                             : parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" and ") + parts.back();
+    return QStringLiteral("These changes could not be written: %1.").arg(list);
 }
 
 QString FileRewriter::writeAtomically(const QString& path, const QByteArray& bytes) {

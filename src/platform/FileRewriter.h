@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,32 @@ public:
     // written. A file that is still unsaved at the end is named in a printed line too;
     // the result is false only when time ran out.
     static bool finishAllWrites(int timeoutMs = 10000);
+    // The same without spinning the event loop, for a window that stays up meanwhile:
+    // every file whose last write failed is written again, and done runs on the event
+    // loop once no write is pending or in flight, or after timeoutMs on the Scheduler,
+    // whichever comes first.
+    static void whenAllWritten(qint64 timeoutMs, std::function<void()> done);
+
+    // Changes a file does not hold: still being written (a disk that does not answer),
+    // or their write failed.
+    struct Unwritten {
+        QString path;
+        int changes = 0;
+        QDateTime since;  // when the first of them was made
+        QString error;    // the system's reason; empty while still being written
+    };
+    // True while no file is owed anything: no write pending, in flight or failed, and no
+    // change held until a file has been read (noteChangesAwaitingRead). Safe on any
+    // thread: a quit that the busy event loop cannot take yet ends at once only then.
+    static bool nothingOwed();
+    // A store holds changes (delta > 0) or no longer holds them (delta < 0) that wait for
+    // its file to be read before they are written.
+    static void noteChangesAwaitingRead(int delta);
+    // Every file that lacks changes the program holds, by path.
+    static std::vector<Unwritten> unwritten();
+    // What the user is told of them at quit: "These changes could not be written: the
+    // preset library (2 changes since 10:42:07; the disk did not answer)."
+    static QString unwrittenText(const std::vector<Unwritten>& files);
 
     // Writes bytes to path atomically (temporary file in the same folder, then a rename
     // over the target). Returns the system's reason for a failure ("No space left on
@@ -159,7 +186,12 @@ Q_SIGNALS:
     void written(bool ok);
 
 private:
+    // isChange: the state changed (counted as unwritten until a write carries it); a
+    // write asked again for what a failed write left is none.
+    void schedule(Done done, bool isChange);
     void startIfReady();
+    // Keeps the count of nothingOwed() in step with this file.
+    void updateOwed();
     void onFinished(const QString& error, std::vector<Done> callbacks, bool refused = false);
     // Writes again, from the state held now, what a failed write left unsaved.
     void retry();
@@ -180,5 +212,11 @@ private:
     TimerHandle _retryTimer;
     TimerHandle _slowTimer;
     bool _toldSlow = false;
+    bool _owing = false;
+    // Changes asked for since the last write began, and those the write in flight carries.
+    int _changes = 0;
+    QDateTime _changesSince;
+    int _carried = 0;
+    QDateTime _carriedSince;
     std::shared_ptr<bool> _alive;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/DataFolderGate.h"
 #include "platform/UserNotices.h"
 #include "utilities/DebugPrint.h"
 #include "utilities/Wording.h"
@@ -63,6 +64,12 @@ std::optional<QString> PlatformUtils::getAppDataDirectory() {
         dir = *g_override;
     } else {
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    // Before the folder's lock is held nothing touches the disk: there the folder may not
+    // answer. What a store makes of the path waits for the gate to open.
+    if (!DataFolderGate::isOpen()) {
+        if (dir.isEmpty()) return std::nullopt;
+        return dir;
     }
     if (dir.isEmpty() || !QDir().mkpath(dir)) {
         tellNoFolder(dir);

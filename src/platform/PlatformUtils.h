@@ -7,7 +7,8 @@
 class PlatformUtils {
 public:
     // The one folder of every data file ("prefs.json", "presets.json", ...), created on
-    // first use. None when the platform gives no writable location.
+    // first use. None when the platform gives no writable location. Until the folder's
+    // lock is held (DataFolderGate) it is only named, neither made nor looked at.
     static std::optional<QString> getAppDataDirectory();
     // The names of the program's data files in that folder.
     static const QStringList& dataFileNames();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/DataFileReader.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileRewriter.h"
 #include "platform/MappedFile.h"
 #include "platform/PlatformUtils.h"
@@ -184,12 +185,25 @@ std::shared_ptr<PresetsStorage::Prefetch> PresetsStorage::startReading(const QSt
 }
 
 void PresetsStorage::prefetch() {
+    if (!DataFolderGate::isOpen()) return;
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir || _loaded) return;
     _prefetch = startReading(QDir(*dir).filePath(QStringLiteral("presets.json")));
 }
 
 void PresetsStorage::init(std::function<void()> done) {
+    if (!DataFolderGate::isOpen()) {
+        // Start-up goes on without the library; it is read once the folder answers.
+        _waitingForFolder = true;
+        debugPrint(QStringLiteral(
+            "The data folder does not answer; the preset library is read once it does"));
+        std::weak_ptr<int> alive = _alive;
+        DataFolderGate::whenOpen([this, alive] {
+            if (!alive.expired()) init();
+        });
+        later(std::move(done));
+        return;
+    }
     _categoryNames.clear();
     std::shared_ptr<Prefetch> reading = std::move(_prefetch);
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
@@ -246,13 +260,20 @@ QString PresetsStorage::stillReadingError() {
         "\"presets.json\". Try again in a moment.");
 }
 
+QString PresetsStorage::folderNotAnsweringError() {
+    return QStringLiteral(
+        "The preset library is not read yet: the data folder does not answer. Try again once "
+        "it does.");
+}
+
 bool PresetsStorage::refusedWhileReading(const StatusCallback& done) {
-    if (!_waitingForWriter) return false;
+    if (!_waitingForWriter && !_waitingForFolder) return false;
+    const QString error = _waitingForWriter ? stillReadingError() : folderNotAnsweringError();
     debugPrint(
         QStringLiteral("A change of the preset library was refused: its file is not read "
                        "yet"));
-    later([done] {
-        if (done) done(Status::failure(stillReadingError()));
+    later([done, error] {
+        if (done) done(Status::failure(error));
     });
     return true;
 }
@@ -292,6 +313,7 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
     rebuildCategoryNames();
     _loaded = true;
     const bool late = _waitingForWriter;
+    const bool folderLate = std::exchange(_waitingForFolder, false);
     _waitingForWriter = false;
     if (rewrite) commit();
     if (_rewriteInOwnForm || std::any_of(_categories.begin(), _categories.end(), [](const auto& c) {
@@ -304,12 +326,11 @@ void PresetsStorage::finishLoading(std::shared_ptr<DecodedLibrary> decoded, QStr
         });
     }
     Q_EMIT loaded();
-    if (late) {
+    if (late)
         UserNotices::instance().post(QStringLiteral("The preset library has been read."),
                                      UserNotices::Kind::Info, kStillBeingRead);
-        // The pages were built without it.
-        Q_EMIT changed();
-    }
+    // The pages were built without it.
+    if (late || folderLate) Q_EMIT changed();
     if (done) done();
 }
 
@@ -842,7 +863,7 @@ void PresetsStorage::deletePreset(const QString& uuid, StatusCallback done) {
 }
 
 bool PresetsStorage::reorderCategories(int oldIndex, int newIndex) {
-    if (_waitingForWriter) return false;
+    if (_waitingForWriter || _waitingForFolder) return false;
     const int count = static_cast<int>(_categories.size());
     if (oldIndex < 0 || oldIndex >= count || newIndex < 0 || newIndex > count - 1) return false;
     std::unique_ptr<PresetCategory> c = std::move(_categories[static_cast<size_t>(oldIndex)]);
@@ -854,7 +875,7 @@ bool PresetsStorage::reorderCategories(int oldIndex, int newIndex) {
 
 bool PresetsStorage::reorderPresets(int oldItemIndex, int oldCategoryIndex, int newItemIndex,
                                     int newCategoryIndex) {
-    if (_waitingForWriter) return false;
+    if (_waitingForWriter || _waitingForFolder) return false;
     const int count = static_cast<int>(_categories.size());
     if (oldCategoryIndex < 0 || oldCategoryIndex >= count || newCategoryIndex < 0 ||
         newCategoryIndex >= count)

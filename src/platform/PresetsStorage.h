@@ -71,6 +71,10 @@ public:
     bool isWaitingForWriter() const { return _waitingForWriter; }
     // What a change of the library fails with while isWaitingForWriter().
     static QString stillReadingError();
+    // The same while the data folder does not answer at start: init() then goes on at
+    // once, and the library is read once the folder's lock is held (DataFolderGate).
+    bool isWaitingForFolder() const { return _waitingForFolder; }
+    static QString folderNotAnsweringError();
     // Starts reading and decoding "presets.json" on a worker at once, so that the init()
     // that follows finds the work done or under way; start-up calls it before its other
     // set-up. Nothing is applied until init(), and an init() for another folder reads
@@ -224,6 +228,7 @@ private:
     QString _filePath;
     bool _loaded = false;
     bool _waitingForWriter = false;
+    bool _waitingForFolder = false;
     // Fails done (later) and returns true while the library is still being read.
     bool refusedWhileReading(const StatusCallback& done);
     std::unique_ptr<FileRewriter> _rewriter;

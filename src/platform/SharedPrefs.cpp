@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "platform/DataFileReader.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileRewriter.h"
 #include "platform/KeepAwake.h"
 #include "platform/PlatformUtils.h"
@@ -116,9 +117,21 @@ void SharedPrefs::setBeforeReadingForTests(std::function<void()> hook) {
     g_beforeReading = std::move(hook);
 }
 
-SharedPrefs::~SharedPrefs() = default;
+SharedPrefs::~SharedPrefs() {
+    if (!_changesWhileLoading.empty()) FileRewriter::noteChangesAwaitingRead(-1);
+}
 
 void SharedPrefs::startLoading() {
+    if (!DataFolderGate::isOpen()) {
+        _awaitingFolder = true;
+        std::weak_ptr<int> alive = _alive;
+        DataFolderGate::whenOpen([this, alive] {
+            if (alive.expired()) return;
+            _awaitingFolder = false;
+            startLoading();
+        });
+        return;
+    }
     const std::optional<QString> dir = PlatformUtils::getAppDataDirectory();
     if (!dir) {
         // No folder: the store lives in memory for the run and never counts as loaded.
@@ -158,6 +171,7 @@ void SharedPrefs::finishLoading(std::optional<Json> values,
     _asWritten = std::move(asWritten);
     std::vector<std::function<void(Json&)>> changes;
     changes.swap(_changesWhileLoading);
+    if (!changes.empty()) FileRewriter::noteChangesAwaitingRead(-1);
     for (auto& c : changes) c(_values);
     _loaded = true;
     if (!changes.empty()) _rewriter->scheduleWrite();
@@ -168,8 +182,10 @@ void SharedPrefs::finishLoading(std::optional<Json> values,
 void SharedPrefs::change(const std::string& key, std::function<void(Json&)> fn) {
     fn(_values);
     _asWritten.erase(key);
-    if (!_rewriter) return;  // no file: the change lives in memory for the run
+    // No file: the change lives in memory for the run.
+    if (!_rewriter && !_awaitingFolder) return;
     if (!_loaded) {
+        if (_changesWhileLoading.empty()) FileRewriter::noteChangesAwaitingRead(1);
         _changesWhileLoading.push_back([this, key, fn = std::move(fn)](Json& values) {
             fn(values);
             _asWritten.erase(key);

@@ -81,6 +81,8 @@ private:
 
     QString _filePath;
     bool _loaded = false;
+    // The data folder is not ours yet: the load starts once it is.
+    bool _awaitingFolder = false;
     Json _values = Json::object();
     // The file's own text of the values this run has not set, where the writer would
     // spell them otherwise (1e12 for 1000000000000.0): written back as they were.

@@ -11,6 +11,7 @@
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/UserNotices.h"
+#include "support/ClosedDataFolder.h"
 #include "support/HeldFile.h"
 #include "support/PresetLibraryFixture.h"
 #include "support/VirtualScheduler.h"
@@ -840,4 +841,28 @@ TEST_F(TrackDataTest, NothingIsWrittenThroughALinkToATrackFileThatIsNotThere) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].answers, notices[0].text) << "the warning is over";
     }
+}
+
+// A data folder that does not answer at start: the track library is read once it does, and
+// a track added meanwhile is written beside the file's tracks, never alone over them.
+TEST_F(TrackDataTest, ADataFolderThatDoesNotAnswerIsReadOnceItDoesAndNotWrittenOver) {
+    load();
+    writeFileBytes(tracksPath(), kTracks);
+    writeFileBytes(setlistsPath(), kSetlists);
+    TrackData::resetForTests();
+    ClosedDataFolder folder;
+    TrackData& d = TrackData::instance();
+    EXPECT_EQ(d.addTracks({std::make_shared<JamTrack>("New", "/n.mp3", d._generateUuid())}), "");
+    d.saveTracks();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.loaded);
+    EXPECT_EQ(readFileBytes(tracksPath()), kTracks) << "nothing written before the lock";
+
+    folder.open();
+    ASSERT_TRUE(spinUntil([&] { return d.loaded; }));
+    ASSERT_EQ(d.tracks.size(), 3u);
+    EXPECT_EQ(d.tracks.back()->name, "New");
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileJson(tracksPath()).size(), 3u);
 }

@@ -2,11 +2,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "platform/DBusKeepAwake.h"
 #include "support/EventLoopWait.h"
+#include "support/PrivateBus.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -28,30 +27,10 @@ public Q_SLOTS:
     void UnInhibit(uint cookie) { calls.push_back(QStringLiteral("UnInhibit %1").arg(cookie)); }
 };
 
-class PrivateBus {
-public:
-    PrivateBus() {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
-        _daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!_daemon.waitForStarted(5000) || !_daemon.waitForReadyRead(5000)) return;
-        address = QString::fromUtf8(_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus("keepawake-service");
-        QDBusConnection::disconnectFromBus("keepawake-client");
-        _daemon.kill();
-        _daemon.waitForFinished(5000);
-    }
-    QString address;
-
-private:
-    QProcess _daemon;
-};
-
 }  // namespace
 
 TEST(DBusKeepAwake, InhibitsWhileEnabledAndReleasesItsCookie) {
-    PrivateBus bus;
+    PrivateBus bus({"keepawake-service", "keepawake-client"});
     if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection service = QDBusConnection::connectToBus(bus.address, "keepawake-service");
     ASSERT_TRUE(service.isConnected());
@@ -85,7 +64,7 @@ TEST(DBusKeepAwake, DoesNothingWithoutABusOrService) {
     EXPECT_FALSE(noBus.refusal().isEmpty()) << "the switch says why the screen is not kept on";
     QDBusConnection::disconnectFromBus("keepawake-none");
 
-    PrivateBus bus;
+    PrivateBus bus({"keepawake-service", "keepawake-client"});
     if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
     DBusKeepAwake noService(QDBusConnection::connectToBus(bus.address, "keepawake-client"));
     noService.setEnabled(true);

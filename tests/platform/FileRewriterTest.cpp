@@ -444,3 +444,97 @@ TEST(FileRewriter, DeferredContentIsTakenOnTheEventLoopAndBuiltOnTheWorker) {
     EXPECT_EQ(readAll(dir.file("big.json")), "50");
     EXPECT_NE(builtOn, QCoreApplication::instance()->thread());
 }
+
+// At quit the user is told what the files lack: a file whose write does not end (a disk
+// that does not answer) with the change queued behind it, and one whose write failed, each
+// with how many changes and since when; a file that was written is not named.
+TEST(FileRewriter, AtQuitTheChangesTheFilesLackAreNamedWithTheirCountAndTime) {
+    TempDataDir dir;
+    VirtualScheduler scheduler;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    FileRewriter::setWriterForTests([answered](const QString& path, const QByteArray& bytes) {
+        if (path.endsWith("presets.json")) answered.wait();
+        if (path.endsWith("prefs.json")) return QStringLiteral("No space left on device");
+        return FileRewriter::writeAtomically(path, bytes);
+    });
+    FileRewriter library(dir.file("presets.json"), [] { return QByteArray("{}"); });
+    FileRewriter prefs(dir.file("prefs.json"), [] { return QByteArray("{}"); });
+    FileRewriter tracks(dir.file("tracks.json"), [] { return QByteArray("[]"); });
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    library.scheduleWrite();
+    prefs.scheduleWrite();
+    tracks.scheduleWrite();
+    ASSERT_TRUE(spinUntil([&] { return !prefs.busy() && !tracks.busy(); }));
+    library.scheduleWrite();  // behind the write that does not end
+    prefs.scheduleWrite();    // fails again
+    ASSERT_TRUE(spinUntil([&] { return !prefs.busy(); }));
+
+    bool waited = false;
+    FileRewriter::whenAllWritten(9000, [&] { waited = true; });
+    scheduler.advance(8999);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(waited) << "the write in flight may still end";
+    scheduler.advance(1);
+    EXPECT_TRUE(waited) << "the quit's time is up";
+    ASSERT_TRUE(spinUntil([&] { return !prefs.busy(); })) << "its last try at quit";
+
+    const std::vector<FileRewriter::Unwritten> lacking = FileRewriter::unwritten();
+    ASSERT_EQ(lacking.size(), 2u);
+    const FileRewriter::Unwritten& p = lacking[0];
+    const FileRewriter::Unwritten& l = lacking[1];
+    EXPECT_EQ(p.path, dir.file("prefs.json"));
+    EXPECT_EQ(p.changes, 2) << "the failed write's change and the one after it, tried at quit";
+    EXPECT_EQ(p.error, "No space left on device");
+    EXPECT_EQ(l.path, dir.file("presets.json"));
+    EXPECT_EQ(l.changes, 2);
+    EXPECT_EQ(l.error, "") << "still being written";
+    for (const auto& u : lacking) {
+        EXPECT_GE(u.since, before);
+        EXPECT_LE(u.since, QDateTime::currentDateTime());
+    }
+    EXPECT_EQ(FileRewriter::unwrittenText(lacking),
+              QStringLiteral("These changes could not be written: the settings file (2 changes "
+                             "since %1; No space left on device) and the preset library (2 "
+                             "changes since %2; the disk did not answer).")
+                  .arg(p.since.toString("HH:mm:ss"), l.since.toString("HH:mm:ss")));
+
+    // The disk answers: the wait ends with the write, and the library lacks nothing.
+    FileRewriter::setWriterForTests([](const QString& path, const QByteArray& bytes) {
+        return FileRewriter::writeAtomically(path, bytes);
+    });
+    answer.set_value();
+    waited = false;
+    FileRewriter::whenAllWritten(9000, [&] { waited = true; });
+    ASSERT_TRUE(spinUntil([&] { return waited; }));
+    EXPECT_TRUE(FileRewriter::unwritten().empty()) << "the settings were tried again and went";
+    FileRewriter::setWriterForTests(nullptr);
+}
+
+// A quit the busy event loop cannot take ends the program at once only while nothing is
+// owed a file: a change asked for, on its way, failed, or held until its file is read.
+TEST(FileRewriter, NothingIsOwedOnlyOnceEveryChangeIsOnDisk) {
+    TempDataDir dir;
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    ASSERT_TRUE(FileRewriter::nothingOwed());
+    {
+        StuckDisk disk;
+        FileRewriter rw(dir.file("presets.json"), [] { return QByteArray("{}"); });
+        rw.scheduleWrite();
+        EXPECT_FALSE(FileRewriter::nothingOwed()) << "asked for";
+        ASSERT_TRUE(disk.waitForWrite());
+        EXPECT_FALSE(FileRewriter::nothingOwed()) << "on its way";
+        disk.release("No space left on device");
+        ASSERT_TRUE(spinUntil([&] { return !rw.busy(); }));
+        EXPECT_FALSE(FileRewriter::nothingOwed()) << "failed";
+    }
+    EXPECT_TRUE(FileRewriter::nothingOwed()) << "a file that is gone is owed nothing";
+    FileRewriter rw(dir.file("presets.json"), [] { return QByteArray("{}"); });
+    rw.scheduleWrite();
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_TRUE(FileRewriter::nothingOwed()) << "written";
+    FileRewriter::noteChangesAwaitingRead(1);
+    EXPECT_FALSE(FileRewriter::nothingOwed()) << "held until the file is read";
+    FileRewriter::noteChangesAwaitingRead(-1);
+    EXPECT_TRUE(FileRewriter::nothingOwed());
+}

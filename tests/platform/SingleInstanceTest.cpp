@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/SingleInstance.h"
 #include "support/OtherUser.h"
@@ -180,6 +182,71 @@ TEST(SingleInstance, AnotherUsersSocketUnderTheNameIsNotTheRunningProgram) {
     SingleInstance second(home.filePath("data"), runtime.path());
     EXPECT_EQ(second.start(), Outcome::AlreadyRunning);
     ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// A second start with another runtime folder, or none of its own (as one through a bind
+// mount, whose real path of the folder differs), cannot find the socket under its own
+// name: the first's lock tells it where the first listens.
+TEST(SingleInstance, ASecondStartFindsTheFirstThroughItsLockWhateverItsRuntimeFolder) {
+    QTemporaryDir home, runtime, otherRuntime;
+    const QString data = home.filePath("data");
+    SingleInstance first(data, runtime.path());
+    ASSERT_EQ(first.start(), Outcome::First);
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    const struct {
+        const char* name;
+        QString runtime;
+    } rows[] = {
+        {"no runtime folder of its own", QString()},
+        {"another runtime folder", otherRuntime.path()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SingleInstance second(data, r.runtime);
+        EXPECT_EQ(second.start(), Outcome::Raised);
+    }
+    while (raised.count() < 2 && raised.wait(5000)) {
+    }
+    EXPECT_EQ(raised.count(), 2);
+
+    // A lock that names nothing (a run that could not listen) leaves the usual name.
+    QFile lock(first.lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.close();
+    SingleInstance same(data, runtime.path());
+    EXPECT_EQ(same.start(), Outcome::Raised);
+    SingleInstance none(data, QString());
+    EXPECT_EQ(none.start(), Outcome::AlreadyRunning);
+    EXPECT_TRUE(none.unreachableText().contains(data));
+}
+
+// On a disk that does not answer the lock waits on a thread of its own: the start learns
+// at once that it has no answer yet, and hears the outcome once the disk answers.
+TEST(SingleInstance, AStartInTheBackgroundGivesItsOutcomeWhenTheDiskAnswers) {
+    QTemporaryDir home, runtime;
+    const QString data = home.filePath("data");
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    SingleInstance::setBeforeClaimForTests([answered] { answered.wait(); });
+    SingleInstance first(data, runtime.path());
+    first.startInBackground();
+    EXPECT_EQ(first.waitForOutcome(20), std::nullopt);
+    EXPECT_TRUE(first.pending());
+    EXPECT_FALSE(QDir(data).exists()) << "nothing made yet";
+    QSignalSpy ready(&first, &SingleInstance::outcomeReady);
+    answer.set_value();
+    ASSERT_TRUE(ready.wait(5000));
+    SingleInstance::setBeforeClaimForTests(nullptr);
+    EXPECT_EQ(ready.takeFirst().at(0).value<Outcome>(), Outcome::First);
+    EXPECT_FALSE(first.pending());
+
+    SingleInstance second(data, runtime.path());
+    second.startInBackground();
+    EXPECT_EQ(second.waitForOutcome(5000), Outcome::Raised) << "the lock is held";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
+#include <optional>
 
 #include "platform/FileRewriter.h"
 #include "platform/PresetsStorage.h"
 #include "platform/SharedPrefs.h"
 #include "platform/StartUp.h"
 #include "platform/UserNotices.h"
+#include "support/ClosedDataFolder.h"
 #include "support/DataFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeKeepAwake.h"
@@ -218,4 +220,53 @@ TEST_F(StartUpTest, TemporaryFilesOfKilledWritesAreRemovedBeforeAnythingIsWritte
     expected.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
     EXPECT_TRUE(QFile::exists(dir.file("sub/prefs.json.tmp-1"))) << "only the data folder";
+}
+
+// A disk that does not answer before the start: the window is made at once, without what
+// the files hold, nothing in the folder is touched (not even the clean-up) while the lock
+// is not held, the library refuses changes with the reason, and everything fills in once
+// the folder answers, the settings changed meanwhile kept over the file's.
+TEST_F(StartUpTest, ADataFolderThatDoesNotAnswerHoldsNoWindowAndFillsInWhenItDoes) {
+    writeFileBytes(dir.file("prefs.json"), R"({"volume":40,"screenAlwaysOn":true})");
+    const QByteArray library = R"({"Version":2,"Categories":[
+        {"name":"A","uuid":"c1","presets":[{"name":"One","uuid":"p1"}]}]})";
+    writeFileBytes(dir.file("presets.json"), library);
+    writeFileBytes(dir.file("presets.json.tmp-abc"), "left by a killed write");
+    ClosedDataFolder folder;
+    StartUp::beginLoading();
+    bool built = false;
+    StartUp::loadStores([&] { built = true; });
+    clock.advance(0);
+    ASSERT_TRUE(built) << "no wait for the preferences";
+    QThreadPool::globalInstance()->waitForDone();
+    SharedPrefs& prefs = SharedPrefs::instance();
+    PresetsStorage& lib = PresetsStorage::instance();
+    EXPECT_FALSE(prefs.isLoaded());
+    EXPECT_TRUE(lib.isWaitingForFolder());
+    EXPECT_TRUE(QFile::exists(dir.file("presets.json.tmp-abc"))) << "not before the lock";
+
+    prefs.setInt("volume", 55);
+    std::optional<Status> saved;
+    EXPECT_TRUE(
+        lib.savePreset(Json::object(), "New", "A", [&](const Status& s) { saved = s; }).isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return saved.has_value(); }));
+    EXPECT_EQ(saved->error, PresetsStorage::folderNotAnsweringError());
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(readFileBytes(dir.file("prefs.json")), R"({"volume":40,"screenAlwaysOn":true})")
+        << "nothing written before the lock";
+
+    int changed = 0;
+    QObject::connect(&lib, &PresetsStorage::changed, [&] { ++changed; });
+    folder.open();
+    ASSERT_TRUE(spinUntil([&] { return prefs.isLoaded() && lib.isLoaded(); }));
+    EXPECT_FALSE(QFile::exists(dir.file("presets.json.tmp-abc")));
+    EXPECT_FALSE(lib.isWaitingForFolder());
+    EXPECT_EQ(lib.categoryNames(), QStringList{"A"});
+    EXPECT_GE(changed, 1) << "the pages built without the library hear of it";
+    EXPECT_EQ(prefs.getInt("volume", 0), 55);
+    EXPECT_TRUE(prefs.getBool("screenAlwaysOn", false)) << "the file's other settings";
+    EXPECT_TRUE(keepAwake.isEnabled());
+    ASSERT_TRUE(FileRewriter::waitAllIdle());
+    EXPECT_EQ(readFileBytes(dir.file("prefs.json")), R"({"volume":55,"screenAlwaysOn":true})");
 }

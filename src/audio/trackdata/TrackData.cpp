@@ -12,6 +12,7 @@
 
 #include "audio_picker/AudioPicker.h"
 #include "platform/DataFileReader.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "platform/PresetsStorage.h"
@@ -283,13 +284,26 @@ void TrackData::load() {
     // Reading and decoding a large library takes a while: the window need not wait for
     // it, the pages that show tracks wait for the load. What is saved meanwhile waits
     // for it too, and carries what was read.
-    if (!g_readOnWorker || !dir) {
-        finishLoading(readFiles(_tracksFile, _setlistsFile));
+    const bool onWorker = g_readOnWorker && dir;
+    auto read = [this, onWorker] {
+        if (onWorker)
+            readOnWorker(_tracksFile, _setlistsFile);
+        else
+            finishLoading(readFiles(_tracksFile, _setlistsFile));
+    };
+    if (onWorker || (dir && !DataFolderGate::isOpen())) {
+        _tracksWriter->holdWritesUntilRead();
+        _setlistsWriter->holdWritesUntilRead();
+    }
+    // A data folder that does not answer at start is read once it does.
+    if (dir && !DataFolderGate::isOpen()) {
+        std::weak_ptr<int> alive = _alive;
+        DataFolderGate::whenOpen([alive, read] {
+            if (!alive.expired()) read();
+        });
         return;
     }
-    _tracksWriter->holdWritesUntilRead();
-    _setlistsWriter->holdWritesUntilRead();
-    readOnWorker(_tracksFile, _setlistsFile);
+    read();
 }
 
 void TrackData::readOnWorker(const QString& tracksPath, const QString& setlistsPath) {

@@ -9,6 +9,7 @@
 #include "midi/controllers/BleMidiManager.h"
 #include "midi/controllers/UsbMidiManager.h"
 #include "platform/DataFileReader.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileRewriter.h"
 #include "platform/PlatformUtils.h"
 #include "utilities/DebugPrint.h"
@@ -277,6 +278,18 @@ void MidiControllerManager::loadConfig() {
         _controllersFile = std::make_unique<FileRewriter>(_path, [this] { return encodeConfig(); });
         _controllersFile->setMaxBytes(DataFileReader::kSettingsLimit);
     }
+    _usbScanTimer = Scheduler::instance().singleShot(usbScanDelayMs, [this] { scanUsb(); });
+    // A data folder that does not answer at start is read once it does.
+    if (!_path.isEmpty() && !DataFolderGate::isOpen()) {
+        DataFolderGate::whenOpen([] {
+            if (g_manager) g_manager->readConfig(true);
+        });
+        return;
+    }
+    readConfig(false);
+}
+
+void MidiControllerManager::readConfig(bool late) {
     const DataFileReader::Result file =
         _path.isEmpty() ? DataFileReader::Result{}
                         : DataFileReader::read(_path, DataFileReader::kSettingsLimit);
@@ -300,14 +313,21 @@ void MidiControllerManager::loadConfig() {
                      std::string_view(file.bytes.constData(), size_t(file.bytes.size()))))
                 _rawTexts.emplace_back(text);
             if (_rawTexts.size() != _rawConfig.size()) _rawTexts.clear();
-            loadControllerHotkeys(*_hidController);
+            // Assignments changed while the file could not be read are the newest: they
+            // are kept, beside the file's entries of the other controllers.
+            if (late && _controllersFile && _controllersFile->busy()) saveConfig();
+            if (!late) {
+                loadControllerHotkeys(*_hidController);
+            } else {
+                for (const auto& controller : _controllers) loadControllerHotkeys(*controller);
+                Q_EMIT changed();
+            }
         } else {
             debugPrint(kFileName + QStringLiteral(": ") + reason);
             // Moved aside before the first rewrite replaces it.
             FileRewriter::setAside(_path, reason, QStringLiteral("The controller assignments"));
         }
     }
-    _usbScanTimer = Scheduler::instance().singleShot(usbScanDelayMs, [this] { scanUsb(); });
 }
 
 bool MidiControllerManager::loadControllerHotkeys(MidiController& controller) {

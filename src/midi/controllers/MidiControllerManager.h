@@ -89,6 +89,9 @@ public:
     // Reads "midicontrollers.json" (once, at construction) and applies the keyboard's
     // entry; the USB scan follows a second later.
     void loadConfig();
+    // Reads the controller file; late: after the first controllers were made (the data
+    // folder did not answer at start), whose assignments it then gives them.
+    void readConfig(bool late);
     // Writes every listed controller's entry, in list order, followed by the entries of
     // controllers not seen in this run (their assignments are the user's). done, when
     // given, hears whether the write succeeded.

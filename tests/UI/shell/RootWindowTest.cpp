@@ -13,10 +13,14 @@
 #include "UI/widgets/common/SnackBar.h"
 #include "UI/widgets/common/WindowPage.h"
 #include "platform/FileRewriter.h"
+#include "platform/PresetsStorage.h"
+#include "platform/QuitDeadline.h"
 #include "platform/SharedPrefs.h"
 #include "platform/UserNotices.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeNotifier.h"
 #include "support/OtherUser.h"
+#include "support/StuckDisk.h"
 #include "utilities/DebugPrint.h"
 
 namespace {
@@ -123,6 +127,54 @@ TEST_F(RootWindowTest, LeavingClosesThePagesOverTheWindowSoTheirOwnersSave) {
     closeAndAnswer("Yes");
     EXPECT_EQ(closed, (QStringList{"Top", "Below"}));
     EXPECT_FALSE(window->isVisible());
+}
+
+// The session ends while the disk does not answer: the window stays for what is left of
+// the quit's time, then names what the files lack, in the window and on the desktop,
+// before it goes; a disk that answers meanwhile lets it go at once, with nothing to tell.
+TEST_F(RootWindowTest, AQuitWhileAWriteDoesNotEndTellsWhatIsNotWrittenBeforeTheWindowGoes) {
+    bool loaded = false;
+    PresetsStorage::instance().init([&] { loaded = true; });
+    ASSERT_TRUE(spinUntil([&] { return loaded; }));
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "the disk answers" : "the disk does not answer");
+        QuitDeadline::resetForTests();
+        ASSERT_TRUE(FileRewriter::waitAllIdle());
+        RootWindow shown;
+        shown.show();
+        FakeNotifier notifier;
+        auto disk = std::make_unique<StuckDisk>();
+        PresetsStorage::instance().savePreset(Json::object(), "Lead", "Rock");
+        ASSERT_TRUE(disk->waitForWrite());
+
+        shown.leaveWithoutAsking();
+        world.clock.advance(QuitDeadline::kForWritesMs - RootWindow::unwrittenShownMs - 1);
+        EXPECT_TRUE(shown.isVisible()) << "the write may still end";
+        if (answers) {
+            disk.reset();
+            ASSERT_TRUE(spinUntil([&] { return !shown.isVisible(); }));
+            EXPECT_FALSE(shown.toldUnwritten());
+            EXPECT_TRUE(notifier.sent.empty());
+            continue;
+        }
+        world.clock.advance(1);
+        const std::vector<FileRewriter::Unwritten> lacking = FileRewriter::unwritten();
+        ASSERT_EQ(lacking.size(), 1u);
+        const QString text = FileRewriter::unwrittenText(lacking);
+        EXPECT_TRUE(text.contains("the preset library (1 change since")) << text.toStdString();
+        EXPECT_TRUE(shown.isVisible()) << "it says so first";
+        SnackBar* bar = SnackBar::current(&shown);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->text(), text);
+        EXPECT_EQ(bar->kind(), SnackBar::Kind::Error);
+        ASSERT_EQ(notifier.sent.size(), 1u);
+        EXPECT_EQ(notifier.sent[0].body, text);
+        EXPECT_TRUE(shown.toldUnwritten()) << "the program's end says so too";
+        world.clock.advance(RootWindow::unwrittenShownMs);
+        EXPECT_FALSE(shown.isVisible()) << "within the quit's time";
+        disk.reset();
+    }
+    QuitDeadline::resetForTests();
 }
 
 class RootWindowNoticeTest : public ShellTest {

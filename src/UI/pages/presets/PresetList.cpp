@@ -275,10 +275,14 @@ void PresetList::refreshPresets() {
             anyResult = p && !(_hideFlag && p->productId() != device.presetClass());
         }
     }
-    // Not "Empty" while the library waits for another program: nothing is lost.
-    _empty->setText(PresetsStorage::instance().isWaitingForWriter()
+    // Not "Empty" while the library waits for another program or the disk: nothing is lost.
+    const PresetsStorage& library = PresetsStorage::instance();
+    _empty->setText(library.isWaitingForWriter()
                         ? QStringLiteral("Reading the preset library\u2026\nAnother program is "
                                          "writing \"presets.json\".")
+                    : library.isWaitingForFolder()
+                        ? QStringLiteral("Reading the preset library\u2026\nThe data folder "
+                                         "does not answer.")
                         : QStringLiteral("Empty"));
     _empty->setVisible(!_model->searching() && _model->categoryCount() == 0);
     _noResults->setVisible(_model->searching() && !anyResult);

@@ -23,6 +23,7 @@
 #include "UI/widgets/common/SnackBar.h"
 #include "audio/widgets/SetlistPlayerViews.h"
 #include "platform/PlatformUtils.h"
+#include "support/EventLoopWait.h"
 
 namespace {
 
@@ -229,7 +230,8 @@ TEST_F(JamTracksTabTest, ClosingTheWindowOverTheFullPlayerAsksToExitAndEndsPlayb
             EXPECT_TRUE(window.isVisible());
             EXPECT_TRUE(player().isPlaying());
         } else {
-            EXPECT_FALSE(window.isVisible());
+            // Once what the stop saved is written.
+            EXPECT_TRUE(spinUntil([&] { return !window.isVisible(); }));
             EXPECT_FALSE(player().isPlaying()) << "nothing plays on once the program ends";
         }
     }
