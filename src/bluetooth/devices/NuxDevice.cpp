@@ -206,7 +206,9 @@ void NuxDevice::setSelectedChannel(int channel, bool notifyDevice, bool notifyUI
         // a preset list of thousands took milliseconds to hear it before the change left.
         if (notifyDevice) _host->changeDeviceChannel(channel);
         _host->clearPresetData();
-        if (hasCommunication()) communication().onChannelSelected(channel);
+        // Only a switch the amplifier makes drops what it never stored; one inside the
+        // program (a map or QR text made through a channel) leaves it as it was.
+        if (notifyDevice && hasCommunication()) communication().onChannelSelected(channel);
     }
     if (sendFullPreset) _host->sendFullPresetSettings();
     // The level goes out once: a whole preset carries it already, and during the
@@ -324,10 +326,14 @@ void NuxDevice::onChannelChangeReported(int channel) {
     // the history of the dropped edits gone.
     if (Preset* preset = getPreset(target)) preset->setupPresetFromNuxData();
     // The switch sends the amplifier level of the channel.
-    if (target == channel)
+    if (target == channel) {
+        const bool switched = channel != _selectedChannel;
         setSelectedChannel(channel, false, true, false);
-    else
+        // The amplifier switched by itself, and so dropped that channel's unstored edits.
+        if (switched && hasCommunication()) communication().onChannelSelected(channel);
+    } else {
         setSelectedChannel(target, true, true, false);
+    }
 }
 
 void NuxDevice::onPresetsReady() {

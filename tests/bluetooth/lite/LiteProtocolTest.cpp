@@ -107,8 +107,8 @@ QStringList fullPresetTexts(NuxDevice& model, double masterVolume) {
 
 // The whole connection, packet by packet and in virtual time: one preset request per
 // channel 80 ms apart and nothing else (a level derived from a preset not read yet would
-// make the amplifier dip), then, when the last channel is read, channel 0 sent back whole
-// with its level.
+// make the amplifier dip), then, when the last channel is read, channel 0 sent back whole,
+// its level among its values and not again after them.
 TEST(LiteProtocol, TheConnectionSequencePacketByPacket) {
     for (const LiteModel& m : kModels) {
         SCOPED_TRACE(m.name);
@@ -141,15 +141,16 @@ TEST(LiteProtocol, TheConnectionSequencePacketByPacket) {
         EXPECT_EQ(states.at(1).at(0).value<State>(), State::connectionComplete);
         EXPECT_EQ(states.at(2).at(0).value<State>(), State::presetsLoaded);
 
-        // After the last request: channel 0 whole, then its level.
+        // After the last request: channel 0 whole, its level scaled by the master volume.
         QStringList after;
         for (const auto& w : writes)
             if (w.startedMs > 1000 + 80 * (m.channels - 1)) after << packetText(w.bytes);
-        QStringList expected = fullPresetTexts(model, 100);
+        const QStringList expected = fullPresetTexts(model, 100);
         const Parameter* level = model.currentPreset()->selectedEffect(1)->parameters()[1];
         if (m.index == M8BT) level = model.currentPreset()->selectedEffect(1)->parameters()[2];
         ASSERT_TRUE(level->scaledByMasterVolume());
-        expected << QStringLiteral("CC %1=%2").arg(m.levelCC).arg(level->masterVolMidiValue(100));
+        EXPECT_TRUE(expected.contains(
+            QStringLiteral("CC %1=%2").arg(m.levelCC).arg(level->masterVolMidiValue(100))));
         EXPECT_EQ(joined(after), joined(expected));
         EXPECT_EQ(model.selectedChannel(), 0);
     }

@@ -133,10 +133,9 @@ TEST_F(PlugAirLink, ConnectionSequencePacketByPacketInBothGenerations) {
             "L6 [5]",
             "L6 [6]",
             "L22 [0]",
-            // the reported channel is selected, which refreshes the level
-            amp,
             "L5 [67, 0, 0, 0, 0]",
             "L5 [66, 0, 0, 0, 0]",
+            // once, at completion: the reported channel's selection no longer sends it too
             amp,
         };
         EXPECT_EQ(packetTexts(w.written()), expected);
@@ -151,8 +150,8 @@ TEST_F(PlugAirLink, ConnectionSequencePacketByPacketInBothGenerations) {
                   bytes({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22, 0x30, 0x00, 0x70, 6, 0, 0x80, 0xF7}));
         EXPECT_EQ(writes[8].bytes,
                   bytes({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22, 0x30, 0x00, 0x70, 22, 0, 0x80, 0xF7}));
-        EXPECT_EQ(writes[10].bytes, bytes({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22, 0x30, 0x00, 0x70, 5,
-                                           0x43, 0, 0, 0, 0, 0x80, 0xF7}));
+        EXPECT_EQ(writes[9].bytes, bytes({0x80, 0x80, 0xF0, 0x00, 0x11, 0x22, 0x30, 0x00, 0x70, 5,
+                                          0x43, 0, 0, 0, 0, 0x80, 0xF7}));
         EXPECT_TRUE(w.control().isConnectionComplete());
         EXPECT_TRUE(printed("Device connection complete"));
     }

@@ -564,6 +564,8 @@ TEST(HotkeyActions, AChannelSwitchThatDropsEditsTakesTheirHistory) {
                              (model == M::PlugPro ? ", Rodu Vod" : ", Plug/Air") +
                              (undoneFirst ? ", every edit undone" : ", edits kept"));
                 RemoteWorld w(model);
+                // As a real amplifier: a switch drops the edits it was never told to store.
+                w.amp->setDropsUnstoredEdits(true);
                 w.keyboard().assignHotkey(HC::ChannelByIndex, 0, kKeyA, "A", false);
                 w.keyboard().assignHotkey(HC::ChannelByIndex, 1, kKeyB, "B", false);
                 ASSERT_EQ(w.device().selectedChannel(), 0);

@@ -1,5 +1,6 @@
 #include "UI/widgets/common/WindowPage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -72,6 +73,14 @@ void WindowPage::addBarWidget(QWidget* widget) {
 
 PageNavigator* WindowPage::navigator() const {
     return _navigator.data();
+}
+
+// The focus leaves while the page is still a page: QWidget's own destructor would take it
+// away only once the page is a plain widget, and the navigator's focus watch then sees a
+// page that is no longer one.
+WindowPage::~WindowPage() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
 }
 
 QString WindowPage::title() const {

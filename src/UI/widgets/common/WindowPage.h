@@ -17,6 +17,7 @@ class WindowPage : public QWidget {
     Q_OBJECT
 public:
     WindowPage(const QString& title, QWidget* parent = nullptr);
+    ~WindowPage() override;
 
     // Shows page over the whole window of context; the page deletes itself when closed.
     static void open(QWidget* context, WindowPage* page);

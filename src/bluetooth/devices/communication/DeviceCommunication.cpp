@@ -100,6 +100,8 @@ DeviceCommunication::Packet DeviceCommunication::storePresetMessage(int /*channe
 
 void DeviceCommunication::sendPresetsReset() {
     send(NuxMessages::legacyResetPresets());
+    // Every channel is read again as the reset left it, which the amplifier keeps.
+    forgetPresetReadWhileCurrent();
     onPresetsReset();
 }
 
